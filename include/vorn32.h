@@ -1,0 +1,227 @@
+/*
+ * VORN32 - thermodynamic and transport properties of nitrogen-argon-oxygen
+ * mixtures.  Public C interface.
+ *
+ * Conventions
+ *   - Compositions are arrays of three mole fractions in the order nitrogen,
+ *     argon, oxygen.  They are used as passed (not normalised).
+ *   - Every argument is passed by reference.  Inputs are never written except
+ *     the liquid-fraction argument of TLVN (and of PLVN for the dew point).
+ *   - Units at the interface: pressure Pa, temperature K, molar enthalpy
+ *     J/mol, molar entropy J/(mol K).
+ *   - Results come back in a caller-owned record of VORN_RECORD_FIELDS (80)
+ *     doubles; see the VORN_FIELD_* indexes below for the layout.
+ *   - The legacy routines (HTVN ... DEW) return 0 always; success or failure
+ *     is read from the status argument.  A routine that fails leaves the
+ *     record exactly as the caller passed it.
+ *   - The legacy routines share one static workspace: calls must not overlap.
+ *     The vorn_* workspace API below is re-entrant: one workspace per thread.
+ *   - No routine allocates memory (except vorn_workspace_create), prints,
+ *     or touches files.
+ */
+#ifndef VORN32_H
+#define VORN32_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define VORN_CALL __stdcall
+#else
+#define VORN_CALL
+#endif
+
+#if defined(_WIN32)
+#if defined(VORN32_BUILDING)
+#define VORN_API __declspec(dllexport)
+#else
+#define VORN_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define VORN_API __attribute__((visibility("default")))
+#else
+#define VORN_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------
+ * Status codes
+ * ------------------------------------------------------------------------ */
+enum {
+    VORN_OK = 0,                    /* success */
+    VORN_INVALID_INPUT = 1,         /* an argument is not finite or outside its domain */
+    VORN_NOT_BRACKETED = 2,         /* THVN/TSVN: target h or s not bracketed by 63.15..373.15 K */
+    VORN_EVALUATION_LIMIT = 3,      /* THVN/TSVN: evaluation limit reached (120 / 60) */
+    VORN_TSAT_ESTIMATE = 4,         /* TLVN: first temperature estimate did not settle in 100 iterations */
+    VORN_TSAT_BRACKETING = 5,       /* TLVN: 20 bracketing passes without success */
+    VORN_SAT_NOT_CONVERGED = 6,     /* vorn_bubble/vorn_dew: 100 bisections without meeting the
+                                       tolerance (saturation temperature outside 64.15..373.15 K) */
+    VORN_SAT_TRIVIAL = 7,           /* vorn_bubble/vorn_dew: the two phases came out identical
+                                       (no saturation state, e.g. above the critical region) */
+    VORN_NO_LIQUID_ROOT = 56,       /* liquid density search found no root */
+    VORN_NO_VAPOUR_ROOT = 57,       /* vapour density search found no root */
+    VORN_FLASH_NOT_CONVERGED = 58,  /* isothermal flash: 20 passes without convergence */
+    VORN_TSAT_REFINEMENT = 65,      /* TLVN: refinement 200 passes without convergence,
+                                       or a trivial (identical-phase) solution */
+    VORN_PSAT_FAILED = 66           /* PLVN: pass limits reached, flash failed, or a trivial
+                                       (identical-phase) solution */
+};
+
+/* ------------------------------------------------------------------------
+ * Record layout.  VORN_FIELD_* are ZERO-BASED ARRAY INDEXES into the record
+ * (field number minus one): rec[VORN_FIELD_TEMPERATURE] is field 2.
+ * "L" fields belong to the liquid block, "V" fields to the vapour block;
+ * a block is 0.0 when its phase is absent (except for TLVN, PLVN, BUBBLE and
+ * DEW, which always fill both blocks).  Unused fields are 0.0.
+ * ------------------------------------------------------------------------ */
+#define VORN_RECORD_FIELDS 80
+
+enum {
+    VORN_FIELD_PRESSURE = 0,               /*  1 pressure, Pa */
+    VORN_FIELD_TEMPERATURE = 1,            /*  2 temperature, K */
+    VORN_FIELD_LIQUID_FRACTION = 2,        /*  3 liquid molar fraction, mol/mol */
+    VORN_FIELD_VAPOUR_FRACTION = 3,        /*  4 vapour molar fraction, mol/mol */
+    VORN_FIELD_LIQUID_ENTHALPY = 4,        /*  5 J/mol */
+    VORN_FIELD_VAPOUR_ENTHALPY = 5,        /*  6 J/mol */
+    VORN_FIELD_LIQUID_ENTROPY = 6,         /*  7 J/(mol K) */
+    VORN_FIELD_VAPOUR_ENTROPY = 7,         /*  8 J/(mol K) */
+    VORN_FIELD_LIQUID_MASS_DENSITY = 8,    /*  9 kg/m3 */
+    VORN_FIELD_VAPOUR_MASS_DENSITY = 9,    /* 10 kg/m3 */
+    VORN_FIELD_LIQUID_MOLAR_VOLUME = 10,   /* 11 dm3/mol */
+    VORN_FIELD_VAPOUR_MOLAR_VOLUME = 11,   /* 12 dm3/mol */
+    VORN_FIELD_LIQUID_MOLAR_DENSITY = 12,  /* 13 mol/dm3 */
+    VORN_FIELD_VAPOUR_MOLAR_DENSITY = 13,  /* 14 mol/dm3 */
+    VORN_FIELD_LIQUID_CP_COPY = 14,        /* 15 liquid cp (same value as field 17), J/(mol K) */
+    VORN_FIELD_VAPOUR_CV = 15,             /* 16 vapour cv, J/(mol K) */
+    VORN_FIELD_LIQUID_CP = 16,             /* 17 J/(mol K) */
+    VORN_FIELD_VAPOUR_CP = 17,             /* 18 J/(mol K) */
+    VORN_FIELD_LIQUID_Z = 18,              /* 19 compressibility factor */
+    VORN_FIELD_VAPOUR_Z = 19,              /* 20 compressibility factor */
+    VORN_FIELD_LIQUID_VISCOSITY_CS = 20,   /* 21 Pa s, corresponding states */
+    VORN_FIELD_VAPOUR_VISCOSITY_CS = 21,   /* 22 Pa s */
+    VORN_FIELD_LIQUID_CONDUCTIVITY_CS = 22,/* 23 W/(m K), corresponding states */
+    VORN_FIELD_VAPOUR_CONDUCTIVITY_CS = 23,/* 24 W/(m K) */
+    VORN_FIELD_MIXTURE_ENTHALPY = 24,      /* 25 J/mol */
+    VORN_FIELD_MIXTURE_ENTROPY = 25,       /* 26 J/(mol K) */
+    VORN_FIELD_MIXTURE_MASS_DENSITY = 26,  /* 27 kg/m3 */
+    VORN_FIELD_MIXTURE_VISCOSITY_CS = 27,  /* 28 Pa s */
+    VORN_FIELD_MIXTURE_MOLAR_MASS = 28,    /* 29 kg/mol */
+    VORN_FIELD_SURFACE_TENSION = 29,       /* 30 N/m */
+    VORN_FIELD_LIQUID_MOLAR_MASS = 30,     /* 31 kg/mol */
+    VORN_FIELD_VAPOUR_MOLAR_MASS = 31,     /* 32 kg/mol */
+    VORN_FIELD_LIQUID_VOLUME_FRACTION = 32,/* 33 m3/m3 */
+    VORN_FIELD_LIQUID_VISCOSITY_KT = 34,   /* 35 Pa s, kinetic theory */
+    VORN_FIELD_VAPOUR_VISCOSITY_KT = 35,   /* 36 Pa s */
+    VORN_FIELD_LIQUID_CONDUCTIVITY_KT = 36,/* 37 W/(m K), kinetic theory */
+    VORN_FIELD_VAPOUR_CONDUCTIVITY_KT = 37,/* 38 W/(m K) */
+    VORN_FIELD_MIXTURE_VISCOSITY_KT = 38,  /* 39 Pa s */
+    VORN_FIELD_LIQUID_X_N2 = 39,           /* 40 liquid mole fraction nitrogen */
+    VORN_FIELD_LIQUID_X_AR = 40,           /* 41 liquid mole fraction argon */
+    VORN_FIELD_LIQUID_X_O2 = 41,           /* 42 liquid mole fraction oxygen */
+    VORN_FIELD_VAPOUR_Y_N2 = 59,           /* 60 vapour mole fraction nitrogen */
+    VORN_FIELD_VAPOUR_Y_AR = 60,           /* 61 vapour mole fraction argon */
+    VORN_FIELD_VAPOUR_Y_O2 = 61            /* 62 vapour mole fraction oxygen */
+};
+
+/* ------------------------------------------------------------------------
+ * Legacy routines (one shared static workspace; not re-entrant)
+ * ------------------------------------------------------------------------ */
+
+/* Equilibrium state at temperature T [K] and pressure P [Pa]. */
+VORN_API int32_t VORN_CALL HTVN(const double* z, const double* P, const double* T, double* rec,
+                                int32_t* status);
+/* Temperature and state at pressure P [Pa] and molar enthalpy h [J/mol]. */
+VORN_API int32_t VORN_CALL THVN(const double* z, const double* P, const double* h, double* rec,
+                                int32_t* status);
+/* Temperature and state at pressure P [Pa] and molar entropy s [J/(mol K)]. */
+VORN_API int32_t VORN_CALL TSVN(const double* z, const double* P, const double* s, double* rec,
+                                int32_t* status);
+/* Saturation temperature at P [Pa]; *L == 0 dew point, else bubble point;
+ * on success *L holds 0 or 1. */
+VORN_API int32_t VORN_CALL TLVN(const double* x, const double* P, double* L, double* rec,
+                                int32_t* status);
+/* Saturation pressure at T [K]; *L == 0 dew point (set to 0), else bubble
+ * point (*L unchanged). */
+VORN_API int32_t VORN_CALL PLVN(const double* x, const double* T, double* L, double* rec,
+                                int32_t* status);
+/* Bubble point at P [Pa] by the K-value model; always writes rec. */
+VORN_API int32_t VORN_CALL BUBBLE(const double* x, const double* P, double* rec);
+/* Dew point at P [Pa] by the K-value model; always writes rec. */
+VORN_API int32_t VORN_CALL DEW(const double* y, const double* P, double* rec);
+
+
+/* ------------------------------------------------------------------------
+ * Re-entrant workspace API.  A workspace holds all working storage of one
+ * caller; results for a given call history are bit-for-bit those of the
+ * legacy routines.  Use one workspace per thread.
+ * ------------------------------------------------------------------------ */
+typedef struct vorn_workspace vorn_workspace;
+
+/* Bytes needed for a workspace (memory must be aligned to 16 bytes). */
+VORN_API size_t vorn_workspace_size(void);
+/* Initialise caller-owned memory of vorn_workspace_size() bytes to the
+ * at-load state; returns it as a workspace (NULL if memory is NULL or
+ * misaligned). */
+VORN_API vorn_workspace* vorn_workspace_init(void* memory);
+/* Allocate and initialise a workspace (NULL when out of memory). */
+VORN_API vorn_workspace* vorn_workspace_create(void);
+VORN_API void vorn_workspace_destroy(vorn_workspace* ws);
+/* Back to the at-load state (all working storage zero). */
+VORN_API void vorn_workspace_reset(vorn_workspace* ws);
+
+VORN_API int32_t vorn_htvn(vorn_workspace* ws, const double* z, const double* P, const double* T,
+                           double* rec, int32_t* status);
+VORN_API int32_t vorn_thvn(vorn_workspace* ws, const double* z, const double* P, const double* h,
+                           double* rec, int32_t* status);
+VORN_API int32_t vorn_tsvn(vorn_workspace* ws, const double* z, const double* P, const double* s,
+                           double* rec, int32_t* status);
+VORN_API int32_t vorn_tlvn(vorn_workspace* ws, const double* x, const double* P, double* L,
+                           double* rec, int32_t* status);
+VORN_API int32_t vorn_plvn(vorn_workspace* ws, const double* x, const double* T, double* L,
+                           double* rec, int32_t* status);
+/* As BUBBLE/DEW, plus a status: VORN_SAT_NOT_CONVERGED or VORN_SAT_TRIVIAL
+ * (the record is still written as the legacy routine writes it). */
+VORN_API int32_t vorn_bubble(vorn_workspace* ws, const double* x, const double* P, double* rec,
+                             int32_t* status);
+VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, double* rec,
+                          int32_t* status);
+
+/* ------------------------------------------------------------------------
+ * Batch routines.  Arrays: compositions count x 3 contiguous, scalars count,
+ * rec count x 80, status count.  Each point is evaluated as on a freshly
+ * reset workspace, so results depend neither on the order of the points nor
+ * on the number of threads.  threads = 0 uses all cores.  Return 0, or
+ * VORN_INVALID_INPUT when a required pointer is NULL.
+ * ------------------------------------------------------------------------ */
+VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
+                                 double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_thvn_batch(size_t count, const double* z, const double* P, const double* h,
+                                 double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_tsvn_batch(size_t count, const double* z, const double* P, const double* s,
+                                 double* rec, int32_t* status, int32_t threads);
+/* L is read and written back per point, as TLVN does. */
+VORN_API int32_t vorn_tlvn_batch(size_t count, const double* x, const double* P, double* L,
+                                 double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_plvn_batch(size_t count, const double* x, const double* T, double* L,
+                                 double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_bubble_batch(size_t count, const double* x, const double* P, double* rec,
+                                   int32_t* status, int32_t threads);
+VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, double* rec,
+                                int32_t* status, int32_t threads);
+
+/* Constant English text for a status code ("unknown status" otherwise). */
+VORN_API const char* vorn_status_message(int32_t code);
+
+/* Temperature window (K, open interval) in which the equation of state is
+ * defined; HTVN and PLVN reject temperatures outside it. */
+VORN_API double vorn_temperature_low(void);
+VORN_API double vorn_temperature_high(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VORN32_H */

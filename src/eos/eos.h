@@ -1,0 +1,95 @@
+// The Bender equation of state: temperature set-up, mixture coefficients,
+// pressure and density roots, residual chemical potentials, auxiliary
+// component data and the caloric properties of a phase.
+//
+// Units: T in K, P in kPa, molar density rho in mol/dm3, R in J/(mol K)
+// (callers pass kGasConstant), so that rho*R*T is in kPa.
+// Positions k are zero-based (0 nitrogen, 1 argon, 2 oxygen in the library's
+// fixed component list).
+#pragma once
+
+namespace vorn {
+
+// Working set at the temperature of the latest EOSSET.
+struct EOSWRK {
+    int n = 0;                 // number of positions in the component list
+    int index[3] = {0, 0, 0};  // table row of each position (0 N2, 1 Ar, 2 O2; -1 unknown code)
+    double a[3][20] = {};      // a1..a20 of each position (a[p][0] is a1)
+    // temperature functions of each position at the set-up temperature
+    double BT[3] = {}, C[3] = {}, D[3] = {}, E[3] = {}, F[3] = {}, G[3] = {}, H[3] = {};
+    // pair interaction k, dk/dT, d2k/dT2 by position; only [q][p] with q > p is non-zero
+    double KX[3][3] = {}, KD[3][3] = {}, KDD[3][3] = {};
+    double T = 0.0;            // set-up temperature
+};
+
+// Ten mixture coefficients of one phase.
+struct MIXCOF {
+    double b0 = 0, b1 = 0, gamma = 0, BT = 0, C = 0, D = 0, E = 0, F = 0, G = 0, H = 0;
+};
+
+// Temperature derivatives of the mixture coefficients and the two density
+// integrals of the exponential term.
+struct MIXDER {
+    double dBT = 0, dC = 0, dD = 0, dE = 0, dF = 0, dG = 0, dH = 0;  // elements 1-7
+    double d2TBT = 0, d2TC = 0, d2TG = 0, d2TH = 0;                  // elements 8-11: d2(T*X)/dT2
+    double I1 = 0, I2 = 0;                                           // elements 12-13
+};
+
+// Auxiliary working set: vapour-pressure correlation, ideal-gas data, and the
+// ideal-gas functions at the temperature of the latest IDGAS.
+struct AUXWRK {
+    int n = 0;
+    double Tc[3] = {};    // Tc', K
+    double Pc[3] = {};    // Pc', kPa (bar value x 100)
+    double VA[3] = {}, VB[3] = {}, VC[3] = {}, VD[3] = {}, VE[3] = {};
+    double a[3] = {}, b[3] = {}, c[3] = {}, d[3] = {};  // ideal-gas cp, J units (x 4.1868)
+    double Tb[3] = {};    // normal boiling point, K
+    double dHv[3] = {};   // heat of vaporisation at Tb, J/mol
+    double HIG[3] = {};   // J/mol
+    double SIG[3] = {};   // J/(mol K)
+    double CPIG[3] = {};  // J/(mol K)
+};
+
+// Temperature window (K) inside which every BT_i and C_i is positive; computed
+// once in double precision from the constants. Open interval.
+double eos_t_low();
+double eos_t_high();
+
+// --- set-up and mixing ---
+void EOSSET(EOSWRK& w, const int* codes, int n, double T);
+void EOSMIX(const EOSWRK& w, const double* x, int n, MIXCOF& mix);
+// flag == 1: all thirteen elements; otherwise elements 8-11 are zero.
+void EOSDER(const EOSWRK& w, double T, double rho, const double* x, int n, const MIXCOF& mix,
+            MIXDER& der, int flag);
+
+// --- pressure equation and density roots ---
+double PRESS(double rho, double R, double T, const MIXCOF& mix);
+double DPDRHO(double rho, double R, double T, const MIXCOF& mix);
+// Liquid-side root (status 0 or 56) and vapour-side root (status 0 or 57).
+// Both build mix with EOSMIX and return 0 for "no root".
+double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
+              int& status);
+double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
+              int& status);
+double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& mix);
+
+// --- residual chemical potential: ln(phi_k) + ln(Z) of position k (zero-based) ---
+double FUGLN(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
+             const MIXCOF& mix, int k);
+
+// --- auxiliary data ---
+void AUXSET(AUXWRK& aux, const int* codes, int n);
+void IDGAS(AUXWRK& aux, int n, double T);
+double PSATR(const AUXWRK& aux, double T, double P, int k);           // Psat_k(T)/P
+double DLNPS(const AUXWRK& aux, double T, double P, double f, int k);  // f * dln(Psat_k)/dT
+
+// --- caloric properties of a phase ---
+double ENTHAL(double P, double rho, double R, double T, const double* x, const double* hig, int n,
+              const MIXCOF& mix, const MIXDER& der);
+double ENTROP(double rho, double R, double T, const double* x, const double* sig, int n,
+              const MIXCOF& mix, const MIXDER& der);
+double CVMIX(double rho, double R, double T, const double* x, const double* cpig, int n,
+             const MIXDER& der);
+double CPMIX(double rho, double R, double T, double cv, const MIXCOF& mix, const MIXDER& der);
+
+}  // namespace vorn

@@ -1,0 +1,42 @@
+// Component data and shared constants of the nitrogen-argon-oxygen system.
+// Positions 0, 1, 2 of every composition vector and per-component table are
+// nitrogen, argon, oxygen.
+#pragma once
+
+namespace vorn {
+
+constexpr int kComponents = 3;                       // component count n
+constexpr int kCodes[kComponents] = {3, 5, 6};        // nitrogen, argon, oxygen
+constexpr int kCodeNitrogen = 3;
+constexpr int kCodeArgon = 5;
+constexpr int kCodeOxygen = 6;
+
+// Molar masses, g/mol.
+constexpr double kMolarMass[kComponents] = {28.0134, 39.948, 31.9988};
+
+// Gas constant J/(mol K): 8.3143 held in single precision, widened to double.
+constexpr double kGasConstant = 8.314299583435059;  // (float)8.3143
+
+// Critical constants used by the K-value model (K, Pa).
+constexpr double kKvalueTc[kComponents] = {126.2, 150.86, 154.576};
+constexpr double kKvaluePc[kComponents] = {3399960.0, 4897900.0, 5042660.0};
+
+// Parachors for the Macleod-Sugden surface tension.
+constexpr double kParachor[kComponents] = {60.2, 52.41, 53.55};
+
+// Riedel factors handed to the transport routines (same numbers as VE).
+constexpr double kRiedelAlpha[kComponents] = {6.07, 5.95, 6.035};
+
+// Pressure limits (kPa) of the K-value source rule: the K-value model below
+// the lower one, the equation of state above the upper one, a linear blend
+// in between.
+constexpr double kBlendLow = 1500.0;
+constexpr double kBlendHigh = 2500.0;
+
+// Temperature window (K) in which every BT_i and C_i of the equation of state
+// is positive, so that the square and cube roots of the mixing rules are
+// defined: the intersection over the three fluids, computed in double
+// precision from the constants (see eos_window.cpp / EOS_T_LOW, EOS_T_HIGH).
+// argon's BT root bounds it from below, oxygen's from above.
+
+}  // namespace vorn

@@ -1,0 +1,45 @@
+// The 80-field result record: its builder and the surface tension.
+#pragma once
+
+namespace vorn {
+
+constexpr int kRecordFields = 80;
+
+// Values of one phase as the record builder takes them. Units: h J/mol,
+// s J/(mol K), rho mol/dm3, mass_density kg/m3, v dm3/mol, cv and cp
+// J/(mol K) (for the liquid the cv slot carries cp), Z dimensionless,
+// viscosities Pa s, conductivities W/(m K), M g/mol, x mole fractions.
+struct PhaseValues {
+    double h = 0, s = 0, rho = 0, mass_density = 0, v = 0, cv = 0, cp = 0, Z = 0;
+    double visc_cs = 0, cond_cs = 0;  // corresponding states
+    double visc_kt = 0, cond_kt = 0;  // kinetic theory
+    double M = 0;
+    double x[3] = {0, 0, 0};
+};
+
+// Fills all 80 fields of rec (zeroed first). aL is the liquid molar
+// fraction, aV the vapour fraction as the caller passes it (1 - aL), P in
+// kPa, T in K, sigma the surface tension in N/m. all_phases == 1 writes both
+// phase blocks and the surface tension whatever aL is.
+void FILLREC(const PhaseValues& liquid, const PhaseValues& vapour, double aL, double aV, double P,
+             double T, double sigma, int all_phases, double* rec);
+
+// Macleod-Sugden surface tension, N/m. Mass densities kg/m3, molar masses
+// g/mol; 0.0 for n <= 0.
+double SURFTN(double rho_mass_liquid, double rho_mass_vapour, double M_liquid, double M_vapour,
+              const double* x, const double* y, int n);
+
+// Molar mass of a composition, g/mol.
+inline double molar_mass(const double* x);
+
+}  // namespace vorn
+
+#include "interface/constants.h"
+
+namespace vorn {
+inline double molar_mass(const double* x) {
+    double m = 0.0;
+    for (int i = 0; i < kComponents; ++i) m += kMolarMass[i] * x[i];
+    return m;
+}
+}  // namespace vorn

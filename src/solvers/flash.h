@@ -1,0 +1,23 @@
+// Isothermal flash: Rachford-Rice split with K-values from the K-value model,
+// the equation of state, or a blend of both.
+#pragma once
+
+#include "eos/eos.h"
+#include "solvers/rfind.h"
+
+namespace vorn {
+
+// Working storage kept from call to call (zero at load).
+struct FlashMemory {
+    double f0 = 0, f1 = 0, f_trial = 0;
+    RootSearch search;
+    double KE[3] = {}, KM[3] = {}, S = 0;
+};
+
+// T K, P kPa, z feed, K in/out. Returns 0 when settled, 1 on failure (status
+// holds 56, 57 or 58). V is written only on success.
+int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, const double* z,
+          double* K, int n, double& L, double* x, double& rhoL, MIXCOF& mixL, double& V,
+          double* y, double& rhoV, MIXCOF& mixV, int& status);
+
+}  // namespace vorn
