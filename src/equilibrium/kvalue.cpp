@@ -1,0 +1,75 @@
+// K-value model: each component's reduced vapour pressure over the system
+// pressure, times a correction for the liquid composition and the
+// temperature (pairwise terms quadratic in T, a quadratic term in the mole
+// fractions and a ternary term).
+#include "equilibrium/kvalue.h"
+
+#include <cmath>
+
+#include "interface/constants.h"
+
+namespace vorn {
+
+namespace {
+
+// Reduced vapour-pressure correlation ln(Psat/Pc) = A/Tr + B + C ln Tr + D Tr^3,
+// combined with the model's own critical constants kKvalueTc, kKvaluePc.
+constexpr double kA[kComponents] = {-7.15286659, -6.7866474, -6.99253226};
+constexpr double kB[kComponents] = {6.58793955, 6.18664681, 6.40689388};
+constexpr double kC[kComponents] = {-2.94036766, -2.82964125, -2.88355634};
+constexpr double kD[kComponents] = {0.56492703, 0.60000058, 0.58563838};
+
+// Pairwise corrections: row i is the component whose K is computed, column k
+// the component whose liquid mole fraction multiplies a_ik T^2 + b_ik T + c_ik.
+constexpr double kPairA[kComponents][kComponents] = {
+    {0.0, -6.994287e-06, -4.71346e-05},
+    {0.00019751775, 0.0, 1.1349634e-05},
+    {0.00015025465, 6.92195e-05, 0.0}};
+constexpr double kPairB[kComponents][kComponents] = {
+    {0.0, -0.00534461935, 0.00283213172},
+    {-0.03261197, 0.0, -0.00553394978},
+    {-0.02102257, -0.0166818367, 0.0}};
+constexpr double kPairC[kComponents][kComponents] = {
+    {0.0, 0.629771101, 0.229811706},
+    {1.537546341, 0.0, 0.5764485446},
+    {0.948023114, 1.1255677262, 0.0}};
+
+// Quadratic terms: row i the component whose K is computed, column k the
+// component whose x_k (1 - x_k) multiplies.
+constexpr double kQuadF[kComponents][kComponents] = {
+    {0.0, -0.1928, -0.2084},
+    {-0.1328, 0.0, -0.1244},
+    {-0.232, -0.082, 0.0}};
+
+// Ternary terms, each multiplied by the product of the two other fractions.
+constexpr double kTernE[kComponents] = {0.2245, 0.0218, 0.0933};
+
+}  // namespace
+
+void KVALUE(double P, double T, const double* x, double* y, double* K, double& S) {
+    // Product of the mole fractions of the two other components, by position.
+    const double others[kComponents] = {x[1] * x[2], x[0] * x[2], x[0] * x[1]};
+    for (int i = 0; i < kComponents; ++i) {
+        const double tr = T / kKvalueTc[i];
+        const double psat =
+            kKvaluePc[i] * std::exp(kA[i] / tr + kB[i] + kC[i] * std::log(tr) + kD[i] * tr * tr * tr);
+        const double k0 = psat / P;
+
+        double g = 1.0;
+        for (int k = 0; k < kComponents; ++k) {
+            g += x[k] * (kPairA[i][k] * T * T + kPairB[i][k] * T + kPairC[i][k]);
+        }
+
+        double quad = 1.0;
+        for (int k = 0; k < kComponents; ++k) {
+            quad += kQuadF[i][k] * x[k] * (1.0 - x[k]);
+        }
+        const double G = quad * (1.0 + kTernE[i] * others[i]);
+
+        K[i] = k0 * g * G;
+        y[i] = K[i] * x[i];
+    }
+    S = -1.0 + y[0] + y[1] + y[2];
+}
+
+}  // namespace vorn
