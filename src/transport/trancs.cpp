@@ -1,0 +1,135 @@
+// Transport properties by corresponding states: dilute-gas viscosities of
+// the components by Stiel and Thodos, dilute conductivities by a modified
+// Eucken relation mixed Wilke-fashion, and Stiel-Thodos density corrections
+// on pseudo-critical (mole-fraction averaged) mixture constants.
+//
+// Internal units: viscosity kg/(m h) (1 cP = 3.6 kg/(m h)), conductivity
+// kcal/(m h K) (1 cal/(cm s K) = 360 kcal/(m h K)), pressure atm, heat
+// capacity cal/(mol K), gas constant dm3 atm/(mol K).
+#include <cmath>
+
+#include "interface/constants.h"
+#include "transport/transport.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr double kCalorie = 4.1868;             // J per cal
+constexpr double kAtm = 101325.0;               // Pa per atm
+constexpr double kCpToKgPerMh = 3.6;            // cP -> kg/(m h)
+constexpr double kCalCmSToKcalMh = 360.0;       // cal/(cm s K) -> kcal/(m h K)
+constexpr double kKcalMhToWm = 1.163;           // kcal/(m h K) -> W/(m K)
+constexpr double kKgPerMhToPaS = 0.000277778;   // kg/(m h) -> Pa s
+
+// Stiel-Thodos dilute-gas viscosity times xi (cP):
+//   Tr <= 1.5: c1 Tr^c2;   Tr > 1.5: c3 (c4 Tr + c5)^0.625.
+struct DiluteViscosity {
+    double c1, c2, c3, c4, c5;
+};
+constexpr DiluteViscosity kDilute = {0.00034, 0.94, 0.0001778, 4.58, -1.67};
+
+// Dense-fluid conductivity excess (lambda - lambda0) Gamma Zc^5 in
+// cal/(cm s K) by reduced density; the boundaries belong to the lower branch.
+double dense_conductivity(double rr) {
+    if (rr <= 0.5) return 1.4e-07 * (std::exp(0.535 * rr) - 1.0);
+    if (rr <= 2.0) return 1.31e-07 * (std::exp(0.67 * rr) - 1.069);
+    return 2.976e-08 * (std::exp(1.155 * rr) + 2.016);
+}
+
+// One phase of composition x and molar volume v (dm3/mol); lam in W/(m K),
+// mu in Pa s.
+void MIXTCS(double R_atm, double T, double v, int n, const double* x,
+            const double (*phi)[kComponents], const double* lam0, const double* Tc,
+            const double* Pc_atm, const double* Zc, const double* M, const DiluteViscosity& st,
+            double& lam_out, double& mu_out) {
+    // Dilute-gas conductivity, Wilke mixing.
+    double lam = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double den = x[i];
+        for (int j = 0; j < n; ++j) {
+            if (j != i) den += x[j] * phi[i][j];
+        }
+        lam += x[i] * lam0[i] / den;
+    }
+
+    // Pseudo-critical constants.
+    double Tcm = 0.0, Pcm = 0.0, Zcm = 0.0, Mm = 0.0;
+    for (int i = 0; i < n; ++i) {
+        Tcm += x[i] * Tc[i];
+        Pcm += x[i] * Pc_atm[i];
+        Zcm += x[i] * Zc[i];
+        Mm += x[i] * M[i];
+    }
+    const double rr = (Zcm * R_atm * Tcm / Pcm) / v;
+
+    // Dense-fluid conductivity correction.
+    const double gamma_inv = std::pow(Pcm, 2.0 / 3.0) / (std::sqrt(Mm) * std::pow(Tcm, 1.0 / 6.0));
+    lam = lam + kCalCmSToKcalMh * gamma_inv * dense_conductivity(rr) * std::pow(Zcm, -5.0);
+
+    // Viscosity of the phase as a pseudo-pure fluid, with its dense-fluid term.
+    const double xi_inv = std::sqrt(Mm) * std::pow(Pcm, 2.0 / 3.0) / std::pow(Tcm, 1.0 / 6.0);
+    const double trm = T / Tcm;
+    const double mu_xi = trm <= 1.5 ? st.c1 * std::pow(trm, st.c2)
+                                    : st.c3 * std::pow(st.c4 * trm + st.c5, 0.625);
+    const double mu =
+        kCpToKgPerMh * xi_inv *
+        (mu_xi + 0.000108 * (std::exp(1.439 * rr) - std::exp(-1.111 * std::pow(rr, 1.858))));
+
+    lam_out = lam * kKcalMhToWm;
+    mu_out = mu * kKgPerMhToPaS;
+}
+
+}  // namespace
+
+void TRANCS(double T, double /*P*/, double R, const double* M, const double* Pc, const double* Tc,
+            const double* cpig, int n, const double* xL, const double* xV, double& lamL,
+            double& lamV, double& muL, double& muV, const double* alpha, double vL, double vV,
+            int flag, double beta) {
+    const double R_atm = R / 101.325;
+
+    double Pc_atm[kComponents], cp[kComponents], Zc[kComponents];
+    double mu0[kComponents], lam0[kComponents];
+    for (int i = 0; i < n; ++i) {
+        Pc_atm[i] = Pc[i] * 1000.0 / kAtm;
+        cp[i] = cpig[i] / kCalorie;
+    }
+
+    for (int i = 0; i < n; ++i) {
+        Zc[i] = 1.0 / ((alpha[i] - 7.0) * 0.26 + 3.72);
+        const double xi_inv = std::sqrt(M[i]) * std::pow(Pc_atm[i], 2.0 / 3.0) /
+                              std::pow(Tc[i], 1.0 / 6.0);
+        const double F = kCpToKgPerMh * xi_inv;
+        const double tr = T / Tc[i];
+        mu0[i] = tr <= 1.5 ? F * (kDilute.c1 * std::pow(tr, kDilute.c2))
+                           : F * (kDilute.c3 * std::pow(kDilute.c4 * T / Tc[i] + kDilute.c5, 0.625));
+        lam0[i] = (1.32 * cp[i] + 3.517 - 2.623) * mu0[i] / M[i];
+    }
+
+    // Wilke matrix of the dilute-gas viscosities.
+    double phi[kComponents][kComponents];
+    const double root8 = std::sqrt(8.0);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (i == j) {
+                phi[i][j] = 0.0;
+                continue;
+            }
+            const double t = 1.0 + std::sqrt(mu0[i] / mu0[j]) * std::pow(M[j] / M[i], 0.25);
+            phi[i][j] = t * t / (root8 * std::sqrt(1.0 + M[i] / M[j]));
+        }
+    }
+
+    if (flag == 1 && beta == 0.0) {
+        MIXTCS(R_atm, T, vL, n, xL, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamL, muL);
+    } else if (flag == 1 && beta == 1.0) {
+        MIXTCS(R_atm, T, vV, n, xV, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamV, muV);
+        lamL = lamV;
+        muL = muV;
+    } else {
+        MIXTCS(R_atm, T, vL, n, xL, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamL, muL);
+        MIXTCS(R_atm, T, vV, n, xV, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamV, muV);
+    }
+}
+
+}  // namespace vorn

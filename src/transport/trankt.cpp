@@ -1,0 +1,182 @@
+// Transport properties by kinetic theory: Chapman-Enskog viscosities of the
+// components (Lennard-Jones parameters, Neufeld-Janzen-Aziz collision
+// integral), a modified Eucken conductivity, Wilke mixing of both, the
+// Stiel-Thodos density corrections on mixture critical constants (the
+// critical volume averaged, the pseudo-critical pressure following from it)
+// and, for the liquid viscosity, an Andrade-type correlation per component
+// mixed harmonically.
+//
+// Internal units: viscosity micropoise, conductivity cal/(cm s K),
+// pressure Pa.
+#include <cmath>
+
+#include "interface/constants.h"
+#include "transport/transport.h"
+
+namespace vorn {
+
+namespace {
+
+// Component constants: Lennard-Jones sigma (Angstrom) and epsilon/k (K),
+// held in single precision, and the Andrade-type liquid viscosity
+// log10(mu / Pa s) = A + B/T.
+struct KineticConstants {
+    double sigma, eps_k, A, B;
+};
+constexpr KineticConstants kNitrogen = {3.7980000972747803,   // 3.798 held in single precision
+                                        71.400001525878906,   // 71.4 held in single precision
+                                        -5.0773, 98.994};
+constexpr KineticConstants kArgon = {3.5420000553131104,      // 3.542 held in single precision
+                                     93.300003051757812,      // 93.3 held in single precision
+                                     -4.8888, 113.6};
+constexpr KineticConstants kOxygen = {3.4670000076293945,     // 3.467 held in single precision
+                                      106.69999694824219,     // 106.7 held in single precision
+                                      -4.8315, 100.95};
+
+// Code 3 nitrogen, 5 argon, any other code oxygen.
+const KineticConstants& constants_for(int code) {
+    if (code == kCodeNitrogen) return kNitrogen;
+    if (code == kCodeArgon) return kArgon;
+    return kOxygen;
+}
+
+// Collision integral, single-precision constants.
+constexpr double kOmA = 1.1614500284194946;   // 1.16145 held in single precision
+constexpr double kOmB = 0.14873999357223511;  // 0.14874 held in single precision
+constexpr double kOmC = 0.52486997842788696;  // 0.52487 held in single precision
+constexpr double kOmD = 0.77319997549057007;  // 0.7732 held in single precision
+constexpr double kOmE = 2.1617801189422607;   // 2.16178 held in single precision
+constexpr double kOmF = 2.4378700256347656;   // 2.43787 held in single precision
+
+constexpr double kChapmanEnskog = 26.690000534057617;  // 26.69 held in single precision
+constexpr double kEucken1 = 1.3200000524520874;        // 1.32 held in single precision
+constexpr double kEucken2 = 3.5199999809265137;        // 3.52 held in single precision
+constexpr double kCalorieSingle = 4.1855001449584961;  // 4.1855 held in single precision
+constexpr double kCalorie = 4.1855;                    // J per cal in the output conversion
+constexpr double kMicropoiseToGCmS = 1e-06;
+constexpr double kMicropoiseToPaS = 1e-07;
+constexpr double kAtm = 101325.0;
+
+// Dense-gas viscosity term (mu - mu0) xi = c1 (exp(c2 rr) - exp(-c3 rr^c4)),
+// micropoise, single-precision constants.
+constexpr double kDenseMu1 = 1.0800000429153442;  // 1.08 held in single precision
+constexpr double kDenseMu2 = 1.4390000104904175;  // 1.439 held in single precision
+constexpr double kDenseMu3 = 1.1109999418258667;  // 1.111 held in single precision
+constexpr double kDenseMu4 = 1.8580000400543213;  // 1.858 held in single precision
+// Exponents of the viscosity parameter xi, computed in single precision.
+constexpr double kTwoThirdsSingle = 0.66666668653488159;  // 2/3 held in single precision
+constexpr double kOneSixthSingle = 0.1666666716337204;    // 1/6 held in single precision
+
+double collision_integral(double ts) {
+    return kOmA / std::pow(ts, kOmB) + kOmC / std::exp(kOmD * ts) + kOmE / std::exp(kOmF * ts);
+}
+
+// Dense-fluid conductivity excess (lambda - lambda0) Gamma Zc^5 in
+// cal/(cm s K) by reduced density; the boundaries belong to the lower branch.
+double dense_conductivity(double rr) {
+    if (rr <= 0.5) return 1.4e-07 * (std::exp(0.535 * rr) - 1.0);
+    if (rr <= 2.0) return 1.31e-07 * (std::exp(0.67 * rr) - 1.069);
+    return 2.976e-08 * (std::exp(1.155 * rr) + 2.016);
+}
+
+constexpr int kLiquid = 1;
+constexpr int kVapour = 0;
+
+// One phase (kLiquid or kVapour) of composition x and molar volume v
+// (dm3/mol); lam in W/(m K), mu in Pa s.
+void MIXTKT(int phase, double R, double T, double v, int n, const double* x,
+            const double (*phi)[kComponents], const double* lam0, const double* mu,
+            const double* Tc, const double* Pc, const double* Zc, const double* M,
+            const int* codes, double& lam_out, double& mu_out) {
+    // Dilute-gas conductivity and viscosity, Wilke mixing.
+    double lam = 0.0, muW = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double den = x[i];
+        for (int j = 0; j < n; ++j) {
+            if (j != i) den += x[j] * phi[i][j];
+        }
+        lam += x[i] * lam0[i] / den;
+        muW += x[i] * mu[i] / den;
+    }
+
+    double Mm = 0.0, Tcm = 0.0, Zcm = 0.0;
+    for (int i = 0; i < n; ++i) {
+        Mm += x[i] * M[i];
+        Tcm += x[i] * Tc[i];
+        Zcm += x[i] * Zc[i];
+    }
+
+    // Mixture critical volume (m3/mol) and the pseudo-critical pressure (Pa)
+    // that follows from it.
+    double Vc = 0.0;
+    for (int i = 0; i < n; ++i) Vc += x[i] * R * Zc[i] * Tc[i] / Pc[i];
+    const double Pcm = Zcm * R * Tcm / Vc;
+    const double rr = 1000.0 * Vc / v;
+
+    // Dense-fluid conductivity correction.
+    const double gamma_inv =
+        std::pow(Pcm / kAtm, 2.0 / 3.0) / (std::sqrt(Mm) * std::pow(Tcm, 1.0 / 6.0));
+    lam = lam + gamma_inv * dense_conductivity(rr) * std::pow(Zcm, -5.0);
+    lam_out = lam * kCalorie * 100.0;
+
+    if (phase == kVapour) {
+        const double xi_inv =
+            std::sqrt(Mm) * std::pow(Pcm / kAtm, kTwoThirdsSingle) / std::pow(Tcm, kOneSixthSingle);
+        mu_out = (muW + kDenseMu1 * xi_inv *
+                            (std::exp(kDenseMu2 * rr) - std::exp(-kDenseMu3 * std::pow(rr, kDenseMu4)))) *
+                 kMicropoiseToPaS;
+    } else {
+        double fluidity = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const KineticConstants& c = constants_for(codes[i]);
+            fluidity += x[i] / std::pow(10.0, c.A + c.B / T);
+        }
+        mu_out = 1.0 / fluidity;
+    }
+}
+
+}  // namespace
+
+void TRANKT(double T, double /*P*/, double R, const double* M, const double* Pc, const double* Tc,
+            const double* cpig, int n, const double* xL, const double* xV, double& lamL,
+            double& lamV, double& muL, double& muV, const double* alpha, double vL, double vV,
+            int flag, double beta) {
+    double Pc_pa[kComponents], Zc[kComponents], mu[kComponents], lam0[kComponents];
+    for (int i = 0; i < n; ++i) Pc_pa[i] = Pc[i] * 1000.0;
+
+    for (int i = 0; i < n; ++i) {
+        const KineticConstants& c = constants_for(kCodes[i]);
+        Zc[i] = 1.0 / ((alpha[i] - 7.0) * 0.26 + 3.72);
+        const double ts = T / c.eps_k;
+        mu[i] = kChapmanEnskog * std::sqrt(T * M[i]) / (c.sigma * c.sigma * collision_integral(ts));
+        lam0[i] = (kEucken1 * (cpig[i] - R) / kCalorieSingle + kEucken2) * mu[i] *
+                  kMicropoiseToGCmS / M[i];
+    }
+
+    // Wilke matrix of the component viscosities.
+    double phi[kComponents][kComponents];
+    const double root8 = std::sqrt(8.0);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (i == j) {
+                phi[i][j] = 0.0;
+                continue;
+            }
+            const double t = 1.0 + std::sqrt(mu[i] / mu[j]) * std::pow(M[j] / M[i], 0.25);
+            phi[i][j] = t * t / (root8 * std::sqrt(1.0 + M[i] / M[j]));
+        }
+    }
+
+    if (flag == 1 && beta == 0.0) {
+        MIXTKT(kLiquid, R, T, vL, n, xL, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamL, muL);
+    } else if (flag == 1 && beta == 1.0) {
+        MIXTKT(kVapour, R, T, vV, n, xV, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamV, muV);
+        lamL = lamV;
+        muL = muV;
+    } else {
+        MIXTKT(kLiquid, R, T, vL, n, xL, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamL, muL);
+        MIXTKT(kVapour, R, T, vV, n, xV, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamV, muV);
+    }
+}
+
+}  // namespace vorn
