@@ -92,12 +92,14 @@ TEST(Trancs, GasAt300KAnd1AtmHasItsMeasuredTransportProperties) {
 }
 
 // Saturated liquid nitrogen at 77.35 K (28.8 mol/dm3) has a viscosity of
-// about 161 uPa s and a conductivity of about 0.145 W/(m K); the dense-fluid
-// corrections of the method reach these within a third.
+// about 161 uPa s and a conductivity of about 0.145 W/(m K). The
+// corresponding-states liquid viscosity is crude (about 109 uPa s here), the
+// conductivity better (about 0.125 W/(m K)); the bounds catch a dense-fluid
+// term lost or scaled by a unit factor, not the method's own error.
 TEST(Trancs, LiquidNitrogenAtItsBoilingPointIsDenseFluid) {
     const Out o = cs(77.35, kN2, kN2, 1.0 / 28.8, kDilute);
-    EXPECT_NEAR(o.muL / 161e-06, 1.0, 0.35);
-    EXPECT_NEAR(o.lamL / 0.145, 1.0, 0.35);
+    EXPECT_NEAR(o.muL / 161e-06, 1.0, 0.40);
+    EXPECT_NEAR(o.lamL / 0.145, 1.0, 0.20);
 }
 
 // The dense conductivity term changes formula at reduced densities 0.5 and
@@ -159,7 +161,8 @@ double as_number(const json& v) {
 
 // The reference records carry, per present phase, the temperature, the
 // composition, the molar volume and both transport results; recomputing
-// the corresponding-states fields (21-24) from them reproduces the records.
+// the corresponding-states fields (21-24) from them reproduces the records
+// to rounding.
 TEST(Trancs, ReproducesTheSampleRecords) {
     std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
     ASSERT_TRUE(in.good());
@@ -180,12 +183,12 @@ TEST(Trancs, ReproducesTheSampleRecords) {
         const int flag = (vL > 0.0 && vV > 0.0) ? 0 : 1;
         const Out o = cs(T, xL, xV, vL, vV, flag, vL > 0.0 ? 0.0 : 1.0);
         if (vL > 0.0) {
-            EXPECT_NEAR(o.muL / rec[20], 1.0, 1e-9);
-            EXPECT_NEAR(o.lamL / rec[22], 1.0, 1e-9);
+            EXPECT_NEAR(o.muL / rec[20], 1.0, 1e-12);
+            EXPECT_NEAR(o.lamL / rec[22], 1.0, 1e-12);
         }
         if (vV > 0.0) {
-            EXPECT_NEAR(o.muV / rec[21], 1.0, 1e-9);
-            EXPECT_NEAR(o.lamV / rec[23], 1.0, 1e-9);
+            EXPECT_NEAR(o.muV / rec[21], 1.0, 1e-12);
+            EXPECT_NEAR(o.lamV / rec[23], 1.0, 1e-12);
         }
         ++checked;
     }
