@@ -20,6 +20,19 @@ struct EOSWRK {
     // pair interaction k, dk/dT, d2k/dT2 by position; only [q][p] with q > p is non-zero
     double KX[3][3] = {}, KD[3][3] = {}, KDD[3][3] = {};
     double T = 0.0;            // set-up temperature
+    // Per-position values derived once per set-up (same expressions as where
+    // they are used): first and second temperature derivatives of BT, C, G, H,
+    // the roots taken by the mixing rules (NaN where the argument is negative,
+    // i.e. outside the temperature window), and the per-position summands of
+    // the mixture derivatives.
+    double dBT[3] = {}, d2BT[3] = {}, dC[3] = {}, d2C[3] = {};
+    double dG[3] = {}, d2G[3] = {}, dH[3] = {}, d2H[3] = {};
+    double sqrtBT[3] = {}, cbrtC[3] = {}, sqrtA2[3] = {}, sqrtA20[3] = {};
+    double dBTterm[3] = {};   // BT_i'/sqrt(BT_i)
+    double d2BTterm[3] = {};  // (BT_i'' - 0.5 BT_i'^2/BT_i)/sqrt(BT_i)
+    double dCterm[3] = {};    // C_i' C_i^(-2/3)
+    double d2Cterm[3] = {};   // C_i^(-2/3) (C_i'' - (2/3) C_i'^2/C_i)
+    int in_window = 0;        // 1 when every BT_i and C_i of the list is positive at T
 };
 
 // Ten mixture coefficients of one phase.
@@ -91,5 +104,18 @@ double ENTROP(double rho, double R, double T, const double* x, const double* sig
 double CVMIX(double rho, double R, double T, const double* x, const double* cpig, int n,
              const MIXDER& der);
 double CPMIX(double rho, double R, double T, double cv, const MIXCOF& mix, const MIXDER& der);
+
+// --- helpers shared by the routines above ---
+// Bender constants a1..a20 by table row (0 nitrogen, 1 argon, 2 oxygen).
+extern const double kBenderConstants[3][20];
+// Table row of a component code, -1 for an unknown code.
+int eos_table_index(int code);
+// Square and cube roots that return NaN for a negative argument (never a
+// silent real cube root of a negative number).
+double eos_checked_sqrt(double v);
+double eos_checked_cbrt(double v);
+// Pure-fluid BT and C of one row of constants at T (the set-up's expressions).
+double eos_bt(const double* a, double T);
+double eos_c(const double* a, double T);
 
 }  // namespace vorn

@@ -1,0 +1,143 @@
+// The pressure equation, its density slope, and the liquid-side and
+// vapour-side density searches.
+//
+// Target pressures of zero or below are outside the searches' domain. They
+// are not checked: the steps run as written (a zero target makes the relative
+// tests divide by zero, so the searches run to their iteration limits and
+// fail; a negative target may end at a negative density, which the last step
+// replaces by 0).
+#include <cmath>
+
+#include "eos/eos.h"
+
+namespace vorn {
+
+namespace {
+
+// Above this value of gamma*rho^2 the exponential term is dropped.
+constexpr double kExpCutoff = 180.218;
+
+constexpr double kLiquidStart0 = 40.0;  // mol/dm3
+constexpr double kLiquidStart1 = 36.0;
+constexpr int kLiquidIterations = 100;
+constexpr double kLiquidTolerance = 1e-5;
+constexpr int kVapourIterations = 50;
+constexpr double kVapourTolerance = 1e-4;
+constexpr double kUpperBracket = 40.0;
+constexpr int kBisectionIterations = 100;
+constexpr double kBisectionTolerance = 1e-6;  // kPa
+constexpr int kStatusLiquidFailed = 56;
+constexpr int kStatusVapourFailed = 57;
+
+}  // namespace
+
+double PRESS(double rho, double R, double T, const MIXCOF& mix) {
+    const double B = mix.b0 - mix.b1 / T - mix.BT;
+    const double r2 = rho * rho, r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
+    const double y = mix.gamma * r2;
+    double X = 0.0;
+    if (y <= kExpCutoff) X = (mix.G + mix.H * r2) * r2 * std::exp(-y);
+    return rho * T *
+           (R + B * rho + mix.C * r2 + mix.D * r3 + mix.E * r4 + mix.F * r5 + X);
+}
+
+double DPDRHO(double rho, double R, double T, const MIXCOF& mix) {
+    const double B = mix.b0 - mix.b1 / T - mix.BT;
+    const double r2 = rho * rho, r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
+    const double y = mix.gamma * r2;
+    double Y = 0.0;
+    if (y <= kExpCutoff)
+        Y = r2 * (3.0 * mix.G + r2 * (5.0 * mix.H - 2.0 * mix.gamma * (mix.G + mix.H * r2))) *
+            std::exp(-y);
+    return T * (R + 2.0 * B * rho + 3.0 * mix.C * r2 + 4.0 * mix.D * r3 + 5.0 * mix.E * r4 +
+                6.0 * mix.F * r5 + Y);
+}
+
+double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& mix) {
+    double a = lo, b = hi, mid = 0.0;
+    for (int it = 0; it < kBisectionIterations; ++it) {
+        mid = (a + b) * 0.5;
+        const double f = PRESS(mid, R, T, mix) - P;
+        if (std::fabs(f) <= kBisectionTolerance) break;
+        if (f > 0.0) {
+            b = mid;
+        } else {
+            a = mid;
+        }
+    }
+    return mid;
+}
+
+double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
+              int& status) {
+    EOSMIX(w, x, n, mix);
+    status = 0;
+    double rho0 = kLiquidStart0;
+    double P0 = PRESS(rho0, R, T, mix);
+    double rho1 = kLiquidStart1;
+    double result = 0.0;
+    bool found = false;
+    for (int it = 0; it < kLiquidIterations; ++it) {
+        const double P1 = PRESS(rho1, R, T, mix);
+        if (P1 == P0) break;
+        const double rhon = rho1 - (P1 - P) * (rho0 - rho1) / (P0 - P1);
+        if (rhon > rho1 && P1 >= P) {
+            result = RHOBIS(0.0, rho1, R, T, P, mix);
+            found = true;
+            break;
+        }
+        if (std::fabs(1.0 - P1 / P) < kLiquidTolerance ||
+            std::fabs(1.0 - rhon / rho1) < kLiquidTolerance) {
+            result = rhon;
+            found = true;
+            break;
+        }
+        rho0 = rho1;
+        P0 = P1;
+        rho1 = rhon;
+    }
+    if (!found) {
+        status = kStatusLiquidFailed;
+        return 0.0;
+    }
+    if (result < 0.0) result = 0.0;
+    return result;
+}
+
+double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
+              int& status) {
+    EOSMIX(w, x, n, mix);
+    status = 0;
+    double rho = 0.0;
+    double result = 0.0;
+    bool found = false;
+    for (int m = 1; m <= kVapourIterations; ++m) {
+        const double Pm = PRESS(rho, R, T, mix);
+        const double Dm = DPDRHO(rho, R, T, mix);
+        if (m > 1 && Dm <= 0.0) {
+            // the search has entered the mechanically unstable region
+            if (Pm > P) {
+                result = RHOBIS(0.0, rho, R, T, P, mix);
+            } else {
+                result = RHOBIS(rho, kUpperBracket, R, T, P, mix);
+            }
+            found = true;
+            break;
+        }
+        const double rhon = rho - (Pm - P) / Dm;
+        if (std::fabs(1.0 - rho / rhon) < kVapourTolerance) {
+            result = rhon;
+            found = true;
+            break;
+        }
+        rho = rhon;
+    }
+    if (!found) {
+        status = kStatusVapourFailed;
+        return 0.0;
+    }
+    if (result < 0.0) result = 0.0;
+    return result;
+}
+
+}  // namespace vorn

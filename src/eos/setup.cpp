@@ -1,0 +1,136 @@
+// Pure-fluid constants of the Bender equation and the temperature set-up.
+#include <cmath>
+#include <limits>
+
+#include "eos/eos.h"
+#include "interface/constants.h"
+
+namespace vorn {
+
+// a1 ... a20 of nitrogen, argon, oxygen (rows in that order).
+const double kBenderConstants[3][20] = {
+    // nitrogen
+    {0.37713681, 118.0815, -2045.9519, 1003911.2, -23100097.0, 0.0082438827, -1.1154107,
+     318.74442, 0.00088741591, -0.14864235, 4.9951582e-06, -0.00047638192, 0.00017421249,
+     -44150.312, 9511215.5, -363025520.0, -174.95594, 81455.788, -2073023.1, 0.0078475058},
+    // argon
+    {0.31639051, 130.4332, -2837.0046, 1315078.8, -50534111.0, -0.0028179523, 3.9628356,
+     72.951535, 0.0012172661, -0.50030773, -2.1947285e-05, 0.016831369, -0.0001143739,
+     5261.4785, -583563.78, -116923620.0, -344.45957, 158025.57, -6865110.0, 0.0055854495},
+    // oxygen
+    {0.35643862, 144.07294, -2566.1301, 1032252.3, -19530479.0, -0.00013149946, 2.1353195,
+     359.16916, 0.0007309741, -0.27513075, 6.4203761e-06, 0.00098687798, 8.4733604e-05,
+     -63010.952, 15107048.0, -1308484300.0, -190.18424, 45774.043, 3085664.0, 0.0055291853},
+};
+
+int eos_table_index(int code) {
+    if (code == kCodeNitrogen) return 0;
+    if (code == kCodeArgon) return 1;
+    if (code == kCodeOxygen) return 2;
+    return -1;
+}
+
+double eos_checked_sqrt(double v) {
+    return v < 0.0 ? std::numeric_limits<double>::quiet_NaN() : std::sqrt(v);
+}
+
+double eos_checked_cbrt(double v) {
+    // std::cbrt would return a real root of a negative argument; the mixing
+    // rule is defined only for positive C, so a negative value gives NaN.
+    return v < 0.0 ? std::numeric_limits<double>::quiet_NaN() : std::cbrt(v);
+}
+
+double eos_bt(const double* a, double T) {
+    const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
+    return a[2] / T2 + a[3] / T3 + a[4] / T4;
+}
+
+double eos_c(const double* a, double T) {
+    const double T2 = T * T;
+    return a[5] + a[6] / T + a[7] / T2;
+}
+
+void EOSSET(EOSWRK& w, const int* codes, int n, double T) {
+    w.n = n;
+    w.T = T;
+
+    // Pair values in the order nitrogen-argon, nitrogen-oxygen, argon-oxygen.
+    const double tau = 100.0 / T;
+    const double tau2 = tau * tau;
+    const double tau4 = tau2 * tau2;
+    const double tau6 = tau4 * tau2;
+    const double tau8 = tau4 * tau4;
+    const double T2 = T * T;
+    const double pk[3] = {0.007 - 0.0072 * tau6, 0.0057 * tau8, 0.004 + 0.0095 * tau4};
+    const double pdk[3] = {0.0432 * tau6 / T, -0.0456 * tau8 / T, -0.038 * tau4 / T};
+    const double pd2k[3] = {-0.3024 * tau6 / T2, 0.4104 * tau8 / T2, 0.19 * tau4 / T2};
+
+    for (int p = 0; p < n; ++p) {
+        const int idx = eos_table_index(codes[p]);
+        w.index[p] = idx;
+        for (int j = 0; j < 20; ++j) w.a[p][j] = idx >= 0 ? kBenderConstants[idx][j] : 0.0;
+    }
+
+    for (int q = 0; q < 3; ++q)
+        for (int p = 0; p < 3; ++p) w.KX[q][p] = w.KD[q][p] = w.KDD[q][p] = 0.0;
+
+    for (int p = 0; p < n; ++p) {
+        for (int q = p + 1; q < n; ++q) {
+            const int ip = w.index[p], iq = w.index[q];
+            if (ip < 0 || iq < 0 || ip == iq) continue;  // no self-interaction
+            const int lo = ip < iq ? ip : iq, hi = ip < iq ? iq : ip;
+            const int pair = lo == 0 ? (hi == 1 ? 0 : 1) : 2;
+            w.KX[q][p] = pk[pair];
+            w.KD[q][p] = pdk[pair];
+            w.KDD[q][p] = pd2k[pair];
+        }
+    }
+
+    const double T3 = T2 * T, T4 = T3 * T, T5 = T4 * T, T6 = T5 * T, T7 = T6 * T;
+    int inside = 1;
+    for (int p = 0; p < n; ++p) {
+        const double* a = w.a[p];
+        w.BT[p] = eos_bt(a, T);
+        w.C[p] = eos_c(a, T);
+        w.D[p] = a[8] + a[9] / T;
+        w.E[p] = a[10] + a[11] / T;
+        w.F[p] = a[12] / T;
+        w.G[p] = a[13] / T3 + a[14] / T4 + a[15] / T5;
+        w.H[p] = a[16] / T3 + a[17] / T4 + a[18] / T5;
+
+        w.dBT[p] = -2.0 * a[2] / T3 - 3.0 * a[3] / T4 - 4.0 * a[4] / T5;
+        w.d2BT[p] = 6.0 * a[2] / T4 + 12.0 * a[3] / T5 + 20.0 * a[4] / T6;
+        w.dC[p] = -a[6] / T2 - 2.0 * a[7] / T3;
+        w.d2C[p] = 2.0 * a[6] / T3 + 6.0 * a[7] / T4;
+        w.dG[p] = -3.0 * a[13] / T4 - 4.0 * a[14] / T5 - 5.0 * a[15] / T6;
+        w.d2G[p] = 12.0 * a[13] / T5 + 20.0 * a[14] / T6 + 30.0 * a[15] / T7;
+        w.dH[p] = -3.0 * a[16] / T4 - 4.0 * a[17] / T5 - 5.0 * a[18] / T6;
+        w.d2H[p] = 12.0 * a[16] / T5 + 20.0 * a[17] / T6 + 30.0 * a[18] / T7;
+
+        w.sqrtA2[p] = eos_checked_sqrt(a[1]);
+        w.sqrtA20[p] = eos_checked_sqrt(a[19]);
+        w.sqrtBT[p] = eos_checked_sqrt(w.BT[p]);
+        w.cbrtC[p] = eos_checked_cbrt(w.C[p]);
+
+        // C_i^(-2/3) from the cube root
+        const double cm23 = 1.0 / (w.cbrtC[p] * w.cbrtC[p]);
+        w.dBTterm[p] = w.dBT[p] / w.sqrtBT[p];
+        w.d2BTterm[p] = (w.d2BT[p] - 0.5 * w.dBT[p] * w.dBT[p] / w.BT[p]) / w.sqrtBT[p];
+        w.dCterm[p] = w.dC[p] * cm23;
+        w.d2Cterm[p] = cm23 * (w.d2C[p] - (2.0 / 3.0) * w.dC[p] * w.dC[p] / w.C[p]);
+
+        if (!(w.BT[p] > 0.0) || !(w.C[p] > 0.0)) inside = 0;
+    }
+    for (int p = n; p < 3; ++p) {
+        w.index[p] = 0;
+        for (int j = 0; j < 20; ++j) w.a[p][j] = 0.0;
+        w.BT[p] = w.C[p] = w.D[p] = w.E[p] = w.F[p] = w.G[p] = w.H[p] = 0.0;
+        w.dBT[p] = w.d2BT[p] = w.dC[p] = w.d2C[p] = 0.0;
+        w.dG[p] = w.d2G[p] = w.dH[p] = w.d2H[p] = 0.0;
+        w.sqrtBT[p] = w.cbrtC[p] = w.sqrtA2[p] = w.sqrtA20[p] = 0.0;
+        w.dBTterm[p] = w.d2BTterm[p] = w.dCterm[p] = w.d2Cterm[p] = 0.0;
+    }
+    w.in_window = inside;
+}
+
+}  // namespace vorn
