@@ -20,4 +20,16 @@ SatSearch DEW(Workspace& ws, const double* y, double P, double* rec);
 void SATSTA(EOSWRK& eos, AUXWRK& aux, double T, double P, const double* x, const double* y,
             double aL, double* rec);
 
+// The part of SATSTA after its two density searches: every property of both
+// phases, from the densities found (rhoL, rhoV) and the MIXCOF sets those
+// searches built (eos set up at T). A density of 0, the result of a failed
+// search, is replaced by a quiet NaN before anything is computed from it, so
+// that every value derived from that phase's density (molar volume, mass
+// density, h, s, cv, cp, Z, its transport values, the surface tension and
+// what FILLREC forms from them) comes out NaN; compositions and molar masses
+// stay as found.
+void SATPROP(const EOSWRK& eos, AUXWRK& aux, double T, double P, const double* x,
+             const double* y, double rhoL, const MIXCOF& mixL, double rhoV, const MIXCOF& mixV,
+             double aL, double* rec);
+
 }  // namespace vorn
