@@ -1,0 +1,65 @@
+"""Thermodynamic and transport properties of nitrogen-argon-oxygen mixtures.
+
+A ctypes wrapper of the VORN32 shared library (standard library only).
+
+    >>> import vorn32
+    >>> s = vorn32.state("air", 101325.0, 80.0)      # z, P [Pa], T [K]
+    >>> s.liquid_fraction, s.liquid.enthalpy, s.vapour.viscosity_cs
+    >>> vorn32.bubble("air", 101325.0).T               # K
+
+Units: pressure Pa, temperature K, molar enthalpy J/mol, molar entropy and
+heat capacities J/(mol K), mass density kg/m3, molar volume dm3/mol, molar
+density mol/dm3, molar mass kg/mol, viscosity Pa s, thermal conductivity
+W/(m K), surface tension N/m.
+
+Compositions are three mole fractions in the order nitrogen, argon, oxygen,
+or one of the names "air", "N2", "Ar", "O2".
+
+Every call runs on a workspace of the library's re-entrant interface that
+belongs to the calling thread, reset before the call: results do not depend
+on what was computed before, and threads may call concurrently.  The *_batch
+functions evaluate many points on all cores.
+
+The library is loaded on first use from the file named by the environment
+variable VORN32_LIBRARY, else from next to this package, else from the build
+tree of a source checkout (see `library_path`).
+"""
+
+from ._api import (
+    AIR,
+    COMPOSITIONS,
+    Batch,
+    Status,
+    VornError,
+    bubble,
+    bubble_batch,
+    composition,
+    dew,
+    dew_batch,
+    from_enthalpy,
+    from_enthalpy_batch,
+    from_entropy,
+    from_entropy_batch,
+    saturation_pressure,
+    saturation_pressure_batch,
+    saturation_temperature,
+    saturation_temperature_batch,
+    state,
+    state_batch,
+    status_message,
+    temperature_window,
+)
+from ._library import ENVIRONMENT_VARIABLE, RECORD_FIELDS, LibraryNotFoundError, library_path
+from ._state import Phase, State
+
+__version__ = "0.1.0"
+
+__all__ = [
+    "AIR", "COMPOSITIONS", "ENVIRONMENT_VARIABLE", "RECORD_FIELDS",
+    "Batch", "LibraryNotFoundError", "Phase", "State", "Status", "VornError",
+    "bubble", "bubble_batch", "composition", "dew", "dew_batch",
+    "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
+    "library_path", "saturation_pressure", "saturation_pressure_batch",
+    "saturation_temperature", "saturation_temperature_batch",
+    "state", "state_batch", "status_message", "temperature_window",
+]

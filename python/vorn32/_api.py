@@ -1,0 +1,648 @@
+"""The calls: one state per call, and batches of states."""
+
+import ctypes
+import enum
+import math
+import numbers
+import sys
+import threading
+
+from ._library import RECORD_FIELDS, library
+from ._state import COLUMNS, SATURATION_ROUTINES, State
+
+NAN = float("nan")
+
+AIR = (0.7812, 0.0093, 0.2095)
+COMPOSITIONS = {
+    "air": AIR,
+    "n2": (1.0, 0.0, 0.0), "nitrogen": (1.0, 0.0, 0.0),
+    "ar": (0.0, 1.0, 0.0), "argon": (0.0, 1.0, 0.0),
+    "o2": (0.0, 0.0, 1.0), "oxygen": (0.0, 0.0, 1.0),
+}
+
+
+class Status(enum.IntEnum):
+    """Status codes of the library (the header's VORN_* codes without the prefix)."""
+
+    OK = 0
+    INVALID_INPUT = 1
+    NOT_BRACKETED = 2
+    EVALUATION_LIMIT = 3
+    TSAT_ESTIMATE = 4
+    TSAT_BRACKETING = 5
+    SAT_NOT_CONVERGED = 6
+    SAT_TRIVIAL = 7
+    NO_LIQUID_ROOT = 56
+    NO_VAPOUR_ROOT = 57
+    FLASH_NOT_CONVERGED = 58
+    TSAT_REFINEMENT = 65
+    PSAT_FAILED = 66
+
+
+def status_message(code):
+    """The library's English text for a status code."""
+    text = library().vorn_status_message(int(code))
+    return text.decode("utf-8", "replace") if text else "unknown status"
+
+
+class VornError(Exception):
+    """A call of the library failed.
+
+    Attributes:
+      code      the status code (an int; `status` gives the `Status` member)
+      message   the library's text for the code
+      routine   the C routine that failed ("htvn" ... "dew")
+      state     the `State` built from the record when the routine wrote one
+                despite the failure (bubble and dew points that did not
+                converge or came out trivial, codes 6 and 7; a missing
+                density root when the routine went on), else None
+      index     for a batch, the position of the first failed point, else None
+      batch     for a batch, the whole `Batch` (nothing computed is lost)
+    """
+
+    def __init__(self, code, routine=None, state=None, index=None, batch=None, message=None):
+        self.code = int(code)
+        self.routine = routine
+        self.state = state
+        self.index = index
+        self.batch = batch
+        if message is None:
+            try:
+                message = status_message(self.code)
+            except OSError:
+                message = "status %d" % self.code
+        self.message = message
+        where = "vorn_%s" % routine if routine else "vorn32"
+        if index is not None:
+            where += " (point %d)" % index
+        super().__init__("%s: status %d (%s): %s" % (where, self.code, self._name(), message))
+
+    def _name(self):
+        try:
+            return "VORN_" + Status(self.code).name
+        except ValueError:
+            return "unknown"
+
+    @property
+    def status(self):
+        """The code as a `Status` member (the plain int for an unknown code)."""
+        try:
+            return Status(self.code)
+        except ValueError:
+            return self.code
+
+
+# ---------------------------------------------------------------------------
+# Arguments
+# ---------------------------------------------------------------------------
+
+def _is_real(value):
+    return isinstance(value, numbers.Real) and not isinstance(value, bool)
+
+
+def composition(value):
+    """Three mole fractions (N2, Ar, O2) from a name or a sequence.
+
+    `value` is one of the names "air" (0.7812, 0.0093, 0.2095), "N2", "Ar",
+    "O2" (also "nitrogen", "argon", "oxygen"; any case), or a sequence of three
+    mole fractions in the order nitrogen, argon, oxygen.  The fractions are
+    passed to the library as given (not normalised); each must be finite and
+    >= 0 and their sum > 0.  Raises ValueError otherwise.
+    """
+    fractions = _composition_shape(value)
+    for f in fractions:
+        if not math.isfinite(f) or f < 0.0:
+            raise ValueError("mole fractions must be finite and >= 0, got %r" % (value,))
+    if not sum(fractions) > 0.0:
+        raise ValueError("mole fractions must not all be 0, got %r" % (value,))
+    return fractions
+
+
+def _composition_shape(value):
+    if isinstance(value, str):
+        try:
+            return COMPOSITIONS[value.strip().lower()]
+        except KeyError:
+            raise ValueError("unknown composition %r (use \"air\", \"N2\", \"Ar\", \"O2\" or "
+                             "three mole fractions)" % (value,)) from None
+    try:
+        items = list(value)
+    except TypeError:
+        raise ValueError("a composition is a name or three mole fractions, got %r" % (value,)) from None
+    if len(items) != 3 or not all(_is_real(v) for v in items):
+        raise ValueError("a composition is three mole fractions (N2, Ar, O2), got %r" % (value,))
+    return tuple(float(v) for v in items)
+
+
+def _real(name, value):
+    if not _is_real(value):
+        raise ValueError("%s must be a real number, got %r" % (name, value))
+    value = float(value)
+    if not math.isfinite(value):
+        raise ValueError("%s must be finite, got %r" % (name, value))
+    return value
+
+
+def _pressure(value):
+    value = _real("P", value)
+    if not value > 0.0:
+        raise ValueError("P must be > 0 Pa, got %r" % value)
+    return value
+
+
+_window = None
+
+
+def temperature_window():
+    """(low, high) in K: the open interval in which the equation of state is defined."""
+    global _window
+    if _window is None:
+        lib = library()
+        _window = (lib.vorn_temperature_low(), lib.vorn_temperature_high())
+    return _window
+
+
+def _temperature(value):
+    value = _real("T", value)
+    low, high = temperature_window()
+    if not low < value < high:
+        raise ValueError("T must lie in the open interval (%.6g, %.6g) K, got %r" % (low, high, value))
+    return value
+
+
+def _kind(kind):
+    if kind == "bubble":
+        return 1.0
+    if kind == "dew":
+        return 0.0
+    raise ValueError('kind must be "bubble" or "dew", got %r' % (kind,))
+
+
+# ---------------------------------------------------------------------------
+# One workspace per thread
+# ---------------------------------------------------------------------------
+
+_NAN_RECORD = (NAN,) * RECORD_FIELDS
+
+
+class _Workspace:
+    """A workspace of the re-entrant API with the argument buffers of one thread."""
+
+    def __init__(self):
+        self.lib = library()
+        handle = self.lib.vorn_workspace_create()
+        if not handle:
+            raise MemoryError("vorn_workspace_create failed")
+        self.handle = handle
+        self.fractions = (ctypes.c_double * 3)()
+        self.first = ctypes.c_double()
+        self.second = ctypes.c_double()
+        self.record = (ctypes.c_double * RECORD_FIELDS)()
+        self.status = ctypes.c_int32()
+
+    def __del__(self):
+        handle, self.handle = getattr(self, "handle", None), None
+        if handle:
+            try:
+                self.lib.vorn_workspace_destroy(handle)
+            except Exception:  # interpreter shutting down
+                pass
+
+
+_local = threading.local()
+
+
+def _workspace():
+    ws = getattr(_local, "workspace", None)
+    if ws is None:
+        ws = _local.workspace = _Workspace()
+    return ws
+
+
+def _call(routine, fractions, first, second):
+    """Runs vorn_<routine> on this thread's workspace, reset first, so that
+    every call is evaluated from the at-load state whatever ran before."""
+    ws = _workspace()
+    lib = ws.lib
+    function = getattr(lib, "vorn_" + routine)
+    lib.vorn_workspace_reset(ws.handle)
+    ws.fractions[:] = fractions
+    ws.first.value = first
+    ws.record[:] = _NAN_RECORD
+    ws.status.value = 0
+    if second is None:  # bubble, dew
+        function(ws.handle, ws.fractions, ctypes.byref(ws.first), ws.record, ctypes.byref(ws.status))
+    else:
+        ws.second.value = second
+        function(ws.handle, ws.fractions, ctypes.byref(ws.first), ctypes.byref(ws.second),
+                 ws.record, ctypes.byref(ws.status))
+    status = ws.status.value
+    record = tuple(ws.record)
+    written = any(v == v for v in record)
+    if status != 0:
+        raise VornError(status, routine, State(record, routine, status) if written else None)
+    if not written:
+        raise VornError(0, routine, message="the routine reported success but wrote no record")
+    return State(record, routine)
+
+
+# ---------------------------------------------------------------------------
+# Single states
+# ---------------------------------------------------------------------------
+
+def state(z, P, T):
+    """Equilibrium state of a mixture at temperature and pressure (HTVN).
+
+    z  composition: "air", "N2", "Ar", "O2" or three mole fractions (N2, Ar, O2)
+    P  pressure [Pa], > 0
+    T  temperature [K], inside `temperature_window()`
+
+    Returns a `State`; a phase that is absent is None:
+
+    >>> s = vorn32.state("air", 101325.0, 80.0)
+    >>> s.liquid_fraction, s.liquid.enthalpy, s.vapour.viscosity_cs   # mol/mol, J/mol, Pa s
+
+    Raises ValueError for invalid arguments and `VornError` when the library fails.
+    """
+    return _call("htvn", composition(z), _pressure(P), _temperature(T))
+
+
+def from_enthalpy(z, P, h):
+    """Temperature and state at pressure and molar enthalpy (THVN).
+
+    z  composition (a name or three mole fractions N2, Ar, O2)
+    P  pressure [Pa], > 0
+    h  molar enthalpy [J/mol] (zero near each pure saturated liquid at its
+       normal boiling point)
+
+    The temperature is searched between 63.15 and 373.15 K; a target outside
+    that range raises `VornError` with code 2 (VORN_NOT_BRACKETED).
+    """
+    return _call("thvn", composition(z), _pressure(P), _real("h", h))
+
+
+def from_entropy(z, P, s):
+    """Temperature and state at pressure and molar entropy (TSVN).
+
+    z  composition (a name or three mole fractions N2, Ar, O2)
+    P  pressure [Pa], > 0
+    s  molar entropy [J/(mol K)] (zero for each pure ideal gas at its normal
+       boiling point and 100 kPa)
+    """
+    return _call("tsvn", composition(z), _pressure(P), _real("s", s))
+
+
+def saturation_temperature(x, P, kind="bubble"):
+    """Saturation temperature at pressure by the equation of state (TLVN).
+
+    x     composition of the saturated phase (a name or three mole fractions)
+    P     pressure [Pa], > 0
+    kind  "bubble" (x is the liquid; the vapour is incipient) or "dew"
+          (x is the vapour; the liquid is incipient)
+
+    The `State` has both phases; `state.T` [K] is the saturation temperature
+    and `state.incipient` the phase that is just forming.
+    """
+    return _call("tlvn", composition(x), _pressure(P), _kind(kind))
+
+
+def saturation_pressure(x, T, kind="bubble"):
+    """Saturation pressure at temperature by the equation of state (PLVN).
+
+    x     composition of the saturated phase (a name or three mole fractions)
+    T     temperature [K], inside `temperature_window()`
+    kind  "bubble" or "dew", as for `saturation_temperature`
+
+    `state.P` [Pa] is the saturation pressure.
+    """
+    return _call("plvn", composition(x), _temperature(T), _kind(kind))
+
+
+def bubble(x, P):
+    """Bubble point at pressure by the K-value model (BUBBLE).
+
+    x  liquid composition (a name or three mole fractions)
+    P  pressure [Pa], > 0
+
+    Both phases are filled with equation-of-state properties; the vapour is
+    incipient.  When the search does not converge (code 6,
+    VORN_SAT_NOT_CONVERGED: the bubble temperature lies outside 64.15 to
+    373.15 K) or the phases come out identical (code 7, VORN_SAT_TRIVIAL),
+    `VornError` is raised; the record the library wrote anyway is on the
+    exception as `error.state`.
+    """
+    return _call("bubble", composition(x), _pressure(P), None)
+
+
+def dew(y, P):
+    """Dew point at pressure by the K-value model (DEW).
+
+    y  vapour composition (a name or three mole fractions)
+    P  pressure [Pa], > 0
+
+    As `bubble`, with the liquid incipient; codes 6 and 7 raise `VornError`
+    with the written record as `error.state`.
+    """
+    return _call("dew", composition(y), _pressure(P), None)
+
+
+# ---------------------------------------------------------------------------
+# Batches
+# ---------------------------------------------------------------------------
+
+def _numpy():
+    # numpy is used only when the caller already imported it.
+    return sys.modules.get("numpy")
+
+
+def _is_array(np, value):
+    return np is not None and isinstance(value, np.ndarray)
+
+
+def _batch_compositions(np, value, name):
+    """A list of compositions (structure checked; values left to the library)."""
+    if _is_array(np, value):
+        if value.ndim == 1 and value.shape[0] == 3:
+            return [tuple(float(v) for v in value)]
+        if value.ndim == 2 and value.shape[1] == 3:
+            return value
+        raise ValueError("%s must have shape (3,) or (n, 3), got %s" % (name, value.shape))
+    if isinstance(value, str):
+        return [_composition_shape(value)]
+    try:
+        items = list(value)
+    except TypeError:
+        raise ValueError("%s must be a composition or a sequence of compositions" % name) from None
+    if len(items) == 3 and all(_is_real(v) for v in items):
+        return [_composition_shape(items)]
+    return [_composition_shape(v) for v in items]
+
+
+def _batch_scalars(np, value, name):
+    if _is_array(np, value):
+        if value.ndim == 0:
+            return [float(value)]
+        if value.ndim == 1:
+            return value
+        raise ValueError("%s must be a number or a one-dimensional array, got shape %s"
+                         % (name, value.shape))
+    if _is_real(value):
+        return [float(value)]
+    try:
+        items = list(value)
+    except TypeError:
+        raise ValueError("%s must be a number or a sequence of numbers, got %r" % (name, value)) from None
+    for v in items:
+        if not _is_real(v):
+            raise ValueError("%s must hold real numbers, got %r" % (name, v))
+    return [float(v) for v in items]
+
+
+def _count(named):
+    # Arguments of length 1 stand for every point (an empty one makes n = 0).
+    lengths = {len(v) for _, v in named}
+    n = 0 if 0 in lengths else max(lengths)
+    for name, v in named:
+        if len(v) not in (1, n):
+            raise ValueError("%s has %d points where the other arguments have %d"
+                             % (name, len(v), n))
+    return n
+
+
+def _threads(threads):
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 0:
+        raise ValueError("threads must be an integer >= 0 (0: all cores), got %r" % (threads,))
+    if threads > 2 ** 31 - 1:
+        raise ValueError("threads is too large: %r" % (threads,))
+    return int(threads)
+
+
+def _pointer(buffer):
+    return ctypes.cast(buffer, ctypes.POINTER(ctypes.c_double))
+
+
+def _run_batch(routine, fractions, first, second, threads, check, names, L=None):
+    """second: the user's third argument (None for bubble/dew, tlvn, plvn);
+    L: the liquid-fraction argument of tlvn/plvn, one value for every point."""
+    np = _numpy()
+    use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
+    comps = _batch_compositions(np, fractions, names[0])
+    firsts = _batch_scalars(np, first, names[1])
+    named = [(names[0], comps), (names[1], firsts)]
+    if second is not None:
+        seconds = _batch_scalars(np, second, names[2])
+        named.append((names[2], seconds))
+    elif L is not None:
+        seconds = [L]
+    n = _count(named)
+    threads = _threads(threads)
+    lib = library()
+    function = getattr(lib, "vorn_%s_batch" % routine)
+
+    if use_numpy:
+        f64 = np.float64
+        comp_buf = np.ascontiguousarray(np.broadcast_to(np.asarray(comps, dtype=f64), (n, 3)))
+        first_buf = np.ascontiguousarray(np.broadcast_to(np.asarray(firsts, dtype=f64), (n,)))
+        records = np.full((n, RECORD_FIELDS), NAN, dtype=f64)
+        status = np.zeros(n, dtype=np.int32)
+        args = [comp_buf.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
+                first_buf.ctypes.data_as(ctypes.POINTER(ctypes.c_double))]
+        if second is not None or L is not None:
+            second_buf = np.ascontiguousarray(np.broadcast_to(np.asarray(seconds, dtype=f64), (n,)))
+            args.append(second_buf.ctypes.data_as(ctypes.POINTER(ctypes.c_double)))
+        args += [records.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
+                 status.ctypes.data_as(ctypes.POINTER(ctypes.c_int32))]
+    else:
+        def spread(values, width):
+            if len(values) == n:
+                flat = [x for v in values for x in v] if width > 1 else values
+            else:
+                flat = (list(values[0]) if width > 1 else [values[0]]) * n
+            return (ctypes.c_double * (width * n))(*flat)
+        comp_buf = spread(comps, 3)
+        first_buf = spread(firsts, 1)
+        record_buf = (ctypes.c_double * (RECORD_FIELDS * n))(*([NAN] * (RECORD_FIELDS * n)))
+        status_buf = (ctypes.c_int32 * n)()
+        args = [_pointer(comp_buf), _pointer(first_buf)]
+        if second is not None or L is not None:
+            second_buf = spread(seconds, 1)
+            args.append(_pointer(second_buf))
+        args += [_pointer(record_buf), ctypes.cast(status_buf, ctypes.POINTER(ctypes.c_int32))]
+
+    if n > 0:
+        code = function(n, *args, threads)
+        if code != 0:
+            raise VornError(code, routine)
+    if not use_numpy:
+        values = list(record_buf)
+        records = [tuple(values[i * RECORD_FIELDS:(i + 1) * RECORD_FIELDS]) for i in range(n)]
+        status = list(status_buf)
+    result = Batch(routine, records, status)
+    if check:
+        result.raise_for_status()
+    return result
+
+
+class Batch:
+    """The states of a batch call.
+
+    Attributes:
+      routine   the C routine ("htvn" ... "dew")
+      records   the records: a list of 80-tuples, or an (n, 80) float64 numpy
+                array when an argument was a numpy array.  A point that failed
+                without writing its record holds NaN.
+      status    the status code of each point: a list of ints, or an int32
+                numpy array
+      ok        per point, True where the status is 0 (list or bool array)
+
+    `batch[i]` is the `State` of point i (raises `VornError` if it failed),
+    iteration yields the states in order, `batch.states()` gives a list with
+    None for failed points, and `batch.column(name)` one value per point.
+    """
+
+    def __init__(self, routine, records, status):
+        self.routine = routine
+        self.records = records
+        self.status = status
+
+    def __len__(self):
+        return len(self.status)
+
+    @property
+    def ok(self):
+        """Per point, True where the call succeeded."""
+        np = _numpy()
+        if _is_array(np, self.status):
+            return self.status == 0
+        return [code == 0 for code in self.status]
+
+    def _state(self, i):
+        code = int(self.status[i])
+        record = tuple(float(v) for v in self.records[i])
+        return State(record, self.routine, code) if any(v == v for v in record) else None
+
+    def __getitem__(self, i):
+        if not -len(self) <= i < len(self):
+            raise IndexError("batch index %d out of range" % i)
+        i %= len(self)
+        state = self._state(i)
+        code = int(self.status[i])
+        if code != 0:
+            raise VornError(code, self.routine, state, index=i, batch=self)
+        return state
+
+    def __iter__(self):
+        for i in range(len(self)):
+            yield self[i]
+
+    def states(self):
+        """A list with the `State` of each point, None where the point failed."""
+        return [self._state(i) if int(self.status[i]) == 0 else None for i in range(len(self))]
+
+    def raise_for_status(self):
+        """Raises `VornError` for the first failed point (with `index` and
+        `batch` set); returns the batch when every point succeeded."""
+        for i, code in enumerate(self.status):
+            if code != 0:
+                raise VornError(int(code), self.routine, self._state(i), index=i, batch=self)
+        return self
+
+    def column(self, name):
+        """One value per point for `name`, NaN where the point failed or the
+        value does not exist (an absent phase; the surface tension of a
+        single-phase state).
+
+        Names: the `State` attributes ("T", "P", "liquid_fraction",
+        "enthalpy", "surface_tension", ...), the `Phase` attributes prefixed
+        with the phase ("liquid.enthalpy", "vapour.viscosity_cs", ...) and
+        "liquid.composition.N2" ... "vapour.composition.O2".
+        Returns a list, or a numpy array when `records` is one.
+        """
+        try:
+            index = COLUMNS[name]
+        except KeyError:
+            raise ValueError("unknown column %r; one of %s" % (name, ", ".join(sorted(COLUMNS)))) from None
+        saturation = self.routine in SATURATION_ROUTINES
+        phase = name.split(".", 1)[0] if "." in name else None
+        np = _numpy()
+        if _is_array(np, self.records):
+            values = self.records[:, index].copy()
+            lf = self.records[:, 2]
+            mask = self.status != 0
+            if not saturation:
+                if phase == "liquid":
+                    mask |= lf == 0.0
+                elif phase == "vapour":
+                    mask |= lf == 1.0
+                elif name == "surface_tension":
+                    mask |= (lf == 0.0) | (lf == 1.0)
+            values[mask] = NAN
+            return values
+        out = []
+        for record, code in zip(self.records, self.status):
+            value = record[index]
+            lf = record[2]
+            absent = code != 0
+            if not saturation:
+                if phase == "liquid":
+                    absent = absent or lf == 0.0
+                elif phase == "vapour":
+                    absent = absent or lf == 1.0
+                elif name == "surface_tension":
+                    absent = absent or lf in (0.0, 1.0)
+            out.append(NAN if absent else value)
+        return out
+
+    def __repr__(self):
+        failed = sum(1 for code in self.status if code != 0)
+        return "<vorn32.Batch from %s: %d points, %d failed>" % (self.routine, len(self), failed)
+
+
+def state_batch(z, P, T, threads=0, check=True):
+    """`state` for many points at once on all cores (vorn_htvn_batch).
+
+    z  one composition or a sequence of n compositions (an (n, 3) array)
+    P  pressure [Pa]: a number or n numbers
+    T  temperature [K]: a number or n numbers
+    threads  number of threads; 0 uses all cores
+    check    raise `VornError` for the first failed point (the exception
+             carries the whole `Batch` as `error.batch`); False returns the
+             batch with its per-point `status`
+
+    Arguments of length 1 are used for every point.  Shapes and types are
+    checked here; values that are out of range come back as status 1 for
+    their point.  Each point is evaluated as on a freshly loaded library, so
+    the results equal those of `state` point by point.  Returns a `Batch`
+    (numpy arrays inside when any argument is a numpy array).
+    """
+    return _run_batch("htvn", z, P, T, threads, check, ("z", "P", "T"))
+
+
+def from_enthalpy_batch(z, P, h, threads=0, check=True):
+    """`from_enthalpy` for many points: h [J/mol], otherwise as `state_batch`."""
+    return _run_batch("thvn", z, P, h, threads, check, ("z", "P", "h"))
+
+
+def from_entropy_batch(z, P, s, threads=0, check=True):
+    """`from_entropy` for many points: s [J/(mol K)], otherwise as `state_batch`."""
+    return _run_batch("tsvn", z, P, s, threads, check, ("z", "P", "s"))
+
+
+def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True):
+    """`saturation_temperature` for many points (one `kind` for all)."""
+    return _run_batch("tlvn", x, P, None, threads, check, ("x", "P"), L=_kind(kind))
+
+
+def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True):
+    """`saturation_pressure` for many points (one `kind` for all)."""
+    return _run_batch("plvn", x, T, None, threads, check, ("x", "T"), L=_kind(kind))
+
+
+def bubble_batch(x, P, threads=0, check=True):
+    """`bubble` for many points."""
+    return _run_batch("bubble", x, P, None, threads, check, ("x", "P"))
+
+
+def dew_batch(y, P, threads=0, check=True):
+    """`dew` for many points."""
+    return _run_batch("dew", y, P, None, threads, check, ("y", "P"))
