@@ -1,0 +1,390 @@
+#include "cli.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "batch.h"
+#include "compute.h"
+#include "diagram.h"
+#include "output.h"
+#include "plot.h"
+#include "units.h"
+#include "vorn32.h"
+
+#ifndef VORN_VERSION
+#define VORN_VERSION "unknown"
+#endif
+
+namespace vorn::cli {
+namespace {
+
+// A calculation that the library reported as failed: exit status 1.
+struct CalculationError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The option values of one subcommand, as typed.
+struct Options {
+    std::string z = "air";
+    std::string P, T, h, s;
+    bool bubble = false, dew = false;
+    bool json = false, csv = false;
+    std::string units = "SI";
+    // batch
+    std::string routine;
+    std::string input, output;
+    int threads = 0;
+    bool progress = false, no_progress = false;
+    // diagrams
+    std::string argon = "0";
+    std::string method = "eos";
+    std::string T_min, T_max, step = "0.5";
+    int points = 0;
+};
+
+const char* kCompositionHelp =
+    "composition: air (N2 0.7812, Ar 0.0093, O2 0.2095), N2, Ar, O2, or mole fractions N2,Ar,O2 "
+    "such as 0.79,0,0.21 (default air)";
+const char* kPressureHelp = "pressure: Pa, or with a unit: 101.325kPa, 1atm, 5bar, 3MPa, psi, mbar";
+const char* kTemperatureHelp = "temperature: K, or with C for degrees Celsius (-193C)";
+const char* kUnitsHelp = "units of the output: SI (Pa, K, Pa·s, N/m) or engineering (kPa, °C, mPa·s, mN/m)";
+
+void add_composition(CLI::App* app, Options& o) {
+    app->add_option("-z,--z,--composition", o.z, kCompositionHelp);
+}
+
+void add_output_format(CLI::App* app, Options& o) {
+    auto* json = app->add_flag("--json", o.json, "print JSON (named fields, null for NaN)");
+    auto* csv = app->add_flag("--csv", o.csv, "print CSV (a header row and one row)");
+    json->excludes(csv);
+    app->add_option("--units", o.units, kUnitsHelp);
+}
+
+void add_bubble_dew(CLI::App* app, Options& o) {
+    auto* b = app->add_flag("--bubble", o.bubble, "bubble point (saturated liquid of this composition)");
+    auto* d = app->add_flag("--dew", o.dew, "dew point (saturated vapour of this composition)");
+    b->excludes(d);
+}
+
+CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
+    CLI::App* sub = app.add_subcommand(info(r).command, description);
+    add_composition(sub, o);
+    switch (r) {
+        case Routine::State:
+            sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required();
+            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
+            break;
+        case Routine::PH:
+            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
+            sub->add_option("--h,--enthalpy", o.h, "molar enthalpy: J/mol, or 5kJ/mol")->required();
+            break;
+        case Routine::PS:
+            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
+            sub->add_option("--s,--entropy", o.s, "molar entropy: J/(mol K), or 0.05kJ/(mol K)")->required();
+            break;
+        case Routine::Tsat:
+            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
+            add_bubble_dew(sub, o);
+            break;
+        case Routine::Psat:
+            sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required();
+            add_bubble_dew(sub, o);
+            break;
+        case Routine::Bubble:
+        case Routine::Dew:
+            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
+            break;
+    }
+    add_output_format(sub, o);
+    sub->footer(std::string("Example:\n  ") + example);
+    return sub;
+}
+
+Request make_request(Routine r, const Options& o) {
+    Request q;
+    q.routine = r;
+    q.composition = parse_composition(o.z);
+    Point& p = q.point;
+    p.z = q.composition.z;
+    if (!o.P.empty()) p.P = parse_pressure(o.P);
+    if (!o.T.empty()) p.T = parse_temperature(o.T);
+    if (!o.h.empty()) p.h = parse_enthalpy(o.h);
+    if (!o.s.empty()) p.s = parse_entropy(o.s);
+    if (info(r).has_L) {
+        if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
+        p.L = o.dew ? 0.0 : 1.0;
+    }
+    return q;
+}
+
+int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err) {
+    const UnitSystem units = parse_unit_system(o.units);
+    const Request q = make_request(r, o);
+    const Result res = compute(r, q.point);
+    const RoutineInfo& ri = info(r);
+    if (!res.ok) {
+        throw CalculationError(std::string(ri.name) + " failed for " + describe(q.composition) + ", " +
+                               describe_inputs(q, units) + ": status " + std::to_string(res.status) + " (" +
+                               status_text(res.status) + ")");
+    }
+    if (res.status != VORN_OK)
+        err << "vorn " << ri.command << ": warning: status " << res.status << " (" << status_text(res.status)
+            << ") was left by a density search that " << ri.name << " went past; the record is complete\n";
+    if (o.json) {
+        out << to_json(q, res, units).dump(2) << '\n';
+    } else if (o.csv) {
+        out << csv_join(csv_result_header()) << '\n' << csv_join(csv_result_cells(r, res, units)) << '\n';
+    } else {
+        out << render_table(q, res, units);
+    }
+    return kExitOk;
+}
+
+int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
+    const RoutineInfo* ri = find_routine(o.routine);
+    if (!ri)
+        throw UsageError("unknown routine '" + o.routine +
+                         "' (expected state, ph, ps, tsat, psat, bubble or dew, or HTVN ... DEW)");
+    BatchOptions b;
+    b.routine = ri->routine;
+    b.units = parse_unit_system(o.units);
+    b.threads = o.threads;
+    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
+    if (!o.z.empty()) b.composition = parse_composition(o.z);
+    b.L_given = o.bubble || o.dew;
+    b.L = o.dew ? 0.0 : 1.0;
+    b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
+
+    std::ifstream file_in;
+    std::istream* source = &in;
+    std::string input_name = "standard input";
+    if (!o.input.empty() && o.input != "-") {
+        file_in.open(o.input);
+        if (!file_in) throw UsageError("cannot read " + o.input);
+        source = &file_in;
+        input_name = o.input;
+    }
+    std::ostringstream buffer;
+    const BatchSummary s = run_batch(b, *source, buffer, err, input_name.c_str());
+    if (!o.output.empty() && o.output != "-") {
+        std::ofstream file_out(o.output, std::ios::binary);
+        file_out << buffer.str();
+        file_out.close();
+        if (!file_out) throw PlotError("cannot write " + o.output);
+    } else {
+        out << buffer.str();
+        out.flush();
+    }
+    if (s.failed)
+        err << "vorn batch: " << s.failed << " of " << s.points << " points failed (see their status column)\n";
+    return kExitOk;
+}
+
+SatMethod parse_method(const std::string& m) {
+    if (m == "eos") return SatMethod::EOS;
+    if (m == "kvalue") return SatMethod::KValue;
+    throw UsageError("unknown method '" + m + "' (expected eos or kvalue)");
+}
+
+int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
+    image_format(o.output);  // a bad file name is refused before any work
+    const UnitSystem units = parse_unit_system(o.units);
+    Plot plot;
+    if (kind == "txy") {
+        TxyOptions t;
+        t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
+        t.argon = parse_number(o.argon, "argon mole fraction");
+        if (t.argon < 0.0 || t.argon >= 1.0) throw UsageError("--ar must lie in 0 <= Ar < 1");
+        t.points = o.points > 0 ? o.points : 51;
+        t.method = parse_method(o.method);
+        t.units = units;
+        plot = txy_diagram(t, err);
+    } else if (kind == "envelope") {
+        EnvelopeOptions e;
+        e.composition = parse_composition(o.z);
+        if (!o.T_min.empty()) e.T_min = parse_temperature(o.T_min);
+        e.step = parse_number(o.step, "temperature step in K");
+        if (!(e.step >= 0.01 && e.step <= 20.0)) throw UsageError("--step must lie between 0.01 and 20 K");
+        e.units = units;
+        plot = envelope_diagram(e, err);
+    } else {
+        ThOptions t;
+        t.composition = parse_composition(o.z);
+        t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
+        if (!o.T_min.empty()) t.T_min = parse_temperature(o.T_min);
+        if (!o.T_max.empty()) t.T_max = parse_temperature(o.T_max);
+        t.points = o.points > 0 ? o.points : 200;
+        t.units = units;
+        plot = th_diagram(t, err);
+    }
+    render(plot, o.output);
+    return kExitOk;
+}
+
+// The subcommand that the parse reached (for the hint after an error).
+std::string command_path(CLI::App& app) {
+    std::string path = "vorn";
+    CLI::App* current = &app;
+    for (;;) {
+        CLI::App* next = nullptr;
+        for (CLI::App* sub : current->get_subcommands([](CLI::App* a) { return a->parsed(); })) next = sub;
+        if (!next) break;
+        path += " " + next->get_name();
+        current = next;
+    }
+    return path;
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+    CLI::App app{"vorn: thermodynamic and transport properties of nitrogen-argon-oxygen mixtures", "vorn"};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vorn ") + VORN_VERSION);
+    app.footer(
+        "Examples:\n"
+        "  vorn state --z air --T 80 --P 1atm\n"
+        "  vorn tsat --z 0.79,0,0.21 --P 5bar --dew --units engineering\n"
+        "  vorn batch state --z air < points.csv > results.csv\n"
+        "  vorn diagram txy --P 1atm -o txy.png\n"
+        "Run 'vorn COMMAND --help' for the options of a command.");
+
+    Options o;
+    struct Point_ {
+        Routine r;
+        CLI::App* app;
+    };
+    std::vector<Point_> commands = {
+        {Routine::State, add_point_command(app, Routine::State, o,
+                                           "state at temperature and pressure (HTVN): phase split and every property",
+                                           "vorn state --z air --T 80 --P 1atm")},
+        {Routine::PH, add_point_command(app, Routine::PH, o, "temperature and state at pressure and molar enthalpy (THVN)",
+                                        "vorn ph --z air --P 1atm --h 3000")},
+        {Routine::PS, add_point_command(app, Routine::PS, o, "temperature and state at pressure and molar entropy (TSVN)",
+                                        "vorn ps --z air --P 5bar --s -20")},
+        {Routine::Tsat, add_point_command(app, Routine::Tsat, o,
+                                          "saturation temperature at pressure by the equation of state (TLVN)",
+                                          "vorn tsat --z air --P 1atm --bubble")},
+        {Routine::Psat, add_point_command(app, Routine::Psat, o,
+                                          "saturation pressure at temperature by the equation of state (PLVN)",
+                                          "vorn psat --z O2 --T 90 --dew")},
+        {Routine::Bubble, add_point_command(app, Routine::Bubble, o,
+                                            "bubble point at pressure by the K-value model (BUBBLE)",
+                                            "vorn bubble --z air --P 101.325kPa")},
+        {Routine::Dew, add_point_command(app, Routine::Dew, o, "dew point at pressure by the K-value model (DEW)",
+                                         "vorn dew --z air --P 3bar --json")},
+    };
+
+    Options b;
+    b.z.clear();
+    CLI::App* batch = app.add_subcommand(
+        "batch", "many points from CSV on standard input, evaluated in parallel, one CSV row each on standard output");
+    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble or dew (or HTVN ... DEW)")->required();
+    batch->add_option("-z,--z,--composition", b.z,
+                      "composition of every point when the input has no composition columns (air, N2, ... or "
+                      "N2,Ar,O2 fractions)");
+    add_bubble_dew(batch, b);
+    batch->add_option("--units", b.units, kUnitsHelp);
+    batch->add_option("--threads", b.threads, "worker threads (default 0: all cores)");
+    batch->add_option("-i,--input", b.input, "read the points from this file instead of standard input");
+    batch->add_option("-o,--output", b.output, "write the results to this file instead of standard output");
+    auto* pr = batch->add_flag("--progress", b.progress, "always show the progress bar on standard error");
+    auto* npr = batch->add_flag("--no-progress", b.no_progress, "never show the progress bar");
+    pr->excludes(npr);
+    batch->footer(
+        "The first row names the input columns (any order, any case); other columns are copied through:\n"
+        "  state: T,P   ph: P,h   ps: P,s   tsat: P   psat: T   bubble, dew: P\n"
+        "  composition: --z, or columns N2,Ar,O2 (also x_N2, z_O2 ...), or a column z holding e.g. air\n"
+        "  tsat, psat: --bubble/--dew, or a column L (1 bubble point, 0 dew point)\n"
+        "Cells take the same units as the options (1atm, 80K, -190C). Each output row holds the input\n"
+        "cells, the status and its meaning, and every field of the record (empty when not written).\n"
+        "A progress bar is drawn on standard error when it is a terminal and the batch is long.\n"
+        "Example:\n"
+        "  printf 'T,P\\n80,1atm\\n90,1atm\\n' | vorn batch state --z air > results.csv");
+
+    CLI::App* diagram = app.add_subcommand("diagram", "phase diagrams as PNG or SVG pictures (drawn with gnuplot)");
+    diagram->require_subcommand(1);
+    Options d;
+    CLI::App* txy = diagram->add_subcommand(
+        "txy", "T-x-y diagram of nitrogen-oxygen with a fixed argon fraction: bubble and dew temperature of the "
+               "mixtures (x, Ar, 1 - Ar - x)");
+    txy->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
+    txy->add_option("--ar,--argon", d.argon, "argon mole fraction held in every mixture (default 0)");
+    txy->add_option("--points", d.points, "number of mixtures from pure oxygen to argon-free nitrogen (default 51)");
+    txy->add_option("--method", d.method,
+                    "eos: TLVN by the equation of state (default); kvalue: BUBBLE and DEW by the K-value model");
+    CLI::App* envelope = diagram->add_subcommand(
+        "envelope", "bubble and dew lines of a mixture in the P-T plane, from the lowest temperature up to where "
+                    "PLVN stops converging");
+    add_composition(envelope, d);
+    envelope->add_option("--T-min", d.T_min, "first temperature (default: 1 K above the lower end of the window, 64 K)");
+    envelope->add_option("--step", d.step, "temperature step in K (default 0.5; the end is refined ten times finer)");
+    CLI::App* th = diagram->add_subcommand(
+        "th", "temperature against molar enthalpy at a pressure through the phase change (HTVN; bubble and dew "
+              "points by TLVN)");
+    add_composition(th, d);
+    th->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
+    th->add_option("--T-min", d.T_min, "lowest temperature (default: 15 K below the bubble point)");
+    th->add_option("--T-max", d.T_max, "highest temperature (default: 25 K above the dew point)");
+    th->add_option("--points", d.points, "number of temperatures (default 200, plus 100 in the two-phase range)");
+    for (CLI::App* sub : {txy, envelope, th}) {
+        sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg")->required();
+        sub->add_option("--units", d.units, "temperature axis: SI (K) or engineering (°C)");
+    }
+    txy->footer("Example:\n  vorn diagram txy --P 1atm --ar 0.01 -o txy.png");
+    envelope->footer("Example:\n  vorn diagram envelope --z air -o envelope.svg");
+    th->footer("Example:\n  vorn diagram th --z air --P 1atm -o th.png");
+    diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
+                    "  vorn diagram th --z air --P 1atm -o th.png");
+
+    std::string where = "vorn";
+    try {
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::CallForHelp&) {
+            CLI::App* target = &app;
+            for (;;) {
+                CLI::App* next = nullptr;
+                for (CLI::App* s : target->get_subcommands([](CLI::App* a) { return a->parsed(); })) next = s;
+                if (!next) break;
+                target = next;
+            }
+            out << target->help();
+            return kExitOk;
+        } catch (const CLI::CallForVersion&) {
+            out << "vorn " << VORN_VERSION << '\n';
+            return kExitOk;
+        } catch (const CLI::ParseError& e) {
+            err << command_path(app) << ": " << e.what() << " (see '" << command_path(app) << " --help')\n";
+            return kExitUsage;
+        }
+        where = command_path(app);
+        for (const Point_& c : commands)
+            if (c.app->parsed()) return run_point(c.r, o, out, err);
+        if (batch->parsed()) return run_batch_command(b, in, out, err);
+        for (CLI::App* sub : {txy, envelope, th})
+            if (sub->parsed()) return run_diagram(sub->get_name(), d, err);
+        err << "vorn: no command (see 'vorn --help')\n";
+        return kExitUsage;
+    } catch (const UsageError& e) {
+        err << where << ": " << e.what() << '\n';
+        return kExitUsage;
+    } catch (const CalculationError& e) {
+        err << where << ": " << e.what() << '\n';
+        return kExitCalculation;
+    } catch (const PlotError& e) {
+        err << where << ": " << e.what() << '\n';
+        return kExitOutput;
+    } catch (const std::exception& e) {
+        err << where << ": " << e.what() << '\n';
+        return kExitCalculation;
+    }
+}
+
+}  // namespace vorn::cli

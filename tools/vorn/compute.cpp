@@ -1,0 +1,139 @@
+#include "compute.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "vorn32.h"
+
+namespace vorn::cli {
+namespace {
+
+const RoutineInfo kRoutines[] = {
+    {Routine::State, "state", "HTVN", false, false},
+    {Routine::PH, "ph", "THVN", false, false},
+    {Routine::PS, "ps", "TSVN", false, false},
+    {Routine::Tsat, "tsat", "TLVN", true, true},
+    {Routine::Psat, "psat", "PLVN", true, true},
+    {Routine::Bubble, "bubble", "BUBBLE", true, false},
+    {Routine::Dew, "dew", "DEW", true, false},
+};
+
+constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
+// Field 34 is never used: the record builder sets it to 0.0 on every call, so
+// a record prefilled with NaN tells whether the routine reached the builder.
+constexpr int kSentinelField = 33;
+
+void finish(Routine r, Result& res) {
+    res.written = !std::isnan(res.rec[kSentinelField]);
+    if (r == Routine::Bubble || r == Routine::Dew) {
+        res.ok = res.written && res.status == VORN_OK;
+    } else {
+        // A finished routine may still carry the code of a density search that
+        // failed on a path it went past; the record is then complete.
+        res.ok = res.written && (res.status == VORN_OK || res.status == VORN_NO_LIQUID_ROOT ||
+                                 res.status == VORN_NO_VAPOUR_ROOT);
+    }
+    if (!res.written && res.status == VORN_OK) res.status = -1;  // stopped without a code
+}
+
+struct WorkspaceDeleter {
+    void operator()(vorn_workspace* ws) const { vorn_workspace_destroy(ws); }
+};
+
+}  // namespace
+
+const RoutineInfo& info(Routine r) {
+    for (const RoutineInfo& i : kRoutines)
+        if (i.routine == r) return i;
+    return kRoutines[0];
+}
+
+const RoutineInfo* find_routine(const std::string& name) {
+    std::string n;
+    for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const RoutineInfo& i : kRoutines) {
+        std::string legacy;
+        for (const char* c = i.name; *c; ++c) legacy += static_cast<char>(std::tolower(*c));
+        if (n == i.command || n == legacy) return &i;
+    }
+    return nullptr;
+}
+
+std::string status_text(int32_t status) {
+    if (status == -1) return "the routine stopped without a result and without a status code";
+    const char* m = vorn_status_message(status);
+    return m ? m : "unknown status";
+}
+
+Result compute(Routine r, const Point& p) {
+    Result res;
+    res.rec.fill(kUnset);
+    std::unique_ptr<vorn_workspace, WorkspaceDeleter> ws(vorn_workspace_create());
+    if (!ws) {
+        res.status = -1;
+        return res;
+    }
+    double L = p.L;
+    double* rec = res.rec.data();
+    int32_t* st = &res.status;
+    switch (r) {
+        case Routine::State: vorn_htvn(ws.get(), p.z.data(), &p.P, &p.T, rec, st); break;
+        case Routine::PH: vorn_thvn(ws.get(), p.z.data(), &p.P, &p.h, rec, st); break;
+        case Routine::PS: vorn_tsvn(ws.get(), p.z.data(), &p.P, &p.s, rec, st); break;
+        case Routine::Tsat: vorn_tlvn(ws.get(), p.z.data(), &p.P, &L, rec, st); break;
+        case Routine::Psat: vorn_plvn(ws.get(), p.z.data(), &p.T, &L, rec, st); break;
+        case Routine::Bubble: vorn_bubble(ws.get(), p.z.data(), &p.P, rec, st); break;
+        case Routine::Dew: vorn_dew(ws.get(), p.z.data(), &p.P, rec, st); break;
+    }
+    res.L = L;
+    finish(r, res);
+    return res;
+}
+
+std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, int threads,
+                                  const std::function<void(size_t, size_t)>& progress) {
+    const size_t n = points.size();
+    std::vector<double> z(3 * n), a(n), b(n), L(n), rec(80 * n, kUnset);
+    std::vector<int32_t> status(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        std::copy(points[i].z.begin(), points[i].z.end(), z.begin() + 3 * i);
+        a[i] = r == Routine::Psat ? points[i].T : points[i].P;
+        b[i] = r == Routine::State ? points[i].T : r == Routine::PH ? points[i].h : points[i].s;
+        L[i] = points[i].L;
+    }
+    // Every point is evaluated as on a fresh workspace, so chunking changes
+    // nothing but how often progress is reported.
+    const size_t chunk = progress ? std::max<size_t>(256, (n + 99) / 100) : std::max<size_t>(n, 1);
+    for (size_t first = 0; first < n; first += chunk) {
+        const size_t count = std::min(chunk, n - first);
+        const double* zc = z.data() + 3 * first;
+        const double* ac = a.data() + first;
+        const double* bc = b.data() + first;
+        double* Lc = L.data() + first;
+        double* rc = rec.data() + 80 * first;
+        int32_t* sc = status.data() + first;
+        switch (r) {
+            case Routine::State: vorn_htvn_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::PH: vorn_thvn_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::PS: vorn_tsvn_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::Tsat: vorn_tlvn_batch(count, zc, ac, Lc, rc, sc, threads); break;
+            case Routine::Psat: vorn_plvn_batch(count, zc, ac, Lc, rc, sc, threads); break;
+            case Routine::Bubble: vorn_bubble_batch(count, zc, ac, rc, sc, threads); break;
+            case Routine::Dew: vorn_dew_batch(count, zc, ac, rc, sc, threads); break;
+        }
+        if (progress) progress(first + count, n);
+    }
+    std::vector<Result> results(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::copy(rec.begin() + 80 * i, rec.begin() + 80 * (i + 1), results[i].rec.begin());
+        results[i].status = status[i];
+        results[i].L = L[i];
+        finish(r, results[i]);
+    }
+    return results;
+}
+
+}  // namespace vorn::cli

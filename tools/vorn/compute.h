@@ -1,0 +1,56 @@
+// Calls into the library: one point with a private workspace, or many points
+// through the parallel batch routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vorn::cli {
+
+enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew };
+
+struct RoutineInfo {
+    Routine routine;
+    const char* command;  // "state"
+    const char* name;     // "HTVN"
+    bool both_blocks;     // the record builder fills both phase blocks
+    bool has_L;           // takes the bubble/dew selector L
+};
+const RoutineInfo& info(Routine r);
+// "state", "ph", ... or the library names "htvn", "HTVN", ...; nullptr if unknown.
+const RoutineInfo* find_routine(const std::string& name);
+
+// The inputs of one point; which are used depends on the routine:
+// State z,P,T   PH z,P,h   PS z,P,s   Tsat z,P,L   Psat z,T,L   Bubble/Dew z,P.
+struct Point {
+    std::array<double, 3> z{};
+    double P = 0.0;  // Pa
+    double T = 0.0;  // K
+    double h = 0.0;  // J/mol
+    double s = 0.0;  // J/(mol K)
+    double L = 1.0;  // 0 dew point, otherwise bubble point
+};
+
+struct Result {
+    std::array<double, 80> rec{};
+    int32_t status = 0;
+    bool written = false;  // the routine filled the record
+    bool ok = false;       // the record holds a computed state
+    double L = 0.0;        // L after the call (TLVN writes it back)
+};
+
+// The status text of the library, e.g. "isothermal flash: 20 passes without convergence".
+std::string status_text(int32_t status);
+
+Result compute(Routine r, const Point& p);
+
+// Evaluates every point; results[i] belongs to points[i].  threads = 0 uses
+// all cores.  Points are handed over in chunks; progress(done, total) is
+// called after each chunk when given.
+std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, int threads,
+                                  const std::function<void(size_t, size_t)>& progress = {});
+
+}  // namespace vorn::cli

@@ -1,0 +1,42 @@
+// The fields of the result record as the program names and groups them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "units.h"
+
+namespace vorn::cli {
+
+enum class Group { State, Liquid, Vapour, Mixture };
+const char* group_title(Group g);  // "State", "Liquid", ...
+
+// When the record builder writes a field.
+enum class Block {
+    Always,          // every call
+    Liquid,          // the liquid block
+    Vapour,          // the vapour block
+    SurfaceTension,  // two phases present, or both blocks forced on
+};
+
+struct Field {
+    int index;          // zero-based position in the record
+    const char* key;    // name in JSON and CSV: "liquid_enthalpy"
+    const char* label;  // name in the table, within its group: "molar enthalpy"
+    Group group;
+    Quantity quantity;
+    Block block;
+};
+
+constexpr std::size_t kFieldCount = 44;
+extern const std::array<Field, kFieldCount> kFields;
+
+// True when a routine that succeeded wrote this field: both_blocks is true for
+// the saturation routines (TLVN, PLVN, BUBBLE, DEW), which always fill both
+// phase blocks; the others follow the liquid fraction in the record.
+bool is_written(const Field& f, const double* rec, bool both_blocks);
+
+// The field with this key, or nullptr.
+const Field* find_field(const char* key);
+
+}  // namespace vorn::cli

@@ -1,0 +1,162 @@
+#include "output.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "fields.h"
+#include "vorn32.h"
+
+namespace vorn::cli {
+namespace {
+
+std::string with_unit(double si, Quantity q, UnitSystem units) {
+    const Unit u = unit_of(q, units);
+    return format_sig(to_display(si, q, units), 7) + " " + u.text;
+}
+
+// Width of a UTF-8 string in terminal columns (one per code point).
+size_t columns(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string pad_right(const std::string& s, size_t width) {
+    const size_t w = columns(s);
+    return w >= width ? s : s + std::string(width - w, ' ');
+}
+
+std::string pad_left(const std::string& s, size_t width) {
+    const size_t w = columns(s);
+    return w >= width ? s : std::string(width - w, ' ') + s;
+}
+
+}  // namespace
+
+std::string describe_inputs(const Request& q, UnitSystem units) {
+    const Point& p = q.point;
+    const std::string P = "P = " + with_unit(p.P, Quantity::Pressure, units);
+    const std::string T = "T = " + with_unit(p.T, Quantity::Temperature, units);
+    const char* kind = p.L == 0.0 ? "dew point" : "bubble point";
+    switch (q.routine) {
+        case Routine::State: return T + ", " + P;
+        case Routine::PH: return P + ", h = " + with_unit(p.h, Quantity::MolarEnthalpy, units);
+        case Routine::PS: return P + ", s = " + with_unit(p.s, Quantity::MolarEntropy, units);
+        case Routine::Tsat: return std::string(kind) + " at " + P;
+        case Routine::Psat: return std::string(kind) + " at " + T;
+        case Routine::Bubble: return "bubble point at " + P + " (K-value model)";
+        case Routine::Dew: return "dew point at " + P + " (K-value model)";
+    }
+    return "";
+}
+
+std::string render_table(const Request& q, const Result& r, UnitSystem units) {
+    const RoutineInfo& ri = info(q.routine);
+    std::string out;
+    out += std::string(ri.name) + "  " + describe(q.composition) + "\n";
+    out += std::string(columns(ri.name), ' ') + "  " + describe_inputs(q, units) + "\n";
+    out += "status " + std::to_string(r.status) + ": " + status_text(r.status) + "\n";
+    for (Group g : {Group::State, Group::Liquid, Group::Vapour, Group::Mixture}) {
+        std::string lines;
+        for (const Field& f : kFields) {
+            if (f.group != g || !is_written(f, r.rec.data(), ri.both_blocks)) continue;
+            const Unit u = unit_of(f.quantity, units);
+            const double v = to_display(r.rec[f.index], f.quantity, units);
+            lines += "  " + pad_right(f.label, 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text + "\n";
+        }
+        if (lines.empty()) continue;
+        out += "\n";
+        out += group_title(g);
+        if (g == Group::Liquid && r.rec[VORN_FIELD_LIQUID_FRACTION] == 0.0)
+            out += " (incipient)";
+        if (g == Group::Vapour && r.rec[VORN_FIELD_LIQUID_FRACTION] == 1.0)
+            out += " (incipient)";
+        out += "\n" + lines;
+    }
+    return out;
+}
+
+nlohmann::ordered_json to_json(const Request& q, const Result& r, UnitSystem units) {
+    using nlohmann::ordered_json;
+    const RoutineInfo& ri = info(q.routine);
+    ordered_json j;
+    j["routine"] = ri.name;
+    ordered_json comp;
+    if (!q.composition.name.empty()) comp["name"] = q.composition.name;
+    comp["N2"] = q.composition.z[0];
+    comp["Ar"] = q.composition.z[1];
+    comp["O2"] = q.composition.z[2];
+    j["composition"] = comp;
+    ordered_json in;
+    const Point& p = q.point;
+    switch (q.routine) {
+        case Routine::State: in["P"] = p.P; in["T"] = p.T; break;
+        case Routine::PH: in["P"] = p.P; in["h"] = p.h; break;
+        case Routine::PS: in["P"] = p.P; in["s"] = p.s; break;
+        case Routine::Tsat: in["P"] = p.P; in["L"] = p.L; break;
+        case Routine::Psat: in["T"] = p.T; in["L"] = p.L; break;
+        case Routine::Bubble:
+        case Routine::Dew: in["P"] = p.P; break;
+    }
+    j["inputs"] = in;  // SI: Pa, K, J/mol, J/(mol K)
+    j["status"] = r.status;
+    j["status_message"] = status_text(r.status);
+    j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
+    ordered_json unit_names = ordered_json::object();
+    ordered_json fields = ordered_json::object();
+    if (r.ok) {
+        for (const Field& f : kFields) {
+            if (!is_written(f, r.rec.data(), ri.both_blocks)) continue;
+            const double v = to_display(r.rec[f.index], f.quantity, units);
+            if (std::isfinite(v))
+                fields[f.key] = v;
+            else
+                fields[f.key] = nullptr;
+            unit_names[f.key] = unit_of(f.quantity, units).ascii;
+        }
+    }
+    j["units"] = unit_names;
+    j["fields"] = fields;
+    return j;
+}
+
+std::vector<std::string> csv_result_header() {
+    std::vector<std::string> h = {"status", "status_message"};
+    for (const Field& f : kFields) h.push_back(f.key);
+    return h;
+}
+
+std::vector<std::string> csv_result_cells(Routine routine, const Result& r, UnitSystem units) {
+    std::vector<std::string> c = {std::to_string(r.status), status_text(r.status)};
+    const bool both = info(routine).both_blocks;
+    for (const Field& f : kFields) {
+        if (!r.ok || !is_written(f, r.rec.data(), both)) {
+            c.emplace_back();
+            continue;
+        }
+        c.push_back(format_exact(to_display(r.rec[f.index], f.quantity, units)));
+    }
+    return c;
+}
+
+std::string csv_join(const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i) line += ',';
+        const std::string& s = cells[i];
+        if (s.find_first_of(",\"\r\n") == std::string::npos) {
+            line += s;
+        } else {
+            line += '"';
+            for (char ch : s) {
+                if (ch == '"') line += '"';
+                line += ch;
+            }
+            line += '"';
+        }
+    }
+    return line;
+}
+
+}  // namespace vorn::cli

@@ -1,0 +1,38 @@
+// The three output formats of a computed point: a table for people, JSON with
+// named fields, and CSV (one header row, one row per point).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "compute.h"
+#include "units.h"
+
+namespace vorn::cli {
+
+struct Request {
+    Routine routine = Routine::State;
+    Composition composition;
+    Point point;
+};
+
+// "T = 80 K, P = 101325 Pa" in the given unit system.
+std::string describe_inputs(const Request& q, UnitSystem units);
+
+std::string render_table(const Request& q, const Result& r, UnitSystem units);
+
+// {"routine", "composition", "inputs" (SI), "status", "status_message",
+//  "units", "fields"}; fields the routine did not write are left out and NaN
+// values are null.
+nlohmann::ordered_json to_json(const Request& q, const Result& r, UnitSystem units);
+
+// CSV cells: the status, its meaning and every named field (empty when not
+// written or when the point failed).
+std::vector<std::string> csv_result_header();
+std::vector<std::string> csv_result_cells(Routine routine, const Result& r, UnitSystem units);
+// Quotes a cell when it holds a comma, a quote or a line break.
+std::string csv_join(const std::vector<std::string>& cells);
+
+}  // namespace vorn::cli

@@ -1,0 +1,207 @@
+#include "plot.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "units.h"
+
+extern char** environ;
+
+namespace vorn::cli {
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string s = "'";
+    for (char c : text) {
+        if (c == '\'')
+            s += "''";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            s += ' ';
+        else
+            s += c;
+    }
+    return s + "'";
+}
+
+std::string lower_extension(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string e = path.substr(dot + 1);
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string read_file(const std::string& path, size_t limit) {
+    std::string s;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && s.size() < limit) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+// A private directory for the script, the image and gnuplot's messages,
+// removed with everything in it when the render ends.
+class TempDir {
+public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/vorn-plot-XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        if (!::mkdtemp(buf.data()))
+            throw PlotError(std::string("cannot create a temporary directory: ") + std::strerror(errno));
+        path_ = buf.data();
+    }
+    ~TempDir() {
+        for (const std::string& f : files_) ::unlink(f.c_str());
+        ::rmdir(path_.c_str());
+    }
+    // Creates a new file in the directory (mode 0600) and returns its descriptor.
+    int create(const char* name, std::string& full) {
+        full = path_ + "/" + name;
+        const int fd = ::open(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) throw PlotError("cannot create " + full + ": " + std::strerror(errno));
+        files_.push_back(full);
+        return fd;
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+ImageFormat image_format(const std::string& path) {
+    const std::string e = lower_extension(path);
+    if (e == "png") return ImageFormat::PNG;
+    if (e == "svg") return ImageFormat::SVG;
+    throw UsageError("output file '" + path + "' must end in .png or .svg (the image format is taken from it)");
+}
+
+std::string gnuplot_script(const Plot& plot, ImageFormat format) {
+    std::string s;
+    s += "set encoding utf8\n";
+    if (format == ImageFormat::PNG)
+        s += "set terminal pngcairo size 1200,800 enhanced font 'DejaVu Sans,13' linewidth 1.5\n";
+    else
+        s += "set terminal svg size 1200,800 dynamic enhanced font 'DejaVu Sans,13' linewidth 1.5 "
+             "background '#ffffff'\n";
+    s += "set title " + quoted(plot.title) + "\n";
+    s += "set xlabel " + quoted(plot.xlabel) + "\n";
+    s += "set ylabel " + quoted(plot.ylabel) + "\n";
+    s += "set grid lc rgb '#d0d0d0'\n";
+    s += "set key " + plot.key_position + " box opaque spacing 1.3\n";
+    s += "set border lw 1.2\n";
+    s += "set mxtics\nset mytics\n";
+    if (plot.logy) s += "set logscale y\n";
+    std::string plots;
+    for (size_t i = 0; i < plot.series.size(); ++i) {
+        const Series& ser = plot.series[i];
+        if (ser.xy.empty()) continue;
+        const std::string block = "$d" + std::to_string(i);
+        s += block + " << EOD\n";
+        for (const auto& p : ser.xy) s += format_exact(p.first) + " " + format_exact(p.second) + "\n";
+        s += "EOD\n";
+        std::string style;
+        if (ser.style == "points")
+            style = "with points pt 7 ps 1.6";
+        else if (ser.style == "linespoints")
+            style = "with linespoints lw 2.5 pt 7 ps 0.6";
+        else
+            style = "with lines lw 2.5";
+        if (!plots.empty()) plots += ", \\\n     ";
+        plots += block + " using 1:2 " + style + " lc rgb " + quoted(ser.colour) + " title " + quoted(ser.title);
+    }
+    if (plots.empty()) throw PlotError("nothing to plot: no point of the diagram converged");
+    s += "plot " + plots + "\n";
+    return s;
+}
+
+void render(const Plot& plot, const std::string& path) {
+    const ImageFormat format = image_format(path);
+    const std::string script = gnuplot_script(plot, format);
+
+    TempDir dir;
+    std::string script_path, image_path, errors_path;
+    Fd script_fd{dir.create("plot.gp", script_path)};
+    Fd image_fd{dir.create("image", image_path)};
+    Fd errors_fd{dir.create("errors", errors_path)};
+    if (!write_all(script_fd.fd, script.data(), script.size()) || ::lseek(script_fd.fd, 0, SEEK_SET) != 0)
+        throw PlotError("cannot write the plot script: " + std::string(std::strerror(errno)));
+
+    const char* env_program = std::getenv("VORN_GNUPLOT");
+    const std::string program = env_program && *env_program ? env_program : "gnuplot";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, script_fd.fd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, image_fd.fd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors_fd.fd, STDERR_FILENO);
+    std::vector<char> arg0(program.begin(), program.end());
+    arg0.push_back('\0');
+    char* argv[] = {arg0.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = program.find('/') == std::string::npos
+                       ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ)
+                       : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw PlotError("cannot run " + program + ": " + std::strerror(rc) +
+                        " (the diagrams need gnuplot, Debian package gnuplot-nox)");
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR) throw PlotError(std::string("waiting for gnuplot: ") + std::strerror(errno));
+    }
+    if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+        std::string msg = read_file(errors_path, 2000);
+        for (char& c : msg)
+            if (c == '\n' || c == '\r') c = ' ';
+        if (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 127)
+            throw PlotError("cannot run " + program + " (the diagrams need gnuplot, Debian package gnuplot-nox)");
+        throw PlotError("gnuplot failed: " + msg);
+    }
+
+    const std::string image = read_file(image_path, static_cast<size_t>(-1));
+    if (image.empty()) throw PlotError("gnuplot produced an empty image");
+    Fd out{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (out.fd < 0) throw PlotError("cannot write " + path + ": " + std::strerror(errno));
+    if (!write_all(out.fd, image.data(), image.size()))
+        throw PlotError("cannot write " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace vorn::cli

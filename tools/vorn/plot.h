@@ -1,0 +1,48 @@
+// Pictures through gnuplot, run as a child process (no shell) that reads a
+// generated script on its standard input and writes the image to a private
+// temporary file, which is copied to the requested path once it is complete.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorn::cli {
+
+// The picture could not be made or written: exit status 3.
+struct PlotError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class ImageFormat { PNG, SVG };
+// From the extension of the output file (.png or .svg, any case); throws
+// UsageError for anything else.
+ImageFormat image_format(const std::string& path);
+
+struct Series {
+    std::string title;  // legend entry (gnuplot enhanced text)
+    std::string style;  // "lines", "linespoints" or "points"
+    std::string colour; // "#1f77b4"
+    std::vector<std::pair<double, double>> xy;
+};
+
+struct Plot {
+    std::string title;
+    std::string xlabel;
+    std::string ylabel;
+    bool logy = false;
+    std::string key_position = "top left";  // gnuplot key placement words
+    std::vector<Series> series;
+};
+
+// The complete gnuplot script.  Every text is written as a single-quoted
+// gnuplot string with its quotes doubled and control characters removed, so
+// no text can end the string and start a command; the script names no file.
+std::string gnuplot_script(const Plot& plot, ImageFormat format);
+
+// Renders the plot into `path`.  The gnuplot program is taken from the
+// environment variable VORN_GNUPLOT, or found as "gnuplot" on the PATH.
+void render(const Plot& plot, const std::string& path);
+
+}  // namespace vorn::cli
