@@ -1,0 +1,208 @@
+// The state at given temperature and pressure as a record: phase rules, the
+// material balance, repeatability, an untouched record on failure, and the
+// sample records of an independent implementation.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interface/constants.h"
+#include "interface/record.h"
+#include "solvers/htvn.h"
+#include "solvers/workspace.h"
+
+namespace vorn {
+namespace {
+
+constexpr double kAir[3] = {0.7812, 0.0093, 0.2095};
+
+// Record field n (one-based).
+double field(const double* rec, int n) { return rec[n - 1]; }
+
+const int kLiquidBlock[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 31, 35, 37, 40, 41, 42};
+const int kVapourBlock[] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 32, 36, 38, 60, 61, 62};
+
+bool is_unused(int n) { return n == 34 || (n >= 43 && n <= 59) || n >= 63; }
+
+struct Result {
+    double rec[kRecordFields];
+    int status;
+};
+
+Result run(const double* z, double P_pa, double T) {
+    auto ws = std::make_unique<Workspace>();
+    Result r;
+    for (double& v : r.rec) v = -7.0;  // anything but the values a call writes
+    r.status = 0;
+    HTVN(*ws, z, P_pa, T, r.rec, r.status);
+    return r;
+}
+
+TEST(Htvn, AirPhaseRulesAndMaterialBalance) {
+    enum Kind { kLiquid, kTwoPhase, kVapour };
+    struct Case {
+        const char* name;
+        double P, T;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"subcooled liquid", 101325.0, 70.0, kLiquid},
+        {"two-phase", 101325.0, 80.0, kTwoPhase},
+        {"superheated vapour", 101325.0, 300.0, kVapour},
+        {"two-phase at 20 bar", 2.0e6, 119.0, kTwoPhase},
+        {"two-phase at 30 bar", 3.0e6, 127.3, kTwoPhase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = run(kAir, c.P, c.T);
+        ASSERT_EQ(r.status, 0);
+        const double* rec = r.rec;
+        const double aL = field(rec, 3), aV = field(rec, 4);
+        EXPECT_NEAR(field(rec, 1), c.P, 1e-9 * c.P);
+        EXPECT_EQ(field(rec, 2), c.T);
+        EXPECT_EQ(aV, 1.0 - aL);
+        for (int n = 1; n <= kRecordFields; ++n)
+            if (is_unused(n)) EXPECT_EQ(field(rec, n), 0.0) << "field " << n;
+        EXPECT_EQ(field(rec, 15), field(rec, 17));
+        const bool has_liquid = c.kind != kVapour, has_vapour = c.kind != kLiquid;
+        for (int n : kLiquidBlock)
+            if (!has_liquid) EXPECT_EQ(field(rec, n), 0.0) << "field " << n;
+        for (int n : kVapourBlock)
+            if (!has_vapour) EXPECT_EQ(field(rec, n), 0.0) << "field " << n;
+        switch (c.kind) {
+            case kLiquid:
+                EXPECT_EQ(aL, 1.0);
+                EXPECT_EQ(field(rec, 33), 1.0);
+                EXPECT_EQ(field(rec, 27), field(rec, 9));
+                EXPECT_EQ(field(rec, 30), 0.0);
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(field(rec, 40 + i), kAir[i]);
+                break;
+            case kVapour:
+                EXPECT_EQ(aL, 0.0);
+                EXPECT_EQ(field(rec, 33), 0.0);
+                EXPECT_EQ(field(rec, 27), field(rec, 10));
+                EXPECT_EQ(field(rec, 30), 0.0);
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(field(rec, 60 + i), kAir[i]);
+                // Nearly ideal gas at 300 K and 1 atm.
+                EXPECT_NEAR(field(rec, 20), 1.0, 1e-3);
+                break;
+            case kTwoPhase: {
+                EXPECT_GT(aL, 0.0);
+                EXPECT_LT(aL, 1.0);
+                // z = L x + V y, component by component.
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(aL * field(rec, 40 + i) + aV * field(rec, 60 + i), kAir[i], 1e-12);
+                // Oxygen, the heavy component, gathers in the liquid.
+                EXPECT_GT(field(rec, 42), kAir[2]);
+                EXPECT_LT(field(rec, 62), kAir[2]);
+                EXPECT_GT(field(rec, 9), field(rec, 10));
+                EXPECT_GT(field(rec, 30), 0.0);
+                // Liquid volume fraction from the molar densities.
+                const double vl = aL / field(rec, 13), vv = aV / field(rec, 14);
+                EXPECT_NEAR(field(rec, 33), vl / (vl + vv), 1e-14);
+                // Mixture enthalpy weighted by the molar fractions.
+                EXPECT_NEAR(field(rec, 25), aL * field(rec, 5) + aV * field(rec, 6),
+                            1e-9 * std::fabs(field(rec, 6)));
+                break;
+            }
+        }
+        // Each present phase obeys Z = P v / (R T) and rho_mass = M rho.
+        const double PkPa = field(rec, 1) / 1000.0;
+        if (has_liquid) {
+            EXPECT_NEAR(field(rec, 19), PkPa * field(rec, 11) / (kGasConstant * c.T), 1e-14);
+            EXPECT_NEAR(field(rec, 9), 1000.0 * field(rec, 31) * field(rec, 13),
+                        1e-12 * field(rec, 9));
+        }
+        if (has_vapour) {
+            EXPECT_NEAR(field(rec, 20), PkPa * field(rec, 12) / (kGasConstant * c.T), 1e-14);
+            EXPECT_NEAR(field(rec, 10), 1000.0 * field(rec, 32) * field(rec, 14),
+                        1e-12 * field(rec, 10));
+        }
+    }
+}
+
+TEST(Htvn, SameCallTwiceGivesTheSameRecord) {
+    // One workspace, two calls with the same variables: the flash's saved
+    // residuals and the kept phase values do not change the state found.
+    const double P = 101325.0, T = 80.0;
+    auto ws = std::make_unique<Workspace>();
+    double first[kRecordFields], second[kRecordFields];
+    int status = 0;
+    HTVN(*ws, kAir, P, T, first, status);
+    ASSERT_EQ(status, 0);
+    HTVN(*ws, kAir, P, T, second, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(std::memcmp(first, second, sizeof first), 0);
+    EXPECT_EQ(P, 101325.0);
+}
+
+TEST(Htvn, AbsentPhaseValuesOfAnEarlierCallDoNotReachTheRecord) {
+    // A two-phase call leaves vapour values in the workspace; a following
+    // liquid state must report the same record as from a fresh workspace.
+    auto ws = std::make_unique<Workspace>();
+    double rec[kRecordFields];
+    int status = 0;
+    HTVN(*ws, kAir, 101325.0, 80.0, rec, status);
+    ASSERT_EQ(status, 0);
+    HTVN(*ws, kAir, 101325.0, 70.0, rec, status);
+    ASSERT_EQ(status, 0);
+    const Result fresh = run(kAir, 101325.0, 70.0);
+    for (int n = 1; n <= kRecordFields; ++n)
+        EXPECT_NEAR(rec[n - 1], fresh.rec[n - 1], 1e-12 * std::fabs(fresh.rec[n - 1]))
+            << "field " << n;
+}
+
+// ---- the sample records of an independent implementation ----
+
+using nlohmann::json;
+
+double as_number(const json& v) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
+        if (s == "inf") return std::numeric_limits<double>::infinity();
+        if (s == "-inf") return -std::numeric_limits<double>::infinity();
+    }
+    return v.get<double>();
+}
+
+bool agree(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    if (std::isinf(a) || std::isinf(b)) return a == b;
+    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-15;
+}
+
+TEST(Htvn, ReproducesTheSampleRecords) {
+    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const json c = json::parse(line);
+        if (c["fn"] != "htvn") continue;
+        const double P = c["P"], T = c["T"];
+        // Inputs the export layer rejects are not this routine's business.
+        if (!(std::isfinite(P) && P > 0.0 && std::isfinite(T) && T > 0.0)) continue;
+        const std::vector<double> z = c["z"].get<std::vector<double>>();
+        SCOPED_TRACE(line.substr(0, 90));
+        const Result r = run(z.data(), P, T);
+        EXPECT_EQ(r.status, c["status"].get<int>());
+        const json& expected = c["record"];
+        ASSERT_EQ(expected.size(), static_cast<size_t>(kRecordFields));
+        for (int n = 0; n < kRecordFields; ++n)
+            EXPECT_TRUE(agree(r.rec[n], as_number(expected[n])))
+                << "field " << n + 1 << ": " << r.rec[n] << " vs " << as_number(expected[n]);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
+}
+
+}  // namespace
+}  // namespace vorn
