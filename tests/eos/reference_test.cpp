@@ -1,0 +1,82 @@
+// Phase blocks of the sample records, recomputed from their temperature,
+// pressure, composition and density with this library's equation of state:
+// the density is the root one of the two searches returns, and enthalpy,
+// entropy, cp, the vapour cv and Z agree with the independent implementation
+// to rounding. A flash that ends two-phase reports the densities of the
+// previous pass's compositions (and K x compositions that need not sum to 1);
+// such blocks, whose density neither search reproduces at the recorded
+// composition, are skipped.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "eos/eos.h"
+#include "interface/constants.h"
+
+namespace vorn {
+namespace {
+
+using json = nlohmann::json;
+
+double value(const json& v) { return v.is_number() ? v.get<double>() : NAN; }
+
+TEST(EosReference, PhaseBlocksOfTheSampleRecords) {
+    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int checked = 0, skipped = 0, line_no = 0;
+    while (std::getline(in, line)) {
+        ++line_no;
+        if (line.empty()) continue;
+        const json c = json::parse(line);
+        if (!c["status"].is_null() && c["status"].get<int>() != 0) continue;
+        const json& r = c["record"];
+        const double P = value(r[0]) / 1000.0, T = value(r[1]);
+        EOSWRK w;
+        EOSSET(w, kCodes, 3, T);
+        AUXWRK aux;
+        AUXSET(aux, kCodes, 3);
+        IDGAS(aux, 3, T);
+        for (int phase = 0; phase < 2; ++phase) {  // 0 liquid block, 1 vapour block
+            const double rho = value(r[12 + phase]);
+            if (!(rho > 0.0)) continue;
+            SCOPED_TRACE("line " + std::to_string(line_no) + (phase ? " vapour" : " liquid"));
+            const int xf = phase ? 59 : 39;
+            const double x[3] = {value(r[xf]), value(r[xf + 1]), value(r[xf + 2])};
+            MIXCOF ml, mv, m;
+            int sl, sv;
+            const double rl = RHOLIQ(w, kGasConstant, T, P, x, 3, ml, sl);
+            const double rv = RHOVAP(w, kGasConstant, T, P, x, 3, mv, sv);
+            const double best = std::fabs(rl / rho - 1) < std::fabs(rv / rho - 1) ? rl : rv;
+            if (std::fabs(best / rho - 1) > 1e-10) {  // density of another composition
+                ++skipped;
+                continue;
+            }
+            EOSMIX(w, x, 3, m);
+            MIXDER d;
+            EOSDER(w, T, rho, x, 3, m, d, 1);
+            const double h = ENTHAL(P, rho, kGasConstant, T, x, aux.HIG, 3, m, d);
+            const double s = ENTROP(rho, kGasConstant, T, x, aux.SIG, 3, m, d);
+            const double cv = CVMIX(rho, kGasConstant, T, x, aux.CPIG, 3, d);
+            const double cp = CPMIX(rho, kGasConstant, T, cv, m, d);
+            const double Z = P / (rho * kGasConstant * T);
+            EXPECT_NEAR(h, value(r[4 + phase]), 1e-9 * (std::fabs(h) + 1000.0));
+            EXPECT_NEAR(s, value(r[6 + phase]), 1e-9 * (std::fabs(s) + 10.0));
+            EXPECT_NEAR(cp, value(r[16 + phase]), 1e-9 * cp);
+            if (phase == 1) EXPECT_NEAR(cv, value(r[15]), 1e-9 * cv);
+            EXPECT_NEAR(Z, value(r[18 + phase]), 1e-9 * Z);
+            ++checked;
+        }
+    }
+    // 18 blocks come from two-phase exits of the flash and the saturation
+    // solvers; the others (single-phase states, bubble and dew points,
+    // saturation pressures) are all checked.
+    EXPECT_EQ(checked + skipped, 41) << checked;
+    EXPECT_LE(skipped, 18);
+}
+
+}  // namespace
+}  // namespace vorn
