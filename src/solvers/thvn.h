@@ -22,6 +22,29 @@ struct TsvnMemory {
     double V_a = 0, V_b = 0;  // vapour fractions at the bracket ends, kept between calls
 };
 
+// Phase split at fixed T (K) and P (kPa) that matches the mixture enthalpy
+// h_t: the lever rule between the bracket-end states (V_a, h_a) and (V_b,
+// h_b), then, with more than one component in the feed, successive
+// substitution of K at fixed vapour fraction and bisection on the vapour
+// fraction (at most 60 iterations). Writes the fractions, compositions,
+// densities, MIXCOF and MIXDER sets and enthalpies of both phases, and K;
+// V_a and V_b are moved by the bisection. KE holds the equation-of-state
+// K-values (kept between calls for components absent from the feed), KM the
+// model K-values. eos and hig must be set at T.
+void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, double h_t, double P,
+            double T, const double* hig, double& V_a, double h_a, double& V_b, double h_b,
+            PhaseState& vap, PhaseState& liq, double* KE, double* KM);
+
+// The last steps of both temperature searches at the temperature T found
+// (eos and aux set at T by the last TPSTAT): for each present phase the
+// properties the search did not compute (the entropy when the enthalpy was
+// searched, the enthalpy when the entropy was), cv, cp, molar volume, molar
+// mass and mass density; transport by both methods; the compressibility
+// factors (1 for an absent phase) and the surface tension; the record with
+// the all-phases flag 0. P kPa.
+void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double R, double P,
+                               double T, TpState& st, bool enthalpy_searched, double* rec);
+
 struct Workspace;
 // P in Pa (converted to kPa inside), h J/mol, s J/(mol K).
 void THVN(Workspace& ws, const double* z, double P, double h, double* rec, int& status);

@@ -1,0 +1,148 @@
+// Temperature from enthalpy: a bracketed search over the temperature, each
+// trial a full state at (T, P); at an enthalpy jump the feed is split between
+// the phases at the temperature the bracket closed on.
+#include "solvers/thvn.h"
+
+#include <cmath>
+
+#include "interface/constants.h"
+#include "interface/record.h"
+#include "solvers/workspace.h"
+#include "transport/transport.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr double kLow = 63.15;    // K
+constexpr double kHigh = 373.15;  // K
+constexpr int kEvaluations = 120;
+// Relative residual (absolute when the target is within this of zero) and
+// relative bracket width.
+constexpr double kTol = 1.0e-6;
+
+constexpr int kNotBracketed = 2;
+constexpr int kEvaluationLimit = 3;
+
+// Properties of one present phase that the search did not compute.
+void final_phase(const EOSWRK& eos, const AUXWRK& aux, double R, double P, double T,
+                 PhaseState& ph, bool liquid, bool enthalpy_searched) {
+    PhaseValues& v = ph.val;
+    EOSDER(eos, T, v.rho, v.x, kComponents, ph.mix, ph.der, 1);
+    if (enthalpy_searched)
+        v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, kComponents, ph.mix, ph.der);
+    else
+        v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, kComponents, ph.mix, ph.der);
+    const double cv = CVMIX(v.rho, R, T, v.x, aux.CPIG, kComponents, ph.der);
+    v.cp = CPMIX(v.rho, R, T, cv, ph.mix, ph.der);
+    v.v = 1.0 / v.rho;
+    v.M = molar_mass(v.x);
+    v.mass_density = v.rho * v.M;
+    // The liquid's isochoric slot carries its isobaric heat capacity.
+    v.cv = liquid ? v.cp : cv;
+}
+
+}  // namespace
+
+void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double R, double P,
+                               double T, TpState& st, bool enthalpy_searched, double* rec) {
+    PhaseValues& liq = st.liq.val;
+    PhaseValues& vap = st.vap.val;
+    const double V = st.vap.frac;
+
+    liq.M = 0.0;
+    vap.M = 0.0;
+    liq.mass_density = 0.0;
+    vap.mass_density = 0.0;
+    if (V > 0.0) final_phase(eos, aux, R, P, T, st.vap, false, enthalpy_searched);
+    if (V < 1.0) final_phase(eos, aux, R, P, T, st.liq, true, enthalpy_searched);
+
+    TRANCS(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, liq.x, vap.x, liq.cond_cs,
+           vap.cond_cs, liq.visc_cs, vap.visc_cs, kRiedelAlpha, liq.v, vap.v, 1, V);
+    TRANKT(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, liq.x, vap.x, liq.cond_kt,
+           vap.cond_kt, liq.visc_kt, vap.visc_kt, kRiedelAlpha, liq.v, vap.v, 1, V);
+
+    double sigma = 0.0;
+    if (V <= 0.0) {
+        liq.Z = P * liq.v / (R * T);
+        vap.Z = 1.0;
+    } else if (V >= 1.0) {
+        liq.Z = 1.0;
+        vap.Z = P * vap.v / (R * T);
+    } else {
+        liq.Z = P * liq.v / (R * T);
+        vap.Z = P * vap.v / (R * T);
+        sigma = SURFTN(liq.mass_density, vap.mass_density, liq.M, vap.M, liq.x, vap.x, kComponents);
+    }
+
+    FILLREC(liq, vap, st.liq.frac, V, P, T, sigma, 0, rec);
+}
+
+void THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, int& status) {
+    ThvnMemory& m = ws.thvn;
+    TpState& st = m.st;
+    RootSearch& search = m.search;
+    const double R = kGasConstant;
+    const double P = P_pa / 1000.0;  // kPa; the caller's value is not changed
+
+    status = 0;
+    double T = kLow;
+    double V_a = 0.0, V_b = 1.0;  // vapour fractions of the states at the bracket ends
+    int code = 1;
+    int counter = kEvaluations;
+    bool evaluated = false;
+
+    for (;;) {
+        RFIND(kLow, kHigh, code, search);
+        const double w = search.b - search.a;
+
+        // The state evaluated last belongs to the bracket end it has just become.
+        if (evaluated) {
+            if (search.a == T) {
+                m.h_a = m.h_last;
+                V_a = st.vap.frac;
+            } else {
+                m.h_b = m.h_last;
+                V_b = st.vap.frac;
+            }
+        }
+
+        T = search.xeval;
+        if (code == 1) break;
+        if (code == 2) {
+            status = kNotBracketed;
+            return;
+        }
+
+        if (TPSTAT(ws.eos, ws.aux, ws.flash, R, kComponents, kCodes, z, P, T, st, status) == 1)
+            return;  // status from the flash, record untouched
+        evaluated = true;
+
+        m.h_last = st.liq.frac * st.liq.val.h + st.vap.frac * st.vap.val.h;
+        const double f = h_t - m.h_last;
+        search.feval = f;
+        m.rel = std::fabs(h_t) > kTol ? f / h_t : f;
+
+        if (std::fabs(m.rel) < kTol || w / T < kTol) break;
+        if (--counter == 0) {
+            status = kEvaluationLimit;
+            return;
+        }
+    }
+
+    // The bracket closed on a temperature where the enthalpy jumps: split the
+    // feed there so that the mixture enthalpy matches.
+    if (std::fabs(m.rel) > kTol) {
+        if (V_b <= V_a) {
+            m.h_b = m.h_last;
+            V_b = st.vap.frac;
+        }
+        if (V_a != V_b)
+            HSPLIT(ws.eos, R, kComponents, z, st.K, h_t, P, T, ws.aux.HIG, V_a, m.h_a, V_b, m.h_b,
+                   st.vap, st.liq, m.KE, m.KM);
+    }
+
+    finish_temperature_search(ws.eos, ws.aux, R, P, T, st, true, rec);
+}
+
+}  // namespace vorn

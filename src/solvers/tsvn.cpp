@@ -1,0 +1,102 @@
+// Temperature from entropy: the bracketed temperature search of the enthalpy
+// solver with the entropy as target; at an entropy jump one lever step on the
+// search's own residuals splits the feed.
+#include <cmath>
+
+#include "interface/constants.h"
+#include "solvers/thvn.h"
+#include "solvers/workspace.h"
+
+namespace vorn {
+
+namespace {
+
+// The bracket ends are held in single precision.
+constexpr double kLow = 63.150001525878906;   // 63.15 in single precision
+constexpr double kHigh = 373.1499938964844;   // 373.15 in single precision
+constexpr int kEvaluations = 60;
+// Relative residual (absolute when the target is within this of zero) and
+// relative bracket width.
+constexpr double kTol = 1.0e-6;
+
+constexpr int kNotBracketed = 2;
+constexpr int kEvaluationLimit = 3;
+
+}  // namespace
+
+void TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, int& status) {
+    TsvnMemory& m = ws.tsvn;
+    TpState& st = m.st;
+    RootSearch& search = m.search;
+    const double R = kGasConstant;
+    const double P = P_pa / 1000.0;  // kPa; the caller's value is not changed
+
+    // The status is first written by the density searches of the first
+    // evaluation. V_a and V_b are kept from the previous call; every search
+    // assigns both before it reads them.
+    double T = kLow;
+    int code = 1;
+    int counter = kEvaluations;
+    bool evaluated = false;
+
+    for (;;) {
+        RFIND(kLow, kHigh, code, search);
+        const double w = search.b - search.a;
+
+        if (evaluated) {
+            if (search.a == T)
+                m.V_a = st.vap.frac;
+            else
+                m.V_b = st.vap.frac;
+        }
+
+        T = search.xeval;
+        if (code == 1) break;
+        if (code == 2) {
+            status = kNotBracketed;
+            return;
+        }
+
+        if (TPSTAT(ws.eos, ws.aux, ws.flash, R, kComponents, kCodes, z, P, T, st, status) == 1)
+            return;  // status from the flash, record untouched
+        evaluated = true;
+
+        m.s_last = st.liq.frac * st.liq.val.s + st.vap.frac * st.vap.val.s;
+        const double f = s_t - m.s_last;
+        search.feval = f;
+        m.rel = std::fabs(s_t) > kTol ? f / s_t : f;
+
+        if (std::fabs(m.rel) < kTol || w / T < kTol) break;
+        if (--counter == 0) {
+            status = kEvaluationLimit;
+            return;
+        }
+    }
+
+    // The bracket closed on an entropy jump: one lever step between the
+    // bracket ends on the search's residuals, compositions from the K-values
+    // of the last state (not renormalised), phase entropies at the densities
+    // and coefficient sets that state left.
+    if (std::fabs(m.rel) > kTol && m.V_a != m.V_b) {
+        double& V = st.vap.frac;
+        double& L = st.liq.frac;
+        V = m.V_a - (m.V_b - m.V_a) * search.fa / (search.fb - search.fa);
+        L = 1.0 - V;
+        double* x = st.liq.val.x;
+        double* y = st.vap.val.x;
+        for (int i = 0; i < kComponents; ++i) {
+            x[i] = z[i] / (V * st.K[i] + L);
+            y[i] = st.K[i] * x[i];
+        }
+        PhaseState& vap = st.vap;
+        PhaseState& liq = st.liq;
+        EOSDER(ws.eos, T, vap.val.rho, y, kComponents, vap.mix, vap.der, 1);
+        vap.val.s = ENTROP(vap.val.rho, R, T, y, ws.aux.SIG, kComponents, vap.mix, vap.der);
+        EOSDER(ws.eos, T, liq.val.rho, x, kComponents, liq.mix, liq.der, 1);
+        liq.val.s = ENTROP(liq.val.rho, R, T, x, ws.aux.SIG, kComponents, liq.mix, liq.der);
+    }
+
+    finish_temperature_search(ws.eos, ws.aux, R, P, T, st, false, rec);
+}
+
+}  // namespace vorn
