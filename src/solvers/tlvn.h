@@ -8,7 +8,7 @@ namespace vorn {
 
 struct TlvnMemory {
     double K[3] = {}, Ksave[3] = {};
-    PhaseState liq, vap;
+    PhaseState liq, vap;  // liq.frac is the working liquid fraction L
     double V = 0;
     int side = 0;
     // TSATRF's own storage
@@ -19,5 +19,27 @@ struct Workspace;
 // P in Pa; L in: 0 selects the dew point, anything else the bubble point;
 // out on success: 0 or 1.
 void TLVN(Workspace& ws, const double* x, double P, double& L, double* rec, int& status);
+
+// Refinement of a saturation temperature: successive substitution on the
+// K-values with a false-position correction of T on the bubble or dew
+// condition. P in kPa; mode 1 dew, 2 bubble; origin 1 when the bracketing
+// reached its band of vapour fractions, 2 when its bracket closed; step in K.
+// Uses mem.K_prev, mem.KM, mem.KE, mem.S. Returns 0 when solved (L 0 or 1,
+// the incipient composition not normalised), 1 when failed (status 56, 57 or
+// 65).
+int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, const double* x,
+           double* K, double P, double& T, int mode, int origin, double step, double& L,
+           double* xL, double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV,
+           MIXCOF& mixV, int& status);
+
+// Every property of both phases of a saturation point (densities, mixture
+// sets and compositions in liq and vap; eos set up at T; P kPa) and the record
+// with the all-phases flag 1. L and V are the fractions to report.
+void saturated_record(const EOSWRK& eos, AUXWRK& aux, double R, double P, double T,
+                      PhaseState& liq, PhaseState& vap, double L, double V, double* rec);
+
+// True when the two phases came out identical (a trivial solution of the
+// equilibrium conditions): densities within 1e-6 relative.
+bool identical_phases(double rhoL, double rhoV);
 
 }  // namespace vorn

@@ -1,0 +1,237 @@
+// Saturation pressure at given temperature: the dew pressure by bisection
+// with the flash (PDEW), the bubble pressure by successive substitution on
+// the K-values with the pressure update P <- P * sum(x K) (PBUB); both phases
+// are then evaluated as for the saturation temperature.
+#include "solvers/plvn.h"
+
+#include <cmath>
+
+#include "equilibrium/kvalue.h"
+#include "interface/constants.h"
+#include "solvers/tlvn.h"
+#include "solvers/workspace.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr double kDewBracket = 300.0;  // kPa, half width around the ideal dew pressure
+constexpr double kDewWidthTol = 0.009999999776482582;  // 0.01 kPa held in single precision
+constexpr double kDewLiquidLimit = 0.0002;  // a liquid fraction in (0, this] is the dew point
+// The 600 kPa bracket falls below 0.01 kPa at the 17th pass; more passes mean
+// the bracket can no longer close (a NaN on the way).
+constexpr int kDewPasses = 17;
+
+constexpr int kBubbleInner = 30;
+constexpr int kBubbleOuter = 40;
+constexpr double kBubbleKTol = 1e-10;
+constexpr double kBubbleSumTol = 5e-8;
+constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
+
+constexpr int kStatusNoLiquidRoot = 56;
+constexpr int kStatusNoVapourRoot = 57;
+constexpr int kStatusFailed = 66;
+
+// Vapour pressure of position k at T, kPa.
+inline double vapour_pressure(const AUXWRK& aux, double T, int k) { return PSATR(aux, T, 1.0, k); }
+
+}  // namespace
+
+int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, double R, int n,
+         const int* codes, const double* x, double* K, double& P, double T, double& L,
+         double& rhoL, double* xL, MIXCOF& mixL, double& V, double& rhoV, double* xV,
+         MIXCOF& mixV, int& status) {
+    double* psat = mem.psat;
+    double sum = 0.0;
+    for (int k = 0; k < n; ++k) {
+        psat[k] = vapour_pressure(aux, T, k);
+        sum += x[k] / psat[k];
+    }
+    const double P0 = 1.0 / sum;  // ideal dew pressure
+    double P_lo = P0 - kDewBracket;
+    double P_hi = P0 + kDewBracket;
+    P = P0;
+
+    bool done = false;
+    for (int j = 1; j <= kDewPasses; ++j) {
+        if (j > 1) {
+            // Liquid present: the pressure is too high.
+            if (L > 0.0)
+                P_hi = P;
+            else
+                P_lo = P;
+            P = P_lo + (P_hi - P_lo) / 2.0;
+        }
+        EOSSET(eos, codes, n, T);
+        for (int k = 0; k < n; ++k) K[k] = PSATR(aux, T, P, k);
+        if (FLASH(eos, flash, R, T, P, x, K, n, L, xL, rhoL, mixL, V, xV, rhoV, mixV, status) ==
+            1) {
+            status = kStatusFailed;
+            return 1;
+        }
+        if ((L > 0.0 && L <= kDewLiquidLimit) || std::fabs(P_hi - P_lo) < kDewWidthTol) {
+            done = true;
+            break;
+        }
+    }
+    if (!done) {
+        status = kStatusFailed;
+        return 1;
+    }
+
+    // The incipient liquid from the last flash's K-values, not normalised.
+    for (int k = 0; k < n; ++k) {
+        xV[k] = x[k];
+        xL[k] = x[k] / K[k];
+    }
+    L = 0.0;
+    V = 1.0;
+    rhoV = RHOVAP(eos, R, T, P, xV, n, mixV, status);
+    rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
+    return 0;
+}
+
+int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
+         const int* /*codes*/, const double* x, double& P, double T, double L, double* xL,
+         double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV, MIXCOF& mixV,
+         int& status) {
+    double* K = mem.K;
+    double* K_prev = mem.K_prev;
+    double* KE = mem.KE;
+    double* KM = mem.KM;
+    double* psat = mem.psat;
+    double* y = mem.y;
+
+    V = 1.0 - L;
+    P = 0.0;
+    for (int k = 0; k < n; ++k) {
+        xL[k] = x[k];
+        xV[k] = x[k];
+        psat[k] = vapour_pressure(aux, T, k);
+        P += x[k] * psat[k];  // ideal bubble pressure
+    }
+    for (int k = 0; k < n; ++k) K[k] = psat[k] / P;
+    double S = 1.0;
+
+    bool done = false;
+    for (int outer = 0; outer < kBubbleOuter && !done; ++outer) {
+        P = S * P;
+        rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
+        if (rhoL == 0.0) {
+            // A root clamped to 0 leaves the status at 0; report it as no root.
+            if (status == 0) status = kStatusNoLiquidRoot;
+            return 1;
+        }
+
+        bool settled = false;
+        for (int inner = 0; inner < kBubbleInner; ++inner) {
+            for (int k = 0; k < n; ++k) K_prev[k] = K[k];
+
+            // The vapour density at the normalised composition; the
+            // fugacities at the composition as it stands.
+            double sum = 0.0;
+            for (int k = 0; k < n; ++k) {
+                xV[k] = x[k] * K[k];
+                sum += xV[k];
+            }
+            for (int k = 0; k < n; ++k) y[k] = xV[k] / sum;
+            rhoV = RHOVAP(eos, R, T, P, y, n, mixV, status);
+            if (rhoV == 0.0) {
+                if (status == 0) status = kStatusNoVapourRoot;
+                return 1;
+            }
+
+            if (P >= kBlendLow) {
+                for (int k = 0; k < n; ++k) {
+                    const double muV = FUGLN(eos, rhoV, R, T, xV, n, mixV, k);
+                    const double muL = FUGLN(eos, rhoL, R, T, xL, n, mixL, k);
+                    KE[k] = std::exp(muL - muV) * rhoL / rhoV;
+                }
+            }
+            // The model also writes KM*xL into xV.
+            if (P <= kBlendHigh) KVALUE(P * 1000.0, T, xL, xV, KM, mem.S);
+
+            for (int k = 0; k < n; ++k) {
+                if (P < kBlendLow)
+                    K[k] = KM[k];
+                else if (P > kBlendHigh)
+                    K[k] = KE[k];
+                else
+                    K[k] = KM[k] + (KE[k] - KM[k]) * (P - kBlendLow) / kBlendWidth;
+            }
+
+            bool steady = true;
+            for (int k = 0; k < n; ++k)
+                if (!(std::fabs(1.0 - K[k] / K_prev[k]) <= kBubbleKTol)) steady = false;
+            if (steady) {
+                settled = true;
+                break;
+            }
+        }
+        if (!settled) {
+            status = kStatusFailed;
+            return 1;
+        }
+
+        S = 0.0;
+        for (int k = 0; k < n; ++k) S += x[k] * K[k];
+        if (std::fabs(S - 1.0) <= kBubbleSumTol) done = true;
+    }
+    if (!done) {
+        status = kStatusFailed;
+        return 1;
+    }
+
+    // The incipient vapour from the final K-values, not normalised.
+    for (int k = 0; k < n; ++k) xV[k] = x[k] * K[k];
+    rhoV = RHOVAP(eos, R, T, P, xV, n, mixV, status);
+    return 0;
+}
+
+void PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, int& status) {
+    PlvnMemory& mem = ws.plvn;
+    const double R = kGasConstant;
+    PhaseState& liq = mem.liq;
+    PhaseState& vap = mem.vap;
+
+    AUXSET(ws.aux, kCodes, kComponents);
+    EOSSET(ws.eos, kCodes, kComponents, T);
+
+    const bool dew = L_io == 0.0;
+    double L = L_io;
+    if (dew) {
+        double& Lw = mem.L;  // the flash's liquid fraction during the search
+        Lw = L_io;
+        if (PDEW(ws.eos, ws.aux, ws.flash, mem, R, kComponents, kCodes, x, mem.K, mem.P, T, Lw,
+                 liq.val.rho, liq.val.x, liq.mix, mem.V, vap.val.rho, vap.val.x, vap.mix,
+                 status) == 1)
+            return;
+        L = Lw;
+    } else {
+        if (PBUB(ws.eos, ws.aux, mem, R, kComponents, kCodes, x, mem.P, T, L_io, liq.val.x,
+                 liq.val.rho, liq.mix, mem.V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
+            return;
+    }
+
+    // The final density evaluations must have found their roots.
+    if (vap.val.rho == 0.0) {
+        status = kStatusNoVapourRoot;
+        return;
+    }
+    if (liq.val.rho == 0.0) {
+        status = kStatusNoLiquidRoot;
+        return;
+    }
+    // Two identical phases are not a saturation point.
+    if (identical_phases(liq.val.rho, vap.val.rho)) {
+        status = kStatusFailed;
+        return;
+    }
+
+    liq.frac = L;
+    vap.frac = mem.V;
+    saturated_record(ws.eos, ws.aux, R, mem.P, T, liq, vap, L, mem.V, rec);
+    L_io = L;
+}
+
+}  // namespace vorn

@@ -1,0 +1,221 @@
+// Saturation temperature at given pressure: an ideal-K Newton estimate, a
+// bracketing search with the flash until its vapour fraction lies in a narrow
+// band next to the saturation limit, then the refinement TSATRF; both phases
+// are evaluated and the record is filled with the all-phases flag 1.
+#include "solvers/tlvn.h"
+
+#include <cmath>
+
+#include "interface/constants.h"
+#include "interface/record.h"
+#include "solvers/workspace.h"
+#include "transport/transport.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kModeDew = 1;
+constexpr int kModeBubble = 2;
+
+// Tolerance sets, switched at 2500 kPa (the tight set applies at 2500 kPa).
+constexpr double kTightSetLimit = 2500.0;  // kPa
+constexpr double kDewBandTight = 0.9998999834060669;      // 0.9999 held in single precision
+constexpr double kDewBandWide = 0.800000011920929;        // 0.8 held in single precision
+constexpr double kBubbleBandTight = 9.999999747378752e-05;  // 0.0001 held in single precision
+constexpr double kBubbleBandWide = 0.20000000298023224;   // 0.2 held in single precision
+constexpr double kBracketTolTight = 9.999999747378752e-05;  // 0.0001 K held in single precision
+constexpr double kBracketTolWide = 0.5;                   // K
+
+// Search range and steps.
+constexpr double kTLow = 50.0;    // K, lower bracket end and dew-point Newton start
+constexpr double kTHigh = 500.0;  // K, upper bracket end and bubble-point Newton start
+constexpr double kNewtonTol = 0.001;  // K
+constexpr int kNewtonIterations = 100;
+constexpr int kBracketPasses = 20;
+constexpr double kBracketStep = 10.0;     // K, stepping phase
+constexpr double kWideBracket = 1.0;      // K; a wider bracket starts the refinement with 1 K steps
+constexpr double kRefineStep = 1.0;       // K
+
+constexpr int kStatusNewton = 4;
+constexpr int kStatusBracketing = 5;
+constexpr int kStatusRefinement = 65;
+
+// Relative density difference at or below which the two phases are the same.
+constexpr double kIdenticalPhases = 1.0e-6;
+
+// Caloric properties, molar volume, molar mass and mass density of one phase
+// at its density and composition (eos set up at T, IDGAS done at T).
+void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double R, double P, double T,
+                      PhaseState& ph, bool liquid) {
+    PhaseValues& v = ph.val;
+    EOSDER(eos, T, v.rho, v.x, kComponents, ph.mix, ph.der, 1);
+    v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, kComponents, ph.mix, ph.der);
+    v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, kComponents, ph.mix, ph.der);
+    const double cv = CVMIX(v.rho, R, T, v.x, aux.CPIG, kComponents, ph.der);
+    v.cp = CPMIX(v.rho, R, T, cv, ph.mix, ph.der);
+    // The liquid's isochoric slot carries its isobaric heat capacity.
+    v.cv = liquid ? v.cp : cv;
+    v.v = 1.0 / v.rho;
+    v.M = molar_mass(v.x);
+    v.mass_density = v.rho * v.M;
+    v.Z = P * v.v / (R * T);
+}
+
+}  // namespace
+
+bool identical_phases(double rhoL, double rhoV) {
+    const double larger = rhoL > rhoV ? rhoL : rhoV;
+    return std::fabs(rhoL - rhoV) <= kIdenticalPhases * larger;
+}
+
+void saturated_record(const EOSWRK& eos, AUXWRK& aux, double R, double P, double T,
+                      PhaseState& liq, PhaseState& vap, double L, double V, double* rec) {
+    IDGAS(aux, kComponents, T);
+    phase_properties(eos, aux, R, P, T, vap, false);
+    phase_properties(eos, aux, R, P, T, liq, true);
+
+    PhaseValues& l = liq.val;
+    PhaseValues& v = vap.val;
+    // Both phases evaluated (flag 2), the vapour fraction passed as beta.
+    TRANCS(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, l.x, v.x, l.cond_cs,
+           v.cond_cs, l.visc_cs, v.visc_cs, kRiedelAlpha, l.v, v.v, 2, V);
+    TRANKT(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, l.x, v.x, l.cond_kt,
+           v.cond_kt, l.visc_kt, v.visc_kt, kRiedelAlpha, l.v, v.v, 2, V);
+
+    const double sigma = SURFTN(l.mass_density, v.mass_density, l.M, v.M, l.x, v.x, kComponents);
+    FILLREC(l, v, L, V, P, T, sigma, 1, rec);
+}
+
+void TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec, int& status) {
+    TlvnMemory& mem = ws.tlvn;
+    const double R = kGasConstant;
+    const double P = P_pa / 1000.0;  // kPa, own copy
+
+    const bool tight = P <= kTightSetLimit;
+    const int mode = (L_io == 0.0) ? kModeDew : kModeBubble;
+    const bool dew = mode == kModeDew;
+    // Target band of the flash's vapour fraction, both ends exclusive.
+    const double band_lo = dew ? (tight ? kDewBandTight : kDewBandWide) : 0.0;
+    const double band_hi = dew ? 1.0 : (tight ? kBubbleBandTight : kBubbleBandWide);
+    const double bracket_tol = tight ? kBracketTolTight : kBracketTolWide;
+
+    double T_lo = kTLow;
+    double T_hi = kTHigh;
+    double step = kRefineStep;
+    int origin = 1;
+    double T = dew ? kTLow : kTHigh;
+
+    AUXSET(ws.aux, kCodes, kComponents);
+
+    // Stage 1: Newton on the ideal-K bubble or dew condition.
+    double* K = mem.K;
+    bool settled = false;
+    for (int it = 0; it < kNewtonIterations; ++it) {
+        double s = 0.0;
+        double ds = 0.0;
+        for (int i = 0; i < kComponents; ++i) {
+            K[i] = PSATR(ws.aux, T, P, i);
+            const double dK = DLNPS(ws.aux, T, P, K[i], i);
+            if (dew) {
+                s += x[i] / K[i];
+                ds -= x[i] * dK / (K[i] * K[i]);
+            } else {
+                s += x[i] * K[i];
+                ds += x[i] * dK;
+            }
+        }
+        const double T_new = T - (s - 1.0) / ds;
+        const bool accept = std::fabs(T - T_new) < kNewtonTol;
+        T = T_new;
+        if (accept) {
+            settled = true;
+            break;
+        }
+    }
+    if (!settled) {
+        status = kStatusNewton;
+        return;
+    }
+
+    // Stage 2: bracketing with the flash, stepping by 10 K while the side
+    // stays the same, then bisecting.
+    PhaseState& liq = mem.liq;
+    PhaseState& vap = mem.vap;
+    double& L = liq.frac;
+    double& V = mem.V;
+    bool reached = false;
+    bool bisecting = false;
+    for (int k = 1; k <= kBracketPasses; ++k) {
+        EOSSET(ws.eos, kCodes, kComponents, T);
+        for (int i = 0; i < kComponents; ++i) K[i] = PSATR(ws.aux, T, P, i);
+        if (FLASH(ws.eos, ws.flash, R, T, P, x, K, kComponents, L, liq.val.x, liq.val.rho, liq.mix,
+                  V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
+            return;  // status as the flash left it
+
+        if (band_lo < V && V < band_hi) {
+            origin = 1;
+            if (T_hi - T_lo > kWideBracket) {
+                step = kRefineStep;
+            } else {
+                if (dew)
+                    T_lo = T;
+                else
+                    T_hi = T;
+                step = (T_hi - T_lo) / 2.0;
+            }
+            reached = true;
+            break;
+        }
+
+        // 1: too little vapour, 2: too much vapour.
+        const int side = (V <= band_lo) ? 1 : 2;
+        if (V <= band_lo)
+            T_lo = T;
+        else
+            T_hi = T;
+
+        // The K-values of the passes on the two-phase side of the limit.
+        if ((dew && V <= band_lo) || (!dew && V >= band_hi))
+            for (int i = 0; i < kComponents; ++i) mem.Ksave[i] = K[i];
+
+        const int previous_side = mem.side;
+        mem.side = side;
+        if (k == 1 || (!bisecting && side == previous_side)) {
+            if (V <= band_lo)
+                T += kBracketStep;
+            else
+                T -= kBracketStep;
+        } else {
+            bisecting = true;
+            T = (T_hi + T_lo) / 2.0;
+            if (T_hi - T_lo <= bracket_tol) {
+                for (int i = 0; i < kComponents; ++i) K[i] = mem.Ksave[i];
+                origin = 2;
+                step = (T_hi - T_lo) / 2.0;
+                reached = true;
+                break;
+            }
+        }
+    }
+    if (!reached) {
+        status = kStatusBracketing;
+        return;
+    }
+
+    // Stage 3: refinement.
+    if (TSATRF(ws.eos, mem, R, kComponents, kCodes, x, K, P, T, mode, origin, step, L, liq.val.x,
+               liq.val.rho, liq.mix, V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
+        return;
+
+    // Two identical phases are not a saturation point.
+    if (identical_phases(liq.val.rho, vap.val.rho)) {
+        status = kStatusRefinement;
+        return;
+    }
+
+    saturated_record(ws.eos, ws.aux, R, P, T, liq, vap, L, V, rec);
+    L_io = L;
+}
+
+}  // namespace vorn

@@ -1,0 +1,195 @@
+// Refinement of a saturation temperature. Each pass forms the incipient
+// phase from the current K-values, solves both densities, takes new K-values
+// from the equation of state and the K-value model (by the pressure rule of
+// the flash), and corrects the temperature by false position on the bubble or
+// dew residual; after pass 100 it bisects a window of +-20 K instead.
+#include <cmath>
+
+#include "equilibrium/kvalue.h"
+#include "interface/constants.h"
+#include "solvers/tlvn.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kModeDew = 1;
+
+constexpr int kPasses = 200;
+constexpr int kFalsePositionPasses = 100;
+constexpr int kFirstFinishPass = 10;      // with origin 1, finish only after this pass
+constexpr double kWindow = 20.0;          // K, half width of the late bisection window
+constexpr double kTAbsentHigh = 500.0;    // K, the positive-side point counts as absent here
+constexpr double kWidthTol = 0.0005;      // K
+constexpr double kResidualTol = 8e-6;
+constexpr double kKChangeTol = 9.99999993922529e-09;  // 1e-8 held in single precision
+constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
+
+constexpr int kStatusNoLiquidRoot = 56;
+constexpr int kStatusNoVapourRoot = 57;
+constexpr int kStatusMoved = 10;
+constexpr int kStatusKChanging = 66;
+constexpr int kStatusPassLimit = 65;
+
+}  // namespace
+
+int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, const double* x,
+           double* K, double P, double& T, int mode, int origin, double step, double& L,
+           double* xL, double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV,
+           MIXCOF& mixV, int& status) {
+    const bool dew = mode == kModeDew;
+    double* K_prev = mem.K_prev;
+    double* KM = mem.KM;
+    double* KE = mem.KE;
+
+    // Latest points with a residual of each sign; the positive one is absent
+    // while T2 is exactly 500 K.
+    double T1 = 0.0, f1 = 0.0;
+    double T2 = kTAbsentHigh, f2 = 0.0;
+    double w = kTAbsentHigh;
+    double W_lo = T - kWindow;
+    double W_hi = T + kWindow;
+    for (int k = 0; k < n; ++k) {
+        xL[k] = x[k];
+        xV[k] = x[k];
+    }
+    L = 1.0 - V;
+
+    // Between the blend limits the temperature criterion always counts as met.
+    const bool blend = P >= kBlendLow && P <= kBlendHigh;
+
+    for (int j = 1; j <= kPasses; ++j) {
+        for (int k = 0; k < n; ++k) K_prev[k] = K[k];
+
+        // Incipient phase from the current K-values, normalised.
+        if (dew) {
+            double sum = 0.0;
+            for (int m = 0; m < n; ++m) sum += x[m] / K[m];
+            for (int k = 0; k < n; ++k) xL[k] = (x[k] / K[k]) / sum;
+        } else {
+            double sum = 0.0;
+            for (int m = 0; m < n; ++m) sum += x[m] * K[m];
+            for (int k = 0; k < n; ++k) xV[k] = x[k] * K[k] / sum;
+        }
+
+        EOSSET(eos, codes, n, T);
+        rhoV = RHOVAP(eos, R, T, P, xV, n, mixV, status);
+        if (rhoV == 0.0) {
+            // A root clamped to 0 leaves the status at 0; report it as no root.
+            if (status == 0) status = kStatusNoVapourRoot;
+            return 1;
+        }
+        rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
+        if (rhoL == 0.0) {
+            if (status == 0) status = kStatusNoLiquidRoot;
+            return 1;
+        }
+
+        if (P >= kBlendLow) {
+            for (int k = 0; k < n; ++k) {
+                const double muV = FUGLN(eos, rhoV, R, T, xV, n, mixV, k);
+                const double muL = FUGLN(eos, rhoL, R, T, xL, n, mixL, k);
+                KE[k] = std::exp(muL - muV) * rhoL / rhoV;
+            }
+        }
+        // The model also writes KM*xL into xV.
+        if (P <= kBlendHigh) KVALUE(P * 1000.0, T, xL, xV, KM, mem.S);
+
+        for (int k = 0; k < n; ++k) {
+            if (P < kBlendLow)
+                K[k] = KM[k];
+            else if (P > kBlendHigh)
+                K[k] = KE[k];
+            else
+                K[k] = KM[k] + (KE[k] - KM[k]) * (P - kBlendLow) / kBlendWidth;
+        }
+
+        double d = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double change = std::fabs(K_prev[k] - K[k]) / K[k];
+            if (change > d) d = change;
+        }
+
+        // Dew mode: liquid fraction from the material balance of each
+        // component, averaged over the components where it is defined (a
+        // component absent from the feed gives 0/0).
+        if (dew && j >= 2) {
+            double sum = 0.0;
+            int count = 0;
+            for (int k = 0; k < n; ++k) {
+                const double den = xL[k] * (1.0 - K[k]);
+                if (den != 0.0 && std::isfinite(den)) {
+                    sum += (x[k] - K[k] * xL[k]) / den;
+                    ++count;
+                }
+            }
+            if (count > 0) L = sum / count;
+        }
+
+        double f = 1.0;
+        if (dew)
+            for (int k = 0; k < n; ++k) f -= xV[k] / K[k];
+        else
+            for (int k = 0; k < n; ++k) f -= xL[k] * K[k];
+
+        if (blend || std::fabs(w) <= kWidthTol || std::fabs(f) <= kResidualTol) {
+            if (d < kKChangeTol && (j > kFirstFinishPass || origin == 2)) {
+                // Finish: the incipient phase from the final K-values, not
+                // normalised.
+                if (dew) {
+                    L = 0.0;
+                    for (int k = 0; k < n; ++k) xL[k] = x[k] / K[k];
+                } else {
+                    L = 1.0;
+                    for (int k = 0; k < n; ++k) xV[k] = x[k] * K[k];
+                }
+                V = 1.0 - L;
+                return 0;
+            }
+            if (d >= kKChangeTol) status = kStatusKChanging;
+            continue;  // temperature unchanged
+        }
+
+        if (j <= kFalsePositionPasses) {
+            // False position on the latest points of each sign; a fixed step
+            // while no sign change is known.
+            if (f <= 0.0) {
+                T1 = T;
+                f1 = f;
+                if (T2 == kTAbsentHigh || f1 * f2 > 0.0)
+                    T = dew ? T + step : T - step;
+                else
+                    T = T1 - (T2 - T1) * f1 / (f2 - f1);
+            } else {
+                T2 = T;
+                f2 = f;
+                if (f1 * f2 >= 0.0)
+                    T = dew ? T - step : T + step;
+                else
+                    T = T1 - (T2 - T1) * f1 / (f2 - f1);
+            }
+            w = T1 - T2;
+        } else {
+            // Bisection in the window. Dew mode: liquid present means the
+            // temperature is too low. Bubble mode: f <= 0 (sum x K >= 1)
+            // means the temperature is too high.
+            if (dew) {
+                if (L > 0.0)
+                    W_lo = T;
+                else
+                    W_hi = T;
+            } else {
+                if (f <= 0.0)
+                    W_hi = T;
+                else
+                    W_lo = T;
+            }
+            T = (W_lo + W_hi) / 2.0;
+        }
+        status = kStatusMoved;
+    }
+    status = kStatusPassLimit;
+    return 1;
+}
+
+}  // namespace vorn
