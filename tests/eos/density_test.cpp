@@ -205,5 +205,24 @@ TEST(DensityRoots, BisectionStopsOnPressureOrReturnsLastMidpoint) {
     EXPECT_NEAR(top, 21.0, 1e-12);
 }
 
+// Targets outside the domain are not checked: a negative target ends at a
+// negative density, replaced by 0 with status 0; a zero target makes the
+// relative tests divide by zero and both searches fail.
+TEST(DensityRoots, NonPositiveTargets) {
+    const double x[3] = {1, 0, 0};
+    EOSWRK w;
+    EOSSET(w, kList, 3, 300.0);
+    MIXCOF m;
+    int s = -1;
+    EXPECT_EQ(RHOVAP(w, R, 300.0, -100.0, x, 3, m, s), 0.0);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(RHOLIQ(w, R, 300.0, -100.0, x, 3, m, s), 0.0);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(RHOVAP(w, R, 300.0, 0.0, x, 3, m, s), 0.0);
+    EXPECT_EQ(s, 57);
+    EXPECT_EQ(RHOLIQ(w, R, 300.0, 0.0, x, 3, m, s), 0.0);
+    EXPECT_EQ(s, 56);
+}
+
 }  // namespace
 }  // namespace vorn
