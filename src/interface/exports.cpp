@@ -1,11 +1,385 @@
-// The exported C interface: the legacy routines on one static workspace.
+// The exported C interface: the legacy routines on one static workspace, the
+// re-entrant workspace API, the batch routines and the status messages.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <thread>
+#include <vector>
+
 #include "vorn32.h"
 
+#include "eos/eos.h"
+#include "equilibrium/bubble.h"
+#include "interface/record.h"
+#include "solvers/htvn.h"
+#include "solvers/plvn.h"
+#include "solvers/thvn.h"
+#include "solvers/tlvn.h"
 #include "solvers/workspace.h"
 
+struct vorn_workspace {
+    vorn::Workspace ws;
+};
+
 namespace {
-vorn::Workspace g_workspace;  // the library's static working storage, zero at load
+
+using vorn::Workspace;
+
+// The legacy routines' working storage: zero at load, shared by all calls.
+Workspace g_workspace;
+
+// --- input checks: run before anything else, so a rejected call changes
+// --- neither the caller's record nor any working storage.
+
+bool valid_composition(const double* z) {
+    double sum = 0.0;
+    for (int i = 0; i < vorn::kComponents; ++i) {
+        if (!std::isfinite(z[i]) || z[i] < 0.0) return false;
+        sum += z[i];
+    }
+    return sum > 0.0;
+}
+
+bool valid_pressure(double P) { return std::isfinite(P) && P > 0.0; }
+
+bool valid_temperature(double T) {
+    return std::isfinite(T) && T > vorn::eos_t_low() && T < vorn::eos_t_high();
+}
+
+// --- the routines on a given workspace
+
+int32_t run_htvn(Workspace& ws, const double* z, const double* P, const double* T, double* rec,
+                 int32_t* status) {
+    if (!valid_composition(z) || !valid_pressure(*P) || !valid_temperature(*T)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    int st = *status;
+    vorn::HTVN(ws, z, *P, *T, rec, st);
+    *status = st;
+    return 0;
+}
+
+int32_t run_thvn(Workspace& ws, const double* z, const double* P, const double* h, double* rec,
+                 int32_t* status) {
+    if (!valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*h)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    int st = *status;
+    vorn::THVN(ws, z, *P, *h, rec, st);
+    *status = st;
+    return 0;
+}
+
+int32_t run_tsvn(Workspace& ws, const double* z, const double* P, const double* s, double* rec,
+                 int32_t* status) {
+    if (!valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*s)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    int st = *status;
+    vorn::TSVN(ws, z, *P, *s, rec, st);
+    *status = st;
+    return 0;
+}
+
+int32_t run_tlvn(Workspace& ws, const double* x, const double* P, double* L, double* rec,
+                 int32_t* status) {
+    if (!valid_composition(x) || !valid_pressure(*P) || !std::isfinite(*L)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    int st = *status;
+    double liquid = *L;
+    vorn::TLVN(ws, x, *P, liquid, rec, st);
+    *L = liquid;
+    *status = st;
+    return 0;
+}
+
+int32_t run_plvn(Workspace& ws, const double* x, const double* T, double* L, double* rec,
+                 int32_t* status) {
+    if (!valid_composition(x) || !valid_temperature(*T) || !std::isfinite(*L)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    int st = *status;
+    double liquid = *L;
+    vorn::PLVN(ws, x, *T, liquid, rec, st);
+    *L = liquid;
+    *status = st;
+    return 0;
+}
+
+void fill_nan(double* rec) {
+    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = std::numeric_limits<double>::quiet_NaN();
+}
+
+// Status of a completed saturation point: the search result, or a record
+// whose two phases are the same fluid (no saturation state there).
+int32_t saturation_status(vorn::SatSearch search, const double* rec) {
+    if (search != vorn::SatSearch::converged) return VORN_SAT_NOT_CONVERGED;
+    const double rl = rec[VORN_FIELD_LIQUID_MOLAR_DENSITY];
+    const double rv = rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY];
+    if (std::fabs(rl - rv) <= 1e-6 * std::max(rl, rv)) return VORN_SAT_TRIVIAL;
+    return VORN_OK;
+}
+
+int32_t run_bubble(Workspace& ws, const double* x, const double* P, double* rec,
+                   int32_t* status) {
+    if (!valid_composition(x) || !valid_pressure(*P)) {
+        fill_nan(rec);
+        if (status) *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    const vorn::SatSearch r = vorn::BUBBLE(ws, x, *P, rec);
+    if (status) *status = saturation_status(r, rec);
+    return 0;
+}
+
+int32_t run_dew(Workspace& ws, const double* y, const double* P, double* rec, int32_t* status) {
+    if (!valid_composition(y) || !valid_pressure(*P)) {
+        fill_nan(rec);
+        if (status) *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    const vorn::SatSearch r = vorn::DEW(ws, y, *P, rec);
+    if (status) *status = saturation_status(r, rec);
+    return 0;
+}
+
+// --- batches: every point on a freshly reset workspace of the thread that
+// --- evaluates it, so results depend neither on order nor on thread count.
+
+template <class Point>
+void run_batch(size_t count, int32_t threads, Point point) {
+    if (count == 0) return;
+    size_t workers = threads > 0 ? static_cast<size_t>(threads)
+                                 : std::max(1u, std::thread::hardware_concurrency());
+    workers = std::min(workers, count);
+    std::atomic<size_t> next{0};
+    constexpr size_t kChunk = 16;
+    auto work = [&]() {
+        Workspace ws{};
+        for (;;) {
+            const size_t begin = next.fetch_add(kChunk);
+            if (begin >= count) break;
+            const size_t end = std::min(count, begin + kChunk);
+            for (size_t i = begin; i < end; ++i) {
+                ws = Workspace{};
+                point(ws, i);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        pool.reserve(workers - 1);
+        for (size_t t = 1; t < workers; ++t) pool.emplace_back(work);
+    } catch (...) {
+        // fewer threads than asked for: the calling thread takes the rest
+    }
+    work();
+    for (auto& th : pool) th.join();
+}
+
 }  // namespace
 
 extern "C" {
+
+// ---------------------------------------------------------------- legacy
+
+VORN_API int32_t VORN_CALL HTVN(const double* z, const double* P, const double* T, double* rec,
+                                int32_t* status) {
+    return run_htvn(g_workspace, z, P, T, rec, status);
+}
+
+VORN_API int32_t VORN_CALL THVN(const double* z, const double* P, const double* h, double* rec,
+                                int32_t* status) {
+    return run_thvn(g_workspace, z, P, h, rec, status);
+}
+
+VORN_API int32_t VORN_CALL TSVN(const double* z, const double* P, const double* s, double* rec,
+                                int32_t* status) {
+    return run_tsvn(g_workspace, z, P, s, rec, status);
+}
+
+VORN_API int32_t VORN_CALL TLVN(const double* x, const double* P, double* L, double* rec,
+                                int32_t* status) {
+    return run_tlvn(g_workspace, x, P, L, rec, status);
+}
+
+VORN_API int32_t VORN_CALL PLVN(const double* x, const double* T, double* L, double* rec,
+                                int32_t* status) {
+    return run_plvn(g_workspace, x, T, L, rec, status);
+}
+
+VORN_API int32_t VORN_CALL BUBBLE(const double* x, const double* P, double* rec) {
+    return run_bubble(g_workspace, x, P, rec, nullptr);
+}
+
+VORN_API int32_t VORN_CALL DEW(const double* y, const double* P, double* rec) {
+    return run_dew(g_workspace, y, P, rec, nullptr);
+}
+
+// ---------------------------------------------------------------- workspaces
+
+VORN_API size_t vorn_workspace_size(void) { return sizeof(vorn_workspace); }
+
+VORN_API vorn_workspace* vorn_workspace_init(void* memory) {
+    if (memory == nullptr || reinterpret_cast<uintptr_t>(memory) % 16 != 0) return nullptr;
+    return new (memory) vorn_workspace();
+}
+
+VORN_API vorn_workspace* vorn_workspace_create(void) { return new (std::nothrow) vorn_workspace(); }
+
+VORN_API void vorn_workspace_destroy(vorn_workspace* ws) { delete ws; }
+
+VORN_API void vorn_workspace_reset(vorn_workspace* ws) {
+    if (ws) ws->ws = Workspace();
+}
+
+VORN_API int32_t vorn_htvn(vorn_workspace* ws, const double* z, const double* P, const double* T,
+                           double* rec, int32_t* status) {
+    return run_htvn(ws->ws, z, P, T, rec, status);
+}
+
+VORN_API int32_t vorn_thvn(vorn_workspace* ws, const double* z, const double* P, const double* h,
+                           double* rec, int32_t* status) {
+    return run_thvn(ws->ws, z, P, h, rec, status);
+}
+
+VORN_API int32_t vorn_tsvn(vorn_workspace* ws, const double* z, const double* P, const double* s,
+                           double* rec, int32_t* status) {
+    return run_tsvn(ws->ws, z, P, s, rec, status);
+}
+
+VORN_API int32_t vorn_tlvn(vorn_workspace* ws, const double* x, const double* P, double* L,
+                           double* rec, int32_t* status) {
+    return run_tlvn(ws->ws, x, P, L, rec, status);
+}
+
+VORN_API int32_t vorn_plvn(vorn_workspace* ws, const double* x, const double* T, double* L,
+                           double* rec, int32_t* status) {
+    return run_plvn(ws->ws, x, T, L, rec, status);
+}
+
+VORN_API int32_t vorn_bubble(vorn_workspace* ws, const double* x, const double* P, double* rec,
+                             int32_t* status) {
+    return run_bubble(ws->ws, x, P, rec, status);
+}
+
+VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, double* rec,
+                          int32_t* status) {
+    return run_dew(ws->ws, y, P, rec, status);
+}
+
+// ---------------------------------------------------------------- batches
+
+VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
+                                 double* rec, int32_t* status, int32_t threads) {
+    if (count && (!z || !P || !T || !rec || !status)) return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run_htvn(ws, z + 3 * i, P + i, T + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+VORN_API int32_t vorn_thvn_batch(size_t count, const double* z, const double* P, const double* h,
+                                 double* rec, int32_t* status, int32_t threads) {
+    if (count && (!z || !P || !h || !rec || !status)) return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run_thvn(ws, z + 3 * i, P + i, h + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+VORN_API int32_t vorn_tsvn_batch(size_t count, const double* z, const double* P, const double* s,
+                                 double* rec, int32_t* status, int32_t threads) {
+    if (count && (!z || !P || !s || !rec || !status)) return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run_tsvn(ws, z + 3 * i, P + i, s + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+VORN_API int32_t vorn_tlvn_batch(size_t count, const double* x, const double* P, double* L,
+                                 double* rec, int32_t* status, int32_t threads) {
+    if (count && (!x || !P || !L || !rec || !status)) return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run_tlvn(ws, x + 3 * i, P + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+VORN_API int32_t vorn_plvn_batch(size_t count, const double* x, const double* T, double* L,
+                                 double* rec, int32_t* status, int32_t threads) {
+    if (count && (!x || !T || !L || !rec || !status)) return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run_plvn(ws, x + 3 * i, T + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+VORN_API int32_t vorn_bubble_batch(size_t count, const double* x, const double* P, double* rec,
+                                   int32_t* status, int32_t threads) {
+    if (count && (!x || !P || !rec || !status)) return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        run_bubble(ws, x + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, double* rec,
+                                int32_t* status, int32_t threads) {
+    if (count && (!y || !P || !rec || !status)) return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        run_dew(ws, y + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+// ---------------------------------------------------------------- messages
+
+VORN_API const char* vorn_status_message(int32_t code) {
+    switch (code) {
+        case VORN_OK: return "success";
+        case VORN_INVALID_INPUT:
+            return "invalid input: an argument is not finite or outside its domain";
+        case VORN_NOT_BRACKETED:
+            return "the target enthalpy or entropy is not bracketed by 63.15 K to 373.15 K";
+        case VORN_EVALUATION_LIMIT: return "evaluation limit of the temperature search reached";
+        case VORN_TSAT_ESTIMATE:
+            return "the first saturation-temperature estimate did not settle in 100 iterations";
+        case VORN_TSAT_BRACKETING:
+            return "20 bracketing passes of the saturation-temperature search without success";
+        case VORN_SAT_NOT_CONVERGED:
+            return "the saturation search did not converge within 64.15 K to 373.15 K";
+        case VORN_SAT_TRIVIAL:
+            return "no saturation state: the two phases came out identical";
+        case VORN_NO_LIQUID_ROOT: return "no liquid-side density root";
+        case VORN_NO_VAPOUR_ROOT: return "no vapour-side density root";
+        case VORN_FLASH_NOT_CONVERGED:
+            return "isothermal flash: 20 passes without convergence";
+        case VORN_TSAT_REFINEMENT:
+            return "saturation-temperature refinement did not converge (or found identical phases)";
+        case VORN_PSAT_FAILED:
+            return "saturation-pressure search failed (pass limit, flash failure or identical "
+                   "phases)";
+        default: return "unknown status";
+    }
+}
+
+VORN_API double vorn_temperature_low(void) { return vorn::eos_t_low(); }
+VORN_API double vorn_temperature_high(void) { return vorn::eos_t_high(); }
+
 }  // extern "C"

@@ -1,0 +1,80 @@
+// The exported routines allocate nothing: heap allocations are counted
+// (malloc, calloc, realloc and operator new of the whole process) while a
+// sequence of calls of all seven routines runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "vorn32.h"
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+void note() {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+}
+}  // namespace
+
+extern "C" void* malloc(size_t n) {
+    note();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t m) {
+    note();
+    return __libc_calloc(n, m);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    note();
+    return __libc_realloc(p, n);
+}
+void* operator new(size_t n) {
+    note();
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(Allocation, TheExportedRoutinesAllocateNothing) {
+    const double air[3] = {0.7812, 0.0093, 0.2095};
+    const double n2[3] = {1.0, 0.0, 0.0};
+    const double P1 = 101325.0, P2 = 3000000.0, T1 = 80.0, T2 = 300.0, T3 = 100.0;
+    const double h = 3000.0, s = -29.6;
+    double rec[VORN_RECORD_FIELDS];
+    int32_t status = 0;
+    double L = 1.0;
+    g_allocations = 0;
+    g_counting = true;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        HTVN(air, &P1, &T1, rec, &status);
+        HTVN(air, &P1, &T2, rec, &status);
+        HTVN(n2, &P2, &T3, rec, &status);
+        THVN(air, &P1, &h, rec, &status);
+        TSVN(air, &P1, &s, rec, &status);
+        L = 1.0;
+        TLVN(air, &P1, &L, rec, &status);
+        L = 0.0;
+        TLVN(air, &P2, &L, rec, &status);
+        L = 1.0;
+        PLVN(air, &T3, &L, rec, &status);
+        L = 0.0;
+        PLVN(air, &T3, &L, rec, &status);
+        BUBBLE(air, &P1, rec);
+        DEW(air, &P1, rec);
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The safety invariant on a table of inputs: bad arguments of every kind, the
+// states the fuzzer found, and a reproducible sweep over the physical domain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "invariant.h"
+
+namespace {
+
+using vorn_test::Input;
+using vorn_test::Routine;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const Input kBadArguments[] = {
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, kNaN, 80.0},
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, 0.0, 80.0},
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, -5.0, 80.0},
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, kInf},
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 20.0},
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 400.0},
+    {Routine::htvn, {-0.1, 0.5, 0.6}, 101325.0, 80.0},
+    {Routine::htvn, {0.0, 0.0, 0.0}, 101325.0, 80.0},
+    {Routine::htvn, {kNaN, 0.0, 1.0}, 101325.0, 80.0},
+    {Routine::thvn, {0.7812, 0.0093, 0.2095}, 101325.0, kNaN},
+    {Routine::thvn, {0.7812, 0.0093, 0.2095}, -kInf, 3000.0},
+    {Routine::tsvn, {0.7812, 0.0093, 0.2095}, 101325.0, kInf},
+    {Routine::tlvn, {0.7812, 0.0093, 0.2095}, 101325.0, kNaN},
+    {Routine::tlvn, {0.7812, 0.0093, 0.2095}, 0.0, 1.0},
+    {Routine::plvn, {0.7812, 0.0093, 0.2095}, kNaN, 1.0},
+    {Routine::plvn, {0.7812, 0.0093, 0.2095}, 30.0, 1.0},
+    {Routine::plvn, {0.7812, 0.0093, 0.2095}, 100.0, kInf},
+    {Routine::bubble, {0.7812, 0.0093, 0.2095}, -1.0, 0.0},
+    {Routine::bubble, {0.0, 0.0, 0.0}, 101325.0, 0.0},
+    {Routine::dew, {0.7812, kInf, 0.2095}, 101325.0, 0.0},
+    {Routine::dew, {0.7812, 0.0093, 0.2095}, kNaN, 0.0},
+};
+
+// Inputs inside the valid domain that once broke the invariant.
+const Input kRegressions[] = {
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 80.0},
+};
+
+TEST(Invariant, BadArgumentsAreRejectedCleanly) {
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Input& in : kBadArguments) {
+        EXPECT_EQ(vorn_test::check_invariant(ws, in), "");
+        // and they are rejected as such
+        double rec[VORN_RECORD_FIELDS] = {0};
+        int32_t status = 0;
+        double L = in.b;
+        switch (in.routine) {
+            case Routine::htvn: vorn_htvn(ws, in.comp, &in.a, &in.b, rec, &status); break;
+            case Routine::thvn: vorn_thvn(ws, in.comp, &in.a, &in.b, rec, &status); break;
+            case Routine::tsvn: vorn_tsvn(ws, in.comp, &in.a, &in.b, rec, &status); break;
+            case Routine::tlvn: vorn_tlvn(ws, in.comp, &in.a, &L, rec, &status); break;
+            case Routine::plvn: vorn_plvn(ws, in.comp, &in.a, &L, rec, &status); break;
+            case Routine::bubble: vorn_bubble(ws, in.comp, &in.a, rec, &status); break;
+            case Routine::dew: vorn_dew(ws, in.comp, &in.a, rec, &status); break;
+            default: break;
+        }
+        EXPECT_EQ(status, VORN_INVALID_INPUT) << vorn_test::routine_name(in.routine);
+    }
+    vorn_workspace_destroy(ws);
+}
+
+TEST(Invariant, RejectedInputLeavesTheWorkspaceAlone) {
+    // a rejected call between two valid ones changes nothing the second one sees
+    const double z[3] = {0.7812, 0.0093, 0.2095};
+    const double P = 2000000.0, T = 119.0, badP = -1.0;
+    double first[VORN_RECORD_FIELDS], second[VORN_RECORD_FIELDS], scratch[VORN_RECORD_FIELDS];
+    int32_t status = 0;
+    vorn_workspace* a = vorn_workspace_create();
+    vorn_workspace* b = vorn_workspace_create();
+    vorn_htvn(a, z, &P, &T, first, &status);
+    vorn_htvn(b, z, &P, &T, scratch, &status);
+    vorn_htvn(b, z, &badP, &T, scratch, &status);
+    EXPECT_EQ(status, VORN_INVALID_INPUT);
+    vorn_htvn(a, z, &P, &T, first, &status);
+    vorn_htvn(b, z, &P, &T, second, &status);
+    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) EXPECT_EQ(first[i], second[i]) << i;
+    vorn_workspace_destroy(a);
+    vorn_workspace_destroy(b);
+}
+
+TEST(Invariant, RegressionTable) {
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Input& in : kRegressions) {
+        vorn_workspace_reset(ws);
+        EXPECT_EQ(vorn_test::check_invariant(ws, in), "");
+    }
+    vorn_workspace_destroy(ws);
+}
+
+TEST(Invariant, SweepOverThePhysicalDomain) {
+    // A reproducible sample of states of every routine across compositions,
+    // 1 kPa to 30 MPa, 40 K to 400 K, and the whole range of targets.
+    std::mt19937_64 rng(20261222);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    vorn_workspace* ws = vorn_workspace_create();
+    for (int n = 0; n < 1400; ++n) {
+        Input in{};
+        in.routine = static_cast<Routine>(n % static_cast<int>(Routine::count));
+        double c[3] = {u(rng), u(rng) < 0.5 ? 0.0 : 0.2 * u(rng), u(rng)};
+        if (u(rng) < 0.15) c[static_cast<int>(3 * u(rng)) % 3] = 0.0;
+        const double sum = c[0] + c[1] + c[2];
+        for (int i = 0; i < 3; ++i) in.comp[i] = sum > 0 ? c[i] / sum : 1.0 / 3.0;
+        const double P = std::pow(10.0, 3.0 + 4.5 * u(rng));
+        in.a = in.routine == Routine::plvn ? 40.0 + 360.0 * u(rng) : P;
+        switch (in.routine) {
+            case Routine::htvn: in.b = 40.0 + 360.0 * u(rng); break;
+            case Routine::thvn: in.b = -8000.0 + 24000.0 * u(rng); break;
+            case Routine::tsvn: in.b = -120.0 + 200.0 * u(rng); break;
+            case Routine::tlvn:
+            case Routine::plvn: in.b = u(rng) < 0.5 ? 0.0 : 1.0; break;
+            default: break;
+        }
+        vorn_workspace_reset(ws);
+        const std::string err = vorn_test::check_invariant(ws, in);
+        EXPECT_EQ(err, "") << "{Routine::" << vorn_test::routine_name(in.routine) << ", {"
+                           << in.comp[0] << ", " << in.comp[1] << ", " << in.comp[2] << "}, "
+                           << in.a << ", " << in.b << "}";
+    }
+    vorn_workspace_destroy(ws);
+}
+
+}  // namespace

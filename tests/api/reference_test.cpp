@@ -1,0 +1,106 @@
+// Cross-check of every exported routine against records computed by an
+// independent implementation of the same algorithms for a sample of states
+// (tests/data/sample_records.jsonl). Each case starts from the at-load state.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "vorn32.h"
+
+namespace {
+
+using nlohmann::json;
+
+double as_number(const json& v) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
+        if (s == "inf") return std::numeric_limits<double>::infinity();
+        if (s == "-inf") return -std::numeric_limits<double>::infinity();
+    }
+    return v.get<double>();
+}
+
+std::vector<json> load_cases() {
+    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
+    std::vector<json> cases;
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) cases.push_back(json::parse(line));
+    return cases;
+}
+
+bool agree(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    if (std::isinf(a) || std::isinf(b)) return a == b;
+    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-15;
+}
+
+std::vector<double> composition(const json& c) {
+    for (const char* key : {"z", "x", "y"})
+        if (c.contains(key)) return c[key].get<std::vector<double>>();
+    return {};
+}
+
+TEST(Reference, EveryRoutineReproducesTheSampleRecords) {
+    const std::vector<json> cases = load_cases();
+    ASSERT_EQ(cases.size(), 25u);
+    int agreeing = 0;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const json& c = cases[n];
+        const std::string fn = c["fn"].get<std::string>();
+        SCOPED_TRACE("case " + std::to_string(n + 1) + ": " + c.dump().substr(0, 120));
+        vorn_workspace* ws = vorn_workspace_create();
+        ASSERT_NE(ws, nullptr);
+        const std::vector<double> z = composition(c);
+        double rec[VORN_RECORD_FIELDS] = {0};
+        int32_t status = 0;
+        double L = c.contains("L") ? c["L"].get<double>() : 0.0;
+        if (fn == "htvn") {
+            const double P = c["P"], T = c["T"];
+            vorn_htvn(ws, z.data(), &P, &T, rec, &status);
+        } else if (fn == "thvn") {
+            const double P = c["P"], h = c["h"];
+            vorn_thvn(ws, z.data(), &P, &h, rec, &status);
+        } else if (fn == "tsvn") {
+            const double P = c["P"], s = c["s"];
+            vorn_tsvn(ws, z.data(), &P, &s, rec, &status);
+        } else if (fn == "tlvn") {
+            const double P = c["P"];
+            vorn_tlvn(ws, z.data(), &P, &L, rec, &status);
+            EXPECT_EQ(L, c["L_out"].get<double>());
+        } else if (fn == "plvn") {
+            const double T = c["T"];
+            vorn_plvn(ws, z.data(), &T, &L, rec, &status);
+        } else if (fn == "bubble") {
+            const double P = c["P"];
+            BUBBLE(z.data(), &P, rec);  // the legacy routine has no status and keeps no state
+        } else if (fn == "dew") {
+            const double P = c["P"];
+            DEW(z.data(), &P, rec);
+        } else {
+            ADD_FAILURE() << "unknown routine " << fn;
+        }
+        vorn_workspace_destroy(ws);
+        if (!c["status"].is_null()) EXPECT_EQ(status, c["status"].get<int>());
+        const json& expected = c["record"];
+        bool all = true;
+        for (int i = 0; i < VORN_RECORD_FIELDS; ++i) {
+            const double e = as_number(expected[i]);
+            if (!agree(rec[i], e)) {
+                all = false;
+                ADD_FAILURE() << fn << " field " << (i + 1) << ": got " << rec[i]
+                              << ", reference " << e;
+            }
+        }
+        if (all) ++agreeing;
+    }
+    std::printf("%d of %zu sample cases agree in all 80 fields\n", agreeing, cases.size());
+}
+
+}  // namespace
