@@ -239,6 +239,40 @@ TEST(Flash, KValueSourceFollowsThePressure) {
     }
 }
 
+TEST(Flash, DensityOfZeroThatStopsTheFlashCarriesItsCode) {
+    // A density search whose root came out negative returns 0 with its status
+    // still 0. When that stops the flash (a K update in phase 1), the flash
+    // reports the search's code: 57 for the vapour, 56 for the liquid. At
+    // 42.4 K the argon-oxygen isotherms give such roots; K = (1, 1.2, 0.8)
+    // puts the first root at L = 1, so x = z and y = (0, 0.6, 0.4).
+    struct Case {
+        const char* name;
+        double P;
+        int expected;
+    };
+    const Case cases[] = {{"vapour root clamped", 4800.0, 57}, {"liquid root clamped", 4600.0, 56}};
+    const double z[3] = {0.0, 0.5, 0.5};
+    const double K0[3] = {1.0, 1.2, 0.8};
+    const double T = 42.4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = std::make_unique<Bench>();
+        const Outcome o = flash(*s, z, c.P, T, K0);
+        EXPECT_EQ(o.L, 1.0);
+        // The search that stopped the flash, on its own: density 0, status 0.
+        MIXCOF mix;
+        int st = -1;
+        const double y[3] = {0.0, 0.6, 0.4};
+        const double rho = c.expected == 57 ? RHOVAP(s->eos, kGasConstant, T, c.P, y, 3, mix, st)
+                                            : RHOLIQ(s->eos, kGasConstant, T, c.P, z, 3, mix, st);
+        ASSERT_EQ(rho, 0.0);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(o.rc, 1);
+        EXPECT_EQ(o.status, c.expected);
+        EXPECT_EQ(o.V, kSentinel);  // not written on failure
+    }
+}
+
 TEST(Flash, RepeatedCallFromKeptMemoryGivesTheSameSplit) {
     // f0, f1 and f_trial carry over from call to call; for a two-phase state
     // that reaches its root in every pass they do not move the result.

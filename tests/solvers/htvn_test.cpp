@@ -158,6 +158,26 @@ TEST(Htvn, AbsentPhaseValuesOfAnEarlierCallDoNotReachTheRecord) {
             << "field " << n;
 }
 
+TEST(Htvn, FailingCallLeavesTheRecordAsPassed) {
+    // Near the critical region of an oxygen-rich mixture the liquid density
+    // search of the first K update does not converge: the flash fails with
+    // 56 and the record keeps every byte it had.
+    const double z[3] = {0.07, 0.28, 0.65};
+    auto ws = std::make_unique<Workspace>();
+    double rec[kRecordFields], before[kRecordFields];
+    for (int n = 0; n < kRecordFields; ++n) rec[n] = before[n] = 0.5 * n - 11.25;
+    int status = 0;
+    HTVN(*ws, z, 4.85e6, 151.6, rec, status);
+    EXPECT_EQ(status, 56);
+    EXPECT_EQ(std::memcmp(rec, before, sizeof rec), 0);
+    // The same workspace then serves a good state as a fresh one would.
+    HTVN(*ws, kAir, 101325.0, 80.0, rec, status);
+    EXPECT_EQ(status, 0);
+    const Result fresh = run(kAir, 101325.0, 80.0);
+    for (int n = 0; n < kRecordFields; ++n)
+        EXPECT_NEAR(rec[n], fresh.rec[n], 1e-12 * std::fabs(fresh.rec[n])) << "field " << n + 1;
+}
+
 // ---- the sample records of an independent implementation ----
 
 using nlohmann::json;
