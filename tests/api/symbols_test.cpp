@@ -117,14 +117,11 @@ TEST(Symbols, LibraryExportsOnlyDeclaredRoutinesUnderPlainNames) {
     dlclose(library);
 }
 
-// The routines a host looks up by name: each of them is exported. Skipped,
-// with the names still missing, until the interface is complete.
+// The routines a host looks up by name: each of them is exported.
 TEST(Symbols, EveryDeclaredRoutineIsExported) {
     const std::set<std::string> exported = exported_names();
-    std::string missing;
     for (const std::string& name : declared_routines())
-        if (!exported.count(name)) missing += " " + name;
-    if (!missing.empty()) GTEST_SKIP() << "not exported yet:" << missing;
+        EXPECT_EQ(exported.count(name), 1u) << name << " is declared in vorn32.h, not exported";
 }
 
 }  // namespace

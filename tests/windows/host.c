@@ -186,7 +186,7 @@ static void store_record(const char* routine, int index, int32_t ret, int32_t st
                          const double* rec) {
     char tag[40];
     Result* r;
-    snprintf(tag, sizeof tag, "%s#%d", routine, index);
+    snprintf(tag, sizeof tag, "%.24s#%d", routine, index);
     r = add_result(&g_own, tag, K_RECORD);
     r->ret = ret;
     r->status = status;
@@ -265,22 +265,23 @@ static void run_workspace(void) {
     destroy(ws);
 }
 
-/* The HTVN and TLVN states as one batch each, on two threads. */
+/* The states of each routine as one batch, on two threads. */
+typedef int32_t (*batch_kvalue_fn)(size_t, const double*, const double*, double*, int32_t*,
+                                   int32_t);
 static void run_batches(void) {
-    static const struct {
-        const char* name;
-        int routine;
-    } kBatches[] = {{"vorn_htvn_batch", R_HTVN}, {"vorn_tlvn_batch", R_TLVN}};
-    size_t b;
-    for (b = 0; b < sizeof kBatches / sizeof kBatches[0]; ++b) {
-        any_fn fn = lib_sym(kBatches[b].name);
+    int r;
+    for (r = 0; r < R_COUNT; ++r) {
+        char name[40];
+        any_fn fn;
         double x[STATE_COUNT * 3], a[STATE_COUNT], v[STATE_COUNT];
         double rec[STATE_COUNT * VORN_RECORD_FIELDS];
         int32_t status[STATE_COUNT], ret;
         int index[STATE_COUNT], n = 0, i;
+        snprintf(name, sizeof name, "%s_batch", kRoutines[r].workspace_name);
+        fn = lib_sym(name);
         if (!fn) continue;
         for (i = 0; i < STATE_COUNT; ++i) {
-            if (kStates[i].routine != kBatches[b].routine) continue;
+            if (kStates[i].routine != r) continue;
             memcpy(&x[3 * n], kStates[i].x, 3 * sizeof(double));
             a[n] = kStates[i].a;
             v[n] = kStates[i].b;
@@ -288,13 +289,19 @@ static void run_batches(void) {
             status[n] = -12345;
             index[n++] = i;
         }
-        if (kBatches[b].routine == R_HTVN)
-            ret = ((batch_state_fn)fn)((size_t)n, x, a, v, rec, status, 2);
-        else
-            ret = ((batch_sat_fn)fn)((size_t)n, x, a, v, rec, status, 2);
+        switch (r) {
+            case R_HTVN: case R_THVN: case R_TSVN:
+                ret = ((batch_state_fn)fn)((size_t)n, x, a, v, rec, status, 2);
+                break;
+            case R_TLVN: case R_PLVN:
+                ret = ((batch_sat_fn)fn)((size_t)n, x, a, v, rec, status, 2);
+                break;
+            default:
+                ret = ((batch_kvalue_fn)fn)((size_t)n, x, a, rec, status, 2);
+                break;
+        }
         for (i = 0; i < n; ++i)
-            store_record(kBatches[b].name, index[i], ret, status[i], v[i],
-                         &rec[i * VORN_RECORD_FIELDS]);
+            store_record(name, index[i], ret, status[i], v[i], &rec[i * VORN_RECORD_FIELDS]);
     }
 }
 
@@ -420,7 +427,7 @@ static int read_expected(const char* path) {
  * ------------------------------------------------------------------------ */
 typedef struct {
     long doubles, identical, failures;
-    double worst;
+    double worst, worst_native, worst_here;
     char worst_at[64];
 } Tally;
 
@@ -439,6 +446,8 @@ static void compare_double(Tally* t, const char* tag, const char* what, double w
     deviation = (isfinite(want) && isfinite(got) && scale > 0.0) ? fabs(want - got) / scale : INFINITY;
     if (deviation > t->worst) {
         t->worst = deviation;
+        t->worst_native = want;
+        t->worst_here = got;
         snprintf(t->worst_at, sizeof t->worst_at, "%s %s", tag, what);
     }
     if (!(deviation <= kTolerance)) {
@@ -452,6 +461,15 @@ static int compare_results(void) {
     Tally t;
     int i, j, k, failures = 0;
     memset(&t, 0, sizeof t);
+    for (k = 0; k < R_COUNT; ++k) {
+        int exported = 0;
+        for (i = 0; i < g_export_count && !exported; ++i)
+            exported = strcmp(g_exports[i], kRoutines[k].name) == 0;
+        if (!exported) {
+            fprintf(stderr, "MISSING %s: not exported by the native library\n", kRoutines[k].name);
+            ++failures;
+        }
+    }
     for (i = 0; i < g_expected.n; ++i) {
         const Result* want = &g_expected.r[i];
         const Result* got = NULL;
@@ -493,10 +511,11 @@ static int compare_results(void) {
             ++failures;
         }
     }
-    printf("compared %d results, %ld doubles: %ld bit-identical, %ld beyond %.0e relative; "
-           "largest relative deviation %.3g%s%s\n",
-           g_expected.n, t.doubles, t.identical, t.failures, kTolerance, t.worst,
-           t.worst > 0 ? " at " : "", t.worst > 0 ? t.worst_at : "");
+    printf("compared %d results, %ld doubles: %ld bit-identical, %ld beyond %.0e relative\n",
+           g_expected.n, t.doubles, t.identical, t.failures, kTolerance);
+    if (t.worst > 0)
+        printf("largest relative deviation %.3g at %s (native %.17g, here %.17g)\n", t.worst,
+               t.worst_at, t.worst_native, t.worst_here);
     return failures + (int)t.failures;
 }
 

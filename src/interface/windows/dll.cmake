@@ -22,39 +22,9 @@ function(vorn_windows_dll)
   target_link_options(vorn32 PRIVATE "LINKER:--exclude-all-symbols")
 
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    # The definition file lists all seven legacy routines. A routine that
-    # src/interface/exports*.cpp does not define (yet) is left out of the
-    # copy given to the linker, which would otherwise stop at the missing
-    # symbol; the Wine test then reports the routine as absent.
-    file(GLOB export_sources ${top}/src/interface/exports*.cpp)
-    set(code "")
-    foreach(source ${export_sources})
-      file(READ ${source} text)
-      string(APPEND code "\n${text}")
-    endforeach()
-    file(READ ${here}/vorn32.def def)
-    set(missing "")
-    foreach(name HTVN THVN TSVN TLVN PLVN BUBBLE DEW)
-      # A definition: the name, its parameter list, then the body.
-      if(NOT code MATCHES "(^|[^A-Za-z0-9_])${name}[ \t\r\n]*\\([^;(){}]*\\)[ \t\r\n]*{")
-        list(APPEND missing ${name})
-        string(REGEX REPLACE "\n[ \t]*_?${name}[ =@][^\n]*" "" def "${def}")
-      endif()
-    endforeach()
-    if(missing)
-      message(STATUS "VORN32.DLL: not defined in exports*.cpp, left out of the export table: ${missing}")
-    endif()
-    set(out ${CMAKE_BINARY_DIR}/VORN32.def)
-    set(old "")
-    if(EXISTS ${out})
-      file(READ ${out} old)
-    endif()
-    if(NOT old STREQUAL def)
-      file(WRITE ${out} "${def}")
-    endif()
-    target_sources(vorn32 PRIVATE ${out})
-    set_property(DIRECTORY ${top} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-      ${here}/vorn32.def ${export_sources})
+    # Plain and decorated name of each standard-call routine.
+    target_sources(vorn32 PRIVATE ${here}/vorn32.def)
+    set_property(TARGET vorn32 APPEND PROPERTY LINK_DEPENDS ${here}/vorn32.def)
   endif()
 
   # The host test program: loads the DLL with LoadLibrary and checks it
