@@ -1,5 +1,6 @@
 """The calls: one state per call, and batches of states."""
 
+import array
 import ctypes
 import enum
 import math
@@ -97,6 +98,8 @@ class VornError(Exception):
 # ---------------------------------------------------------------------------
 
 def _is_real(value):
+    if type(value) is float:
+        return True
     return isinstance(value, numbers.Real) and not isinstance(value, bool)
 
 
@@ -417,8 +420,14 @@ def _threads(threads):
     return int(threads)
 
 
-def _pointer(buffer):
-    return ctypes.cast(buffer, ctypes.POINTER(ctypes.c_double))
+_INT32 = next(code for code in "il" if array.array(code).itemsize == 4)
+
+
+def _pointer(buffer, ctype=ctypes.c_double):
+    """A pointer to the data of an array.array (None for an empty one)."""
+    if len(buffer) == 0:
+        return None
+    return ctypes.cast(buffer.buffer_info()[0], ctypes.POINTER(ctype))
 
 
 def _run_batch(routine, fractions, first, second, threads, check, names, L=None):
@@ -455,28 +464,28 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None)
     else:
         def spread(values, width):
             if len(values) == n:
-                flat = [x for v in values for x in v] if width > 1 else values
+                flat = array.array("d", [x for v in values for x in v] if width > 1 else values)
             else:
-                flat = (list(values[0]) if width > 1 else [values[0]]) * n
-            return (ctypes.c_double * (width * n))(*flat)
+                flat = array.array("d", values[0] if width > 1 else [values[0]]) * n
+            return flat
         comp_buf = spread(comps, 3)
         first_buf = spread(firsts, 1)
-        record_buf = (ctypes.c_double * (RECORD_FIELDS * n))(*([NAN] * (RECORD_FIELDS * n)))
-        status_buf = (ctypes.c_int32 * n)()
+        record_buf = array.array("d", _NAN_RECORD) * n
+        status_buf = array.array(_INT32, [0]) * n
         args = [_pointer(comp_buf), _pointer(first_buf)]
         if second is not None or L is not None:
             second_buf = spread(seconds, 1)
             args.append(_pointer(second_buf))
-        args += [_pointer(record_buf), ctypes.cast(status_buf, ctypes.POINTER(ctypes.c_int32))]
+        args += [_pointer(record_buf), _pointer(status_buf, ctypes.c_int32)]
 
     if n > 0:
         code = function(n, *args, threads)
         if code != 0:
             raise VornError(code, routine)
     if not use_numpy:
-        values = list(record_buf)
-        records = [tuple(values[i * RECORD_FIELDS:(i + 1) * RECORD_FIELDS]) for i in range(n)]
-        status = list(status_buf)
+        values = record_buf.tolist()
+        records = [tuple(values[i:i + RECORD_FIELDS]) for i in range(0, n * RECORD_FIELDS, RECORD_FIELDS)]
+        status = status_buf.tolist()
     result = Batch(routine, records, status)
     if check:
         result.raise_for_status()
