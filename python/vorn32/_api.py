@@ -551,9 +551,15 @@ class Batch:
     def raise_for_status(self):
         """Raises `VornError` for the first failed point (with `index` and
         `batch` set); returns the batch when every point succeeded."""
-        for i, code in enumerate(self.status):
-            if code != 0:
-                raise VornError(int(code), self.routine, self._state(i), index=i, batch=self)
+        np = _numpy()
+        if _is_array(np, self.status):
+            failed = np.flatnonzero(self.status)
+            first = int(failed[0]) if failed.size else None
+        else:
+            first = next((i for i, code in enumerate(self.status) if code != 0), None)
+        if first is not None:
+            raise VornError(int(self.status[first]), self.routine, self._state(first),
+                            index=first, batch=self)
         return self
 
     def column(self, name):
@@ -603,7 +609,7 @@ class Batch:
         return out
 
     def __repr__(self):
-        failed = sum(1 for code in self.status if code != 0)
+        failed = len(self) - sum(1 for ok in self.ok if ok)
         return "<vorn32.Batch from %s: %d points, %d failed>" % (self.routine, len(self), failed)
 
 
