@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -74,6 +75,9 @@ void add_bubble_dew(CLI::App* app, Options& o) {
 
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
     CLI::App* sub = app.add_subcommand(info(r).command, description);
+    std::string legacy;
+    for (const char* c = info(r).name; *c; ++c) legacy += static_cast<char>(std::tolower(*c));
+    if (legacy != info(r).command) sub->alias(legacy);  // vorn htvn ... as well
     add_composition(sub, o);
     switch (r) {
         case Routine::State:
@@ -136,6 +140,11 @@ int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err)
     if (res.status != VORN_OK)
         err << "vorn " << ri.command << ": warning: status " << res.status << " (" << status_text(res.status)
             << ") was left by a density search that " << ri.name << " went past; the record is complete\n";
+    if (ri.both_blocks && near_trivial(res))
+        err << "vorn " << ri.command << ": warning: the two phases came out nearly identical (molar densities "
+            << format_sig(res.rec[VORN_FIELD_LIQUID_MOLAR_DENSITY], 6) << " and "
+            << format_sig(res.rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY], 6)
+            << " mol/dm3): probably no phase change here, e.g. above the critical region\n";
     if (o.json) {
         out << to_json(q, res, units).dump(2) << '\n';
     } else if (o.csv) {
@@ -305,8 +314,9 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "Cells take the same units as the options (1atm, 80K, -190C). Each output row holds the input\n"
         "cells, the status and its meaning, and every field of the record (empty when not written).\n"
         "A progress bar is drawn on standard error when it is a terminal and the batch is long.\n"
-        "Example:\n"
-        "  printf 'T,P\\n80,1atm\\n90,1atm\\n' | vorn batch state --z air > results.csv");
+        "Examples:\n"
+        "  vorn batch state --z air < points.csv > results.csv\n"
+        "  printf 'P,N2,Ar,O2\\n1atm,0.79,0,0.21\\n5bar,0.5,0.01,0.49\\n' | vorn batch tsat --bubble");
 
     CLI::App* diagram = app.add_subcommand("diagram", "phase diagrams as PNG or SVG pictures (drawn with gnuplot)");
     diagram->require_subcommand(1);
@@ -345,6 +355,14 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
 
     std::string where = "vorn";
     try {
+        auto known = [&](const char* name) {
+            for (CLI::App* sub : app.get_subcommands({}))
+                if (sub->check_name(name)) return true;
+            return false;
+        };
+        if (argc > 1 && argv[1][0] != '-' && !known(argv[1]))
+            throw UsageError(std::string("unknown command '") + argv[1] +
+                             "' (expected state, ph, ps, tsat, psat, bubble, dew, batch or diagram)");
         try {
             app.parse(argc, argv);
         } catch (const CLI::CallForHelp&) {

@@ -62,6 +62,15 @@ const RoutineInfo* find_routine(const std::string& name) {
     return nullptr;
 }
 
+bool near_trivial(const Result& r) {
+    if (!r.ok) return false;
+    const double dl = r.rec[VORN_FIELD_LIQUID_MOLAR_DENSITY], dv = r.rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY];
+    if (!(std::fabs(dl - dv) <= 0.01 * std::max(std::fabs(dl), std::fabs(dv)))) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(r.rec[VORN_FIELD_LIQUID_X_N2 + i] - r.rec[VORN_FIELD_VAPOUR_Y_N2 + i]) <= 1.0e-3)) return false;
+    return true;
+}
+
 std::string status_text(int32_t status) {
     if (status == -1) return "the routine stopped without a result and without a status code";
     const char* m = vorn_status_message(status);

@@ -42,6 +42,11 @@ struct Result {
     double L = 0.0;        // L after the call (TLVN writes it back)
 };
 
+// True when a saturation record's two phases are nearly the same (molar
+// densities within 1 %, mole fractions within 0.001): a solver that slid onto
+// the trivial solution above the critical region rather than a phase change.
+bool near_trivial(const Result& r);
+
 // The status text of the library, e.g. "isothermal flash: 20 passes without convergence".
 std::string status_text(int32_t status);
 

@@ -60,11 +60,11 @@ Plot txy_diagram(const TxyOptions& o, std::ostream& notes) {
     Series vapour{"dew line (saturated vapour)", "linespoints", kRed, {}};
     int failed = 0;
     for (int k = 0; k < n; ++k) {
-        if (rb[k].ok)
+        if (rb[k].ok && !near_trivial(rb[k]))
             liquid.xy.emplace_back(bubble[k].z[0], shown_T(rb[k].rec[VORN_FIELD_TEMPERATURE], o.units));
         else
             ++failed;
-        if (rd[k].ok)
+        if (rd[k].ok && !near_trivial(rd[k]))
             vapour.xy.emplace_back(dew[k].z[0], shown_T(rd[k].rec[VORN_FIELD_TEMPERATURE], o.units));
         else
             ++failed;
@@ -98,7 +98,7 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
         std::vector<Result> res = compute_batch(Routine::Psat, pts, o.threads);
         std::vector<std::pair<double, double>> xy;
         size_t k = 0;
-        for (; k < res.size() && res[k].ok; ++k)
+        for (; k < res.size() && res[k].ok && !near_trivial(res[k]); ++k)
             xy.emplace_back(pts[k].T, res[k].rec[VORN_FIELD_PRESSURE]);
         if (k > 0 && k < res.size()) {
             std::vector<Point> fine;
@@ -108,7 +108,7 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
                 fine.push_back(p);
             }
             std::vector<Result> rf = compute_batch(Routine::Psat, fine, o.threads);
-            for (size_t j = 0; j < rf.size() && rf[j].ok; ++j)
+            for (size_t j = 0; j < rf.size() && rf[j].ok && !near_trivial(rf[j]); ++j)
                 xy.emplace_back(fine[j].T, rf[j].rec[VORN_FIELD_PRESSURE]);
         }
         last_T = xy.empty() ? 0.0 : xy.back().first;
@@ -158,7 +158,7 @@ Plot th_diagram(const ThOptions& o, std::ostream& notes) {
     const Result rb = compute(Routine::Tsat, sat);
     sat.L = 0.0;
     const Result rd = compute(Routine::Tsat, sat);
-    const bool two_phase = rb.ok && rd.ok;
+    const bool two_phase = rb.ok && rd.ok && !near_trivial(rb) && !near_trivial(rd);
     const double Tb = two_phase ? rb.rec[VORN_FIELD_TEMPERATURE] : 0.0;
     const double Td = two_phase ? rd.rec[VORN_FIELD_TEMPERATURE] : 0.0;
     if (!two_phase)

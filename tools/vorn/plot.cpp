@@ -125,7 +125,7 @@ std::string gnuplot_script(const Plot& plot, ImageFormat format) {
     s += "set title " + quoted(plot.title) + "\n";
     s += "set xlabel " + quoted(plot.xlabel) + "\n";
     s += "set ylabel " + quoted(plot.ylabel) + "\n";
-    s += "set grid lc rgb '#d0d0d0'\n";
+    s += "set grid xtics ytics lc rgb '#b0b0b0' lw 0.8 dt 3\n";
     s += "set key " + plot.key_position + " box opaque spacing 1.3\n";
     s += "set border lw 1.2\n";
     s += "set mxtics\nset mytics\n";

@@ -1,0 +1,547 @@
+// The program against the library: every subcommand on a fixed state gives
+// the library's own record, JSON and CSV carry it unchanged, bad arguments
+// and failed calculations exit non-zero with one line, a batch equals single
+// calls, and every diagram is an image of the requested type.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli.h"
+#include "fields.h"
+#include "units.h"
+#include "vorn32.h"
+
+namespace vorn::cli {
+namespace {
+
+using Record = std::vector<double>;
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+// The program in this process.
+Outcome vorn(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), "vorn");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    Outcome r;
+    r.code = run(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A private scratch directory, removed with its files at the end of a test.
+struct Scratch {
+    std::string dir;
+    Scratch() {
+        char templ[] = "/tmp/vorn-cli-test-XXXXXX";
+        dir = ::mkdtemp(templ);
+    }
+    ~Scratch() {
+        // Only files this test made live here; remove them one by one.
+        for (const std::string& f : made) ::unlink(f.c_str());
+        ::rmdir(dir.c_str());
+    }
+    std::string file(const std::string& name) {
+        made.push_back(dir + "/" + name);
+        return made.back();
+    }
+    std::vector<std::string> made;
+};
+
+// The built program as a child process, with `input` on its standard input.
+Outcome vorn_exe(const std::vector<std::string>& args, const std::string& input = "") {
+    Scratch s;
+    const std::string in_path = s.file("stdin"), out_path = s.file("stdout"), err_path = s.file("stderr");
+    {
+        std::ofstream(in_path, std::ios::binary) << input;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open(in_path.c_str(), O_RDONLY);
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VORN_EXE));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(VORN_EXE, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Outcome r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out_path);
+    r.err = slurp(err_path);
+    return r;
+}
+
+bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+int lines(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+// The library's own record of one call on a fresh workspace.
+struct Library {
+    vorn_workspace* ws = vorn_workspace_create();
+    ~Library() { vorn_workspace_destroy(ws); }
+    Record call(const std::function<void(vorn_workspace*, double*, int32_t*)>& f, int32_t* status_out = nullptr) {
+        vorn_workspace_reset(ws);
+        Record rec(80, 0.0);
+        int32_t status = 0;
+        f(ws, rec.data(), &status);
+        if (status_out) *status_out = status;
+        return rec;
+    }
+};
+
+const double kAir[3] = {0.7812, 0.0093, 0.2095};
+
+// A record rebuilt from the named fields of the program's JSON output
+// (fields it leaves out are 0.0 in the library's record).
+Record record_from_json(const nlohmann::json& fields) {
+    Record rec(80, 0.0);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const Field* f = find_field(it.key().c_str());
+        EXPECT_NE(f, nullptr) << it.key();
+        if (!f) continue;
+        rec[f->index] = it.value().is_null() ? std::nan("") : it.value().get<double>();
+    }
+    return rec;
+}
+
+std::vector<std::string> split_csv_line(const std::string& line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) cells.emplace_back();
+        else cells.back() += c;
+    }
+    return cells;
+}
+
+std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) rows.push_back(split_csv_line(line));
+    return rows;
+}
+
+double cell_value(const std::string& s) { return s.empty() ? 0.0 : s == "NaN" ? std::nan("") : std::strtod(s.c_str(), nullptr); }
+
+TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
+    Library lib;
+    // Targets for ph and ps from two states of air: 80 K at 1 atm (two phases)
+    // and 90 K at 5 bar.
+    const double P1 = 101325.0, P5 = 5.0e5, T80 = 80.0, T90 = 90.0;
+    const Record at80 = lib.call([&](vorn_workspace* w, double* r, int32_t* s) { vorn_htvn(w, kAir, &P1, &T80, r, s); });
+    const Record at90 = lib.call([&](vorn_workspace* w, double* r, int32_t* s) { vorn_htvn(w, kAir, &P5, &T90, r, s); });
+    const double h = at80[VORN_FIELD_MIXTURE_ENTHALPY];
+    const double s = at90[VORN_FIELD_MIXTURE_ENTROPY];
+    const double O2[3] = {0.0, 0.0, 1.0};
+    const double mix[3] = {0.79, 0.0, 0.21};
+    const double P3 = 3.0e5, P20 = 2.0e6, T85 = 85.0;
+
+    struct Case {
+        const char* name;  // the library routine
+        std::vector<std::string> args;
+        std::function<void(vorn_workspace*, double*, int32_t*)> library;
+    };
+    const Case cases[] = {
+        {"HTVN", {"state", "--z", "air", "--T", "80", "--P", "1atm"},
+         [&](vorn_workspace* w, double* r, int32_t* st) { vorn_htvn(w, kAir, &P1, &T80, r, st); }},
+        {"HTVN", {"state", "--z", "O2", "--T", "-188.15C", "--P", "20bar"},
+         [&](vorn_workspace* w, double* r, int32_t* st) {
+             const double T = -188.15 + 273.15;
+             vorn_htvn(w, O2, &P20, &T, r, st);
+         }},
+        {"THVN", {"ph", "--z", "air", "--P", "101.325kPa", "--h", format_exact(h)},
+         [&](vorn_workspace* w, double* r, int32_t* st) { vorn_thvn(w, kAir, &P1, &h, r, st); }},
+        {"TSVN", {"ps", "--z", "air", "--P", "5bar", "--s", format_exact(s)},
+         [&](vorn_workspace* w, double* r, int32_t* st) { vorn_tsvn(w, kAir, &P5, &s, r, st); }},
+        {"TLVN", {"tsat", "--z", "air", "--P", "1atm", "--bubble"},
+         [&](vorn_workspace* w, double* r, int32_t* st) {
+             double L = 1.0;
+             vorn_tlvn(w, kAir, &P1, &L, r, st);
+         }},
+        {"TLVN", {"tsat", "--z", "0.79,0,0.21", "--P", "0.5MPa", "--dew"},
+         [&](vorn_workspace* w, double* r, int32_t* st) {
+             double L = 0.0;
+             vorn_tlvn(w, mix, &P5, &L, r, st);
+         }},
+        {"PLVN", {"psat", "--z", "air", "--T", "85K", "--bubble"},
+         [&](vorn_workspace* w, double* r, int32_t* st) {
+             double L = 1.0;
+             vorn_plvn(w, kAir, &T85, &L, r, st);
+         }},
+        {"PLVN", {"psat", "--z", "O2", "--T", "90", "--dew"},
+         [&](vorn_workspace* w, double* r, int32_t* st) {
+             double L = 0.0;
+             vorn_plvn(w, O2, &T90, &L, r, st);
+         }},
+        {"BUBBLE", {"bubble", "--z", "air", "--P", "1atm"},
+         [&](vorn_workspace* w, double* r, int32_t* st) { vorn_bubble(w, kAir, &P1, r, st); }},
+        {"DEW", {"dew", "--z", "air", "--P", "3bar"},
+         [&](vorn_workspace* w, double* r, int32_t* st) { vorn_dew(w, kAir, &P3, r, st); }},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        int32_t status = 0;
+        const Record expected = lib.call(c.library, &status);
+        ASSERT_EQ(status, 0) << "the fixed state should be computable";
+
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        const Outcome j = vorn(args);
+        ASSERT_EQ(j.code, 0) << j.err;
+        const nlohmann::json doc = nlohmann::json::parse(j.out);
+        EXPECT_EQ(doc["status"].get<int>(), 0);
+        EXPECT_EQ(doc["status_message"].get<std::string>(), vorn_status_message(0));
+        // Every field of the record comes back bit for bit from the named fields.
+        const Record got = record_from_json(doc["fields"]);
+        for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[i])) << "field " << i + 1;
+        // The JSON round-trips: parsing what it dumps gives the same document.
+        EXPECT_EQ(nlohmann::json::parse(doc.dump()), doc);
+
+        // CSV: a header and one row with the same values.
+        args.back() = "--csv";
+        const Outcome csv = vorn(args);
+        ASSERT_EQ(csv.code, 0) << csv.err;
+        const auto rows = parse_csv(csv.out);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[0].size(), rows[1].size());
+        EXPECT_EQ(rows[1][0], "0");
+        for (size_t k = 2; k < rows[0].size(); ++k) {
+            const Field* f = find_field(rows[0][k].c_str());
+            ASSERT_NE(f, nullptr) << rows[0][k];
+            EXPECT_TRUE(same(cell_value(rows[1][k]), expected[f->index])) << rows[0][k];
+        }
+
+        // The table: the routine's name, the status and its meaning, the groups.
+        args.pop_back();
+        const Outcome t = vorn(args);
+        ASSERT_EQ(t.code, 0) << t.err;
+        EXPECT_EQ(t.out.rfind(std::string(c.name) + "  ", 0), 0u) << t.out;
+        EXPECT_NE(t.out.find(std::string("status 0: ") + vorn_status_message(0)), std::string::npos);
+        EXPECT_NE(t.out.find("\nMixture\n"), std::string::npos);
+        EXPECT_NE(t.out.find(format_sig(expected[VORN_FIELD_TEMPERATURE], 7) + "  K\n"), std::string::npos)
+            << t.out;
+    }
+}
+
+TEST(Cli, TableShowsOnlyThePhasesPresent) {
+    // Liquid oxygen at 85 K and 20 bar: no vapour block in the record, none in the table.
+    const Outcome liquid = vorn({"state", "--z", "O2", "--T", "85", "--P", "20bar"});
+    ASSERT_EQ(liquid.code, 0) << liquid.err;
+    EXPECT_NE(liquid.out.find("\nLiquid\n"), std::string::npos);
+    EXPECT_EQ(liquid.out.find("\nVapour"), std::string::npos);
+    EXPECT_EQ(liquid.out.find("surface tension"), std::string::npos);
+    // A bubble point fills both blocks; the vapour is the incipient phase.
+    const Outcome bubble = vorn({"tsat", "--z", "air", "--P", "1atm", "--bubble"});
+    ASSERT_EQ(bubble.code, 0) << bubble.err;
+    EXPECT_NE(bubble.out.find("\nVapour (incipient)\n"), std::string::npos) << bubble.out;
+    EXPECT_NE(bubble.out.find("surface tension"), std::string::npos);
+}
+
+TEST(Cli, EngineeringUnitsScaleTheSameRecord) {
+    const std::vector<std::string> args = {"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"};
+    std::vector<std::string> eng_args = args;
+    eng_args.insert(eng_args.end(), {"--units", "engineering"});
+    const Outcome si = vorn(args), eng = vorn(eng_args);
+    ASSERT_EQ(si.code, 0) << si.err;
+    ASSERT_EQ(eng.code, 0) << eng.err;
+    const auto a = nlohmann::json::parse(si.out)["fields"], b = nlohmann::json::parse(eng.out)["fields"];
+    const auto units = nlohmann::json::parse(eng.out)["units"];
+    struct Case {
+        const char* key;
+        double scale, offset;
+        const char* unit;
+    };
+    const Case cases[] = {{"pressure", 1e-3, 0, "kPa"},
+                          {"temperature", 1, -273.15, "degC"},
+                          {"liquid_viscosity_cs", 1e3, 0, "mPa s"},
+                          {"vapour_conductivity_kt", 1e3, 0, "mW/(m K)"},
+                          {"surface_tension", 1e3, 0, "mN/m"},
+                          {"liquid_mass_density", 1, 0, "kg/m3"},
+                          {"mixture_enthalpy", 1, 0, "J/mol"}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(b[c.key].get<double>(), a[c.key].get<double>() * c.scale + c.offset) << c.key;
+        EXPECT_EQ(units[c.key].get<std::string>(), c.unit) << c.key;
+    }
+    EXPECT_EQ(a.size(), b.size());
+}
+
+TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"state", "--T", "80", "--P", "5bra"}, "unknown pressure unit 'bra'"},
+        {{"state", "--T", "80"}, "--P is required"},
+        {{"state", "--T", "hot", "--P", "1atm"}, "is not a temperature"},
+        {{"state", "--z", "0.5,0.5,0.5", "--T", "80", "--P", "1atm"}, "add up to 1.5"},
+        {{"state", "--z", "water", "--T", "80", "--P", "1atm"}, "not understood"},
+        {{"state", "--T", "80", "--P", "1atm", "--units", "imperial"}, "unknown unit system"},
+        {{"state", "--T", "80", "--P", "1atm", "--json", "--csv"}, "excludes"},
+        {{"tsat", "--P", "1atm"}, "give --bubble or --dew"},
+        {{"tsat", "--P", "1atm", "--bubble", "--dew"}, "excludes"},
+        {{"ph", "--P", "1atm", "--h", "5kJ/kg"}, "unknown molar enthalpy unit"},
+        {{"frobnicate"}, "frobnicate"},
+        {{}, "subcommand"},
+        {{"batch", "steam"}, "unknown routine 'steam'"},
+        {{"diagram", "txy", "-o", "picture.jpg"}, "must end in .png or .svg"},
+        {{"diagram", "envelope"}, "--output is required"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const Outcome r = vorn(c.args);
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("vorn", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // The same through the built program.
+    const Outcome exe = vorn_exe({"state", "--T", "80", "--P", "5bra"});
+    EXPECT_EQ(exe.code, kExitUsage);
+    EXPECT_EQ(lines(exe.err), 1) << exe.err;
+    EXPECT_TRUE(exe.out.empty());
+}
+
+TEST(Cli, FailedCalculationNamesTheStatus) {
+    // No temperature of the search range reaches 10 MJ/mol: THVN reports that
+    // the target is not bracketed.
+    Library lib;
+    const double P = 101325.0, h = 1.0e7;
+    int32_t status = 0;
+    lib.call([&](vorn_workspace* w, double* r, int32_t* s) { vorn_thvn(w, kAir, &P, &h, r, s); }, &status);
+    ASSERT_NE(status, 0);
+    const Outcome r = vorn_exe({"ph", "--z", "air", "--P", "1atm", "--h", "10000kJ/mol"});
+    EXPECT_EQ(r.code, kExitCalculation);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("THVN failed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("status " + std::to_string(status) + " (" + vorn_status_message(status) + ")"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(Cli, HelpOnEveryCommandHasAnExample) {
+    const std::vector<std::vector<std::string>> commands = {
+        {},          {"state"}, {"ph"},      {"ps"},      {"tsat"},     {"psat"},          {"bubble"},
+        {"dew"},     {"batch"}, {"diagram"}, {"diagram", "txy"}, {"diagram", "envelope"}, {"diagram", "th"}};
+    for (std::vector<std::string> c : commands) {
+        c.push_back("--help");
+        const Outcome r = vorn(c);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("Example"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  vorn "), std::string::npos) << r.out;
+        EXPECT_TRUE(r.err.empty());
+    }
+}
+
+TEST(Cli, BatchOfAThousandPointsMatchesSingleCalls) {
+    // 4 compositions x 10 pressures x 25 temperatures, liquid, two-phase,
+    // vapour and some points that fail.
+    const double comps[4][3] = {{0.7812, 0.0093, 0.2095}, {0.9, 0.0, 0.1}, {0.5, 0.02, 0.48}, {0.0, 0.0, 1.0}};
+    const double pressures[10] = {5e4, 101325, 2e5, 5e5, 1e6, 1.5e6, 2e6, 2.5e6, 3.5e6, 5e6};
+    std::string input = "id,N2,Ar,O2,T,P\n";
+    struct P {
+        const double* z;
+        double T, P;
+    };
+    std::vector<P> points;
+    for (const auto& z : comps)
+        for (double p : pressures)
+            for (int k = 0; k < 25; ++k) {
+                const double T = 66.0 + 3.0 * k;
+                points.push_back({z, T, p});
+                input += std::to_string(points.size()) + "," + format_exact(z[0]) + "," + format_exact(z[1]) + "," +
+                         format_exact(z[2]) + "," + format_exact(T) + "," + format_exact(p) + "\n";
+            }
+    ASSERT_EQ(points.size(), 1000u);
+    const Outcome r = vorn({"batch", "state", "--no-progress"}, input);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = parse_csv(r.out);
+    ASSERT_EQ(rows.size(), 1001u);
+    const auto& header = rows[0];
+    EXPECT_EQ(header[0], "id");
+    ASSERT_EQ(header[6], "status");
+
+    Library lib;
+    int failed = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto& row = rows[i + 1];
+        ASSERT_EQ(row.size(), header.size());
+        EXPECT_EQ(row[0], std::to_string(i + 1));
+        int32_t status = 0;
+        Record rec(80, std::nan(""));
+        vorn_workspace_reset(lib.ws);
+        vorn_htvn(lib.ws, points[i].z, &points[i].P, &points[i].T, rec.data(), &status);
+        EXPECT_EQ(std::stoi(row[6]), status) << "point " << i + 1;
+        const bool written = !std::isnan(rec[33]);
+        if (!written) {
+            ++failed;
+            for (size_t k = 8; k < row.size(); ++k) EXPECT_TRUE(row[k].empty()) << header[k];
+            continue;
+        }
+        for (size_t k = 8; k < header.size(); ++k) {
+            const Field* f = find_field(header[k].c_str());
+            ASSERT_NE(f, nullptr);
+            if (row[k].empty())
+                EXPECT_EQ(rec[f->index], 0.0) << "point " << i + 1 << " " << header[k];
+            else
+                EXPECT_TRUE(same(cell_value(row[k]), rec[f->index])) << "point " << i + 1 << " " << header[k];
+        }
+    }
+    if (failed) EXPECT_NE(r.err.find(std::to_string(failed) + " of 1000 points failed"), std::string::npos) << r.err;
+
+    // A few rows against the single-point command of the built program.
+    for (size_t i : {0u, 137u, 501u, 999u}) {
+        const Outcome one = vorn_exe({"state", "--z", rows[i + 1][1] + "," + rows[i + 1][2] + "," + rows[i + 1][3], "--T",
+                                  rows[i + 1][4], "--P", rows[i + 1][5], "--csv"});
+        if (one.code != 0) continue;  // failed points give no row
+        const auto single = parse_csv(one.out);
+        ASSERT_EQ(single.size(), 2u);
+        const std::vector<std::string> tail(rows[i + 1].begin() + 6, rows[i + 1].end());
+        EXPECT_EQ(single[1], tail) << "point " << i + 1;
+    }
+}
+
+TEST(Cli, BatchReadsUnitsNamesAndTheBubbleDewColumn) {
+    // Through the built program: standard input to standard output.
+    const Outcome r = vorn_exe({"batch", "tsat", "--z", "air"}, "P,L\n1atm,1\n101.325kPa,0\n\"5 bar\",1\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = parse_csv(r.out);
+    ASSERT_EQ(rows.size(), 4u);
+    const Outcome bubble = vorn({"tsat", "--z", "air", "--P", "1atm", "--bubble", "--csv"});
+    const Outcome dew = vorn({"tsat", "--z", "air", "--P", "1atm", "--dew", "--csv"});
+    const Outcome high = vorn({"tsat", "--z", "air", "--P", "5bar", "--bubble", "--csv"});
+    auto tail = [](const std::vector<std::string>& row) { return std::vector<std::string>(row.begin() + 2, row.end()); };
+    EXPECT_EQ(tail(rows[1]), parse_csv(bubble.out)[1]);
+    EXPECT_EQ(tail(rows[2]), parse_csv(dew.out)[1]);
+    EXPECT_EQ(tail(rows[3]), parse_csv(high.out)[1]);
+
+    // A composition column by name, and a bad cell named by its line.
+    const Outcome named = vorn({"batch", "bubble"}, "z,P\nair,1atm\nO2,1atm\n");
+    ASSERT_EQ(named.code, 0) << named.err;
+    EXPECT_EQ(parse_csv(named.out).size(), 3u);
+    const Outcome bad = vorn({"batch", "state", "--z", "air"}, "T,P\n80,1atm\n80,5 bra\n");
+    EXPECT_EQ(bad.code, kExitUsage);
+    EXPECT_EQ(lines(bad.err), 1);
+    EXPECT_NE(bad.err.find("line 3"), std::string::npos) << bad.err;
+    const Outcome missing = vorn({"batch", "state", "--z", "air"}, "T\n80\n");
+    EXPECT_EQ(missing.code, kExitUsage);
+    EXPECT_NE(missing.err.find("no column P"), std::string::npos) << missing.err;
+
+    // The progress bar goes to standard error and ends at 100 %.
+    std::string many = "T,P\n";
+    for (int k = 0; k < 600; ++k) many += format_exact(70.0 + 0.1 * k) + ",1atm\n";
+    const Outcome progress = vorn({"batch", "state", "--z", "air", "--progress"}, many);
+    ASSERT_EQ(progress.code, 0);
+    EXPECT_NE(progress.err.find("100%  600/600 points"), std::string::npos) << progress.err;
+    EXPECT_EQ(parse_csv(progress.out).size(), 601u);
+}
+
+bool have_gnuplot() {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string d;
+    while (std::getline(dirs, d, ':'))
+        if (::access((d + "/gnuplot").c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+TEST(Cli, DiagramsAreImagesOfTheRequestedType) {
+    if (!have_gnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+    Scratch s;
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{"diagram", "txy", "--P", "1atm"}, "txy.png"},
+        {{"diagram", "txy", "--P", "5bar", "--ar", "0.05", "--method", "kvalue"}, "txy.svg"},
+        {{"diagram", "envelope", "--z", "air"}, "envelope.svg"},
+        {{"diagram", "th", "--z", "air", "--P", "1atm", "--units", "engineering"}, "th.PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = c.args;
+        const std::string path = s.file(c.file);
+        args.insert(args.end(), {"-o", path});
+        const Outcome r = vorn_exe(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string image = slurp(path);
+        ASSERT_GT(image.size(), 1000u);
+        if (c.file.back() == 'G')
+            EXPECT_EQ(image.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+        else if (c.file.back() == 'g' && c.file.find(".png") != std::string::npos)
+            EXPECT_EQ(image.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+        else
+            EXPECT_NE(image.find("<svg"), std::string::npos);
+    }
+}
+
+TEST(Cli, DiagramFileNamesCannotReachGnuplot) {
+    if (!have_gnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+    Scratch s;
+    // A name that would end a quoted string and run a command if it were
+    // written into the script.
+    const std::string marker = s.file("pwned");
+    const std::string path = s.file("a'; system('touch " + std::string("pwned") + "'); b\".png");
+    const Outcome r = vorn_exe({"diagram", "txy", "--points", "5", "-o", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(slurp(path).compare(0, 4, "\x89PNG"), 0);
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0);
+    EXPECT_NE(::access("pwned", F_OK), 0);
+    // A directory that does not exist: the picture cannot be written.
+    const Outcome bad = vorn_exe({"diagram", "txy", "--points", "5", "-o", s.dir + "/missing/x.png"});
+    EXPECT_EQ(bad.code, kExitOutput);
+    EXPECT_EQ(lines(bad.err), 1) << bad.err;
+}
+
+}  // namespace
+}  // namespace vorn::cli
