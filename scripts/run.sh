@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds the library and shows the state of air at 1 atm and 80 K.
+# Builds the command-line program and asks it one question: the state of air
+# at 80 K and 1 atm.  Any arguments are passed to the program instead, e.g.
+#   ./scripts/run.sh tsat --z air --P 5bar --dew
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$jobs" --target vorn_example >/dev/null
-./build/vorn_example
+cmake --build build -j "$jobs" --target vorn >/dev/null
+if [ "$#" -eq 0 ]; then
+  set -- state --z air --T 80 --P 1atm
+fi
+exec ./build/vorn "$@"
