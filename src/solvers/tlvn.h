@@ -32,6 +32,13 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
            double* xL, double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV,
            MIXCOF& mixV, int& status);
 
+// Liquid-fraction estimate of the dew-point refinement: the material balance
+// x_k = L xL_k + (1 - L) K_k xL_k solved for L per component, averaged over
+// the components where it is defined (xL_k (1 - K_k) non-zero and finite; a
+// component absent from the feed gives 0/0). previous when none is.
+double dew_liquid_fraction(const double* x, const double* K, const double* xL, int n,
+                           double previous);
+
 // Every property of both phases of a saturation point (densities, mixture
 // sets and compositions in liq and vap; eos set up at T; P kPa) and the record
 // with the all-phases flag 1. L and V are the fractions to report.

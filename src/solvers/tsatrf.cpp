@@ -33,6 +33,20 @@ constexpr int kStatusPassLimit = 65;
 
 }  // namespace
 
+double dew_liquid_fraction(const double* x, const double* K, const double* xL, int n,
+                           double previous) {
+    double sum = 0.0;
+    int count = 0;
+    for (int k = 0; k < n; ++k) {
+        const double den = xL[k] * (1.0 - K[k]);
+        if (den != 0.0 && std::isfinite(den)) {
+            sum += (x[k] - K[k] * xL[k]) / den;
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : previous;
+}
+
 int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, const double* x,
            double* K, double P, double& T, int mode, int origin, double step, double& L,
            double* xL, double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV,
@@ -110,21 +124,7 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
             if (change > d) d = change;
         }
 
-        // Dew mode: liquid fraction from the material balance of each
-        // component, averaged over the components where it is defined (a
-        // component absent from the feed gives 0/0).
-        if (dew && j >= 2) {
-            double sum = 0.0;
-            int count = 0;
-            for (int k = 0; k < n; ++k) {
-                const double den = xL[k] * (1.0 - K[k]);
-                if (den != 0.0 && std::isfinite(den)) {
-                    sum += (x[k] - K[k] * xL[k]) / den;
-                    ++count;
-                }
-            }
-            if (count > 0) L = sum / count;
-        }
+        if (dew && j >= 2) L = dew_liquid_fraction(x, K, xL, n, L);
 
         double f = 1.0;
         if (dew)
