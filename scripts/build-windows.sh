@@ -6,7 +6,8 @@
 #
 # usage: scripts/build-windows.sh [--prefix PATH] [--host] [win32] [win64]
 #   --prefix PATH  build in PATH-win32/ and PATH-win64/ (default: ./build)
-#   --host         also build the host test program vorn32_host.exe
+#   --host         also build the host test programs (vorn32_host.exe,
+#                  vorn32_linked_host.exe)
 #   win32, win64   build only these (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,9 +17,9 @@ archs=()
 while [ $# -gt 0 ]; do
   case $1 in
     --prefix) prefix=$2; shift 2 ;;
-    --host) targets+=(vorn32_host); shift ;;
+    --host) targets+=(vorn32_host vorn32_linked_host); shift ;;
     win32|win64) archs+=("$1"); shift ;;
-    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,14p' "$0" >&2; exit 2 ;;
   esac
 done
 [ ${#archs[@]} -gt 0 ] || archs=(win32 win64)

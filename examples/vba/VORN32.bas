@@ -95,9 +95,9 @@ End Sub
 Private Function VornField(ByRef rec() As Double, ByVal status As Long, ByVal field As Long) As Variant
     VornLastStatus = status
     If status <> 0 Then
-        VornField = CVErr(xlErrNum)
+        VornField = CVErr(2036)   ' #NUM!
     ElseIf field < 1 Or field > VORN_RECORD_FIELDS Then
-        VornField = CVErr(xlErrRef)
+        VornField = CVErr(2023)   ' #REF!
     Else
         VornField = rec(field)
     End If

@@ -15,7 +15,10 @@
  * Wine by tests/windows/run-wine-test.sh) it loads VORN32.DLL with
  * LoadLibrary and also checks the DLL's export table (each legacy routine
  * under its plain and, on 32-bit Windows, its decorated name at one address;
- * nothing else exported) and that it imports only system DLLs.
+ * nothing else exported) and that it imports only system DLLs. Built with
+ * VORN_HOST_LINKED, the program is linked against the DLL's import library
+ * instead and calls the routines through the bindings of vorn32.h (LIBRARY
+ * is then the DLL's name, VORN32.DLL).
  *
  * The legacy routines share one static workspace, and the isothermal flash
  * keeps values between calls, so both sides make the same calls in the same
@@ -46,12 +49,42 @@ typedef void (*any_fn)(void);
 
 #ifdef _WIN32
 static HMODULE g_module;
+static any_fn dll_sym(const char* name) { return (any_fn)GetProcAddress(g_module, name); }
+#ifdef VORN_HOST_LINKED
+/* Built against the import library: the routines are the ones the loader
+ * bound to this program's import table. */
+static int lib_open(const char* name) {
+    g_module = GetModuleHandleA(name);
+    if (!g_module) fprintf(stderr, "%s is not loaded\n", name);
+    return g_module != NULL;
+}
+#define LINKED(fn) {#fn, (any_fn)fn}
+static const struct {
+    const char* name;
+    any_fn fn;
+} kLinked[] = {
+    LINKED(HTVN), LINKED(THVN), LINKED(TSVN), LINKED(TLVN), LINKED(PLVN), LINKED(BUBBLE),
+    LINKED(DEW), LINKED(vorn_workspace_create), LINKED(vorn_workspace_destroy),
+    LINKED(vorn_htvn), LINKED(vorn_thvn), LINKED(vorn_tsvn), LINKED(vorn_tlvn),
+    LINKED(vorn_plvn), LINKED(vorn_bubble), LINKED(vorn_dew), LINKED(vorn_htvn_batch),
+    LINKED(vorn_thvn_batch), LINKED(vorn_tsvn_batch), LINKED(vorn_tlvn_batch),
+    LINKED(vorn_plvn_batch), LINKED(vorn_bubble_batch), LINKED(vorn_dew_batch),
+    LINKED(vorn_status_message), LINKED(vorn_temperature_low), LINKED(vorn_temperature_high),
+};
+static any_fn lib_sym(const char* name) {
+    size_t i;
+    for (i = 0; i < sizeof kLinked / sizeof kLinked[0]; ++i)
+        if (strcmp(kLinked[i].name, name) == 0) return kLinked[i].fn;
+    return NULL;
+}
+#else
 static int lib_open(const char* path) {
     g_module = LoadLibraryA(path);
     if (!g_module) fprintf(stderr, "LoadLibrary(%s) failed, error %lu\n", path, GetLastError());
     return g_module != NULL;
 }
-static any_fn lib_sym(const char* name) { return (any_fn)GetProcAddress(g_module, name); }
+static any_fn lib_sym(const char* name) { return dll_sym(name); }
+#endif
 #else
 static void* g_module;
 static int lib_open(const char* path) {
@@ -152,7 +185,7 @@ typedef struct {
     int32_t ret, status;
     double L;
     double v[VORN_RECORD_FIELDS];
-    char text[160];
+    char text[512];
 } Result;
 
 #define MAX_RESULTS 400
@@ -408,7 +441,7 @@ static int read_expected(const char* path) {
             if (!get_double(&p, &r->v[0])) goto bad;
         } else if (line[0] == 'S' && sscanf(line, "S %39s %n", tag, &consumed) == 1) {
             Result* r = add_result(&g_expected, tag, K_TEXT);
-            snprintf(r->text, sizeof r->text, "%.159s", line + consumed);
+            snprintf(r->text, sizeof r->text, "%.511s", line + consumed);
         } else {
             goto bad;
         }
@@ -520,14 +553,17 @@ static int compare_results(void) {
 }
 
 #ifdef _WIN32
-static int is_legacy(const char* name, int* bytes) {
+static int legacy_position(const char* name) {
     int r;
     for (r = 0; r < R_COUNT; ++r)
-        if (strcmp(name, kRoutines[r].name) == 0) {
-            *bytes = kRoutines[r].bytes;
-            return 1;
-        }
-    return 0;
+        if (strcmp(name, kRoutines[r].name) == 0) return r;
+    return -1;
+}
+
+static int is_legacy(const char* name, int* bytes) {
+    int r = legacy_position(name);
+    if (r >= 0) *bytes = kRoutines[r].bytes;
+    return r >= 0;
 }
 
 /* The names in the DLL's export table must be exactly: every routine the
@@ -554,22 +590,28 @@ static int check_export_table(void) {
             any_fn plain, other;
             snprintf(name, sizeof name, "_%s@%d", g_exports[i], bytes);
             snprintf(compiler_name, sizeof compiler_name, "%s@%d", g_exports[i], bytes);
-            plain = lib_sym(g_exports[i]);
-            other = lib_sym(name);
+            plain = dll_sym(g_exports[i]);
+            other = dll_sym(name);
             if (decorated) {
+                /* The import library binds to the fixed ordinal of the
+                 * definition file: HTVN 1 ... DEW 7, the order of kRoutines. */
+                const int ordinal = legacy_position(g_exports[i]) + 1;
+                any_fn by_ordinal = dll_sym((LPCSTR)(uintptr_t)ordinal);
                 snprintf(expected[expected_count++], sizeof expected[0], "%s", name);
-                if (!plain || plain != other) {
-                    fprintf(stderr, "EXPORT %s and %s: not one address (%p, %p)\n", g_exports[i],
-                            name, (void*)plain, (void*)other);
+                if (!plain || plain != other || plain != by_ordinal) {
+                    fprintf(stderr, "EXPORT %s, %s and ordinal %d: not one address (%p, %p, %p)\n",
+                            g_exports[i], name, ordinal, (void*)plain, (void*)other,
+                            (void*)by_ordinal);
                     ++failures;
                 } else {
-                    printf("%-8s and %-12s at %p\n", g_exports[i], name, (void*)plain);
+                    printf("%-8s %-12s and ordinal %d at %p\n", g_exports[i], name, ordinal,
+                           (void*)plain);
                 }
             } else if (other) {
                 fprintf(stderr, "EXPORT %s: decorated name on 64-bit Windows\n", name);
                 ++failures;
             }
-            if (lib_sym(compiler_name)) {
+            if (dll_sym(compiler_name)) {
                 fprintf(stderr, "EXPORT %s: the compiler's name is exported\n", compiler_name);
                 ++failures;
             }

@@ -82,5 +82,8 @@ nm -D --defined-only -P "$library" | awk '{print "EXPORT " $1}' >>"$dir/expected
 
 cd "$dir"
 status=0
+echo "== loaded with LoadLibrary"
 timeout 300 "$loader" ./vorn32_host.exe check VORN32.DLL expected.txt || status=$?
+echo "== linked against the import library"
+timeout 300 "$loader" ./vorn32_linked_host.exe check VORN32.DLL expected.txt || status=$?
 exit $status

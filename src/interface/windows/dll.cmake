@@ -34,6 +34,12 @@ function(vorn_windows_dll)
     target_include_directories(vorn32_host PRIVATE ${top}/include)
     target_compile_definitions(vorn32_host PRIVATE __USE_MINGW_ANSI_STDIO=1)
     target_compile_options(vorn32_host PRIVATE -Wall -Wextra)
+    # The same program linked against the import library.
+    add_executable(vorn32_linked_host EXCLUDE_FROM_ALL ${top}/tests/windows/host.c)
+    target_link_libraries(vorn32_linked_host PRIVATE vorn32)
+    target_compile_definitions(vorn32_linked_host PRIVATE
+      VORN_HOST_LINKED __USE_MINGW_ANSI_STDIO=1)
+    target_compile_options(vorn32_linked_host PRIVATE -Wall -Wextra)
   endif()
 endfunction()
 
