@@ -31,10 +31,12 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, do
 
 // Bubble pressure by successive substitution on the K-values with the
 // pressure update P <- P * sum(x K) (30 inner, 40 outer passes). eos set up
-// at T; the K-values are mem.K. P out in kPa; L read, V = 1 - L. Returns 0 when solved, 1 when failed
-// (status 56, 57 or 66). The final vapour density is returned as found.
+// at T; the K-values are mem.K. P out in kPa; L read, V = 1 - L. Returns 0
+// when solved, 1 when failed (status 56, 57 or 66). The final vapour density
+// is returned as found.
 int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
-         const int* codes, const double* x, double& P, double T, double L, double* xL, double& rhoL, MIXCOF& mixL, double& V,
-         double* xV, double& rhoV, MIXCOF& mixV, int& status);
+         const int* codes, const double* x, double& P, double T, double L, double* xL,
+         double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV, MIXCOF& mixV,
+         int& status);
 
 }  // namespace vorn
