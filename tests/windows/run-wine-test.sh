@@ -50,6 +50,9 @@ make_prefix() {
 
 case $mode in
   setup)
+    # Nothing to run without a cross compiler.
+    command -v i686-w64-mingw32-gcc >/dev/null 2>&1 ||
+      command -v x86_64-w64-mingw32-gcc >/dev/null 2>&1 || exit 0
     make_prefix
     exit $?
     ;;
