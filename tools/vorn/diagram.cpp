@@ -238,6 +238,8 @@ Plot th_diagram(const ThOptions& o, std::ostream& notes) {
         std::sort(mixed.xy.begin(), mixed.xy.end(), by_T);
         std::sort(vapour.xy.begin(), vapour.xy.end(), by_T);
     }
+    if (!two_phase && !liquid.xy.empty() && !vapour.xy.empty() && liquid.xy.back().second < vapour.xy.front().second)
+        liquid.xy.push_back(vapour.xy.front());  // above the critical region the states join continuously
     plot.series = {liquid, mixed, vapour};
     if (!marks.xy.empty()) plot.series.push_back(marks);
     return plot;
