@@ -58,9 +58,15 @@ enum {
     VORN_TSAT_ESTIMATE = 4,         /* TLVN: first temperature estimate did not settle in 100 iterations */
     VORN_TSAT_BRACKETING = 5,       /* TLVN: 20 bracketing passes without success */
     VORN_SAT_NOT_CONVERGED = 6,     /* vorn_bubble/vorn_dew: 100 bisections without meeting the
-                                       tolerance (saturation temperature outside 64.15..373.15 K) */
+                                       tolerance (no saturation point of the model inside
+                                       64.15..373.15 K, or one it could not resolve); the
+                                       incipient composition may then be NaN */
     VORN_SAT_TRIVIAL = 7,           /* vorn_bubble/vorn_dew: the two phases came out identical
                                        (no saturation state, e.g. above the critical region) */
+    VORN_NOT_FINITE = 8,            /* the result would contain a non-finite number (a state at
+                                       the edge of double precision, e.g. P = 1e-200 Pa): the
+                                       record is left unchanged; vorn_bubble/vorn_dew: some
+                                       fields are NaN (record written) */
     VORN_NO_LIQUID_ROOT = 56,       /* liquid density search found no root */
     VORN_NO_VAPOUR_ROOT = 57,       /* vapour density search found no root */
     VORN_FLASH_NOT_CONVERGED = 58,  /* isothermal flash: 20 passes without convergence */

@@ -3,7 +3,8 @@
 // the routine wrote the record and every field is finite. BUBBLE and DEW have
 // no status: their record is always written, with NaN (never infinity) only in
 // the documented places (all 80 fields for rejected input, the fields formed
-// from a phase whose density search failed).
+// from a phase whose density search failed, the incipient phase of a search
+// that did not converge).
 #pragma once
 
 #include <cmath>
@@ -62,10 +63,18 @@ inline std::string check_invariant(vorn_workspace* ws, const Input& in) {
             if (nan != VORN_RECORD_FIELDS) return who + ": rejected input but record not all NaN";
             return "";
         }
-        // a written record keeps its state variables and compositions as numbers
-        const int always[] = {1, 2, 3, 4, 40, 41, 42, 60, 61, 62};
-        for (int f : always)
+        // a written record keeps its state variables as numbers; the
+        // compositions too, unless the search reported that it did not
+        // converge (an incipient phase that diverged shows as NaN)
+        const int state[] = {1, 2, 3, 4};
+        for (int f : state)
             if (!std::isfinite(rec[f - 1])) return who + ": field " + std::to_string(f) + " not finite";
+        if (status == VORN_OK) {
+            const int comps[] = {40, 41, 42, 60, 61, 62};
+            for (int f : comps)
+                if (!std::isfinite(rec[f - 1]))
+                    return who + ": converged but field " + std::to_string(f) + " not finite";
+        }
         return "";
     }
     if (status != VORN_OK && unchanged) return "";

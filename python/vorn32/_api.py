@@ -33,6 +33,7 @@ class Status(enum.IntEnum):
     TSAT_BRACKETING = 5
     SAT_NOT_CONVERGED = 6
     SAT_TRIVIAL = 7
+    NOT_FINITE = 8
     NO_LIQUID_ROOT = 56
     NO_VAPOUR_ROOT = 57
     FLASH_NOT_CONVERGED = 58
@@ -329,9 +330,10 @@ def bubble(x, P):
 
     Both phases are filled with equation-of-state properties; the vapour is
     incipient.  When the search does not converge (code 6,
-    VORN_SAT_NOT_CONVERGED: the bubble temperature lies outside 64.15 to
-    373.15 K) or the phases come out identical (code 7, VORN_SAT_TRIVIAL),
-    `VornError` is raised; the record the library wrote anyway is on the
+    VORN_SAT_NOT_CONVERGED: no bubble point of the model inside 64.15 to
+    373.15 K, or one it could not resolve), the phases come out identical
+    (code 7, VORN_SAT_TRIVIAL) or some fields could not be computed and are
+    NaN (code 8, VORN_NOT_FINITE), `VornError` is raised; the record the library wrote anyway is on the
     exception as `error.state`.
     """
     return _call("bubble", composition(x), _pressure(P), None)

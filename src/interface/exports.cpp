@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <thread>
@@ -50,6 +51,30 @@ bool valid_temperature(double T) {
     return std::isfinite(T) && T > vorn::eos_t_low() && T < vorn::eos_t_high();
 }
 
+// A routine that reports success (or finished with a density warning) must
+// not hand back a number that is not finite. The result is formed in a copy of
+// the caller's record and handed over only when every field is finite;
+// otherwise the caller's record stays as it was and the status says why. This
+// is the last line of defence for states at the edge of what double precision
+// represents (pressures of 1e-200 Pa, say), where the arithmetic underflows.
+template <class Call>
+void guarded(double* rec, int32_t* status, Call call) {
+    double work[VORN_RECORD_FIELDS];
+    std::memcpy(work, rec, sizeof work);
+    int st = *status;
+    call(work, st);
+    if (st == VORN_OK || st == VORN_NO_LIQUID_ROOT || st == VORN_NO_VAPOUR_ROOT) {
+        for (double v : work) {
+            if (!std::isfinite(v)) {
+                *status = VORN_NOT_FINITE;
+                return;
+            }
+        }
+        std::memcpy(rec, work, sizeof work);
+    }
+    *status = st;
+}
+
 // --- the routines on a given workspace
 
 int32_t run_htvn(Workspace& ws, const double* z, const double* P, const double* T, double* rec,
@@ -58,9 +83,7 @@ int32_t run_htvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    int st = *status;
-    vorn::HTVN(ws, z, *P, *T, rec, st);
-    *status = st;
+    guarded(rec, status, [&](double* out, int& st) { vorn::HTVN(ws, z, *P, *T, out, st); });
     return 0;
 }
 
@@ -70,9 +93,7 @@ int32_t run_thvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    int st = *status;
-    vorn::THVN(ws, z, *P, *h, rec, st);
-    *status = st;
+    guarded(rec, status, [&](double* out, int& st) { vorn::THVN(ws, z, *P, *h, out, st); });
     return 0;
 }
 
@@ -82,9 +103,7 @@ int32_t run_tsvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    int st = *status;
-    vorn::TSVN(ws, z, *P, *s, rec, st);
-    *status = st;
+    guarded(rec, status, [&](double* out, int& st) { vorn::TSVN(ws, z, *P, *s, out, st); });
     return 0;
 }
 
@@ -94,11 +113,9 @@ int32_t run_tlvn(Workspace& ws, const double* x, const double* P, double* L, dou
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    int st = *status;
     double liquid = *L;
-    vorn::TLVN(ws, x, *P, liquid, rec, st);
-    *L = liquid;
-    *status = st;
+    guarded(rec, status, [&](double* out, int& st) { vorn::TLVN(ws, x, *P, liquid, out, st); });
+    if (*status != VORN_NOT_FINITE) *L = liquid;
     return 0;
 }
 
@@ -108,11 +125,9 @@ int32_t run_plvn(Workspace& ws, const double* x, const double* T, double* L, dou
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    int st = *status;
     double liquid = *L;
-    vorn::PLVN(ws, x, *T, liquid, rec, st);
-    *L = liquid;
-    *status = st;
+    guarded(rec, status, [&](double* out, int& st) { vorn::PLVN(ws, x, *T, liquid, out, st); });
+    if (*status != VORN_NOT_FINITE) *L = liquid;
     return 0;
 }
 
@@ -120,13 +135,28 @@ void fill_nan(double* rec) {
     for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = std::numeric_limits<double>::quiet_NaN();
 }
 
-// Status of a completed saturation point: the search result, or a record
-// whose two phases are the same fluid (no saturation state there).
-int32_t saturation_status(vorn::SatSearch search, const double* rec) {
+// BUBBLE and DEW always hand back their record. A field that could not be
+// computed (a failed density search, or arithmetic beyond double precision at
+// absurd inputs) must not look like a number: infinities become NaN too.
+bool mark_not_computed(double* rec) {
+    bool any = false;
+    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) {
+        if (std::isinf(rec[i])) rec[i] = std::numeric_limits<double>::quiet_NaN();
+        if (std::isnan(rec[i])) any = true;
+    }
+    return any;
+}
+
+// Status of a completed saturation point: the search result, a record whose
+// two phases are the same fluid (no saturation state there), or fields that
+// could not be computed.
+int32_t saturation_status(vorn::SatSearch search, double* rec) {
+    const bool not_computed = mark_not_computed(rec);
     if (search != vorn::SatSearch::converged) return VORN_SAT_NOT_CONVERGED;
     const double rl = rec[VORN_FIELD_LIQUID_MOLAR_DENSITY];
     const double rv = rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY];
     if (std::fabs(rl - rv) <= 1e-6 * std::max(rl, rv)) return VORN_SAT_TRIVIAL;
+    if (not_computed) return VORN_NOT_FINITE;
     return VORN_OK;
 }
 
@@ -138,7 +168,8 @@ int32_t run_bubble(Workspace& ws, const double* x, const double* P, double* rec,
         return 0;
     }
     const vorn::SatSearch r = vorn::BUBBLE(ws, x, *P, rec);
-    if (status) *status = saturation_status(r, rec);
+    const int32_t st = saturation_status(r, rec);
+    if (status) *status = st;
     return 0;
 }
 
@@ -149,7 +180,8 @@ int32_t run_dew(Workspace& ws, const double* y, const double* P, double* rec, in
         return 0;
     }
     const vorn::SatSearch r = vorn::DEW(ws, y, *P, rec);
-    if (status) *status = saturation_status(r, rec);
+    const int32_t st = saturation_status(r, rec);
+    if (status) *status = st;
     return 0;
 }
 
@@ -363,9 +395,13 @@ VORN_API const char* vorn_status_message(int32_t code) {
         case VORN_TSAT_BRACKETING:
             return "20 bracketing passes of the saturation-temperature search without success";
         case VORN_SAT_NOT_CONVERGED:
-            return "the saturation search did not converge within 64.15 K to 373.15 K";
+            return "the saturation search ended after 100 bisections without meeting its "
+                   "tolerance (no saturation point of the model in 64.15 K to 373.15 K, or it "
+                   "could not be resolved)";
         case VORN_SAT_TRIVIAL:
             return "no saturation state: the two phases came out identical";
+        case VORN_NOT_FINITE:
+            return "the result is not finite: the state lies outside what the model can represent";
         case VORN_NO_LIQUID_ROOT: return "no liquid-side density root";
         case VORN_NO_VAPOUR_ROOT: return "no vapour-side density root";
         case VORN_FLASH_NOT_CONVERGED:

@@ -42,7 +42,12 @@ const Input kBadArguments[] = {
 
 // Inputs inside the valid domain that once broke the invariant.
 const Input kRegressions[] = {
-    {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 80.0},
+    // vapour cp underflowed to 0/0 at a vanishing density
+    {Routine::htvn, {0.7812, 0.0093, 0.2095}, 1.5195677966797481e-236, 80.0},
+    // denormal pressure and composition: an infinite molar volume became NaN
+    {Routine::dew, {6.9533558078350043e-308, 0.0, 3.8130419765051317e-315}, 1.7244322403430811e-307, 80.0},
+    // the dew search diverged above the critical region (status 6, NaN incipient liquid)
+    {Routine::dew, {0.083605699166631298, 0.0, 0.91639430083336881}, 31622776.601683792, 0.0},
 };
 
 TEST(Invariant, BadArgumentsAreRejectedCleanly) {
@@ -94,6 +99,19 @@ TEST(Invariant, RegressionTable) {
         EXPECT_EQ(vorn_test::check_invariant(ws, in), "");
     }
     vorn_workspace_destroy(ws);
+}
+
+TEST(Invariant, UnrepresentableResultIsReportedNotReturned) {
+    // at 1.5e-236 Pa the vapour density is about 1e-240 mol/dm3 and its cp
+    // comes out 0/0: the call fails with VORN_NOT_FINITE and keeps the record
+    const double z[3] = {0.7812, 0.0093, 0.2095};
+    const double P = 1.5195677966797481e-236, T = 80.0;
+    double rec[VORN_RECORD_FIELDS];
+    for (double& f : rec) f = 42.0;
+    int32_t status = 0;
+    HTVN(z, &P, &T, rec, &status);
+    EXPECT_EQ(status, VORN_NOT_FINITE);
+    for (double f : rec) EXPECT_EQ(f, 42.0);
 }
 
 TEST(Invariant, SweepOverThePhysicalDomain) {
