@@ -9,6 +9,13 @@
 
 #include "vorn32.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VORN_COUNT_ALLOCATIONS 0  // the sanitizers own malloc
+#else
+#define VORN_COUNT_ALLOCATIONS 1
+#endif
+
+#if VORN_COUNT_ALLOCATIONS
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
@@ -43,10 +50,17 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#else
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+#endif
 
 namespace {
 
 TEST(Allocation, TheExportedRoutinesAllocateNothing) {
+    if (!VORN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     const double air[3] = {0.7812, 0.0093, 0.2095};
     const double n2[3] = {1.0, 0.0, 0.0};
     const double P1 = 101325.0, P2 = 3000000.0, T1 = 80.0, T2 = 300.0, T3 = 100.0;
