@@ -70,6 +70,7 @@ double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& 
 
 double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
               int& status) {
+    ++w.density_searches;
     EOSMIX(w, x, n, mix);
     status = 0;
     double rho0 = kLiquidStart0;
@@ -106,6 +107,7 @@ double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, in
 
 double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
               int& status) {
+    ++w.density_searches;
     EOSMIX(w, x, n, mix);
     status = 0;
     double rho = 0.0;

@@ -33,6 +33,10 @@ struct EOSWRK {
     double dCterm[3] = {};    // C_i' C_i^(-2/3)
     double d2Cterm[3] = {};   // C_i^(-2/3) (C_i'' - (2/3) C_i'^2/C_i)
     int in_window = 0;        // 1 when every BT_i and C_i of the list is positive at T
+    // Evaluation counter: density searches (RHOLIQ and RHOVAP) run on this
+    // working set since it was zeroed. Read by the benchmarks; no result
+    // depends on it.
+    mutable long density_searches = 0;
 };
 
 // Ten mixture coefficients of one phase.

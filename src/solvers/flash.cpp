@@ -59,6 +59,7 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
 
     for (;;) {
         // ---- pass start: a new search on [0, 1] ----
+        ++mem.passes;
         int code = 1;
         int budget = kEvaluations;
         bool root = false;

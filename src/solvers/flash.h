@@ -12,6 +12,10 @@ struct FlashMemory {
     double f0 = 0, f1 = 0, f_trial = 0;
     RootSearch search;
     double KE[3] = {}, KM[3] = {}, S = 0;
+    // Evaluation counters since the memory was zeroed: outer flash passes and
+    // TPSTAT calls. Read by the benchmarks; no result depends on them.
+    long passes = 0;
+    long tpstat_calls = 0;
 };
 
 // T K, P kPa, z feed, K in/out. Returns 0 when settled, 1 on failure (status

@@ -30,6 +30,7 @@ void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double R, int n, dou
 
 int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, double R, int n, const int* codes,
            const double* z, double P, double T, TpState& st, int& status) {
+    ++flash.tpstat_calls;
     AUXSET(aux, codes, n);
     EOSSET(eos, codes, n, T);
 
