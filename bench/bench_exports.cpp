@@ -1,0 +1,145 @@
+// Time per call of each exported routine on representative states, with the
+// number of evaluations behind each call (flash passes, density searches,
+// TPSTAT calls) as counters, averaged over the timed calls.
+//
+// Every state is called repeatedly on one workspace, as a caller evaluating
+// the same state again sees it: the first call, from the at-load state, is
+// not timed.
+#include <benchmark/benchmark.h>
+
+#include "bench_states.h"
+#include "interface/workspace_handle.h"
+#include "vorn32.h"
+
+namespace {
+
+using namespace vorn_bench;
+
+struct Counts {
+    long tpstat, flash_passes, density_searches;
+    explicit Counts(const vorn_workspace* ws)
+        : tpstat(ws->ws.flash.tpstat_calls),
+          flash_passes(ws->ws.flash.passes),
+          density_searches(ws->ws.eos.density_searches) {}
+};
+
+void report(benchmark::State& state, const Counts& before, const Counts& after) {
+    using benchmark::Counter;
+    state.counters["flash_passes"] =
+        Counter(static_cast<double>(after.flash_passes - before.flash_passes), Counter::kAvgIterations);
+    state.counters["density_searches"] = Counter(
+        static_cast<double>(after.density_searches - before.density_searches), Counter::kAvgIterations);
+    state.counters["tpstat"] =
+        Counter(static_cast<double>(after.tpstat - before.tpstat), Counter::kAvgIterations);
+}
+
+// call(ws, rec) returns the status of one call.
+template <class Call>
+void run(benchmark::State& state, Call call) {
+    vorn_workspace* ws = vorn_workspace_create();
+    double rec[VORN_RECORD_FIELDS] = {};
+    if (call(ws, rec) != VORN_OK) {
+        state.SkipWithError("call failed");
+        vorn_workspace_destroy(ws);
+        return;
+    }
+    const Counts before(ws);
+    int32_t worst = VORN_OK;
+    for (auto _ : state) {
+        const int32_t status = call(ws, rec);
+        if (status != VORN_OK) worst = status;
+        benchmark::DoNotOptimize(rec);
+        benchmark::ClobberMemory();
+    }
+    report(state, before, Counts(ws));
+    if (worst != VORN_OK) state.SkipWithError("call failed");
+    vorn_workspace_destroy(ws);
+}
+
+void HTVN_state(benchmark::State& state, const double* z, double P, double T) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        vorn_htvn(ws, z, &P, &T, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(HTVN_state, air_1atm_70K_liquid, kAir, kAtm, 70.0);
+BENCHMARK_CAPTURE(HTVN_state, air_1atm_80K_two_phase, kAir, kAtm, 80.0);
+BENCHMARK_CAPTURE(HTVN_state, air_1atm_300K_gas, kAir, kAtm, 300.0);
+BENCHMARK_CAPTURE(HTVN_state, air_2000kPa_119K_two_phase_blend, kAir, 2.0e6, 119.0);
+BENCHMARK_CAPTURE(HTVN_state, air_3000kPa_127.3K_two_phase, kAir, 3.0e6, 127.3);
+BENCHMARK_CAPTURE(HTVN_state, nitrogen_1atm_at_boiling_point, kNitrogen, kAtm, kNitrogenBoiling);
+
+void THVN_state(benchmark::State& state, const double* z, double P, double h) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        vorn_thvn(ws, z, &P, &h, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(THVN_state, air_1atm_liquid, kAir, kAtm, kAirLiquidEnthalpy);
+BENCHMARK_CAPTURE(THVN_state, air_1atm_two_phase, kAir, kAtm, kAirTwoPhaseEnthalpy);
+BENCHMARK_CAPTURE(THVN_state, air_1atm_vapour, kAir, kAtm, kAirVapourEnthalpy);
+BENCHMARK_CAPTURE(THVN_state, air_2000kPa_two_phase, kAir, 2.0e6, kAir2MPaEnthalpy);
+BENCHMARK_CAPTURE(THVN_state, nitrogen_1atm_two_phase, kNitrogen, kAtm, kNitrogenMidEnthalpy);
+
+void TSVN_state(benchmark::State& state, const double* z, double P, double s) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        vorn_tsvn(ws, z, &P, &s, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(TSVN_state, air_1atm_liquid, kAir, kAtm, kAirLiquidEntropy);
+BENCHMARK_CAPTURE(TSVN_state, air_1atm_two_phase, kAir, kAtm, kAirTwoPhaseEntropy);
+BENCHMARK_CAPTURE(TSVN_state, air_1atm_vapour, kAir, kAtm, kAirVapourEntropy);
+BENCHMARK_CAPTURE(TSVN_state, air_2000kPa_two_phase, kAir, 2.0e6, kAir2MPaEntropy);
+BENCHMARK_CAPTURE(TSVN_state, nitrogen_1atm_two_phase, kNitrogen, kAtm, kNitrogenMidEntropy);
+
+void TLVN_state(benchmark::State& state, double P, double L0) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        double L = L0;
+        vorn_tlvn(ws, kAir, &P, &L, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(TLVN_state, air_1atm_bubble, kAtm, 1.0);
+BENCHMARK_CAPTURE(TLVN_state, air_1atm_dew, kAtm, 0.0);
+BENCHMARK_CAPTURE(TLVN_state, air_3MPa_bubble, 3.0e6, 1.0);
+BENCHMARK_CAPTURE(TLVN_state, air_3MPa_dew, 3.0e6, 0.0);
+
+void PLVN_state(benchmark::State& state, double T, double L0) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        double L = L0;
+        vorn_plvn(ws, kAir, &T, &L, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(PLVN_state, air_1atm_bubble, kAirBubble1atm, 1.0);
+BENCHMARK_CAPTURE(PLVN_state, air_1atm_dew, kAirDew1atm, 0.0);
+BENCHMARK_CAPTURE(PLVN_state, air_3MPa_bubble, kAirBubble3MPa, 1.0);
+BENCHMARK_CAPTURE(PLVN_state, air_3MPa_dew, kAirDew3MPa, 0.0);
+
+void BUBBLE_state(benchmark::State& state, double P) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        vorn_bubble(ws, kAir, &P, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(BUBBLE_state, air_1atm, kAtm);
+BENCHMARK_CAPTURE(BUBBLE_state, air_1MPa, 1.0e6);
+
+void DEW_state(benchmark::State& state, double P) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        vorn_dew(ws, kAir, &P, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(DEW_state, air_1atm, kAtm);
+BENCHMARK_CAPTURE(DEW_state, air_1MPa, 1.0e6);
+
+}  // namespace

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Builds the benchmark suite (Release) and runs it, then prints a table of
+# median times per call, the evaluation counters behind each call, the batch
+# speed-ups, and each time against its target.
+#
+#   scripts/bench.sh [BUILD_DIR]            (default: build)
+#
+# Environment:
+#   VORN_BENCH_REPETITIONS  repetitions per benchmark; the median is taken (default 5)
+#   VORN_BENCH_MIN_TIME     minimum seconds per repetition (default 0.2)
+#   VORN_BENCH_FILTER       regular expression selecting benchmarks (default: all)
+#   VORN_BENCH_CPU          CPU the single-thread benchmarks are pinned to
+#                           (default: the last one; "none" to not pin)
+#
+# The per-call benchmarks run on one core; the batch benchmarks with one
+# thread and with every core. Raw results: BUILD_DIR/bench-calls.json and
+# BUILD_DIR/bench-batch.json. Exit status 0 when every target is held, 1
+# otherwise.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-build}"
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+reps="${VORN_BENCH_REPETITIONS:-5}"
+min_time="${VORN_BENCH_MIN_TIME:-0.2}"
+filter="${VORN_BENCH_FILTER:-.}"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target vorn_bench >/dev/null
+bench="$build/bench/vorn_bench"
+
+pin=()
+cpu="${VORN_BENCH_CPU:-$((jobs - 1))}"
+if [ "$cpu" != none ] && command -v taskset >/dev/null 2>&1; then pin=(taskset -c "$cpu"); fi
+
+calls="$build/bench-calls.json" batch="$build/bench-batch.json"
+rm -f "$calls" "$batch"
+
+python3 - "$bench" "$filter" "$calls" "$batch" "$min_time" "$reps" "${pin[@]}" <<'EOF'
+import json, os, re, subprocess, sys
+
+bench, user_filter, calls_out, batch_out, min_time, reps = sys.argv[1:7]
+pin = sys.argv[7:]
+
+names = subprocess.run([bench, "--benchmark_list_tests", f"--benchmark_filter={user_filter}"],
+                       check=True, capture_output=True, text=True).stdout.split()
+call_names = [n for n in names if "_batch" not in n]
+batch_names = [n for n in names if "_batch" in n]
+
+def run(selected, out, prefix):
+    if not selected:
+        return []
+    regex = "^(" + "|".join(re.escape(n) for n in selected) + ")$"
+    proc = subprocess.run(prefix + [bench, f"--benchmark_filter={regex}",
+                             f"--benchmark_repetitions={reps}",
+                             "--benchmark_report_aggregates_only=true",
+                             f"--benchmark_min_time={min_time}",
+                             f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                   capture_output=True, text=True)
+    if proc.returncode != 0:
+        sys.stderr.write(proc.stdout + proc.stderr)
+        sys.exit(f"vorn_bench failed ({proc.returncode})")
+    with open(out) as f:
+        data = json.load(f)
+    return data
+
+calls = run(call_names, calls_out, pin)
+batch = run(batch_names, batch_out, [])
+
+def medians(data):
+    result = {}
+    if not data:
+        return result
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            result[b["run_name"]] = b
+        elif "aggregate_name" not in b and b.get("run_type") == "iteration":
+            result.setdefault(b["name"], b)
+        if b.get("error_occurred"):
+            result[b["run_name"]] = b
+    return result
+
+def micro(b):
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+    return b["real_time"] * scale
+
+def target(name):
+    routine = name.split("_")[0]
+    if routine == "HTVN":
+        return 10.0 if "two_phase" in name else 3.0
+    return {"THVN": 150.0, "TSVN": 150.0, "TLVN": 100.0, "PLVN": 100.0,
+            "BUBBLE": 10.0, "DEW": 25.0}.get(routine)
+
+missed = 0
+context = (calls or batch or {}).get("context", {})
+print(f"# vorn_bench, {context.get('date', '')}, {context.get('num_cpus', '?')} CPUs at "
+      f"{context.get('mhz_per_cpu', '?')} MHz; median of {reps} repetitions"
+      + (f"; per-call runs pinned to CPU {pin[-1]}" if pin else ""))
+m = medians(calls)
+if m:
+    print(f"{'routine / state':<48} {'median us':>10} {'target':>7} {'passes':>7} {'dens':>6} {'tpstat':>6}")
+    for name in call_names:
+        b = m.get(name)
+        if b is None:
+            continue
+        if b.get("error_occurred"):
+            print(f"{name:<48} {'ERROR':>10} {b.get('error_message', '')}")
+            missed += 1
+            continue
+        t = micro(b)
+        goal = target(name)
+        mark = ""
+        if goal is not None:
+            mark = f"{goal:g}" + ("" if t <= goal else " MISS")
+            if t > goal:
+                missed += 1
+        def c(key):
+            return f"{b[key]:.1f}" if key in b else ""
+        print(f"{name:<48} {t:>10.3f} {mark:>7} {c('flash_passes'):>7} {c('density_searches'):>6} {c('tpstat'):>6}")
+
+m = medians(batch)
+if m:
+    print()
+    print(f"{'batch of 10000 points':<24} {'1 thread ms':>11} {'all ms':>8} {'threads':>7} {'speed-up':>8} {'target':>7} {'failed':>6}")
+    routines = []
+    for name in batch_names:
+        r = name.split("/")[0]
+        if r not in routines:
+            routines.append(r)
+    for r in routines:
+        one = m.get(f"{r}/1/real_time")
+        allc = m.get(f"{r}/0/real_time")
+        if not one or not allc or one.get("error_occurred") or allc.get("error_occurred"):
+            continue
+        t1, tn = micro(one) / 1e3, micro(allc) / 1e3
+        threads = int(allc.get("threads", 1))
+        speedup = t1 / tn
+        goal = 0.8 * threads
+        mark = f"{goal:.1f}" + ("" if speedup >= goal else " MISS")
+        if speedup < goal:
+            missed += 1
+        print(f"{r:<24} {t1:>11.2f} {tn:>8.2f} {threads:>7} {speedup:>8.2f} {mark:>7} {int(allc.get('failed', 0)):>6}")
+
+print()
+print("all targets held" if missed == 0 else f"targets missed: {missed}")
+sys.exit(1 if missed else 0)
+EOF
