@@ -2,44 +2,21 @@
 // independent implementation of the same algorithms for a sample of states
 // (tests/data/sample_records.jsonl). Each case starts from the at-load state.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <limits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "sample_records.h"
 #include "vorn32.h"
 
 namespace {
 
 using nlohmann::json;
 
-double as_number(const json& v) {
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
-        if (s == "inf") return std::numeric_limits<double>::infinity();
-        if (s == "-inf") return -std::numeric_limits<double>::infinity();
-    }
-    return v.get<double>();
-}
-
-std::vector<json> load_cases() {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
-    std::vector<json> cases;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) cases.push_back(json::parse(line));
-    return cases;
-}
-
-bool agree(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    if (std::isinf(a) || std::isinf(b)) return a == b;
-    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-15;
-}
+using vorn_test::agree;
+using vorn_test::as_number;
 
 std::vector<double> composition(const json& c) {
     for (const char* key : {"z", "x", "y"})
@@ -48,11 +25,11 @@ std::vector<double> composition(const json& c) {
 }
 
 TEST(Reference, EveryRoutineReproducesTheSampleRecords) {
-    const std::vector<json> cases = load_cases();
+    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records();
     ASSERT_EQ(cases.size(), 25u);
     int agreeing = 0;
     for (size_t n = 0; n < cases.size(); ++n) {
-        const json& c = cases[n];
+        const json& c = cases[n].data;
         const std::string fn = c["fn"].get<std::string>();
         SCOPED_TRACE("case " + std::to_string(n + 1) + ": " + c.dump().substr(0, 120));
         vorn_workspace* ws = vorn_workspace_create();

@@ -7,14 +7,14 @@
 // such blocks, whose density neither search reproduces at the recorded
 // composition, are skipped.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "eos/eos.h"
 #include "interface/constants.h"
+#include "sample_records.h"
 
 namespace vorn {
 namespace {
@@ -24,14 +24,11 @@ using json = nlohmann::json;
 double value(const json& v) { return v.is_number() ? v.get<double>() : NAN; }
 
 TEST(EosReference, PhaseBlocksOfTheSampleRecords) {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
-    ASSERT_TRUE(in.good());
-    std::string line;
-    int checked = 0, skipped = 0, line_no = 0;
-    while (std::getline(in, line)) {
-        ++line_no;
-        if (line.empty()) continue;
-        const json c = json::parse(line);
+    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records();
+    ASSERT_FALSE(cases.empty());
+    int checked = 0, skipped = 0;
+    for (const vorn_test::SampleRecord& sample : cases) {
+        const json& c = sample.data;
         if (!c["status"].is_null() && c["status"].get<int>() != 0) continue;
         const json& r = c["record"];
         const double P = value(r[0]) / 1000.0, T = value(r[1]);
@@ -43,7 +40,8 @@ TEST(EosReference, PhaseBlocksOfTheSampleRecords) {
         for (int phase = 0; phase < 2; ++phase) {  // 0 liquid block, 1 vapour block
             const double rho = value(r[12 + phase]);
             if (!(rho > 0.0)) continue;
-            SCOPED_TRACE("line " + std::to_string(line_no) + (phase ? " vapour" : " liquid"));
+            SCOPED_TRACE("line " + std::to_string(sample.line_no) +
+                         (phase ? " vapour" : " liquid"));
             const int xf = phase ? 59 : 39;
             const double x[3] = {value(r[xf]), value(r[xf + 1]), value(r[xf + 2])};
             MIXCOF ml, mv, m;

@@ -1,13 +1,12 @@
 // K-value model.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "equilibrium/kvalue.h"
+#include "sample_records.h"
 
 namespace {
 
@@ -137,16 +136,14 @@ TEST(Kvalue, SumIsMinusOnePlusTheUnnormalisedVapour) {
 // bubble tolerance of 0; at the recorded dew temperature and liquid, K x
 // gives back the dew vapour within the substitution tolerance.
 TEST(Kvalue, ReproducesTheBubbleAndDewRecords) {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
-    ASSERT_TRUE(in.good());
-    std::string line;
+    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records();
+    ASSERT_FALSE(cases.empty());
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const json c = json::parse(line);
+    for (const vorn_test::SampleRecord& sample : cases) {
+        const json& c = sample.data;
         const std::string fn = c["fn"];
         if (fn != "bubble" && fn != "dew") continue;
-        SCOPED_TRACE(line.substr(0, 90));
+        SCOPED_TRACE(sample.line.substr(0, 90));
         const std::vector<double> rec = c["record"].get<std::vector<double>>();
         const double P = c["P"], T = rec[1];
         const double x[3] = {rec[39], rec[40], rec[41]};

@@ -4,11 +4,8 @@
 // leave the record as it was, and the sample records of an independent
 // implementation.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +13,7 @@
 
 #include "interface/constants.h"
 #include "interface/record.h"
+#include "sample_records.h"
 #include "solvers/plvn.h"
 #include "solvers/tlvn.h"
 #include "solvers/workspace.h"
@@ -217,35 +215,18 @@ TEST(Plvn, ClampedVapourDensityInTheBubbleSearchIsReportedAsNoRoot) {
 // ---- the sample records of an independent implementation ----
 
 using nlohmann::json;
-
-double as_number(const json& v) {
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
-        if (s == "inf") return std::numeric_limits<double>::infinity();
-        if (s == "-inf") return -std::numeric_limits<double>::infinity();
-    }
-    return v.get<double>();
-}
-
-bool agree(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    if (std::isinf(a) || std::isinf(b)) return a == b;
-    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-15;
-}
+using vorn_test::agree;
+using vorn_test::as_number;
 
 TEST(Plvn, ReproducesTheSampleRecords) {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
-    ASSERT_TRUE(in.good());
-    std::string line;
+    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records("plvn");
+    ASSERT_FALSE(cases.empty());
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const json c = json::parse(line);
-        if (c["fn"] != "plvn") continue;
+    for (const vorn_test::SampleRecord& sample : cases) {
+        const json& c = sample.data;
         const double T = c["T"], L = c["L"];
         const std::vector<double> x = c["x"].get<std::vector<double>>();
-        SCOPED_TRACE(line.substr(0, 90));
+        SCOPED_TRACE(sample.line.substr(0, 90));
         // A failing call returns the record it was given, there 80 zeros.
         const Result r = run_plvn(x.data(), T, L, 0.0);
         EXPECT_EQ(r.status, c["status"].get<int>());

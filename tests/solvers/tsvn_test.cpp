@@ -3,18 +3,16 @@
 // the failures that leave the record untouched, and the sample records of an
 // independent implementation.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "interface/constants.h"
 #include "interface/record.h"
+#include "sample_records.h"
 #include "solvers/htvn.h"
 #include "solvers/thvn.h"
 #include "solvers/workspace.h"
@@ -177,34 +175,17 @@ TEST(Tsvn, TargetAtTheLowerBracketEndStopsAtOnce) {
 // ---- the sample records of an independent implementation ----
 
 using nlohmann::json;
-
-double as_number(const json& v) {
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if (s == "nan") return std::numeric_limits<double>::quiet_NaN();
-        if (s == "inf") return std::numeric_limits<double>::infinity();
-        if (s == "-inf") return -std::numeric_limits<double>::infinity();
-    }
-    return v.get<double>();
-}
-
-bool agree(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    if (std::isinf(a) || std::isinf(b)) return a == b;
-    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-15;
-}
+using vorn_test::agree;
+using vorn_test::as_number;
 
 TEST(Tsvn, ReproducesTheSampleRecords) {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
-    ASSERT_TRUE(in.good());
-    std::string line;
+    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records("tsvn");
+    ASSERT_FALSE(cases.empty());
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const json c = json::parse(line);
-        if (c["fn"] != "tsvn") continue;
+    for (const vorn_test::SampleRecord& sample : cases) {
+        const json& c = sample.data;
         const std::vector<double> z = c["z"].get<std::vector<double>>();
-        SCOPED_TRACE(line.substr(0, 80));
+        SCOPED_TRACE(sample.line.substr(0, 80));
         auto ws = std::make_unique<Workspace>();
         double rec[kRecordFields] = {};
         int status = -1;

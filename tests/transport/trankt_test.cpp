@@ -1,12 +1,12 @@
 // Transport properties by kinetic theory.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "interface/constants.h"
+#include "sample_records.h"
 #include "transport/transport.h"
 
 namespace {
@@ -187,6 +187,8 @@ TEST(Trankt, PhaseSelection) {
     EXPECT_GT(both.lamL, 10.0 * both.lamV);
 }
 
+// A recorded field; any string (also "inf") reads as NaN, so that such a
+// record is passed over rather than recomputed.
 double as_number(const json& v) {
     if (v.is_string()) return std::nan("");
     return v.get<double>();
@@ -198,20 +200,18 @@ double as_number(const json& v) {
 // exponents 2/3 and 1/6 of the vapour's dense-gas viscosity term from double
 // ones (those move the vapour viscosities by about 1e-8).
 TEST(Trankt, ReproducesTheSampleRecords) {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
-    ASSERT_TRUE(in.good());
-    std::string line;
+    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records();
+    ASSERT_FALSE(cases.empty());
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const json c = json::parse(line);
+    for (const vorn_test::SampleRecord& sample : cases) {
+        const json& c = sample.data;
         const json& r = c["record"];
         double rec[80];
         for (int i = 0; i < 80; ++i) rec[i] = as_number(r[i]);
         const double T = rec[1];
         const double vL = rec[10], vV = rec[11];
         if (!(T > 0.0) || !(vL > 0.0 || vV > 0.0)) continue;
-        SCOPED_TRACE(line.substr(0, 90));
+        SCOPED_TRACE(sample.line.substr(0, 90));
         const double xL[3] = {rec[39], rec[40], rec[41]};
         const double xV[3] = {rec[59], rec[60], rec[61]};
         const int flag = (vL > 0.0 && vV > 0.0) ? 0 : 1;
