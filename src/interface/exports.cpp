@@ -20,11 +20,8 @@
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
 #include "solvers/tlvn.h"
+#include "interface/workspace_handle.h"
 #include "solvers/workspace.h"
-
-struct vorn_workspace {
-    vorn::Workspace ws;
-};
 
 namespace {
 
