@@ -93,6 +93,10 @@ double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& 
 // --- residual chemical potential: ln(phi_k) + ln(Z) of position k (zero-based) ---
 double FUGLN(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
              const MIXCOF& mix, int k);
+// FUGLN of every position 0..n-1 of one phase into mu[0..n-1], bit-for-bit
+// the values of n separate calls, for a fraction of the cost.
+void FUGLN_ALL(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
+               const MIXCOF& mix, double* mu);
 
 // --- auxiliary data ---
 void AUXSET(AUXWRK& aux, const int* codes, int n);

@@ -77,9 +77,16 @@ Window compute_window() {
     return w;
 }
 
+// The window depends on the constants alone: found on first use, then kept
+// (a constant; initialised once even when threads race to it).
+const Window& window() {
+    static const Window w = compute_window();
+    return w;
+}
+
 }  // namespace
 
-double eos_t_low() { return compute_window().lo; }
-double eos_t_high() { return compute_window().hi; }
+double eos_t_low() { return window().lo; }
+double eos_t_high() { return window().hi; }
 
 }  // namespace vorn

@@ -174,10 +174,11 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
         }
         if (!decide) {
             const bool use_eos = P >= kBlendLow;
+            double gV[3], gL[3];
+            FUGLN_ALL(eos, rhoV, R, T, y, n, mixV, gV);
+            FUGLN_ALL(eos, rhoL, R, T, x, n, mixL, gL);
             for (int i = 0; i < n; ++i) {
-                const double gV = FUGLN(eos, rhoV, R, T, y, n, mixV, i);
-                const double gL = FUGLN(eos, rhoL, R, T, x, n, mixL, i);
-                const double d = gL - gV;
+                const double d = gL[i] - gV[i];
                 if (d > kFugacityGuard) {
                     decide = true;
                     break;

@@ -69,12 +69,12 @@ void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, doub
         // Equation-of-state K-values for the components present in both
         // phases; the others keep the value they had.
         if (P >= kBlendLow) {
+            double gV[3], gL[3];
+            FUGLN_ALL(eos, rhoV, R, T, y, n, vap.mix, gV);
+            FUGLN_ALL(eos, rhoL, R, T, x, n, liq.mix, gL);
             for (int i = 0; i < n; ++i) {
-                if (!(y[i] > 0.0)) continue;
-                const double gV = FUGLN(eos, rhoV, R, T, y, n, vap.mix, i);
-                if (!(x[i] > 0.0)) continue;
-                const double gL = FUGLN(eos, rhoL, R, T, x, n, liq.mix, i);
-                KE[i] = std::exp(gL - gV) * rhoL / rhoV;
+                if (!(y[i] > 0.0) || !(x[i] > 0.0)) continue;
+                KE[i] = std::exp(gL[i] - gV[i]) * rhoL / rhoV;
             }
         }
         // Model K-values; the model leaves K_M x, not normalised, in y.

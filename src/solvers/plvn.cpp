@@ -142,11 +142,10 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
             }
 
             if (P >= kBlendLow) {
-                for (int k = 0; k < n; ++k) {
-                    const double muV = FUGLN(eos, rhoV, R, T, xV, n, mixV, k);
-                    const double muL = FUGLN(eos, rhoL, R, T, xL, n, mixL, k);
-                    KE[k] = std::exp(muL - muV) * rhoL / rhoV;
-                }
+                double muV[3], muL[3];
+                FUGLN_ALL(eos, rhoV, R, T, xV, n, mixV, muV);
+                FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
+                for (int k = 0; k < n; ++k) KE[k] = std::exp(muL[k] - muV[k]) * rhoL / rhoV;
             }
             // The model also writes KM*xL into xV.
             if (P <= kBlendHigh) KVALUE(P * 1000.0, T, xL, xV, KM, mem.S);

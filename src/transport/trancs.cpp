@@ -64,11 +64,15 @@ void MIXTCS(double R_atm, double T, double v, int n, const double* x,
     const double rr = (Zcm * R_atm * Tcm / Pcm) / v;
 
     // Dense-fluid conductivity correction.
-    const double gamma_inv = std::pow(Pcm, 2.0 / 3.0) / (std::sqrt(Mm) * std::pow(Tcm, 1.0 / 6.0));
+    // (Pcm^(2/3), Tcm^(1/6) and sqrt(Mm) serve both corrections.)
+    const double Pc23 = std::pow(Pcm, 2.0 / 3.0);
+    const double Tc16 = std::pow(Tcm, 1.0 / 6.0);
+    const double sqrtM = std::sqrt(Mm);
+    const double gamma_inv = Pc23 / (sqrtM * Tc16);
     lam = lam + kCalCmSToKcalMh * gamma_inv * dense_conductivity(rr) * std::pow(Zcm, -5.0);
 
     // Viscosity of the phase as a pseudo-pure fluid, with its dense-fluid term.
-    const double xi_inv = std::sqrt(Mm) * std::pow(Pcm, 2.0 / 3.0) / std::pow(Tcm, 1.0 / 6.0);
+    const double xi_inv = sqrtM * Pc23 / Tc16;
     const double trm = T / Tcm;
     const double mu_xi = trm <= 1.5 ? st.c1 * std::pow(trm, st.c2)
                                     : st.c3 * std::pow(st.c4 * trm + st.c5, 0.625);
