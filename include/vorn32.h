@@ -153,9 +153,19 @@ VORN_API int32_t VORN_CALL TLVN(const double* x, const double* P, double* L, dou
  * point (*L unchanged). */
 VORN_API int32_t VORN_CALL PLVN(const double* x, const double* T, double* L, double* rec,
                                 int32_t* status);
-/* Bubble point at P [Pa] by the K-value model; always writes rec. */
+/* Bubble point at P [Pa] by the K-value model; always writes rec (there is no
+ * status).  Both phases are completed with equation-of-state properties at
+ * the compositions found.  Fields that cannot be computed are NaN, never a
+ * number: when a density search of the completion fails, that phase's density
+ * is NaN and so is every value formed from it (molar volume, densities, h, s,
+ * cv, cp, Z, the density-dependent transport values, the surface tension and
+ * the mixture values formed from them), while compositions, molar masses, P,
+ * T and the phase fractions stay as found; an infinite field is written as
+ * NaN; invalid input (see VORN_INVALID_INPUT) gives NaN in all 80 fields.
+ * A saturation temperature outside 64.15..373.15 K ends silently at the
+ * bracket limit; vorn_bubble reports it. */
 VORN_API int32_t VORN_CALL BUBBLE(const double* x, const double* P, double* rec);
-/* Dew point at P [Pa] by the K-value model; always writes rec. */
+/* Dew point at P [Pa] by the K-value model; as BUBBLE. */
 VORN_API int32_t VORN_CALL DEW(const double* y, const double* P, double* rec);
 
 
