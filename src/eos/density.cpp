@@ -53,6 +53,28 @@ double DPDRHO(double rho, double R, double T, const MIXCOF& mix) {
                 6.0 * mix.F * r5 + Y);
 }
 
+namespace {
+
+// PRESS and DPDRHO at one density with one exponential: each value is formed
+// by exactly the expression of its routine.
+inline void press_and_slope(double rho, double R, double T, const MIXCOF& mix, double& P,
+                            double& D) {
+    const double B = mix.b0 - mix.b1 / T - mix.BT;
+    const double r2 = rho * rho, r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
+    const double y = mix.gamma * r2;
+    double X = 0.0, Y = 0.0;
+    if (y <= kExpCutoff) {
+        const double e = std::exp(-y);
+        X = (mix.G + mix.H * r2) * r2 * e;
+        Y = r2 * (3.0 * mix.G + r2 * (5.0 * mix.H - 2.0 * mix.gamma * (mix.G + mix.H * r2))) * e;
+    }
+    P = rho * T * (R + B * rho + mix.C * r2 + mix.D * r3 + mix.E * r4 + mix.F * r5 + X);
+    D = T * (R + 2.0 * B * rho + 3.0 * mix.C * r2 + 4.0 * mix.D * r3 + 5.0 * mix.E * r4 +
+             6.0 * mix.F * r5 + Y);
+}
+
+}  // namespace
+
 double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& mix) {
     double a = lo, b = hi, mid = 0.0;
     for (int it = 0; it < kBisectionIterations; ++it) {
@@ -114,8 +136,8 @@ double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, in
     double result = 0.0;
     bool found = false;
     for (int m = 1; m <= kVapourIterations; ++m) {
-        const double Pm = PRESS(rho, R, T, mix);
-        const double Dm = DPDRHO(rho, R, T, mix);
+        double Pm, Dm;
+        press_and_slope(rho, R, T, mix, Pm, Dm);
         if (m > 1 && Dm <= 0.0) {
             // the search has entered the mechanically unstable region
             if (Pm > P) {

@@ -73,12 +73,14 @@ SatSearch DEW(Workspace& ws, const double* y_in, double P, double* rec) {
 
     for (int it = 0; it < kBisections; ++it) {
         mid = (hi + lo) * 0.5;
+        KvalueAtT at_mid;  // the model's temperature terms, once per temperature
+        KVALUE_T(P, mid, at_mid);
         for (int pass = 1; pass <= kSubstitutionPasses; ++pass) {
             for (int i = 0; i < 3; ++i) {
                 x[i] = y[i] / K[i];
                 K_old[i] = K[i];
             }
-            KVALUE(P, mid, x, scratch, K, S);
+            KVALUE_X(at_mid, x, scratch, K, S);
             double change = 0.0;
             for (int i = 0; i < 3; ++i) {
                 const double d = std::fabs((K_old[i] - K[i]) / K_old[i]);

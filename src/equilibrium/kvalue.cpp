@@ -46,18 +46,26 @@ constexpr double kTernE[kComponents] = {0.2245, 0.0218, 0.0933};
 
 }  // namespace
 
-void KVALUE(double P, double T, const double* x, double* y, double* K, double& S) {
-    // Product of the mole fractions of the two other components, by position.
-    const double others[kComponents] = {x[1] * x[2], x[0] * x[2], x[0] * x[1]};
+void KVALUE_T(double P, double T, KvalueAtT& t) {
     for (int i = 0; i < kComponents; ++i) {
         const double tr = T / kKvalueTc[i];
         const double psat =
             kKvaluePc[i] * std::exp(kA[i] / tr + kB[i] + kC[i] * std::log(tr) + kD[i] * tr * tr * tr);
-        const double k0 = psat / P;
+        t.k0[i] = psat / P;
+        for (int k = 0; k < kComponents; ++k)
+            t.pair[i][k] = kPairA[i][k] * T * T + kPairB[i][k] * T + kPairC[i][k];
+    }
+}
+
+void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S) {
+    // Product of the mole fractions of the two other components, by position.
+    const double others[kComponents] = {x[1] * x[2], x[0] * x[2], x[0] * x[1]};
+    for (int i = 0; i < kComponents; ++i) {
+        const double k0 = t.k0[i];
 
         double g = 1.0;
         for (int k = 0; k < kComponents; ++k) {
-            g += x[k] * (kPairA[i][k] * T * T + kPairB[i][k] * T + kPairC[i][k]);
+            g += x[k] * t.pair[i][k];
         }
 
         double quad = 1.0;
@@ -70,6 +78,12 @@ void KVALUE(double P, double T, const double* x, double* y, double* K, double& S
         y[i] = K[i] * x[i];
     }
     S = -1.0 + y[0] + y[1] + y[2];
+}
+
+void KVALUE(double P, double T, const double* x, double* y, double* K, double& S) {
+    KvalueAtT t;
+    KVALUE_T(P, T, t);
+    KVALUE_X(t, x, y, K, S);
 }
 
 }  // namespace vorn

@@ -57,6 +57,9 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
     enum class Exit { kVapour, kLiquid };
     Exit exit = Exit::kVapour;
 
+    KvalueAtT model_at_T;
+    bool model_ready = false;
+
     for (;;) {
         // ---- pass start: a new search on [0, 1] ----
         ++mem.passes;
@@ -187,7 +190,12 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
             }
         }
         if (!decide) {
-            if (P < kBlendHigh) KVALUE(P * 1000.0, T, x, y, mem.KM, mem.S);
+            if (P < kBlendHigh) {
+                // the model's temperature terms once per flash
+                if (!model_ready) KVALUE_T(P * 1000.0, T, model_at_T);
+                model_ready = true;
+                KVALUE_X(model_at_T, x, y, mem.KM, mem.S);
+            }
             for (int i = 0; i < n; ++i) {
                 if (P < kBlendLow) {
                     K[i] = mem.KM[i];

@@ -122,6 +122,13 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
             if (status == 0) status = kStatusNoLiquidRoot;
             return 1;
         }
+        // The liquid stays as it is through the inner passes: its fugacities
+        // once per pressure.
+        double muL[3] = {0.0, 0.0, 0.0};
+        if (P >= kBlendLow) FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
+        // and the model's temperature terms once per pressure
+        KvalueAtT model_at_P;
+        if (P <= kBlendHigh) KVALUE_T(P * 1000.0, T, model_at_P);
 
         bool settled = false;
         for (int inner = 0; inner < kBubbleInner; ++inner) {
@@ -142,13 +149,12 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
             }
 
             if (P >= kBlendLow) {
-                double muV[3], muL[3];
+                double muV[3];
                 FUGLN_ALL(eos, rhoV, R, T, xV, n, mixV, muV);
-                FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
                 for (int k = 0; k < n; ++k) KE[k] = std::exp(muL[k] - muV[k]) * rhoL / rhoV;
             }
             // The model also writes KM*xL into xV.
-            if (P <= kBlendHigh) KVALUE(P * 1000.0, T, xL, xV, KM, mem.S);
+            if (P <= kBlendHigh) KVALUE_X(model_at_P, xL, xV, KM, mem.S);
 
             for (int k = 0; k < n; ++k) {
                 if (P < kBlendLow)
