@@ -6,8 +6,8 @@
 #   scripts/bench.sh [BUILD_DIR]            (default: build)
 #
 # Environment:
-#   VORN_BENCH_REPETITIONS  repetitions per benchmark; the median is taken (default 5)
-#   VORN_BENCH_MIN_TIME     minimum seconds per repetition (default 0.2)
+#   VORN_BENCH_REPETITIONS  repetitions per benchmark; the median is taken (default 9)
+#   VORN_BENCH_MIN_TIME     minimum seconds per repetition (default 0.1)
 #   VORN_BENCH_FILTER       regular expression selecting benchmarks (default: all)
 #   VORN_BENCH_CPU          CPU the single-thread benchmarks are pinned to
 #                           (default: the last one; "none" to not pin)
@@ -20,8 +20,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-build}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
-reps="${VORN_BENCH_REPETITIONS:-5}"
-min_time="${VORN_BENCH_MIN_TIME:-0.2}"
+reps="${VORN_BENCH_REPETITIONS:-9}"
+min_time="${VORN_BENCH_MIN_TIME:-0.1}"
 filter="${VORN_BENCH_FILTER:-.}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -54,6 +54,9 @@ def run(selected, out, prefix):
     proc = subprocess.run(prefix + [bench, f"--benchmark_filter={regex}",
                              f"--benchmark_repetitions={reps}",
                              "--benchmark_report_aggregates_only=true",
+                             # repetitions of different benchmarks interleaved at random, so
+                             # that a slow spell of the machine spreads over many medians
+                             "--benchmark_enable_random_interleaving=true",
                              f"--benchmark_min_time={min_time}",
                              f"--benchmark_out={out}", "--benchmark_out_format=json"],
                    capture_output=True, text=True)
