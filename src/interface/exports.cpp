@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "vorn32.h"
@@ -185,6 +186,11 @@ int32_t run_dew(Workspace& ws, const double* y, const double* P, double* rec, in
 // --- batches: every point on a freshly reset workspace of the thread that
 // --- evaluates it, so results depend neither on order nor on thread count.
 
+// Back to the at-load state: every member of the workspace is a number or an
+// array of numbers whose at-load value is zero.
+static_assert(std::is_trivially_copyable<Workspace>::value, "the workspace is plain data");
+void reset_workspace(Workspace& ws) { std::memset(static_cast<void*>(&ws), 0, sizeof ws); }
+
 template <class Point>
 void run_batch(size_t count, int32_t threads, Point point) {
     if (count == 0) return;
@@ -200,7 +206,7 @@ void run_batch(size_t count, int32_t threads, Point point) {
             if (begin >= count) break;
             const size_t end = std::min(count, begin + kChunk);
             for (size_t i = begin; i < end; ++i) {
-                ws = Workspace{};
+                reset_workspace(ws);
                 point(ws, i);
             }
         }
