@@ -43,6 +43,8 @@ bool valid_composition(const double* z) {
     return sum > 0.0;
 }
 
+constexpr int kUnusedField = 33;  // field 34, always 0.0 in a written record
+
 bool valid_pressure(double P) { return std::isfinite(P) && P > 0.0; }
 
 bool valid_temperature(double T) {
@@ -50,27 +52,29 @@ bool valid_temperature(double T) {
 }
 
 // A routine that reports success (or finished with a density warning) must
-// not hand back a number that is not finite. The result is formed in a copy of
-// the caller's record and handed over only when every field is finite;
-// otherwise the caller's record stays as it was and the status says why. This
-// is the last line of defence for states at the edge of what double precision
+// not hand back a number that is not finite. The result is formed in a
+// scratch record and handed over only when every field is finite; otherwise
+// the caller's record stays as it was and the status says why. This is the
+// last line of defence for states at the edge of what double precision
 // represents (pressures of 1e-200 Pa, say), where the arithmetic underflows.
+// The scratch record starts as NaN: the record builder always writes 0.0
+// into the unused field 34, so that field tells whether the routine wrote
+// the record at all (a routine that fails does not).
 template <class Call>
 void guarded(double* rec, int32_t* status, Call call) {
     double work[VORN_RECORD_FIELDS];
-    std::memcpy(work, rec, sizeof work);
+    for (double& v : work) v = std::numeric_limits<double>::quiet_NaN();
     int st = *status;
     call(work, st);
-    if (st == VORN_OK || st == VORN_NO_LIQUID_ROOT || st == VORN_NO_VAPOUR_ROOT) {
-        for (double v : work) {
-            if (!std::isfinite(v)) {
-                *status = VORN_NOT_FINITE;
-                return;
-            }
-        }
-        std::memcpy(rec, work, sizeof work);
-    }
     *status = st;
+    if (work[kUnusedField] != 0.0) return;  // not written: the routine failed
+    for (double v : work) {
+        if (!std::isfinite(v)) {
+            *status = VORN_NOT_FINITE;
+            return;
+        }
+    }
+    std::memcpy(rec, work, sizeof work);
 }
 
 // --- the routines on a given workspace

@@ -114,6 +114,24 @@ TEST(Invariant, UnrepresentableResultIsReportedNotReturned) {
     for (double f : rec) EXPECT_EQ(f, 42.0);
 }
 
+TEST(Invariant, AFailureKeepsItsStatusWhateverTheRecordHeld) {
+    // TLVN's dew point here stops on a failed liquid density search (56); a
+    // record holding NaN from an earlier call must not change that status
+    const double x[3] = {0.0021130479882066362, 0.56560338241497321, 0.43228356959682013};
+    const double P = 4836270.4934494654;
+    for (double fill : {1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        double rec[VORN_RECORD_FIELDS];
+        for (double& f : rec) f = fill;
+        double L = 0.0;
+        int32_t status = 0;
+        vorn_workspace* ws = vorn_workspace_create();
+        vorn_tlvn(ws, x, &P, &L, rec, &status);
+        vorn_workspace_destroy(ws);
+        EXPECT_EQ(status, VORN_NO_LIQUID_ROOT) << "record filled with " << fill;
+        for (double f : rec) EXPECT_TRUE(f == fill || (std::isnan(f) && std::isnan(fill)));
+    }
+}
+
 TEST(Invariant, SweepOverThePhysicalDomain) {
     // A reproducible sample of states of every routine across compositions,
     // 1 kPa to 30 MPa, 40 K to 400 K, and the whole range of targets.
