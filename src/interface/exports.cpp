@@ -17,11 +17,11 @@
 #include "eos/eos.h"
 #include "equilibrium/bubble.h"
 #include "interface/record.h"
+#include "interface/workspace_handle.h"
 #include "solvers/htvn.h"
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
 #include "solvers/tlvn.h"
-#include "interface/workspace_handle.h"
 #include "solvers/workspace.h"
 
 namespace {
@@ -43,8 +43,6 @@ bool valid_composition(const double* z) {
     return sum > 0.0;
 }
 
-constexpr int kUnusedField = 33;  // field 34, always 0.0 in a written record
-
 bool valid_pressure(double P) { return std::isfinite(P) && P > 0.0; }
 
 bool valid_temperature(double T) {
@@ -60,6 +58,8 @@ bool valid_temperature(double T) {
 // The scratch record starts as NaN: the record builder always writes 0.0
 // into the unused field 34, so that field tells whether the routine wrote
 // the record at all (a routine that fails does not).
+constexpr int kUnusedField = 33;  // field 34, always 0.0 in a written record
+
 template <class Call>
 void guarded(double* rec, int32_t* status, Call call) {
     double work[VORN_RECORD_FIELDS];
