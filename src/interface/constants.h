@@ -33,10 +33,10 @@ constexpr double kRiedelAlpha[kComponents] = {6.07, 5.95, 6.035};
 constexpr double kBlendLow = 1500.0;
 constexpr double kBlendHigh = 2500.0;
 
-// Temperature window (K) in which every BT_i and C_i of the equation of state
-// is positive, so that the square and cube roots of the mixing rules are
-// defined: the intersection over the three fluids, computed in double
-// precision from the constants (see eos_window.cpp / EOS_T_LOW, EOS_T_HIGH).
-// argon's BT root bounds it from below, oxygen's from above.
+// The temperature window (K) in which every BT_i and C_i of the equation of
+// state is positive, so that the square and cube roots of the mixing rules are
+// defined, is computed from the constants in src/eos/window.cpp
+// (eos_t_low(), eos_t_high()): argon's BT root bounds it from below, oxygen's
+// from above.
 
 }  // namespace vorn
