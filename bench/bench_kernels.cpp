@@ -5,7 +5,7 @@
 #include "bench_states.h"
 #include "equilibrium/kvalue.h"
 #include "eos/eos.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "solvers/flash.h"
 #include "transport/transport.h"
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "eos/eos.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 
 namespace vorn {
 

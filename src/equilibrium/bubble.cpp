@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "equilibrium/kvalue.h"
-#include "solvers/workspace.h"
 
 namespace vorn {
 
@@ -28,7 +27,7 @@ constexpr double kKChangeTol = 9.999999974752427e-07;  // 1e-6 held in single pr
 
 }  // namespace
 
-SatSearch BUBBLE(Workspace& ws, const double* x_in, double P, double* rec) {
+SatSearch BUBBLE(EOSWRK& eos, AUXWRK& aux, const double* x_in, double P, double* rec) {
     const double x[3] = {x_in[0], x_in[1], x_in[2]};
     double lo = kBracketLow;
     double hi = kBracketHigh;
@@ -53,11 +52,11 @@ SatSearch BUBBLE(Workspace& ws, const double* x_in, double P, double* rec) {
     }
 
     // The incipient vapour is K x as the model gave it, not normalised.
-    SATSTA(ws.eos, ws.aux, mid, P / 1000.0, x, y, 1.0, rec);
+    SATSTA(eos, aux, mid, P / 1000.0, x, y, 1.0, rec);
     return result;
 }
 
-SatSearch DEW(Workspace& ws, const double* y_in, double P, double* rec) {
+SatSearch DEW(EOSWRK& eos, AUXWRK& aux, const double* y_in, double P, double* rec) {
     const double y[3] = {y_in[0], y_in[1], y_in[2]};
     // K-values start at 10 on entry only; each temperature starts its
     // substitution from the K-values the previous one ended with.
@@ -100,7 +99,7 @@ SatSearch DEW(Workspace& ws, const double* y_in, double P, double* rec) {
         }
     }
 
-    SATSTA(ws.eos, ws.aux, mid, P / 1000.0, x, y, 0.0, rec);
+    SATSTA(eos, aux, mid, P / 1000.0, x, y, 0.0, rec);
     return result;
 }
 

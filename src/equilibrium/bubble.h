@@ -6,14 +6,13 @@
 
 namespace vorn {
 
-struct Workspace;
-
 // Result of the temperature search.
 enum class SatSearch { converged = 0, not_converged = 1 };
 
-// P in Pa. Both always write rec (SATSTA, all-phases flag 1).
-SatSearch BUBBLE(Workspace& ws, const double* x, double P, double* rec);
-SatSearch DEW(Workspace& ws, const double* y, double P, double* rec);
+// P in Pa. Both always write rec (SATSTA, all-phases flag 1). eos and aux
+// are the working sets SATSTA sets up at the temperature found.
+SatSearch BUBBLE(EOSWRK& eos, AUXWRK& aux, const double* x, double P, double* rec);
+SatSearch DEW(EOSWRK& eos, AUXWRK& aux, const double* y, double P, double* rec);
 
 // Saturated-state completion: T K, P kPa, x and y as found (not normalised),
 // aL the liquid fraction to report.

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "interface/constants.h"
+#include "model/constants.h"
 
 namespace vorn {
 

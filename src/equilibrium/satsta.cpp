@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "equilibrium/bubble.h"
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 #include "transport/transport.h"
 
 namespace vorn {

@@ -16,7 +16,7 @@
 
 #include "eos/eos.h"
 #include "equilibrium/bubble.h"
-#include "interface/record.h"
+#include "model/record.h"
 #include "interface/workspace_handle.h"
 #include "solvers/htvn.h"
 #include "solvers/plvn.h"
@@ -169,7 +169,7 @@ int32_t run_bubble(Workspace& ws, const double* x, const double* P, double* rec,
         if (status) *status = VORN_INVALID_INPUT;
         return 0;
     }
-    const vorn::SatSearch r = vorn::BUBBLE(ws, x, *P, rec);
+    const vorn::SatSearch r = vorn::BUBBLE(ws.eos, ws.aux, x, *P, rec);
     const int32_t st = saturation_status(r, rec);
     if (status) *status = st;
     return 0;
@@ -181,7 +181,7 @@ int32_t run_dew(Workspace& ws, const double* y, const double* P, double* rec, in
         if (status) *status = VORN_INVALID_INPUT;
         return 0;
     }
-    const vorn::SatSearch r = vorn::DEW(ws, y, *P, rec);
+    const vorn::SatSearch r = vorn::DEW(ws.eos, ws.aux, y, *P, rec);
     const int32_t st = saturation_status(r, rec);
     if (status) *status = st;
     return 0;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "equilibrium/kvalue.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "equilibrium/kvalue.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "solvers/thvn.h"
 
 namespace vorn {

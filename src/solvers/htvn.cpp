@@ -1,8 +1,8 @@
 // Equilibrium state at given temperature and pressure, filled into the record.
 #include "solvers/htvn.h"
 
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 #include "solvers/tpstat.h"
 #include "solvers/workspace.h"
 

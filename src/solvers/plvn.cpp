@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "equilibrium/kvalue.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "solvers/tlvn.h"
 #include "solvers/workspace.h"
 

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 #include "solvers/workspace.h"
 #include "transport/transport.h"
 

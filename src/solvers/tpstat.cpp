@@ -2,7 +2,7 @@
 // every property of each present phase is evaluated.
 #include "solvers/tpstat.h"
 
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "transport/transport.h"
 
 namespace vorn {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "eos/eos.h"
-#include "interface/record.h"
+#include "model/record.h"
 #include "solvers/flash.h"
 
 namespace vorn {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "equilibrium/kvalue.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "solvers/tlvn.h"
 
 namespace vorn {

@@ -3,7 +3,7 @@
 // search's own residuals splits the feed.
 #include <cmath>
 
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "solvers/thvn.h"
 #include "solvers/workspace.h"
 

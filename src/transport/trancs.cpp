@@ -8,7 +8,7 @@
 // capacity cal/(mol K), gas constant dm3 atm/(mol K).
 #include <cmath>
 
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "transport/transport.h"
 
 namespace vorn {

@@ -10,7 +10,7 @@
 // pressure Pa.
 #include <cmath>
 
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "transport/transport.h"
 
 namespace vorn {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "eos/eos.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 
 namespace vorn {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "eos/eos.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "sample_records.h"
 
 namespace vorn {

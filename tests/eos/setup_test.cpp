@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "eos/eos.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 
 namespace vorn {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "equilibrium/bubble.h"
 #include "equilibrium/kvalue.h"
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 #include "sample_records.h"
 #include "solvers/workspace.h"
 
@@ -39,14 +39,14 @@ struct Result {
 Result bubble(const double* x, double P) {
     auto ws = std::make_unique<Workspace>();
     Result r;
-    r.search = BUBBLE(*ws, x, P, r.rec);
+    r.search = BUBBLE(ws->eos, ws->aux, x, P, r.rec);
     return r;
 }
 
 Result dew(const double* y, double P) {
     auto ws = std::make_unique<Workspace>();
     Result r;
-    r.search = DEW(*ws, y, P, r.rec);
+    r.search = DEW(ws->eos, ws->aux, y, P, r.rec);
     return r;
 }
 
@@ -163,9 +163,9 @@ TEST(Bubble, CallerArgumentsAndRepeatedCalls) {
     const double x[3] = {0.5, 0.0, 0.5};
     auto ws = std::make_unique<Workspace>();
     double first[kRecordFields], second[kRecordFields];
-    BUBBLE(*ws, x, 500e3, first);
-    DEW(*ws, x, 500e3, second);  // something in between
-    BUBBLE(*ws, x, 500e3, second);
+    BUBBLE(ws->eos, ws->aux, x, 500e3, first);
+    DEW(ws->eos, ws->aux, x, 500e3, second);  // something in between
+    BUBBLE(ws->eos, ws->aux, x, 500e3, second);
     for (int n = 1; n <= kRecordFields; ++n) EXPECT_EQ(first[n - 1], second[n - 1]) << n;
     EXPECT_EQ(x[0], 0.5);
     EXPECT_EQ(x[2], 0.5);

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 
 namespace vorn {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "eos/eos.h"
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "solvers/flash.h"
 
 namespace vorn {

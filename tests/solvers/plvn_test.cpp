@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 #include "sample_records.h"
 #include "solvers/plvn.h"
 #include "solvers/tlvn.h"

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "equilibrium/bubble.h"
-#include "interface/record.h"
+#include "model/record.h"
 #include "solvers/htvn.h"
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
@@ -121,8 +121,8 @@ void run_case(const Case& c, Outcome out[2]) {
             case Routine::tsvn: TSVN(*ws, c.z, c.a, c.b, o.rec, status); break;
             case Routine::tlvn: TLVN(*ws, c.z, c.a, L, o.rec, status); break;
             case Routine::plvn: PLVN(*ws, c.z, c.a, L, o.rec, status); break;
-            case Routine::bubble: status = static_cast<int>(BUBBLE(*ws, c.z, c.a, o.rec)); break;
-            case Routine::dew: status = static_cast<int>(DEW(*ws, c.z, c.a, o.rec)); break;
+            case Routine::bubble: status = static_cast<int>(BUBBLE(ws->eos, ws->aux, c.z, c.a, o.rec)); break;
+            case Routine::dew: status = static_cast<int>(DEW(ws->eos, ws->aux, c.z, c.a, o.rec)); break;
         }
         o.status = status;
         o.L = (c.routine == Routine::tlvn || c.routine == Routine::plvn) ? L : 0.0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 #include "sample_records.h"
 #include "solvers/htvn.h"
 #include "solvers/thvn.h"

@@ -14,8 +14,8 @@
 
 #include "equilibrium/bubble.h"
 #include "equilibrium/kvalue.h"
-#include "interface/constants.h"
-#include "interface/record.h"
+#include "model/constants.h"
+#include "model/record.h"
 #include "sample_records.h"
 #include "solvers/tlvn.h"
 #include "solvers/workspace.h"
@@ -111,8 +111,8 @@ TEST(Tlvn, AgreesWithTheKValueSearchesAtOneAtmosphere) {
     ASSERT_EQ(dew.status, 0);
     auto ws = std::make_unique<Workspace>();
     double rec_b[kRecordFields], rec_d[kRecordFields];
-    BUBBLE(*ws, kAir, P_pa, rec_b);
-    DEW(*ws, kAir, P_pa, rec_d);
+    BUBBLE(ws->eos, ws->aux, kAir, P_pa, rec_b);
+    DEW(ws->eos, ws->aux, kAir, P_pa, rec_d);
     const double Tb = field(bubble.rec, 2), Td = field(dew.rec, 2);
 
     // Bubble: the refinement stops once |1 - sum x K| <= 8e-6, BUBBLE once it

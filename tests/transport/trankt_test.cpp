@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/constants.h"
+#include "model/constants.h"
 #include "sample_records.h"
 #include "transport/transport.h"
 

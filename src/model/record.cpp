@@ -1,6 +1,6 @@
-#include "interface/record.h"
+#include "model/record.h"
 
-#include "interface/constants.h"
+#include "model/constants.h"
 
 namespace vorn {
 

@@ -34,7 +34,7 @@ inline double molar_mass(const double* x);
 
 }  // namespace vorn
 
-#include "interface/constants.h"
+#include "model/constants.h"
 
 namespace vorn {
 inline double molar_mass(const double* x) {

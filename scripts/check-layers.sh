@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The include rule of the library's layers, checked on the sources:
+#
+#   src/interface  (the exported ABI)
+#     -> src/solvers
+#       -> src/equilibrium
+#         -> src/eos, src/transport   (side by side: neither includes the other)
+#           -> src/model              (constants, status codes, the record table)
+#
+# A file may include headers of its own folder and of folders below it, and
+# the public header "vorn32.h"; nothing else of the project. Programs under
+# tools/ use the public header only. Every violation is listed; the exit
+# status is 1 when there is one.
+#
+# Usage: scripts/check-layers.sh [ROOT]     (ROOT defaults to the repository)
+#        scripts/check-layers.sh --self-test
+set -uo pipefail
+
+rank() {
+    case $1 in
+        model) echo 0 ;;
+        eos | transport) echo 1 ;;
+        equilibrium) echo 2 ;;
+        solvers) echo 3 ;;
+        interface) echo 4 ;;
+        *) echo -1 ;;
+    esac
+}
+
+# Prints one line per include that breaks the rule under ROOT; returns 1 if any.
+check_tree() {
+    local root=$1 bad=0 file own own_rank target target_rank line inc
+    while IFS= read -r file; do
+        own=${file#"$root"/src/}
+        own=${own%%/*}
+        own_rank=$(rank "$own")
+        if [ "$own_rank" -lt 0 ]; then
+            echo "$file: folder src/$own is not a layer (add it to scripts/check-layers.sh)"
+            bad=1
+            continue
+        fi
+        while IFS= read -r line; do
+            inc=${line#*:}
+            inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$inc")
+            [ "$inc" = "vorn32.h" ] && continue
+            if [[ $inc != */* ]]; then
+                # a header beside the file (the windows resources include none)
+                [ -e "$(dirname "$file")/$inc" ] && continue
+                echo "$file:${line%%:*}: includes \"$inc\", which is not in its folder"
+                bad=1
+                continue
+            fi
+            target=${inc%%/*}
+            target_rank=$(rank "$target")
+            if [ "$target" = "$own" ]; then continue; fi
+            if [ "$target_rank" -ge 0 ] && [ "$target_rank" -lt "$own_rank" ]; then continue; fi
+            echo "$file:${line%%:*}: src/$own must not include \"$inc\""
+            bad=1
+        done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+    done < <(find "$root/src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cpp' \) | sort)
+
+    if [ -d "$root/tools" ]; then
+        while IFS= read -r line; do
+            file=${line%%:*}
+            inc=$(sed -E 's/^[^"]*"([^"]*)".*/\1/' <<<"$line")
+            target=${inc%%/*}
+            if [[ $inc == */* ]] && [ "$(rank "$target")" -ge 0 ]; then
+                echo "$file: tools use the public header only, not \"$inc\""
+                bad=1
+            fi
+        done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/tools" \
+                     --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp')
+    fi
+    return $bad
+}
+
+self_test() {
+    local tmp fails=0
+    tmp=$(mktemp -d)
+    trap 'rm -rf "$tmp"' RETURN
+    mkdir -p "$tmp/src/model" "$tmp/src/eos" "$tmp/src/solvers" "$tmp/src/transport" "$tmp/tools/vorn"
+    printf '#pragma once\n' >"$tmp/src/model/constants.h"
+    printf '#include "model/constants.h"\n#include "vorn32.h"\n' >"$tmp/src/eos/eos.h"
+    printf '#include "eos/eos.h"\n#include <cmath>\n' >"$tmp/src/solvers/flash.cpp"
+    printf '#include "vorn32.h"\n#include "cli.h"\n' >"$tmp/tools/vorn/cli.cpp"
+    if ! check_tree "$tmp" >/dev/null; then
+        echo "self-test: a tree that keeps the rule was rejected"; fails=1
+    fi
+    local -a cases=(
+        'src/model/record.cpp|#include "eos/eos.h"'
+        'src/eos/setup.cpp|#include "solvers/flash.h"'
+        'src/transport/trancs.cpp|#include "eos/eos.h"'
+        'src/eos/bad.cpp|  #  include "interface/exports.h"'
+        'src/model/loose.cpp|#include "nowhere.h"'
+        'src/misc/thing.cpp|#include "model/constants.h"'
+        'tools/vorn/fields.cpp|#include "model/record.h"'
+    )
+    local c path text out
+    for c in "${cases[@]}"; do
+        path=${c%%|*}
+        text=${c#*|}
+        mkdir -p "$(dirname "$tmp/$path")"
+        printf '%s\n' "$text" >"$tmp/$path"
+        if out=$(check_tree "$tmp"); then
+            echo "self-test: $path with '$text' was accepted"; fails=1
+        elif ! grep -q "$path" <<<"$out"; then
+            echo "self-test: $path with '$text' was rejected without naming the file"; fails=1
+        fi
+        rm -rf "${tmp:?}/$path"
+    done
+    [ $fails -eq 0 ] && echo "self-test passed"
+    return $fails
+}
+
+if [ "${1:-}" = "--self-test" ]; then
+    self_test
+    exit $?
+fi
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+if check_tree "$root"; then
+    echo "layers: every include follows interface -> solvers -> equilibrium -> eos, transport -> model"
+else
+    exit 1
+fi
