@@ -1,8 +1,27 @@
 #include "model/record.h"
 
+#include <cmath>
+
 #include "model/constants.h"
 
 namespace vorn {
+
+namespace {
+
+// One phase's share of a mixture value. When the record shows only the
+// present phases (all_phases 0), a phase of zero weight is absent and
+// contributes nothing: the solvers keep an absent phase's values from an
+// earlier call, and those may be NaN or infinite (a call at the edge of the
+// model), which a plain product would carry into every later record. For a
+// finite value the product itself is formed, so the signed zero it gives is
+// the one the sum always had. With all_phases 1 both phases belong to this
+// call and are weighted as they are.
+inline double share(double weight, double value, int all_phases) {
+    if (all_phases != 1 && weight == 0.0 && !std::isfinite(value)) return weight * 0.0;
+    return weight * value;
+}
+
+}  // namespace
 
 void FILLREC(const PhaseValues& liquid, const PhaseValues& vapour, double aL, double aV, double P,
              double T, double sigma, int all_phases, double* rec) {
@@ -10,9 +29,9 @@ void FILLREC(const PhaseValues& liquid, const PhaseValues& vapour, double aL, do
 
     // The vapour weight is formed from aL, not from the vapour fraction passed.
     const double wV = 1.0 - aL;
-    const double h_mix = wV * vapour.h + aL * liquid.h;
-    const double s_mix = wV * vapour.s + aL * liquid.s;
-    const double M_mix = wV * vapour.M + aL * liquid.M;
+    const double h_mix = share(wV, vapour.h, all_phases) + share(aL, liquid.h, all_phases);
+    const double s_mix = share(wV, vapour.s, all_phases) + share(aL, liquid.s, all_phases);
+    const double M_mix = share(wV, vapour.M, all_phases) + share(aL, liquid.M, all_phases);
 
     double phi, rho_mix, visc_cs_mix, visc_kt_mix;
     if (aL > 0.0 && aL < 1.0) {

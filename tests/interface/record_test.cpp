@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "model/constants.h"
 #include "model/record.h"
@@ -128,6 +129,66 @@ TEST_F(Fixture, OutOfRangeFractionCountsAsLiquid) {
     EXPECT_EQ(field(27), field(9));
     EXPECT_NE(field(6), 0.0);
     EXPECT_EQ(field(30), 0.0123);
+}
+
+TEST_F(Fixture, AnAbsentPhaseContributesNothingWhateverItHolds) {
+    // The solvers keep an absent phase's values from an earlier call; when
+    // those are not finite the mixture values are the present phase's own.
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double kInf = std::numeric_limits<double>::infinity();
+    for (double bad : {kNaN, kInf, -kInf}) {
+        for (double aL : {0.0, 1.0}) {
+            PhaseValues& absent = aL == 1.0 ? vap : liq;
+            const PhaseValues& present = aL == 1.0 ? liq : vap;
+            const PhaseValues kept = absent;
+            absent.h = absent.s = absent.M = bad;
+            fill(aL, 0);
+            SCOPED_TRACE(::testing::Message() << "aL " << aL << ", absent phase holds " << bad);
+            EXPECT_EQ(field(25), present.h);
+            EXPECT_EQ(field(26), present.s);
+            EXPECT_EQ(field(29), present.M / 1000.0);
+            for (int f = 1; f <= kRecordFields; ++f) EXPECT_TRUE(std::isfinite(field(f))) << f;
+            absent = kept;
+        }
+    }
+    // a present phase that is not finite still shows (the caller reports it)
+    liq.h = kNaN;
+    fill(1.0, 0);
+    EXPECT_TRUE(std::isnan(field(25)));
+    fill(0.5, 0);
+    EXPECT_TRUE(std::isnan(field(25)));
+    // with both blocks written both phases are this call's: weighted as they are
+    liq.h = 1.0;
+    vap.h = kNaN;
+    fill(1.0, 1);
+    EXPECT_TRUE(std::isnan(field(25)));
+}
+
+TEST_F(Fixture, FiniteAbsentPhaseKeepsTheSignedZeroOfTheWeightedSum) {
+    // With finite kept values the mixture value is the weighted sum as
+    // always, down to the sign of a zero: a present phase's -0.0 plus a zero
+    // share of a positive value is +0.0, of a negative one -0.0.
+    struct Case {
+        double present, absent;
+    };
+    const Case cases[] = {{-0.0, 5.0}, {-0.0, -5.0}, {0.0, -5.0}, {-0.0, 0.0}, {-0.0, -0.0},
+                          {3.0, -1e300}, {-2.5, 1e-310}};
+    for (const Case& c : cases) {
+        for (double aL : {0.0, 1.0}) {
+            PhaseValues& absent = aL == 1.0 ? vap : liq;
+            PhaseValues& present = aL == 1.0 ? liq : vap;
+            absent.h = absent.s = c.absent;
+            present.h = present.s = c.present;
+            fill(aL, 0);
+            const double wV = 1.0 - aL;
+            const double expected = wV * vap.h + aL * liq.h;
+            SCOPED_TRACE(::testing::Message() << "aL " << aL << ", present " << c.present
+                                              << ", absent " << c.absent);
+            EXPECT_EQ(std::signbit(field(25)), std::signbit(expected));
+            EXPECT_EQ(field(25), expected);
+            EXPECT_EQ(std::signbit(field(26)), std::signbit(expected));
+        }
+    }
 }
 
 TEST(Surftn, MatchesHandComputation) {
