@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "eos/eos.h"
+#include "model/status.h"
 
 namespace vorn {
 
@@ -26,8 +27,6 @@ constexpr double kVapourTolerance = 1e-4;
 constexpr double kUpperBracket = 40.0;
 constexpr int kBisectionIterations = 100;
 constexpr double kBisectionTolerance = 1e-6;  // kPa
-constexpr int kStatusLiquidFailed = 56;
-constexpr int kStatusVapourFailed = 57;
 
 }  // namespace
 
@@ -120,7 +119,7 @@ double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, in
         rho1 = rhon;
     }
     if (!found) {
-        status = kStatusLiquidFailed;
+        status = status::kNoLiquidRoot;
         return 0.0;
     }
     if (result < 0.0) result = 0.0;
@@ -157,7 +156,7 @@ double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, in
         rho = rhon;
     }
     if (!found) {
-        status = kStatusVapourFailed;
+        status = status::kNoVapourRoot;
         return 0.0;
     }
     if (result < 0.0) result = 0.0;

@@ -16,8 +16,8 @@
 
 #include "eos/eos.h"
 #include "equilibrium/bubble.h"
-#include "model/record.h"
 #include "interface/workspace_handle.h"
+#include "model/record.h"
 #include "solvers/htvn.h"
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
@@ -51,23 +51,18 @@ bool valid_temperature(double T) {
 
 // A routine that reports success (or finished with a density warning) must
 // not hand back a number that is not finite. The result is formed in a
-// scratch record and handed over only when every field is finite; otherwise
-// the caller's record stays as it was and the status says why. This is the
-// last line of defence for states at the edge of what double precision
-// represents (pressures of 1e-200 Pa, say), where the arithmetic underflows.
-// The scratch record starts as NaN: the record builder always writes 0.0
-// into the unused field 34, so that field tells whether the routine wrote
-// the record at all (a routine that fails does not).
-constexpr int kUnusedField = 33;  // field 34, always 0.0 in a written record
-
+// scratch record and handed over only when the routine says it wrote it and
+// every field is finite; otherwise the caller's record stays as it was and
+// the status says why. This is the last line of defence for states at the
+// edge of what double precision represents (pressures of 1e-200 Pa, say),
+// where the arithmetic underflows.
 template <class Call>
 void guarded(double* rec, int32_t* status, Call call) {
     double work[VORN_RECORD_FIELDS];
-    for (double& v : work) v = std::numeric_limits<double>::quiet_NaN();
     int st = *status;
-    call(work, st);
+    const bool written = call(work, st);
     *status = st;
-    if (work[kUnusedField] != 0.0) return;  // not written: the routine failed
+    if (!written) return;  // the routine failed: status says why
     for (double v : work) {
         if (!std::isfinite(v)) {
             *status = VORN_NOT_FINITE;
@@ -85,7 +80,8 @@ int32_t run_htvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    guarded(rec, status, [&](double* out, int& st) { vorn::HTVN(ws, z, *P, *T, out, st); });
+    guarded(rec, status,
+            [&](double* out, int& st) { return vorn::HTVN(ws, z, *P, *T, out, st); });
     return 0;
 }
 
@@ -95,7 +91,8 @@ int32_t run_thvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    guarded(rec, status, [&](double* out, int& st) { vorn::THVN(ws, z, *P, *h, out, st); });
+    guarded(rec, status,
+            [&](double* out, int& st) { return vorn::THVN(ws, z, *P, *h, out, st); });
     return 0;
 }
 
@@ -105,7 +102,8 @@ int32_t run_tsvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    guarded(rec, status, [&](double* out, int& st) { vorn::TSVN(ws, z, *P, *s, out, st); });
+    guarded(rec, status,
+            [&](double* out, int& st) { return vorn::TSVN(ws, z, *P, *s, out, st); });
     return 0;
 }
 
@@ -116,7 +114,8 @@ int32_t run_tlvn(Workspace& ws, const double* x, const double* P, double* L, dou
         return 0;
     }
     double liquid = *L;
-    guarded(rec, status, [&](double* out, int& st) { vorn::TLVN(ws, x, *P, liquid, out, st); });
+    guarded(rec, status,
+            [&](double* out, int& st) { return vorn::TLVN(ws, x, *P, liquid, out, st); });
     if (*status != VORN_NOT_FINITE) *L = liquid;
     return 0;
 }
@@ -128,7 +127,8 @@ int32_t run_plvn(Workspace& ws, const double* x, const double* T, double* L, dou
         return 0;
     }
     double liquid = *L;
-    guarded(rec, status, [&](double* out, int& st) { vorn::PLVN(ws, x, *T, liquid, out, st); });
+    guarded(rec, status,
+            [&](double* out, int& st) { return vorn::PLVN(ws, x, *T, liquid, out, st); });
     if (*status != VORN_NOT_FINITE) *L = liquid;
     return 0;
 }
@@ -155,9 +155,9 @@ bool mark_not_computed(double* rec) {
 int32_t saturation_status(vorn::SatSearch search, double* rec) {
     const bool not_computed = mark_not_computed(rec);
     if (search != vorn::SatSearch::converged) return VORN_SAT_NOT_CONVERGED;
-    const double rl = rec[VORN_FIELD_LIQUID_MOLAR_DENSITY];
-    const double rv = rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY];
-    if (std::fabs(rl - rv) <= 1e-6 * std::max(rl, rv)) return VORN_SAT_TRIVIAL;
+    if (vorn::identical_phases(rec[VORN_FIELD_LIQUID_MOLAR_DENSITY],
+                               rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY]))
+        return VORN_SAT_TRIVIAL;
     if (not_computed) return VORN_NOT_FINITE;
     return VORN_OK;
 }

@@ -9,6 +9,7 @@
 
 #include "equilibrium/kvalue.h"
 #include "model/constants.h"
+#include "model/status.h"
 
 namespace vorn {
 
@@ -24,10 +25,6 @@ constexpr double kClearLiquid = -0.9;      // F(1) at or below: plainly all liqu
 constexpr double kTrivialK = 0.001;        // |K - 1| at or below: trivial K-value
 constexpr double kFugacityGuard = 174.67;  // largest ln(phiL/phiV) term the update accepts
 constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
-
-constexpr int kStatusNoLiquidRoot = 56;
-constexpr int kStatusNoVapourRoot = 57;
-constexpr int kStatusPassLimit = 58;
 
 // Rachford-Rice residual at the liquid fraction u; rises from u = 0 (all
 // vapour) to u = 1 (all liquid).
@@ -159,7 +156,7 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
             if (rhoV == 0.0) {
                 if (phase == 1) {
                     // A root clamped to zero leaves the status at 0: report it.
-                    if (status == 0) status = kStatusNoVapourRoot;
+                    if (status == 0) status = status::kNoVapourRoot;
                     return 1;
                 }
                 decide = true;
@@ -169,7 +166,7 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
             rhoL = RHOLIQ(eos, R, T, P, x, n, mixL, status);
             if (rhoL == 0.0) {
                 if (phase == 1) {
-                    if (status == 0) status = kStatusNoLiquidRoot;
+                    if (status == 0) status = status::kNoLiquidRoot;
                     return 1;
                 }
                 decide = true;
@@ -207,7 +204,7 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
             }
             S_prev = S;
             if (--passes > 0) continue;
-            status = kStatusPassLimit;
+            status = status::kFlashNotConverged;
             return 1;
         }
 

@@ -8,7 +8,7 @@
 
 namespace vorn {
 
-void HTVN(Workspace& ws, const double* z, double P_pa, double T, double* rec, int& status) {
+bool HTVN(Workspace& ws, const double* z, double P_pa, double T, double* rec, int& status) {
     // Working copy in kPa; the caller's pressure stays as it was.
     const double P = P_pa / 1000.0;
     const double R = kGasConstant;
@@ -17,7 +17,7 @@ void HTVN(Workspace& ws, const double* z, double P_pa, double T, double* rec, in
     // the previous call left there (weighted by zero in the record).
     TpState& st = ws.htvn;
     if (TPSTAT(ws.eos, ws.aux, ws.flash, R, kComponents, kCodes, z, P, T, st, status) == 1)
-        return;  // record untouched, status from the flash
+        return false;  // record untouched, status from the flash
 
     PhaseValues& liq = st.liq.val;
     PhaseValues& vap = st.vap.val;
@@ -33,6 +33,7 @@ void HTVN(Workspace& ws, const double* z, double P_pa, double T, double* rec, in
         sigma = SURFTN(liq.mass_density, vap.mass_density, liq.M, vap.M, liq.x, vap.x, kComponents);
     }
     FILLREC(liq, vap, st.liq.frac, aV, P, T, sigma, 0, rec);
+    return true;
 }
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 
 #include "equilibrium/kvalue.h"
 #include "model/constants.h"
+#include "model/status.h"
 #include "solvers/tlvn.h"
 #include "solvers/workspace.h"
 
@@ -27,10 +28,6 @@ constexpr int kBubbleOuter = 40;
 constexpr double kBubbleKTol = 1e-10;
 constexpr double kBubbleSumTol = 5e-8;
 constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
-
-constexpr int kStatusNoLiquidRoot = 56;
-constexpr int kStatusNoVapourRoot = 57;
-constexpr int kStatusFailed = 66;
 
 // Vapour pressure of position k at T, kPa.
 inline double vapour_pressure(const AUXWRK& aux, double T, int k) { return PSATR(aux, T, 1.0, k); }
@@ -66,7 +63,7 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, do
         for (int k = 0; k < n; ++k) K[k] = PSATR(aux, T, P, k);
         if (FLASH(eos, flash, R, T, P, x, K, n, L, xL, rhoL, mixL, V, xV, rhoV, mixV, status) ==
             1) {
-            status = kStatusFailed;
+            status = status::kPsatFailed;
             return 1;
         }
         if ((L > 0.0 && L <= kDewLiquidLimit) || std::fabs(P_hi - P_lo) < kDewWidthTol) {
@@ -75,7 +72,7 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, do
         }
     }
     if (!done) {
-        status = kStatusFailed;
+        status = status::kPsatFailed;
         return 1;
     }
 
@@ -119,7 +116,7 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
         rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
         if (rhoL == 0.0) {
             // A root clamped to 0 leaves the status at 0; report it as no root.
-            if (status == 0) status = kStatusNoLiquidRoot;
+            if (status == 0) status = status::kNoLiquidRoot;
             return 1;
         }
         // The liquid stays as it is through the inner passes: its fugacities
@@ -144,7 +141,7 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
             for (int k = 0; k < n; ++k) y[k] = xV[k] / sum;
             rhoV = RHOVAP(eos, R, T, P, y, n, mixV, status);
             if (rhoV == 0.0) {
-                if (status == 0) status = kStatusNoVapourRoot;
+                if (status == 0) status = status::kNoVapourRoot;
                 return 1;
             }
 
@@ -174,7 +171,7 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
             }
         }
         if (!settled) {
-            status = kStatusFailed;
+            status = status::kPsatFailed;
             return 1;
         }
 
@@ -183,7 +180,7 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
         if (std::fabs(S - 1.0) <= kBubbleSumTol) done = true;
     }
     if (!done) {
-        status = kStatusFailed;
+        status = status::kPsatFailed;
         return 1;
     }
 
@@ -193,7 +190,7 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
     return 0;
 }
 
-void PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, int& status) {
+bool PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, int& status) {
     PlvnMemory& mem = ws.plvn;
     const double R = kGasConstant;
     PhaseState& liq = mem.liq;
@@ -210,33 +207,34 @@ void PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, i
         if (PDEW(ws.eos, ws.aux, ws.flash, mem, R, kComponents, kCodes, x, mem.K, mem.P, T, Lw,
                  liq.val.rho, liq.val.x, liq.mix, mem.V, vap.val.rho, vap.val.x, vap.mix,
                  status) == 1)
-            return;
+            return false;
         L = Lw;
     } else {
         if (PBUB(ws.eos, ws.aux, mem, R, kComponents, kCodes, x, mem.P, T, L_io, liq.val.x,
                  liq.val.rho, liq.mix, mem.V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
-            return;
+            return false;
     }
 
     // The final density evaluations must have found their roots.
     if (vap.val.rho == 0.0) {
-        status = kStatusNoVapourRoot;
-        return;
+        status = status::kNoVapourRoot;
+        return false;
     }
     if (liq.val.rho == 0.0) {
-        status = kStatusNoLiquidRoot;
-        return;
+        status = status::kNoLiquidRoot;
+        return false;
     }
     // Two identical phases are not a saturation point.
     if (identical_phases(liq.val.rho, vap.val.rho)) {
-        status = kStatusFailed;
-        return;
+        status = status::kPsatFailed;
+        return false;
     }
 
     liq.frac = L;
     vap.frac = mem.V;
     saturated_record(ws.eos, ws.aux, R, mem.P, T, liq, vap, L, mem.V, rec);
     L_io = L;
+    return true;
 }
 
 }  // namespace vorn

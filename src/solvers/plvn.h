@@ -17,8 +17,9 @@ struct PlvnMemory {
 
 struct Workspace;
 // T in K; L: 0 selects the dew pressure (set to 0 on success), anything else
-// the bubble pressure (left unchanged).
-void PLVN(Workspace& ws, const double* x, double T, double& L, double* rec, int& status);
+// the bubble pressure (left unchanged). Returns true when it wrote rec, false
+// when it failed (rec and L untouched, the reason in status).
+bool PLVN(Workspace& ws, const double* x, double T, double& L, double* rec, int& status);
 
 // Dew pressure by bisection in a +-300 kPa bracket around the ideal dew
 // pressure, one flash per pass (at most 17). P out in kPa; eos set up at T

@@ -7,6 +7,7 @@
 
 #include "model/constants.h"
 #include "model/record.h"
+#include "model/status.h"
 #include "solvers/workspace.h"
 #include "transport/transport.h"
 
@@ -20,9 +21,6 @@ constexpr int kEvaluations = 120;
 // Relative residual (absolute when the target is within this of zero) and
 // relative bracket width.
 constexpr double kTol = 1.0e-6;
-
-constexpr int kNotBracketed = 2;
-constexpr int kEvaluationLimit = 3;
 
 // Properties of one present phase that the search did not compute.
 void final_phase(const EOSWRK& eos, const AUXWRK& aux, double R, double P, double T,
@@ -78,7 +76,7 @@ void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double R, d
     FILLREC(liq, vap, st.liq.frac, V, P, T, sigma, 0, rec);
 }
 
-void THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, int& status) {
+bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, int& status) {
     ThvnMemory& m = ws.thvn;
     TpState& st = m.st;
     RootSearch& search = m.search;
@@ -110,12 +108,12 @@ void THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
         T = search.xeval;
         if (code == 1) break;
         if (code == 2) {
-            status = kNotBracketed;
-            return;
+            status = status::kNotBracketed;
+            return false;
         }
 
         if (TPSTAT(ws.eos, ws.aux, ws.flash, R, kComponents, kCodes, z, P, T, st, status) == 1)
-            return;  // status from the flash, record untouched
+            return false;  // status from the flash, record untouched
         evaluated = true;
 
         m.h_last = st.liq.frac * st.liq.val.h + st.vap.frac * st.vap.val.h;
@@ -125,8 +123,8 @@ void THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
 
         if (std::fabs(m.rel) < kTol || w / T < kTol) break;
         if (--counter == 0) {
-            status = kEvaluationLimit;
-            return;
+            status = status::kEvaluationLimit;
+            return false;
         }
     }
 
@@ -143,6 +141,7 @@ void THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
     }
 
     finish_temperature_search(ws.eos, ws.aux, R, P, T, st, true, rec);
+    return true;
 }
 
 }  // namespace vorn

@@ -46,8 +46,10 @@ void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double R, d
                                double T, TpState& st, bool enthalpy_searched, double* rec);
 
 struct Workspace;
-// P in Pa (converted to kPa inside), h J/mol, s J/(mol K).
-void THVN(Workspace& ws, const double* z, double P, double h, double* rec, int& status);
-void TSVN(Workspace& ws, const double* z, double P, double s, double* rec, int& status);
+// P in Pa (converted to kPa inside), h J/mol, s J/(mol K). Both return true
+// when they wrote rec, false when they failed (rec untouched, the reason in
+// status).
+bool THVN(Workspace& ws, const double* z, double P, double h, double* rec, int& status);
+bool TSVN(Workspace& ws, const double* z, double P, double s, double* rec, int& status);
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 
 #include "model/constants.h"
 #include "model/record.h"
+#include "model/status.h"
 #include "solvers/workspace.h"
 #include "transport/transport.h"
 
@@ -36,10 +37,6 @@ constexpr int kBracketPasses = 20;
 constexpr double kBracketStep = 10.0;     // K, stepping phase
 constexpr double kWideBracket = 1.0;      // K; a wider bracket starts the refinement with 1 K steps
 constexpr double kRefineStep = 1.0;       // K
-
-constexpr int kStatusNewton = 4;
-constexpr int kStatusBracketing = 5;
-constexpr int kStatusRefinement = 65;
 
 // Relative density difference at or below which the two phases are the same.
 constexpr double kIdenticalPhases = 1.0e-6;
@@ -87,7 +84,7 @@ void saturated_record(const EOSWRK& eos, AUXWRK& aux, double R, double P, double
     FILLREC(l, v, L, V, P, T, sigma, 1, rec);
 }
 
-void TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec, int& status) {
+bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec, int& status) {
     TlvnMemory& mem = ws.tlvn;
     const double R = kGasConstant;
     const double P = P_pa / 1000.0;  // kPa, own copy
@@ -134,8 +131,8 @@ void TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
         }
     }
     if (!settled) {
-        status = kStatusNewton;
-        return;
+        status = status::kTsatEstimate;
+        return false;
     }
 
     // Stage 2: bracketing with the flash, stepping by 10 K while the side
@@ -151,7 +148,7 @@ void TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
         for (int i = 0; i < kComponents; ++i) K[i] = PSATR(ws.aux, T, P, i);
         if (FLASH(ws.eos, ws.flash, R, T, P, x, K, kComponents, L, liq.val.x, liq.val.rho, liq.mix,
                   V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
-            return;  // status as the flash left it
+            return false;  // status as the flash left it
 
         if (band_lo < V && V < band_hi) {
             origin = 1;
@@ -199,23 +196,24 @@ void TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
         }
     }
     if (!reached) {
-        status = kStatusBracketing;
-        return;
+        status = status::kTsatBracketing;
+        return false;
     }
 
     // Stage 3: refinement.
     if (TSATRF(ws.eos, mem, R, kComponents, kCodes, x, K, P, T, mode, origin, step, L, liq.val.x,
                liq.val.rho, liq.mix, V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
-        return;
+        return false;
 
     // Two identical phases are not a saturation point.
     if (identical_phases(liq.val.rho, vap.val.rho)) {
-        status = kStatusRefinement;
-        return;
+        status = status::kTsatRefinement;
+        return false;
     }
 
     saturated_record(ws.eos, ws.aux, R, P, T, liq, vap, L, V, rec);
     L_io = L;
+    return true;
 }
 
 }  // namespace vorn

@@ -17,8 +17,9 @@ struct TlvnMemory {
 
 struct Workspace;
 // P in Pa; L in: 0 selects the dew point, anything else the bubble point;
-// out on success: 0 or 1.
-void TLVN(Workspace& ws, const double* x, double P, double& L, double* rec, int& status);
+// out on success: 0 or 1. Returns true when it wrote rec, false when it
+// failed (rec and L untouched, the reason in status).
+bool TLVN(Workspace& ws, const double* x, double P, double& L, double* rec, int& status);
 
 // Refinement of a saturation temperature: successive substitution on the
 // K-values with a false-position correction of T on the bubble or dew

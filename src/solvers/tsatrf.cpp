@@ -7,6 +7,7 @@
 
 #include "equilibrium/kvalue.h"
 #include "model/constants.h"
+#include "model/status.h"
 #include "solvers/tlvn.h"
 
 namespace vorn {
@@ -24,12 +25,6 @@ constexpr double kWidthTol = 0.0005;      // K
 constexpr double kResidualTol = 8e-6;
 constexpr double kKChangeTol = 9.99999993922529e-09;  // 1e-8 held in single precision
 constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
-
-constexpr int kStatusNoLiquidRoot = 56;
-constexpr int kStatusNoVapourRoot = 57;
-constexpr int kStatusMoved = 10;
-constexpr int kStatusKChanging = 66;
-constexpr int kStatusPassLimit = 65;
 
 }  // namespace
 
@@ -90,12 +85,12 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
         rhoV = RHOVAP(eos, R, T, P, xV, n, mixV, status);
         if (rhoV == 0.0) {
             // A root clamped to 0 leaves the status at 0; report it as no root.
-            if (status == 0) status = kStatusNoVapourRoot;
+            if (status == 0) status = status::kNoVapourRoot;
             return 1;
         }
         rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
         if (rhoL == 0.0) {
-            if (status == 0) status = kStatusNoLiquidRoot;
+            if (status == 0) status = status::kNoLiquidRoot;
             return 1;
         }
 
@@ -145,7 +140,7 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
                 V = 1.0 - L;
                 return 0;
             }
-            if (d >= kKChangeTol) status = kStatusKChanging;
+            if (d >= kKChangeTol) status = status::kTsatrfKChanging;
             continue;  // temperature unchanged
         }
 
@@ -185,9 +180,9 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
             }
             T = (W_lo + W_hi) / 2.0;
         }
-        status = kStatusMoved;
+        status = status::kTsatrfMoved;
     }
-    status = kStatusPassLimit;
+    status = status::kTsatRefinement;
     return 1;
 }
 

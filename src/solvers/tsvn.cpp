@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/constants.h"
+#include "model/status.h"
 #include "solvers/thvn.h"
 #include "solvers/workspace.h"
 
@@ -19,12 +20,9 @@ constexpr int kEvaluations = 60;
 // relative bracket width.
 constexpr double kTol = 1.0e-6;
 
-constexpr int kNotBracketed = 2;
-constexpr int kEvaluationLimit = 3;
-
 }  // namespace
 
-void TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, int& status) {
+bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, int& status) {
     TsvnMemory& m = ws.tsvn;
     TpState& st = m.st;
     RootSearch& search = m.search;
@@ -53,12 +51,12 @@ void TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
         T = search.xeval;
         if (code == 1) break;
         if (code == 2) {
-            status = kNotBracketed;
-            return;
+            status = status::kNotBracketed;
+            return false;
         }
 
         if (TPSTAT(ws.eos, ws.aux, ws.flash, R, kComponents, kCodes, z, P, T, st, status) == 1)
-            return;  // status from the flash, record untouched
+            return false;  // status from the flash, record untouched
         evaluated = true;
 
         m.s_last = st.liq.frac * st.liq.val.s + st.vap.frac * st.vap.val.s;
@@ -68,8 +66,8 @@ void TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
 
         if (std::fabs(m.rel) < kTol || w / T < kTol) break;
         if (--counter == 0) {
-            status = kEvaluationLimit;
-            return;
+            status = status::kEvaluationLimit;
+            return false;
         }
     }
 
@@ -97,6 +95,7 @@ void TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
     }
 
     finish_temperature_search(ws.eos, ws.aux, R, P, T, st, false, rec);
+    return true;
 }
 
 }  // namespace vorn
