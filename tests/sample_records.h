@@ -1,8 +1,13 @@
-// The sample records of an independent implementation
-// (data/sample_records.jsonl, one JSON object a line: the routine "fn", its
-// inputs, "status" and the 80-field "record"), read for the tests that check
-// a routine against them, and the rule by which a computed field agrees with
-// a recorded one.
+// The data files of the tests (data/*.jsonl, one JSON object a line) and the
+// rules by which their numbers are read, written and compared:
+// - data/sample_records.jsonl: the sample records of an independent
+//   implementation (the routine "fn", its inputs, "status" and the 80-field
+//   "record"), read for the tests that check a routine against them;
+// - data/regression_records.jsonl: this library's own full records and
+//   evaluation counts on a fixed table of states (see
+//   solvers/regression_records_test.cpp).
+// A number in these files is a JSON number written to round-trip exactly,
+// or one of the strings "nan", "inf", "-inf".
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -11,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,10 +28,19 @@ struct SampleRecord {
     nlohmann::json data;  // the parsed case
 };
 
-// Every case of the file, in file order (empty lines skipped). An unreadable
-// file gives no cases.
-inline std::vector<SampleRecord> sample_records() {
-    std::ifstream in(std::string(VORN_TEST_DATA_DIR) + "/sample_records.jsonl");
+// The full path of a data file given its name (data/<name>): the folder is
+// fixed at build time, so the tests find it from any working directory.
+inline std::string data_file(const std::string& name) {
+    return std::string(VORN_TEST_DATA_DIR) + "/" + name;
+}
+
+// Every object of a data file, in file order (empty lines skipped). A file
+// that cannot be opened, or a line that is not JSON, throws: a test reading
+// it fails instead of passing on no cases.
+inline std::vector<SampleRecord> data_lines(const std::string& name) {
+    const std::string path = data_file(name);
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open the test data file " + path);
     std::vector<SampleRecord> cases;
     std::string line;
     int line_no = 0;
@@ -36,7 +51,10 @@ inline std::vector<SampleRecord> sample_records() {
     return cases;
 }
 
-// The cases of one routine ("htvn", "thvn", ..., "bubble", "dew").
+// Every sample record, in file order.
+inline std::vector<SampleRecord> sample_records() { return data_lines("sample_records.jsonl"); }
+
+// The sample records of one routine ("htvn", "thvn", ..., "bubble", "dew").
 inline std::vector<SampleRecord> sample_records(const std::string& fn) {
     std::vector<SampleRecord> cases = sample_records();
     cases.erase(std::remove_if(cases.begin(), cases.end(),
@@ -45,7 +63,8 @@ inline std::vector<SampleRecord> sample_records(const std::string& fn) {
     return cases;
 }
 
-// A recorded field: a number, or one of the strings "nan", "inf", "-inf".
+// A number of a data file: a number, or one of the strings "nan", "inf",
+// "-inf".
 inline double as_number(const nlohmann::json& v) {
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
@@ -56,8 +75,18 @@ inline double as_number(const nlohmann::json& v) {
     return v.get<double>();
 }
 
-// A computed field agrees with the recorded one to 1e-9 relative (plus 1e-15
-// absolute, for zeros); NaN agrees only with NaN, an infinity only with itself.
+// A number as a data file holds it, read back by as_number to the same bits:
+// the shortest decimal that reads back exactly (at most 17 significant
+// digits; a negative zero keeps its sign), a non-finite value as its string.
+inline std::string json_number(double v) {
+    if (std::isnan(v)) return "\"nan\"";
+    if (std::isinf(v)) return v > 0 ? "\"inf\"" : "\"-inf\"";
+    return nlohmann::json(v).dump();
+}
+
+// A computed field agrees with a sample record's to 1e-9 relative (plus
+// 1e-15 absolute, for zeros); NaN agrees only with NaN, an infinity only with
+// itself.
 inline bool agree(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
     if (std::isinf(a) || std::isinf(b)) return a == b;
