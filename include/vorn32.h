@@ -61,12 +61,17 @@ enum {
                                        tolerance (no saturation point of the model inside
                                        64.15..373.15 K, or one it could not resolve); the
                                        incipient composition may then be NaN */
-    VORN_SAT_TRIVIAL = 7,           /* vorn_bubble/vorn_dew: the two phases came out identical
-                                       (no saturation state, e.g. above the critical region) */
+    VORN_SAT_TRIVIAL = 7,           /* vorn_bubble/vorn_dew: the two phases came out identical,
+                                       or the vapour denser (kg/m3) than the liquid (no
+                                       saturation state, e.g. above the critical region) */
     VORN_NOT_FINITE = 8,            /* the result would contain a non-finite number (a state at
                                        the edge of double precision, e.g. P = 1e-200 Pa): the
                                        record is left unchanged; vorn_bubble/vorn_dew: some
                                        fields are NaN (record written) */
+    VORN_TARGET_NOT_MET = 9,        /* THVN/TSVN: target not met: the state found has a system
+                                       enthalpy (field 25) further than 1e-5 max(|h|, R T) from
+                                       the h asked for (entropy, field 26: 1e-5 max(|s|, R));
+                                       the record is left unchanged */
     VORN_NO_LIQUID_ROOT = 56,       /* liquid density search found no root */
     VORN_NO_VAPOUR_ROOT = 57,       /* vapour density search found no root */
     VORN_FLASH_NOT_CONVERGED = 58,  /* isothermal flash: 20 passes without convergence */
@@ -139,10 +144,12 @@ enum {
 /* Equilibrium state at temperature T [K] and pressure P [Pa]. */
 VORN_API int32_t VORN_CALL HTVN(const double* z, const double* P, const double* T, double* rec,
                                 int32_t* status);
-/* Temperature and state at pressure P [Pa] and molar enthalpy h [J/mol]. */
+/* Temperature and state at pressure P [Pa] and molar enthalpy h [J/mol].
+ * A state that misses h (see VORN_TARGET_NOT_MET) is not returned. */
 VORN_API int32_t VORN_CALL THVN(const double* z, const double* P, const double* h, double* rec,
                                 int32_t* status);
-/* Temperature and state at pressure P [Pa] and molar entropy s [J/(mol K)]. */
+/* Temperature and state at pressure P [Pa] and molar entropy s [J/(mol K)].
+ * A state that misses s (see VORN_TARGET_NOT_MET) is not returned. */
 VORN_API int32_t VORN_CALL TSVN(const double* z, const double* P, const double* s, double* rec,
                                 int32_t* status);
 /* Saturation temperature at P [Pa]; *L == 0 dew point, else bubble point;
@@ -150,7 +157,8 @@ VORN_API int32_t VORN_CALL TSVN(const double* z, const double* P, const double* 
 VORN_API int32_t VORN_CALL TLVN(const double* x, const double* P, double* L, double* rec,
                                 int32_t* status);
 /* Saturation pressure at T [K]; *L == 0 dew point (set to 0), else bubble
- * point (*L unchanged). */
+ * point with liquid fraction *L (unchanged); *L outside [0, 1] is invalid
+ * input (VORN_INVALID_INPUT). */
 VORN_API int32_t VORN_CALL PLVN(const double* x, const double* T, double* L, double* rec,
                                 int32_t* status);
 /* Bubble point at P [Pa] by the K-value model; always writes rec (there is no

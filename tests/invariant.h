@@ -30,15 +30,11 @@ struct Input {
     double b;  // T for HTVN, h for THVN, s for TSVN, L for TLVN and PLVN; unused otherwise
 };
 
-// Calls the routine on a workspace and checks the invariant; returns an empty
-// string when it holds, else what is wrong.
-inline std::string check_invariant(vorn_workspace* ws, const Input& in) {
-    double rec[VORN_RECORD_FIELDS];
-    double before[VORN_RECORD_FIELDS];
-    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = -1234.5 - i;  // a recognisable pattern
-    std::memcpy(before, rec, sizeof rec);
+// Calls the routine of in on a workspace; L receives the liquid fraction the
+// routine hands back (in.b for those without one). Returns the status.
+inline int32_t call(vorn_workspace* ws, const Input& in, double* rec, double& L) {
     int32_t status = 0;
-    double L = in.b;
+    L = in.b;
     const double a = in.a, b = in.b;
     switch (in.routine) {
         case Routine::htvn: vorn_htvn(ws, in.comp, &a, &b, rec, &status); break;
@@ -48,8 +44,21 @@ inline std::string check_invariant(vorn_workspace* ws, const Input& in) {
         case Routine::plvn: vorn_plvn(ws, in.comp, &a, &L, rec, &status); break;
         case Routine::bubble: vorn_bubble(ws, in.comp, &a, rec, &status); break;
         case Routine::dew: vorn_dew(ws, in.comp, &a, rec, &status); break;
-        default: return "bad routine";
+        default: status = -1; break;
     }
+    return status;
+}
+
+// Calls the routine on a workspace and checks the invariant; returns an empty
+// string when it holds, else what is wrong.
+inline std::string check_invariant(vorn_workspace* ws, const Input& in) {
+    double rec[VORN_RECORD_FIELDS];
+    double before[VORN_RECORD_FIELDS];
+    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = -1234.5 - i;  // a recognisable pattern
+    std::memcpy(before, rec, sizeof rec);
+    double L = 0.0;
+    const int32_t status = call(ws, in, rec, L);
+    if (status == -1) return "bad routine";
     const bool unchanged = std::memcmp(before, rec, sizeof rec) == 0;
     const std::string who = routine_name(in.routine);
     if (in.routine == Routine::bubble || in.routine == Routine::dew) {

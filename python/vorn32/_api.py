@@ -34,6 +34,7 @@ class Status(enum.IntEnum):
     SAT_NOT_CONVERGED = 6
     SAT_TRIVIAL = 7
     NOT_FINITE = 8
+    TARGET_NOT_MET = 9
     NO_LIQUID_ROOT = 56
     NO_VAPOUR_ROOT = 57
     FLASH_NOT_CONVERGED = 58
@@ -280,7 +281,9 @@ def from_enthalpy(z, P, h):
        normal boiling point)
 
     The temperature is searched between 63.15 and 373.15 K; a target outside
-    that range raises `VornError` with code 2 (VORN_NOT_BRACKETED).
+    that range raises `VornError` with code 2 (VORN_NOT_BRACKETED), a state
+    whose enthalpy misses h by more than 1e-5 relative code 9
+    (VORN_TARGET_NOT_MET).
     """
     return _call("thvn", composition(z), _pressure(P), _real("h", h))
 
@@ -292,6 +295,9 @@ def from_entropy(z, P, s):
     P  pressure [Pa], > 0
     s  molar entropy [J/(mol K)] (zero for each pure ideal gas at its normal
        boiling point and 100 kPa)
+
+    As `from_enthalpy`: codes 2 and 9 when the target is not bracketed or
+    not met.
     """
     return _call("tsvn", composition(z), _pressure(P), _real("s", s))
 

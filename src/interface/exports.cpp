@@ -16,6 +16,7 @@
 
 #include "eos/eos.h"
 #include "equilibrium/bubble.h"
+#include "model/constants.h"
 #include "interface/workspace_handle.h"
 #include "model/record.h"
 #include "solvers/htvn.h"
@@ -55,9 +56,11 @@ bool valid_temperature(double T) {
 // every field is finite; otherwise the caller's record stays as it was and
 // the status says why. This is the last line of defence for states at the
 // edge of what double precision represents (pressures of 1e-200 Pa, say),
-// where the arithmetic underflows.
-template <class Call>
-void guarded(double* rec, int32_t* status, Call call) {
+// where the arithmetic underflows. A successful result must also pass the
+// routine's own acceptance test (accept(work) false: status
+// VORN_TARGET_NOT_MET, record left unchanged).
+template <class Call, class Accept>
+void guarded(double* rec, int32_t* status, Call call, Accept accept) {
     double work[VORN_RECORD_FIELDS];
     int st = *status;
     const bool written = call(work, st);
@@ -69,7 +72,38 @@ void guarded(double* rec, int32_t* status, Call call) {
             return;
         }
     }
+    if (st == VORN_OK && !accept(work)) {
+        *status = VORN_TARGET_NOT_MET;
+        return;
+    }
     std::memcpy(rec, work, sizeof work);
+}
+
+template <class Call>
+void guarded(double* rec, int32_t* status, Call call) {
+    guarded(rec, status, call, [](const double*) { return true; });
+}
+
+// THVN and TSVN must hand back a state that has the enthalpy or entropy asked
+// for. The search stops on a relative residual of 1e-6 or a closed bracket;
+// where it closed on a jump it splits the phases, and that split can miss
+// (near a dew point, or for a feed that does not sum to one). A result is
+// accepted when the system value is within 1e-5 of the target, relative to
+// |h| or R T (|s| or R) so that targets near zero are judged on the scale of
+// the state.
+constexpr double kTargetTolerance = 1e-5;
+
+bool meets_target(double value, double target, double scale) {
+    return std::fabs(value - target) <= kTargetTolerance * std::max(std::fabs(target), scale);
+}
+
+bool meets_enthalpy(const double* rec, double h) {
+    return meets_target(rec[VORN_FIELD_MIXTURE_ENTHALPY], h,
+                        vorn::kGasConstant * rec[VORN_FIELD_TEMPERATURE]);
+}
+
+bool meets_entropy(const double* rec, double s) {
+    return meets_target(rec[VORN_FIELD_MIXTURE_ENTROPY], s, vorn::kGasConstant);
 }
 
 // --- the routines on a given workspace
@@ -91,8 +125,10 @@ int32_t run_thvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    guarded(rec, status,
-            [&](double* out, int& st) { return vorn::THVN(ws, z, *P, *h, out, st); });
+    const double target = *h;
+    guarded(
+        rec, status, [&](double* out, int& st) { return vorn::THVN(ws, z, *P, target, out, st); },
+        [&](const double* out) { return meets_enthalpy(out, target); });
     return 0;
 }
 
@@ -102,8 +138,10 @@ int32_t run_tsvn(Workspace& ws, const double* z, const double* P, const double* 
         *status = VORN_INVALID_INPUT;
         return 0;
     }
-    guarded(rec, status,
-            [&](double* out, int& st) { return vorn::TSVN(ws, z, *P, *s, out, st); });
+    const double target = *s;
+    guarded(
+        rec, status, [&](double* out, int& st) { return vorn::TSVN(ws, z, *P, target, out, st); },
+        [&](const double* out) { return meets_entropy(out, target); });
     return 0;
 }
 
@@ -122,7 +160,8 @@ int32_t run_tlvn(Workspace& ws, const double* x, const double* P, double* L, dou
 
 int32_t run_plvn(Workspace& ws, const double* x, const double* T, double* L, double* rec,
                  int32_t* status) {
-    if (!valid_composition(x) || !valid_temperature(*T) || !std::isfinite(*L)) {
+    // L is the liquid fraction of the bubble point (0 selects the dew point).
+    if (!valid_composition(x) || !valid_temperature(*T) || !(*L >= 0.0 && *L <= 1.0)) {
         *status = VORN_INVALID_INPUT;
         return 0;
     }
@@ -150,13 +189,15 @@ bool mark_not_computed(double* rec) {
 }
 
 // Status of a completed saturation point: the search result, a record whose
-// two phases are the same fluid (no saturation state there), or fields that
-// could not be computed.
+// two phases are the same fluid or whose vapour is denser than its liquid (no
+// saturation state there), or fields that could not be computed.
 int32_t saturation_status(vorn::SatSearch search, double* rec) {
     const bool not_computed = mark_not_computed(rec);
     if (search != vorn::SatSearch::converged) return VORN_SAT_NOT_CONVERGED;
     if (vorn::identical_phases(rec[VORN_FIELD_LIQUID_MOLAR_DENSITY],
                                rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY]))
+        return VORN_SAT_TRIVIAL;
+    if (rec[VORN_FIELD_VAPOUR_MASS_DENSITY] > rec[VORN_FIELD_LIQUID_MASS_DENSITY])
         return VORN_SAT_TRIVIAL;
     if (not_computed) return VORN_NOT_FINITE;
     return VORN_OK;
@@ -409,6 +450,9 @@ VORN_API const char* vorn_status_message(int32_t code) {
             return "no saturation state: the two phases came out identical";
         case VORN_NOT_FINITE:
             return "the result is not finite: the state lies outside what the model can represent";
+        case VORN_TARGET_NOT_MET:
+            return "target not met: the state found does not have the enthalpy or entropy asked "
+                   "for";
         case VORN_NO_LIQUID_ROOT: return "no liquid-side density root";
         case VORN_NO_VAPOUR_ROOT: return "no vapour-side density root";
         case VORN_FLASH_NOT_CONVERGED:

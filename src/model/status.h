@@ -19,6 +19,7 @@ constexpr int kTsatBracketing = VORN_TSAT_BRACKETING;        // TLVN stage 2
 constexpr int kSatNotConverged = VORN_SAT_NOT_CONVERGED;     // vorn_bubble/vorn_dew
 constexpr int kSatTrivial = VORN_SAT_TRIVIAL;                // vorn_bubble/vorn_dew
 constexpr int kNotFinite = VORN_NOT_FINITE;                  // the exports' guard
+constexpr int kTargetNotMet = VORN_TARGET_NOT_MET;           // the exports' guard (THVN/TSVN)
 constexpr int kNoLiquidRoot = VORN_NO_LIQUID_ROOT;           // RHOLIQ, and the solvers above it
 constexpr int kNoVapourRoot = VORN_NO_VAPOUR_ROOT;           // RHOVAP, and the solvers above it
 constexpr int kFlashNotConverged = VORN_FLASH_NOT_CONVERGED; // FLASH
@@ -39,7 +40,7 @@ constexpr int kTsatrfKChanging = 66;
 
 constexpr int kPublicCodes[] = {kOk,           kInvalidInput,      kNotBracketed,   kEvaluationLimit,
                                 kTsatEstimate, kTsatBracketing,    kSatNotConverged, kSatTrivial,
-                                kNotFinite,    kNoLiquidRoot,      kNoVapourRoot,   kFlashNotConverged,
+                                kNotFinite,    kTargetNotMet,      kNoLiquidRoot,      kNoVapourRoot,   kFlashNotConverged,
                                 kTsatRefinement, kPsatFailed};
 constexpr bool is_public_code(int code) {
     for (int c : kPublicCodes)

@@ -340,7 +340,7 @@ static void run_batches(void) {
 
 /* Functions of no state: messages and the temperature window. */
 static void run_plain(void) {
-    static const int32_t kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 56, 57, 58, 65, 66, -1, 999};
+    static const int32_t kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 56, 57, 58, 65, 66, -1, 999};
     message_fn message = (message_fn)lib_sym("vorn_status_message");
     double_fn low = (double_fn)lib_sym("vorn_temperature_low");
     double_fn high = (double_fn)lib_sym("vorn_temperature_high");

@@ -1,0 +1,112 @@
+// Results that are physically wrong are reported as failures, not handed back
+// as success: a temperature search that misses its own target (status 9), a
+// liquid fraction outside [0, 1] (status 1), a bubble or dew point whose
+// vapour is denser than its liquid (status 7).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "invariant.h"
+
+namespace {
+
+using vorn_test::Input;
+using vorn_test::Routine;
+
+struct Case {
+    const char* name;
+    Input in;
+    int32_t status;
+};
+
+const Case kCases[] = {
+    // the search closes on the jump at the dew point and the split misses:
+    // field 25 came out 6842.98 J/mol
+    {"THVN O2-Ar near its dew point", {Routine::thvn, {0.0, 0.0965063, 0.9034937}, 153886.49, 6857.74},
+     VORN_TARGET_NOT_MET},
+    // field 26 came out 0.37134 J/(mol K)
+    {"TSVN O2-Ar near its dew point", {Routine::tsvn, {0.0, 0.158983, 0.841017}, 6427.6, 0.46601},
+     VORN_TARGET_NOT_MET},
+    // a feed summing to 3.19: the search's state has h = -677.70 J/mol
+    {"THVN feed not summing to one", {Routine::thvn, {1.2255, 0.99905, 0.964}, 34751.18, -7498.12},
+     VORN_TARGET_NOT_MET},
+    // targets that are met stay successes
+    {"THVN air two-phase at 1 atm", {Routine::thvn, {0.7812, 0.0093, 0.2095}, 101325.0, 3000.0},
+     VORN_OK},
+    {"TSVN air vapour at 1 atm", {Routine::tsvn, {0.7812, 0.0093, 0.2095}, 101325.0, 40.0}, VORN_OK},
+    {"TSVN air target near zero", {Routine::tsvn, {0.7812, 0.0093, 0.2095}, 101325.0, 0.0}, VORN_OK},
+    // the liquid fraction of a bubble point is a fraction
+    {"PLVN L = -0.5", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 80.0, -0.5}, VORN_INVALID_INPUT},
+    {"PLVN L = 1.5", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 80.0, 1.5}, VORN_INVALID_INPUT},
+    {"PLVN L = -0", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 80.0, -0.0}, VORN_OK},
+    {"PLVN L = 0.5", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 80.0, 0.5}, VORN_OK},
+    {"PLVN L = 1", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 80.0, 1.0}, VORN_OK},
+    // above the critical region the K-value searches end on a "vapour"
+    // denser than the "liquid" (638.9 and 623.4 kg/m3 at 50 MPa)
+    {"bubble air 50 MPa", {Routine::bubble, {0.7812, 0.0093, 0.2095}, 5e7, 0.0}, VORN_SAT_TRIVIAL},
+    {"dew air 50 MPa", {Routine::dew, {0.7812, 0.0093, 0.2095}, 5e7, 0.0}, VORN_SAT_TRIVIAL},
+    {"bubble air 10 MPa", {Routine::bubble, {0.7812, 0.0093, 0.2095}, 1e7, 0.0}, VORN_SAT_TRIVIAL},
+    {"bubble air 1 GPa", {Routine::bubble, {0.7812, 0.0093, 0.2095}, 1e9, 0.0}, VORN_SAT_TRIVIAL},
+    {"bubble air 1 atm", {Routine::bubble, {0.7812, 0.0093, 0.2095}, 101325.0, 0.0}, VORN_OK},
+    {"dew air 3 MPa", {Routine::dew, {0.7812, 0.0093, 0.2095}, 3e6, 0.0}, VORN_SAT_NOT_CONVERGED},
+};
+
+TEST(ResultChecks, WrongResultsAreFailures) {
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Case& c : kCases) {
+        vorn_workspace_reset(ws);
+        double rec[VORN_RECORD_FIELDS], before[VORN_RECORD_FIELDS];
+        for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = -1234.5 - i;
+        std::memcpy(before, rec, sizeof rec);
+        double L = 0.0;
+        EXPECT_EQ(vorn_test::call(ws, c.in, rec, L), c.status) << c.name;
+        const bool written = std::memcmp(before, rec, sizeof rec) != 0;
+        const bool saturation = c.in.routine == Routine::bubble || c.in.routine == Routine::dew;
+        // the K-value routines always write their record; the others only on success
+        EXPECT_EQ(written, saturation || c.status == VORN_OK) << c.name;
+        if (c.status == VORN_INVALID_INPUT) EXPECT_EQ(L, c.in.b) << c.name;
+        vorn_workspace_reset(ws);
+        EXPECT_EQ(vorn_test::check_invariant(ws, c.in), "") << c.name;
+    }
+    vorn_workspace_destroy(ws);
+}
+
+TEST(ResultChecks, AcceptedTemperatureSearchesMeetTheirTarget) {
+    // over a sweep of air-like feeds and targets every success of THVN and
+    // TSVN has the enthalpy / entropy asked for within the documented 1e-5
+    const double R = 8.314299583435059;
+    vorn_workspace* ws = vorn_workspace_create();
+    int ok = 0;
+    for (double P : {5e3, 101325.0, 5e5, 2e6, 3e6}) {
+        for (double x_o2 : {0.0, 0.2095, 0.5, 0.9, 1.0}) {
+            const double z[3] = {1.0 - x_o2 - (x_o2 > 0 && x_o2 < 1 ? 0.01 : 0.0),
+                                 x_o2 > 0 && x_o2 < 1 ? 0.01 : 0.0, x_o2};
+            for (double h = -6000.0; h <= 14000.0; h += 500.0) {
+                double rec[VORN_RECORD_FIELDS];
+                int32_t status = 0;
+                vorn_workspace_reset(ws);
+                vorn_thvn(ws, z, &P, &h, rec, &status);
+                if (status != VORN_OK) continue;
+                ++ok;
+                const double scale = std::max(std::fabs(h), R * rec[VORN_FIELD_TEMPERATURE]);
+                EXPECT_LE(std::fabs(rec[VORN_FIELD_MIXTURE_ENTHALPY] - h), 1e-5 * scale)
+                    << "P " << P << " x_O2 " << x_o2 << " h " << h;
+            }
+            for (double s = -110.0; s <= 60.0; s += 5.0) {
+                double rec[VORN_RECORD_FIELDS];
+                int32_t status = 0;
+                vorn_workspace_reset(ws);
+                vorn_tsvn(ws, z, &P, &s, rec, &status);
+                if (status != VORN_OK) continue;
+                ++ok;
+                EXPECT_LE(std::fabs(rec[VORN_FIELD_MIXTURE_ENTROPY] - s),
+                          1e-5 * std::max(std::fabs(s), R))
+                    << "P " << P << " x_O2 " << x_o2 << " s " << s;
+            }
+        }
+    }
+    EXPECT_GT(ok, 500);
+    vorn_workspace_destroy(ws);
+}
+
+}  // namespace
