@@ -9,7 +9,8 @@
 #   run-wine-test.sh cleanup WORK                stop Wine, remove the prefix
 #
 # Exits 77 (reported by ctest as skipped) when the cross compiler or Wine
-# for the architecture is not installed.
+# for the architecture is not installed; under CI=true, where they must be,
+# that is a failure (exit 1).
 set -uo pipefail
 mode=${1:?mode}
 work=${2:?work directory}
@@ -23,7 +24,10 @@ export WINEPREFIX=$work/wineprefix
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-skip() { echo "SKIPPED: $*"; exit 77; }
+skip() {
+  if [ "${CI:-}" = true ]; then echo "FAILED: $* (under CI=true nothing may be skipped)"; exit 1; fi
+  echo "SKIPPED: $*"; exit 77
+}
 
 # Debian keeps the loaders in /usr/lib/wine: wine for 32-bit programs
 # (package wine32:i386), wine64 for 64-bit ones (package wine64).
