@@ -9,19 +9,29 @@ fuzz_seconds=${VORN_FUZZ_SECONDS:-120}
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the test suite"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
-  -DVORN_BUILD_BENCH=OFF -DVORN_PYTHON_TESTS=OFF >/dev/null
+  -DVORN_BUILD_BENCH=OFF -DVORN_PYTHON_TESTS=OFF -DVORN_WINDOWS_TESTS=OFF >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
-# the Windows tests cross-build their own DLLs and are run by the main suite
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -E '^windows\.' -j "$jobs" \
-  --output-on-failure | tail -n 4
+# The Windows tests cross-build their own DLLs, the package tests build and
+# install trees of their own: both are left to the main suite. The log shows
+# ctest's whole summary (what passed, what did not run, what failed); the
+# whole output when a test failed.
+log=build-asan/ctest.log
+if ! ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -E '^package\.' -j "$jobs" \
+     --output-on-failure --no-tests=error >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+sed -n '/tests passed, /,$p' "$log"
 
 echo "== ThreadSanitizer: workspaces on many threads and the batch routines"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
-  -DVORN_BUILD_TOOLS=OFF -DVORN_BUILD_BENCH=OFF -DVORN_PYTHON_TESTS=OFF >/dev/null
+  -DVORN_BUILD_TOOLS=OFF -DVORN_BUILD_BENCH=OFF -DVORN_PYTHON_TESTS=OFF -DVORN_WINDOWS_TESTS=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_api_threads_test >/dev/null
-TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/test_api_threads_test | tail -n 3
+TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/test_api_threads_test >build-tsan/threads.log 2>&1 ||
+  { cat build-tsan/threads.log; exit 1; }
+grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests? ran|DISABLED' build-tsan/threads.log
 
 echo "== libFuzzer over the seven routines (${fuzz_seconds} s)"
 ./scripts/fuzz.sh "$fuzz_seconds"

@@ -494,8 +494,18 @@ bool have_gnuplot() {
     return false;
 }
 
+// Without gnuplot the diagram tests are skipped; under CI=true, where the
+// package list installs it, that is a failure.
+#define SKIP_WITHOUT_GNUPLOT()                                                            \
+    do {                                                                                  \
+        if (have_gnuplot()) break;                                                        \
+        const char* ci = std::getenv("CI");                                               \
+        if (ci && std::string(ci) == "true") FAIL() << "gnuplot is not installed (CI=true)"; \
+        GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";                 \
+    } while (0)
+
 TEST(Cli, DiagramsAreImagesOfTheRequestedType) {
-    if (!have_gnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+    SKIP_WITHOUT_GNUPLOT();
     Scratch s;
     struct Case {
         std::vector<std::string> args;
@@ -526,7 +536,7 @@ TEST(Cli, DiagramsAreImagesOfTheRequestedType) {
 }
 
 TEST(Cli, DiagramFileNamesCannotReachGnuplot) {
-    if (!have_gnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+    SKIP_WITHOUT_GNUPLOT();
     Scratch s;
     // A name that would end a quoted string and run a command if it were
     // written into the script.
