@@ -10,12 +10,16 @@
 // or one of the strings "nan", "inf", "-inf".
 #pragma once
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "vorn32.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +79,13 @@ inline double as_number(const nlohmann::json& v) {
     return v.get<double>();
 }
 
+// The numbers of a JSON array, each read by as_number.
+inline std::vector<double> as_numbers(const nlohmann::json& v) {
+    std::vector<double> out;
+    for (const nlohmann::json& e : v) out.push_back(as_number(e));
+    return out;
+}
+
 // A number as a data file holds it, read back by as_number to the same bits:
 // the shortest decimal that reads back exactly (at most 17 significant
 // digits; a negative zero keeps its sign), a non-finite value as its string.
@@ -91,6 +102,42 @@ inline bool agree(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
     if (std::isinf(a) || std::isinf(b)) return a == b;
     return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-15;
+}
+
+// A computed record agrees with a sample record's fields, each by agree;
+// the message names every field that does not.
+inline ::testing::AssertionResult agrees_with_record(const double* rec,
+                                                     const nlohmann::json& expected) {
+    constexpr size_t kFields = VORN_RECORD_FIELDS;
+    if (!expected.is_array() || expected.size() != kFields)
+        return ::testing::AssertionFailure()
+               << "the sample record has " << expected.size() << " fields, not " << kFields;
+    std::ostringstream differ;
+    differ.precision(17);
+    for (size_t n = 0; n < kFields; ++n) {
+        const double want = as_number(expected[n]);
+        if (!agree(rec[n], want))
+            differ << "\n  field " << n + 1 << ": " << rec[n] << " vs " << want;
+    }
+    if (differ.tellp() == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "fields that differ (computed vs recorded):"
+                                         << differ.str();
+}
+
+// Runs `check` on each sample record of routine fn ("" for every record),
+// under a trace of the record's line; `check` returns false for a record it
+// passes over. Gives the number of records checked (none when the file holds
+// no record of fn, which fails).
+inline int for_each_sample(const std::string& fn,
+                           const std::function<bool(const nlohmann::json&)>& check) {
+    const std::vector<SampleRecord> cases = fn.empty() ? sample_records() : sample_records(fn);
+    EXPECT_FALSE(cases.empty()) << "no sample record of " << (fn.empty() ? "any routine" : fn);
+    int checked = 0;
+    for (const SampleRecord& sample : cases) {
+        SCOPED_TRACE(sample.line.substr(0, 90));
+        if (check(sample.data)) ++checked;
+    }
+    return checked;
 }
 
 }  // namespace vorn_test

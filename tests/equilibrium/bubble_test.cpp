@@ -224,28 +224,16 @@ TEST(Bubble, FailedDensitySearchGivesNanFields) {
 
 // ---- the sample records of an independent implementation ----
 
-using nlohmann::json;
-using vorn_test::agree;
-using vorn_test::as_number;
-
 TEST(Bubble, ReproducesTheSampleRecords) {
-    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records();
-    ASSERT_FALSE(cases.empty());
-    int checked = 0;
-    for (const vorn_test::SampleRecord& sample : cases) {
-        const json& c = sample.data;
+    const int checked = vorn_test::for_each_sample("", [](const nlohmann::json& c) {
         const bool is_bubble = c["fn"] == "bubble";
-        if (!is_bubble && c["fn"] != "dew") continue;
-        const std::vector<double> comp = c[is_bubble ? "x" : "y"].get<std::vector<double>>();
-        SCOPED_TRACE(sample.line.substr(0, 80));
-        const Result r = is_bubble ? bubble(comp.data(), c["P"]) : dew(comp.data(), c["P"]);
-        const json& expected = c["record"];
-        ASSERT_EQ(expected.size(), static_cast<size_t>(kRecordFields));
-        for (int n = 0; n < kRecordFields; ++n)
-            EXPECT_TRUE(agree(r.rec[n], as_number(expected[n])))
-                << "field " << n + 1 << ": " << r.rec[n] << " vs " << as_number(expected[n]);
-        ++checked;
-    }
+        if (!is_bubble && c["fn"] != "dew") return false;
+        const std::vector<double> comp = vorn_test::as_numbers(c[is_bubble ? "x" : "y"]);
+        const double P = vorn_test::as_number(c["P"]);
+        const Result r = is_bubble ? bubble(comp.data(), P) : dew(comp.data(), P);
+        EXPECT_TRUE(vorn_test::agrees_with_record(r.rec, c["record"]));
+        return true;
+    });
     EXPECT_EQ(checked, 4);
 }
 

@@ -136,16 +136,11 @@ TEST(Kvalue, SumIsMinusOnePlusTheUnnormalisedVapour) {
 // bubble tolerance of 0; at the recorded dew temperature and liquid, K x
 // gives back the dew vapour within the substitution tolerance.
 TEST(Kvalue, ReproducesTheBubbleAndDewRecords) {
-    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records();
-    ASSERT_FALSE(cases.empty());
-    int checked = 0;
-    for (const vorn_test::SampleRecord& sample : cases) {
-        const json& c = sample.data;
+    const int checked = vorn_test::for_each_sample("", [](const json& c) {
         const std::string fn = c["fn"];
-        if (fn != "bubble" && fn != "dew") continue;
-        SCOPED_TRACE(sample.line.substr(0, 90));
-        const std::vector<double> rec = c["record"].get<std::vector<double>>();
-        const double P = c["P"], T = rec[1];
+        if (fn != "bubble" && fn != "dew") return false;
+        const std::vector<double> rec = vorn_test::as_numbers(c["record"]);
+        const double P = vorn_test::as_number(c["P"]), T = rec[1];
         const double x[3] = {rec[39], rec[40], rec[41]};
         const double y[3] = {rec[59], rec[60], rec[61]};
         const Result r = kvalue(P, T, x);
@@ -155,8 +150,8 @@ TEST(Kvalue, ReproducesTheBubbleAndDewRecords) {
         } else {
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.y[i], y[i], 1e-5) << i;
         }
-        ++checked;
-    }
+        return true;
+    });
     EXPECT_EQ(checked, 4);
 }
 

@@ -12,35 +12,19 @@
 #include "model/constants.h"
 #include "model/record.h"
 #include "sample_records.h"
+#include "solver_fixtures.h"
 #include "solvers/htvn.h"
 #include "solvers/workspace.h"
 
 namespace vorn {
 namespace {
 
-constexpr double kAir[3] = {0.7812, 0.0093, 0.2095};
-
-// Record field n (one-based).
-double field(const double* rec, int n) { return rec[n - 1]; }
+using namespace vorn_test;
 
 const int kLiquidBlock[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 31, 35, 37, 40, 41, 42};
 const int kVapourBlock[] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 32, 36, 38, 60, 61, 62};
 
 bool is_unused(int n) { return n == 34 || (n >= 43 && n <= 59) || n >= 63; }
-
-struct Result {
-    double rec[kRecordFields];
-    int status;
-};
-
-Result run(const double* z, double P_pa, double T) {
-    auto ws = std::make_unique<Workspace>();
-    Result r;
-    for (double& v : r.rec) v = -7.0;  // anything but the values a call writes
-    r.status = 0;
-    HTVN(*ws, z, P_pa, T, r.rec, r.status);
-    return r;
-}
 
 TEST(Htvn, AirPhaseRulesAndMaterialBalance) {
     enum Kind { kLiquid, kTwoPhase, kVapour };
@@ -58,7 +42,7 @@ TEST(Htvn, AirPhaseRulesAndMaterialBalance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = run(kAir, c.P, c.T);
+        const Result r = run_htvn(kAir, c.P, c.T);
         ASSERT_EQ(r.status, 0);
         const double* rec = r.rec;
         const double aL = field(rec, 3), aV = field(rec, 4);
@@ -150,7 +134,7 @@ TEST(Htvn, AbsentPhaseValuesOfAnEarlierCallDoNotReachTheRecord) {
     ASSERT_EQ(status, 0);
     HTVN(*ws, kAir, 101325.0, 70.0, rec, status);
     ASSERT_EQ(status, 0);
-    const Result fresh = run(kAir, 101325.0, 70.0);
+    const Result fresh = run_htvn(kAir, 101325.0, 70.0);
     for (int n = 1; n <= kRecordFields; ++n)
         EXPECT_NEAR(rec[n - 1], fresh.rec[n - 1], 1e-12 * std::fabs(fresh.rec[n - 1]))
             << "field " << n;
@@ -171,37 +155,24 @@ TEST(Htvn, FailingCallLeavesTheRecordAsPassed) {
     // The same workspace then serves a good state as a fresh one would.
     HTVN(*ws, kAir, 101325.0, 80.0, rec, status);
     EXPECT_EQ(status, 0);
-    const Result fresh = run(kAir, 101325.0, 80.0);
+    const Result fresh = run_htvn(kAir, 101325.0, 80.0);
     for (int n = 0; n < kRecordFields; ++n)
         EXPECT_NEAR(rec[n], fresh.rec[n], 1e-12 * std::fabs(fresh.rec[n])) << "field " << n + 1;
 }
 
 // ---- the sample records of an independent implementation ----
 
-using nlohmann::json;
-using vorn_test::agree;
-using vorn_test::as_number;
-
 TEST(Htvn, ReproducesTheSampleRecords) {
-    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records("htvn");
-    ASSERT_FALSE(cases.empty());
-    int checked = 0;
-    for (const vorn_test::SampleRecord& sample : cases) {
-        const json& c = sample.data;
-        const double P = c["P"], T = c["T"];
+    const int checked = for_each_sample("htvn", [](const nlohmann::json& c) {
+        const double P = as_number(c["P"]), T = as_number(c["T"]);
         // Inputs the export layer rejects are not this routine's business.
-        if (!(std::isfinite(P) && P > 0.0 && std::isfinite(T) && T > 0.0)) continue;
-        const std::vector<double> z = c["z"].get<std::vector<double>>();
-        SCOPED_TRACE(sample.line.substr(0, 90));
-        const Result r = run(z.data(), P, T);
+        if (!(std::isfinite(P) && P > 0.0 && std::isfinite(T) && T > 0.0)) return false;
+        const std::vector<double> z = as_numbers(c["z"]);
+        const Result r = run_htvn(z.data(), P, T);
         EXPECT_EQ(r.status, c["status"].get<int>());
-        const json& expected = c["record"];
-        ASSERT_EQ(expected.size(), static_cast<size_t>(kRecordFields));
-        for (int n = 0; n < kRecordFields; ++n)
-            EXPECT_TRUE(agree(r.rec[n], as_number(expected[n])))
-                << "field " << n + 1 << ": " << r.rec[n] << " vs " << as_number(expected[n]);
-        ++checked;
-    }
+        EXPECT_TRUE(agrees_with_record(r.rec, c["record"]));
+        return true;
+    });
     EXPECT_EQ(checked, 7);
 }
 

@@ -14,6 +14,8 @@
 #include "model/constants.h"
 #include "model/record.h"
 #include "sample_records.h"
+#include "saturation_checks.h"
+#include "solver_fixtures.h"
 #include "solvers/plvn.h"
 #include "solvers/tlvn.h"
 #include "solvers/workspace.h"
@@ -21,36 +23,7 @@
 namespace vorn {
 namespace {
 
-constexpr double kAir[3] = {0.7812, 0.0093, 0.2095};
-constexpr double kArgon[3] = {0.0, 1.0, 0.0};
-constexpr double kSentinel = -7.0;  // anything but a value a call writes
-
-double field(const double* rec, int n) { return rec[n - 1]; }
-
-struct Result {
-    double rec[kRecordFields];
-    int status;
-    double L;
-};
-
-Result run_plvn(const double* x, double T, double L, double fill = kSentinel) {
-    auto ws = std::make_unique<Workspace>();
-    Result r;
-    for (double& v : r.rec) v = fill;
-    r.status = -1;
-    r.L = L;
-    PLVN(*ws, x, T, r.L, r.rec, r.status);
-    return r;
-}
-
-Result run_tlvn(const double* x, double P_pa, double L) {
-    auto ws = std::make_unique<Workspace>();
-    Result r;
-    r.status = -1;
-    r.L = L;
-    TLVN(*ws, x, P_pa, r.L, r.rec, r.status);
-    return r;
-}
+using namespace vorn_test;
 
 TEST(Plvn, GivesBackThePressureOfTheSaturationTemperature) {
     // TLVN's bubble point stops at |1 - sum x K| <= 8e-6, which is a relative
@@ -125,18 +98,9 @@ TEST(Plvn, EqualFugacitiesAtAHighBubblePressure) {
     for (int i = 0; i < 3; ++i) sy += (y[i] = field(r.rec, 60 + i));
     EXPECT_NEAR(sy, 1.0, 5e-8);  // the bubble condition sum x K = 1
     for (double& v : y) v /= sy;
-    auto ws = std::make_unique<Workspace>();
-    EOSSET(ws->eos, kCodes, kComponents, T);
-    MIXCOF mixL, mixV;
-    int status = 0;
-    const double rhoL = RHOLIQ(ws->eos, kGasConstant, T, P, kAir, 3, mixL, status);
-    const double rhoV = RHOVAP(ws->eos, kGasConstant, T, P, y, 3, mixV, status);
-    EXPECT_GT(rhoL, 2.0 * rhoV);
-    for (int k = 0; k < 3; ++k) {
-        const double gL = FUGLN(ws->eos, rhoL, kGasConstant, T, kAir, 3, mixL, k);
-        const double gV = FUGLN(ws->eos, rhoV, kGasConstant, T, y, 3, mixV, k);
-        EXPECT_NEAR(kAir[k] * std::exp(gL - gV) * rhoL / rhoV / y[k], 1.0, 1e-6) << k;
-    }
+    const Coexistence c = coexistence(T, P, kAir, y);
+    EXPECT_GT(c.rhoL, 2.0 * c.rhoV);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(c.ratio[k], 1.0, 1e-6) << k;
 }
 
 TEST(Plvn, DewSearchOfAPureFluidStartsAtTheIdealPressure) {
@@ -178,10 +142,7 @@ TEST(Plvn, FailuresLeaveRecordAndLiquidFractionUntouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = run_plvn(c.x, c.T, c.L);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.L, c.L);
-        for (int n = 1; n <= kRecordFields; ++n) EXPECT_EQ(field(r.rec, n), kSentinel);
+        expect_failed_untouched(run_plvn(c.x, c.T, c.L), c.status, c.L);
     }
 }
 
@@ -196,15 +157,11 @@ TEST(Plvn, ClampedVapourDensityInTheBubbleSearchIsReportedAsNoRoot) {
     AUXSET(ws->aux, kCodes, kComponents);
     EOSSET(ws->eos, kCodes, kComponents, T);
     const double P_ideal = -PSATR(ws->aux, T, 1.0, 0);
-    const double pure[3] = {1.0, 0.0, 0.0};
-    MIXCOF mix;
-    int status = -1;
-    EXPECT_EQ(RHOVAP(ws->eos, kGasConstant, T, P_ideal, pure, 3, mix, status), 0.0);
-    EXPECT_EQ(status, 0);
+    expect_clamped_vapour_root(*ws, T, P_ideal, kNitrogen);
 
     PlvnMemory& m = ws->plvn;
     double P = 0.0;
-    status = -1;
+    int status = -1;
     EXPECT_EQ(PBUB(ws->eos, ws->aux, m, kGasConstant, 3, kCodes, x, P, T, 1.0, m.liq.val.x,
                    m.liq.val.rho, m.liq.mix, m.V, m.vap.val.x, m.vap.val.rho, m.vap.mix, status),
               1);
@@ -214,30 +171,17 @@ TEST(Plvn, ClampedVapourDensityInTheBubbleSearchIsReportedAsNoRoot) {
 
 // ---- the sample records of an independent implementation ----
 
-using nlohmann::json;
-using vorn_test::agree;
-using vorn_test::as_number;
-
 TEST(Plvn, ReproducesTheSampleRecords) {
-    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records("plvn");
-    ASSERT_FALSE(cases.empty());
-    int checked = 0;
-    for (const vorn_test::SampleRecord& sample : cases) {
-        const json& c = sample.data;
-        const double T = c["T"], L = c["L"];
-        const std::vector<double> x = c["x"].get<std::vector<double>>();
-        SCOPED_TRACE(sample.line.substr(0, 90));
+    const int checked = for_each_sample("plvn", [](const nlohmann::json& c) {
+        const double T = as_number(c["T"]), L = as_number(c["L"]);
+        const std::vector<double> x = as_numbers(c["x"]);
         // A failing call returns the record it was given, there 80 zeros.
         const Result r = run_plvn(x.data(), T, L, 0.0);
         EXPECT_EQ(r.status, c["status"].get<int>());
         EXPECT_EQ(r.L, L);
-        const json& expected = c["record"];
-        ASSERT_EQ(expected.size(), static_cast<size_t>(kRecordFields));
-        for (int n = 0; n < kRecordFields; ++n)
-            EXPECT_TRUE(agree(r.rec[n], as_number(expected[n])))
-                << "field " << n + 1 << ": " << r.rec[n] << " vs " << as_number(expected[n]);
-        ++checked;
-    }
+        EXPECT_TRUE(agrees_with_record(r.rec, c["record"]));
+        return true;
+    });
     EXPECT_EQ(checked, 3);
 }
 

@@ -17,34 +17,15 @@
 #include "model/constants.h"
 #include "model/record.h"
 #include "sample_records.h"
+#include "saturation_checks.h"
+#include "solver_fixtures.h"
 #include "solvers/tlvn.h"
 #include "solvers/workspace.h"
 
 namespace vorn {
 namespace {
 
-constexpr double kAir[3] = {0.7812, 0.0093, 0.2095};
-constexpr double kArgon[3] = {0.0, 1.0, 0.0};
-constexpr double kSentinel = -7.0;  // anything but a value a call writes
-
-// Record field n (one-based).
-double field(const double* rec, int n) { return rec[n - 1]; }
-
-struct Result {
-    double rec[kRecordFields];
-    int status;
-    double L;
-};
-
-Result run(const double* x, double P_pa, double L, double fill = kSentinel) {
-    auto ws = std::make_unique<Workspace>();
-    Result r;
-    for (double& v : r.rec) v = fill;
-    r.status = -1;
-    r.L = L;
-    TLVN(*ws, x, P_pa, r.L, r.rec, r.status);
-    return r;
-}
+using namespace vorn_test;
 
 // A flash at T and P (kPa) from vapour-pressure K-values, as the bracketing
 // search runs it; returns the vapour fraction.
@@ -66,7 +47,7 @@ double flash_vapour_fraction(const double* z, double P, double T) {
 TEST(Tlvn, LiquidFractionSelectsThePoint) {
     // Only the test against 0 is made: every other value asks for the bubble
     // point and comes back as 1.
-    const Result bubble = run(kAir, 101325.0, 1.0);
+    const Result bubble = run_tlvn(kAir, 101325.0, 1.0);
     ASSERT_EQ(bubble.status, 0);
     struct Case {
         double L_in;
@@ -75,7 +56,7 @@ TEST(Tlvn, LiquidFractionSelectsThePoint) {
     const Case cases[] = {{0.3, 1.0}, {0.5, 1.0}, {-3.0, 1.0}, {1.0, 1.0}, {0.0, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.L_in);
-        const Result r = run(kAir, 101325.0, c.L_in);
+        const Result r = run_tlvn(kAir, 101325.0, c.L_in);
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(r.L, c.L_out);
         EXPECT_EQ(field(r.rec, 3), c.L_out);
@@ -105,8 +86,8 @@ TEST(Tlvn, AgreesWithTheKValueSearchesAtOneAtmosphere) {
     // Below 1500 kPa both methods take their K-values from the same model, so
     // they differ only by their stopping rules.
     const double P_pa = 101325.0;
-    const Result bubble = run(kAir, P_pa, 1.0);
-    const Result dew = run(kAir, P_pa, 0.0);
+    const Result bubble = run_tlvn(kAir, P_pa, 1.0);
+    const Result dew = run_tlvn(kAir, P_pa, 0.0);
     ASSERT_EQ(bubble.status, 0);
     ASSERT_EQ(dew.status, 0);
     auto ws = std::make_unique<Workspace>();
@@ -147,7 +128,7 @@ TEST(Tlvn, EqualFugacitiesAtAnEquationOfStatePoint) {
     const Case cases[] = {{3.0e6, 0.0}, {3.0e6, 1.0}, {3.3e6, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.P_pa + c.L);
-        const Result r = run(kAir, c.P_pa, c.L);
+        const Result r = run_tlvn(kAir, c.P_pa, c.L);
         ASSERT_EQ(r.status, 0);
         const double T = field(r.rec, 2), P = c.P_pa / 1000.0;
         double x[3], y[3], sx = 0.0, sy = 0.0;
@@ -165,22 +146,12 @@ TEST(Tlvn, EqualFugacitiesAtAnEquationOfStatePoint) {
             x[i] /= sx;
             y[i] /= sy;
         }
-        auto ws = std::make_unique<Workspace>();
-        EOSSET(ws->eos, kCodes, kComponents, T);
-        MIXCOF mixL, mixV;
-        int status = 0;
-        const double rhoL = RHOLIQ(ws->eos, kGasConstant, T, P, x, 3, mixL, status);
-        const double rhoV = RHOVAP(ws->eos, kGasConstant, T, P, y, 3, mixV, status);
-        EXPECT_NEAR(rhoL, field(r.rec, 13), 1e-5 * rhoL);
-        EXPECT_NEAR(rhoV, field(r.rec, 14), 1e-5 * rhoV);
-        EXPECT_GT(rhoL, 2.0 * rhoV);
-        for (int k = 0; k < 3; ++k) {
-            // x phiL = y phiV with phiL/phiV = exp(gL - gV) rhoL/rhoV.
-            const double gL = FUGLN(ws->eos, rhoL, kGasConstant, T, x, 3, mixL, k);
-            const double gV = FUGLN(ws->eos, rhoV, kGasConstant, T, y, 3, mixV, k);
-            const double ratio = x[k] * std::exp(gL - gV) * rhoL / rhoV / y[k];
-            EXPECT_NEAR(ratio, 1.0, 1e-5) << "component " << k;
-        }
+        const Coexistence co = coexistence(T, P, x, y);
+        EXPECT_NEAR(co.rhoL, field(r.rec, 13), 1e-5 * co.rhoL);
+        EXPECT_NEAR(co.rhoV, field(r.rec, 14), 1e-5 * co.rhoV);
+        EXPECT_GT(co.rhoL, 2.0 * co.rhoV);
+        // x phiL = y phiV.
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(co.ratio[k], 1.0, 1e-5) << "component " << k;
     }
 }
 
@@ -189,14 +160,14 @@ TEST(Tlvn, TightToleranceSetAppliesAtTwentyFiveHundredKilopascals) {
     // temperature, so at 2500 kPa the bubble point is the temperature at which
     // the flash first put its vapour fraction into the band 0 < V < 1e-4. With
     // the wide set (0 < V < 0.2) this temperature gives V = 0.15.
-    const Result r = run(kAir, 2.5e6, 1.0);
+    const Result r = run_tlvn(kAir, 2.5e6, 1.0);
     ASSERT_EQ(r.status, 0);
     const double V = flash_vapour_fraction(kAir, 2500.0, field(r.rec, 2));
     EXPECT_GT(V, 0.0);
     EXPECT_LT(V, 9.999999747378752e-05);
     // Just above, the refinement moves the temperature onto the bubble
     // condition of the equation of state, and the flash there finds no vapour.
-    const Result above = run(kAir, 2.50001e6, 1.0);
+    const Result above = run_tlvn(kAir, 2.50001e6, 1.0);
     ASSERT_EQ(above.status, 0);
     EXPECT_EQ(flash_vapour_fraction(kAir, 2500.01, field(above.rec, 2)), 0.0);
 }
@@ -213,7 +184,7 @@ TEST(Tlvn, RefinementKeepsTheTemperatureBetweenTheBlendLimits) {
                           {2500.0, true},  {2600.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.P);
-        const Result ref = run(kAir, c.P * 1000.0, 1.0);
+        const Result ref = run_tlvn(kAir, c.P * 1000.0, 1.0);
         ASSERT_EQ(ref.status, 0);
         const double T0 = field(ref.rec, 2) + 0.05;
         auto ws = std::make_unique<Workspace>();
@@ -246,7 +217,7 @@ TEST(Tlvn, PureArgonBubblePointConvergesThroughTheMovedWindow) {
     // The bracketing ends 0.03 K from the model's bubble point with a step of
     // about 4e-5 K; the false position cannot cover that in 100 passes, and the
     // window that follows must move with the sign of the residual.
-    const Result r = run(kArgon, 101325.0, 1.0);
+    const Result r = run_tlvn(kArgon, 101325.0, 1.0);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.L, 1.0);
     // For a pure fluid the bubble condition is K_Ar = 1, and the incipient
@@ -289,15 +260,12 @@ TEST(Tlvn, ClampedVapourDensityIsReportedAsNoRoot) {
     auto ws = std::make_unique<Workspace>();
     AUXSET(ws->aux, kCodes, kComponents);
     EOSSET(ws->eos, kCodes, kComponents, 80.0);
-    MIXCOF mix;
-    int status = -1;
-    EXPECT_EQ(RHOVAP(ws->eos, kGasConstant, 80.0, -1.0, kAir, 3, mix, status), 0.0);
-    EXPECT_EQ(status, 0);
+    expect_clamped_vapour_root(*ws, 80.0, -1.0, kAir);
 
     TlvnMemory& m = ws->tlvn;
     double K[3] = {1.0, 1.0, 1.0};
     double T = 80.0, L = 0.0, V = 1.0;
-    status = -1;
+    int status = -1;
     EXPECT_EQ(TSATRF(ws->eos, m, kGasConstant, 3, kCodes, kAir, K, -1.0, T, 1, 1, 1.0, L,
                      m.liq.val.x, m.liq.val.rho, m.liq.mix, V, m.vap.val.x, m.vap.val.rho,
                      m.vap.mix, status),
@@ -323,39 +291,22 @@ TEST(Tlvn, FailuresLeaveRecordAndLiquidFractionUntouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = run(c.x, c.P_pa, c.L);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.L, c.L);
-        for (int n = 1; n <= kRecordFields; ++n) EXPECT_EQ(field(r.rec, n), kSentinel);
+        expect_failed_untouched(run_tlvn(c.x, c.P_pa, c.L), c.status, c.L);
     }
 }
 
 // ---- the sample records of an independent implementation ----
 
-using nlohmann::json;
-using vorn_test::agree;
-using vorn_test::as_number;
-
 TEST(Tlvn, ReproducesTheSampleRecords) {
-    const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records("tlvn");
-    ASSERT_FALSE(cases.empty());
-    int checked = 0;
-    for (const vorn_test::SampleRecord& sample : cases) {
-        const json& c = sample.data;
-        const double P = c["P"];
-        const std::vector<double> x = c["x"].get<std::vector<double>>();
-        SCOPED_TRACE(sample.line.substr(0, 90));
+    const int checked = for_each_sample("tlvn", [](const nlohmann::json& c) {
+        const std::vector<double> x = as_numbers(c["x"]);
         // A failing call returns the record it was given, there 80 zeros.
-        const Result r = run(x.data(), P, c["L"].get<double>(), 0.0);
+        const Result r = run_tlvn(x.data(), as_number(c["P"]), as_number(c["L"]), 0.0);
         EXPECT_EQ(r.status, c["status"].get<int>());
-        EXPECT_EQ(r.L, c["L_out"].get<double>());
-        const json& expected = c["record"];
-        ASSERT_EQ(expected.size(), static_cast<size_t>(kRecordFields));
-        for (int n = 0; n < kRecordFields; ++n)
-            EXPECT_TRUE(agree(r.rec[n], as_number(expected[n])))
-                << "field " << n + 1 << ": " << r.rec[n] << " vs " << as_number(expected[n]);
-        ++checked;
-    }
+        EXPECT_EQ(r.L, as_number(c["L_out"]));
+        EXPECT_TRUE(agrees_with_record(r.rec, c["record"]));
+        return true;
+    });
     EXPECT_EQ(checked, 4);
 }
 
