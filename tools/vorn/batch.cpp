@@ -1,7 +1,9 @@
 #include "batch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -99,43 +101,133 @@ std::vector<Column> required_columns(Routine r) {
     }
 }
 
+// Lines of the input, read in blocks: a line is at most kBatchMaxLineBytes
+// long, a UTF-8 byte order mark before the first line is dropped.
+class LineReader {
+public:
+    LineReader(std::istream& in, const char* name) : buf_(in.rdbuf()), name_(name) {}
+
+    // The next line without its '\n'; false at the end of the input.
+    bool next(std::string& line) {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (pos_ == end_ && !fill()) {
+                if (!any) return false;
+                break;
+            }
+            any = true;
+            const char* start = block_ + pos_;
+            const char* nl = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+            const size_t n = nl ? static_cast<size_t>(nl - start) : end_ - pos_;
+            if (line.size() + n > kBatchMaxLineBytes)
+                throw UsageError(std::string(name_) + " line " + std::to_string(line_no_ + 1) + ": longer than " +
+                                 std::to_string(kBatchMaxLineBytes) + " bytes");
+            line.append(start, n);
+            pos_ += n;
+            bytes_ += n;
+            if (nl) {
+                ++pos_;
+                ++bytes_;
+                break;
+            }
+        }
+        if (++line_no_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        return true;
+    }
+    size_t line_no() const { return line_no_; }
+    size_t bytes() const { return bytes_; }
+
+private:
+    // Takes what the stream has at hand (at least one byte, waiting for it
+    // if need be), so rows from a pipe are computed without waiting for a
+    // whole block.
+    bool fill() {
+        if (!buf_ || buf_->sgetc() == std::char_traits<char>::eof()) return false;
+        const std::streamsize ready = std::max<std::streamsize>(buf_->in_avail(), 1);
+        const std::streamsize n = buf_->sgetn(block_, std::min<std::streamsize>(ready, sizeof block_));
+        pos_ = 0;
+        end_ = n > 0 ? static_cast<size_t>(n) : 0;
+        return end_ > 0;
+    }
+    std::streambuf* buf_;
+    const char* name_;
+    char block_[1 << 16];
+    size_t pos_ = 0, end_ = 0;
+    size_t line_no_ = 0, bytes_ = 0;
+};
+
+// Blank lines and lines whose first non-blank character is '#'.
+bool skipped(const std::string& line) {
+    for (char c : line) {
+        if (c == '#') return true;
+        if (!std::isspace(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+// The size of a seekable input in bytes, else 0.
+size_t input_size(std::istream& in) {
+    std::streambuf* b = in.rdbuf();
+    if (!b) return 0;
+    const std::streampos here = b->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here == std::streampos(-1)) return 0;
+    const std::streampos end = b->pubseekoff(0, std::ios::end, std::ios::in);
+    b->pubseekpos(here, std::ios::in);
+    if (end == std::streampos(-1) || end < here) return 0;
+    return static_cast<size_t>(end - here);
+}
+
 class ProgressBar {
 public:
-    ProgressBar(bool enabled, std::ostream& err) : enabled_(enabled), err_(err), start_(clock::now()) {}
-    void update(size_t done, size_t total) {
+    ProgressBar(bool enabled, std::ostream& err, size_t input_bytes)
+        : enabled_(enabled), err_(err), input_bytes_(input_bytes), start_(clock::now()) {}
+    // `done` points so far, `bytes` of the input read.
+    void update(size_t done, size_t bytes) {
         if (!enabled_) return;
         const double elapsed = std::chrono::duration<double>(clock::now() - start_).count();
-        if (!shown_ && elapsed < 0.3 && done < total) return;  // short batches stay quiet
+        if (!shown_ && elapsed < 0.3) return;  // short batches stay quiet
         shown_ = true;
-        constexpr int kWidth = 40;
-        const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
-        std::string bar(filled, '#');
-        bar += std::string(kWidth - filled, '.');
-        err_ << "\r[" << bar << "] " << (total ? 100 * done / total : 100) << "%  " << done << "/" << total
-             << " points" << std::flush;
-        if (done == total) err_ << "\n";
+        if (input_bytes_ > 0)
+            draw(static_cast<double>(std::min(bytes, input_bytes_)) / static_cast<double>(input_bytes_),
+                 std::to_string(done) + " points");
+        else
+            err_ << "\r" << done << " points" << std::flush;
+    }
+    void finish(size_t total) {
+        if (!enabled_) return;
+        draw(1.0, std::to_string(total) + "/" + std::to_string(total) + " points");
+        err_ << "\n";
     }
 
 private:
+    void draw(double fraction, const std::string& text) {
+        constexpr int kWidth = 40;
+        const int filled = static_cast<int>(kWidth * fraction);
+        std::string bar(filled, '#');
+        bar += std::string(kWidth - filled, '.');
+        err_ << "\r[" << bar << "] " << static_cast<int>(100 * fraction) << "%  " << text << std::flush;
+    }
     using clock = std::chrono::steady_clock;
     bool enabled_;
     bool shown_ = false;
     std::ostream& err_;
+    size_t input_bytes_;
     clock::time_point start_;
 };
 
 }  // namespace
 
-BatchSummary run_batch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
+BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out, std::ostream& err,
                        const char* input_name) {
     const Routine r = options.routine;
+    LineReader reader(in, input_name);
+    const size_t input_bytes = input_size(in);
     std::string line;
-    size_t line_no = 0;
     std::vector<std::string> header;
-    while (std::getline(in, line)) {
-        ++line_no;
-        if (lower_trim(line).empty() || line[0] == '#') continue;
-        header = split_csv(line, line_no, input_name);
+    while (reader.next(line)) {
+        if (skipped(line)) continue;
+        header = split_csv(line, reader.line_no(), input_name);
         break;
     }
     if (header.empty())
@@ -143,10 +235,20 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, std::ostre
 
     std::vector<Column> kinds;
     bool has_components = false, has_composition = false;
-    for (const std::string& h : header) {
-        kinds.push_back(classify(h));
-        has_components |= kinds.back() == Column::N2 || kinds.back() == Column::Ar || kinds.back() == Column::O2;
-        has_composition |= kinds.back() == Column::Composition;
+    for (size_t i = 0; i < header.size(); ++i) {
+        const Column kind = classify(header[i]);
+        for (size_t j = 0; j < i; ++j) {
+            if (lower_trim(header[j]) == lower_trim(header[i]))
+                throw UsageError(std::string(input_name) + ": the header names the column " + shown(header[i]) +
+                                 " twice (columns " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + ")");
+            if (kind != Column::Other && kinds[j] == kind)
+                throw UsageError(std::string(input_name) + ": columns " + std::to_string(j + 1) + " and " +
+                                 std::to_string(i + 1) + " (" + shown(header[j]) + ", " + shown(header[i]) +
+                                 ") give the same input");
+        }
+        kinds.push_back(kind);
+        has_components |= kind == Column::N2 || kind == Column::Ar || kind == Column::O2;
+        has_composition |= kind == Column::Composition;
     }
     auto has = [&](Column c) {
         for (Column k : kinds)
@@ -168,60 +270,6 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, std::ostre
     if (info(r).has_L && !options.L_given && !has(Column::L))
         throw UsageError("give --bubble or --dew, or a column L (1 bubble point, 0 dew point)");
 
-    std::vector<Point> points;
-    std::vector<std::vector<std::string>> cells;
-    while (std::getline(in, line)) {
-        ++line_no;
-        if (lower_trim(line).empty() || line[0] == '#') continue;
-        std::vector<std::string> row = split_csv(line, line_no, input_name);
-        const std::string where = std::string(input_name) + " line " + std::to_string(line_no);
-        if (row.size() != header.size())
-            throw UsageError(where + ": " + std::to_string(row.size()) + " cells, the header has " +
-                             std::to_string(header.size()));
-        Point p;
-        p.L = options.L;
-        if (options.composition) p.z = options.composition->z;
-        double sum = 0.0;
-        try {
-            for (size_t i = 0; i < row.size(); ++i) {
-                switch (kinds[i]) {
-                    case Column::T: p.T = parse_temperature(row[i]); break;
-                    case Column::P: p.P = parse_pressure(row[i]); break;
-                    case Column::h: p.h = parse_enthalpy(row[i]); break;
-                    case Column::s: p.s = parse_entropy(row[i]); break;
-                    case Column::L: p.L = parse_number(row[i], "L") == 0.0 ? 0.0 : 1.0; break;
-                    case Column::Composition: p.z = parse_composition(row[i]).z; break;
-                    case Column::N2: p.z[0] = parse_number(row[i], "N2 mole fraction"); break;
-                    case Column::Ar: p.z[1] = parse_number(row[i], "Ar mole fraction"); break;
-                    case Column::O2: p.z[2] = parse_number(row[i], "O2 mole fraction"); break;
-                    case Column::Other: break;
-                }
-            }
-            if (has_components) {
-                for (double v : p.z) {
-                    if (v < 0.0 || v > 1.0) throw UsageError("a mole fraction is outside 0..1");
-                    sum += v;
-                }
-                if (sum < 1.0 - 1.0e-4 || sum > 1.0 + 1.0e-4)
-                    throw UsageError("the mole fractions add up to " + format_sig(sum, 6) + ", not 1");
-            }
-        } catch (const UsageError& e) {
-            throw UsageError(where + ": " + e.what());
-        }
-        points.push_back(p);
-        cells.push_back(std::move(row));
-    }
-
-    const bool bar = options.progress == 1 ||
-                     (options.progress == -1 && points.size() >= 1000 && isatty(STDERR_FILENO));
-    ProgressBar progress(bar, err);
-    std::vector<Result> results;
-    if (bar)
-        results = compute_batch(r, points, options.threads,
-                                [&](size_t done, size_t total) { progress.update(done, total); });
-    else
-        results = compute_batch(r, points, options.threads);
-
     std::vector<std::string> out_header;
     const std::vector<std::string> result_header = csv_result_header();
     for (const std::string& h : header) {
@@ -230,17 +278,82 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, std::ostre
         out_header.push_back(clash ? "input_" + h : h);
     }
     out_header.insert(out_header.end(), result_header.begin(), result_header.end());
-    out << csv_join(out_header) << '\n';
+    out.write(csv_join(out_header, false) + '\n');
+
+    const bool bar = options.progress == 1 || (options.progress == -1 && isatty(STDERR_FILENO));
+    ProgressBar progress(bar, err, input_bytes);
     BatchSummary summary;
-    summary.points = points.size();
-    for (size_t i = 0; i < points.size(); ++i) {
-        std::vector<std::string> row = cells[i];
-        const std::vector<std::string> res = csv_result_cells(r, results[i], options.units);
-        row.insert(row.end(), res.begin(), res.end());
-        out << csv_join(row) << '\n';
-        if (!results[i].ok) ++summary.failed;
+    std::vector<Point> points;
+    std::vector<std::string> prefixes;  // the input cells of each point, as CSV
+    std::string text;
+    bool more = true;
+    while (more) {
+        // One chunk: read, compute, write.
+        points.clear();
+        prefixes.clear();
+        size_t chunk_bytes = 0;
+        while (points.size() < kBatchChunkPoints && chunk_bytes < kBatchChunkBytes) {
+            if (!reader.next(line)) {
+                more = false;
+                break;
+            }
+            if (skipped(line)) continue;
+            const size_t line_no = reader.line_no();
+            const std::vector<std::string> row = split_csv(line, line_no, input_name);
+            const std::string where = std::string(input_name) + " line " + std::to_string(line_no);
+            if (row.size() != header.size())
+                throw UsageError(where + ": " + std::to_string(row.size()) + " cells, the header has " +
+                                 std::to_string(header.size()));
+            Point p;
+            p.L = options.L;
+            if (options.composition) p.z = options.composition->z;
+            double sum = 0.0;
+            try {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    switch (kinds[i]) {
+                        case Column::T: p.T = parse_temperature(row[i]); break;
+                        case Column::P: p.P = parse_pressure(row[i]); break;
+                        case Column::h: p.h = parse_enthalpy(row[i]); break;
+                        case Column::s: p.s = parse_entropy(row[i]); break;
+                        case Column::L: p.L = parse_number(row[i], "L") == 0.0 ? 0.0 : 1.0; break;
+                        case Column::Composition: p.z = parse_composition(row[i]).z; break;
+                        case Column::N2: p.z[0] = parse_number(row[i], "N2 mole fraction"); break;
+                        case Column::Ar: p.z[1] = parse_number(row[i], "Ar mole fraction"); break;
+                        case Column::O2: p.z[2] = parse_number(row[i], "O2 mole fraction"); break;
+                        case Column::Other: break;
+                    }
+                }
+                if (has_components) {
+                    for (double v : p.z) {
+                        if (v < 0.0 || v > 1.0) throw UsageError("a mole fraction is outside 0..1");
+                        sum += v;
+                    }
+                    if (sum < 1.0 - 1.0e-4 || sum > 1.0 + 1.0e-4)
+                        throw UsageError("the mole fractions add up to " + format_sig(sum, 6) + ", not 1");
+                }
+            } catch (const UsageError& e) {
+                throw UsageError(where + ": " + e.what());
+            }
+            points.push_back(p);
+            prefixes.push_back(csv_join(row, true));
+            chunk_bytes += line.size();
+        }
+        if (points.empty()) break;
+        const std::vector<Result> results = compute_batch(r, points, options.threads);
+        text.clear();
+        for (size_t i = 0; i < points.size(); ++i) {
+            text += prefixes[i];
+            text += ',';
+            text += csv_join(csv_result_cells(r, results[i], options.units), true);
+            text += '\n';
+            if (!results[i].ok) ++summary.failed;
+        }
+        out.write(text);
+        summary.points += points.size();
+        progress.update(summary.points, reader.bytes());
     }
-    out.flush();
+    out.finish();
+    progress.finish(summary.points);
     return summary;
 }
 

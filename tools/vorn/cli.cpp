@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "batch.h"
 #include "compute.h"
 #include "diagram.h"
+#include "files.h"
 #include "output.h"
 #include "plot.h"
 #include "units.h"
@@ -146,11 +148,12 @@ int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err)
             << format_sig(res.rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY], 6)
             << " mol/dm3): probably no phase change here, e.g. above the critical region\n";
     if (o.json) {
-        out << to_json(q, res, units).dump(2) << '\n';
+        write_checked(out, to_json(q, res, units).dump(2) + '\n');
     } else if (o.csv) {
-        out << csv_join(csv_result_header()) << '\n' << csv_join(csv_result_cells(r, res, units)) << '\n';
+        write_checked(out, csv_join(csv_result_header(), false) + '\n' +
+                               csv_join(csv_result_cells(r, res, units), true) + '\n');
     } else {
-        out << render_table(q, res, units);
+        write_checked(out, render_table(q, res, units));
     }
     return kExitOk;
 }
@@ -170,26 +173,29 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     b.L = o.dew ? 0.0 : 1.0;
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
 
+    // The output file is set up first: a folder that cannot be written is
+    // reported before any input is read or any point computed.
+    std::unique_ptr<ReplacementFile> file_out;
+    std::unique_ptr<StreamSink> stream_out;
+    Sink* sink = nullptr;
+    if (!o.output.empty() && o.output != "-") {
+        file_out = std::make_unique<ReplacementFile>(o.output);
+        sink = file_out.get();
+    } else {
+        stream_out = std::make_unique<StreamSink>(out, "standard output");
+        sink = stream_out.get();
+    }
     std::ifstream file_in;
     std::istream* source = &in;
     std::string input_name = "standard input";
     if (!o.input.empty() && o.input != "-") {
-        file_in.open(o.input);
-        if (!file_in) throw UsageError("cannot read " + o.input);
+        errno = 0;
+        file_in.open(o.input, std::ios::binary);
+        if (!file_in) throw UsageError("cannot read " + o.input + reason(errno));
         source = &file_in;
         input_name = o.input;
     }
-    std::ostringstream buffer;
-    const BatchSummary s = run_batch(b, *source, buffer, err, input_name.c_str());
-    if (!o.output.empty() && o.output != "-") {
-        std::ofstream file_out(o.output, std::ios::binary);
-        file_out << buffer.str();
-        file_out.close();
-        if (!file_out) throw PlotError("cannot write " + o.output);
-    } else {
-        out << buffer.str();
-        out.flush();
-    }
+    const BatchSummary s = run_batch(b, *source, *sink, err, input_name.c_str());
     if (s.failed)
         err << "vorn batch: " << s.failed << " of " << s.points << " points failed (see their status column)\n";
     return kExitOk;
@@ -201,8 +207,20 @@ SatMethod parse_method(const std::string& m) {
     throw UsageError("unknown method '" + m + "' (expected eos or kvalue)");
 }
 
+// --points of the diagrams: 0 when not given.
+constexpr int kMaxTxyPoints = 10000;
+constexpr int kMaxThPoints = 100000;
+int points_option(int given, int default_points, int low, int high) {
+    if (given == 0) return default_points;
+    if (given < low || given > high)
+        throw UsageError("--points must lie between " + std::to_string(low) + " and " + std::to_string(high) +
+                         " (got " + std::to_string(given) + ")");
+    return given;
+}
+
 int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
-    image_format(o.output);  // a bad file name is refused before any work
+    image_format(o.output);  // a bad file name is refused before any work,
+    ReplacementFile picture(o.output);  // and so is a folder that cannot be written
     const UnitSystem units = parse_unit_system(o.units);
     Plot plot;
     if (kind == "txy") {
@@ -210,7 +228,7 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
         t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
         t.argon = parse_number(o.argon, "argon mole fraction");
         if (t.argon < 0.0 || t.argon >= 1.0) throw UsageError("--ar must lie in 0 <= Ar < 1");
-        t.points = o.points > 0 ? o.points : 51;
+        t.points = points_option(o.points, 51, 2, kMaxTxyPoints);
         t.method = parse_method(o.method);
         t.units = units;
         plot = txy_diagram(t, err);
@@ -228,11 +246,11 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
         t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
         if (!o.T_min.empty()) t.T_min = parse_temperature(o.T_min);
         if (!o.T_max.empty()) t.T_max = parse_temperature(o.T_max);
-        t.points = o.points > 0 ? o.points : 200;
+        t.points = points_option(o.points, 200, 10, kMaxThPoints);
         t.units = units;
         plot = th_diagram(t, err);
     }
-    render(plot, o.output);
+    render(plot, o.output, picture);
     return kExitOk;
 }
 
@@ -307,16 +325,24 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     auto* npr = batch->add_flag("--no-progress", b.no_progress, "never show the progress bar");
     pr->excludes(npr);
     batch->footer(
-        "The first row names the input columns (any order, any case); other columns are copied through:\n"
+        std::string("The first row names the input columns (any order, any case); other columns are copied through:\n"
         "  state: T,P   ph: P,h   ps: P,s   tsat: P   psat: T   bubble, dew: P\n"
         "  composition: --z, or columns N2,Ar,O2 (also x_N2, z_O2 ...), or a column z holding e.g. air\n"
         "  tsat, psat: --bubble/--dew, or a column L (1 bubble point, 0 dew point)\n"
         "Cells take the same units as the options (1atm, 80K, -190C). Each output row holds the input\n"
         "cells, the status and its meaning, and every field of the record (empty when not written).\n"
+        "Blank lines and lines starting with # are skipped; a column named twice is an error.\n"
+        "Text cells are quoted in the output, and one starting with = + - @ gets a leading ' (no\n"
+        "spreadsheet formulas). Rows are read, computed and written in chunks of at most " +
+        std::to_string(kBatchChunkPoints) + "\npoints or " + std::to_string(kBatchChunkBytes >> 20) +
+        " MiB (lines up to " + std::to_string(kBatchMaxLineBytes >> 20) +
+        " MiB), so memory stays bounded (about 25 MB) for any number\n"
+        "of rows. -o FILE is replaced only when the batch is complete: an error or Ctrl-C leaves\n"
+        "the old file as it was.\n"
         "A progress bar is drawn on standard error when it is a terminal and the batch is long.\n"
         "Examples:\n"
         "  vorn batch state --z air < points.csv > results.csv\n"
-        "  printf 'P,N2,Ar,O2\\n1atm,0.79,0,0.21\\n5bar,0.5,0.01,0.49\\n' | vorn batch tsat --bubble");
+        "  printf 'P,N2,Ar,O2\\n1atm,0.79,0,0.21\\n5bar,0.5,0.01,0.49\\n' | vorn batch tsat --bubble"));
 
     CLI::App* diagram = app.add_subcommand("diagram", "phase diagrams as PNG or SVG pictures (drawn with gnuplot)");
     diagram->require_subcommand(1);
@@ -326,7 +352,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                "mixtures (x, Ar, 1 - Ar - x)");
     txy->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
     txy->add_option("--ar,--argon", d.argon, "argon mole fraction held in every mixture (default 0)");
-    txy->add_option("--points", d.points, "number of mixtures from pure oxygen to argon-free nitrogen (default 51)");
+    txy->add_option("--points", d.points, "number of mixtures from pure oxygen to argon-free nitrogen, 2 to 10000 (default 51)");
     txy->add_option("--method", d.method,
                     "eos: TLVN by the equation of state (default); kvalue: BUBBLE and DEW by the K-value model");
     CLI::App* envelope = diagram->add_subcommand(
@@ -342,7 +368,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     th->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
     th->add_option("--T-min", d.T_min, "lowest temperature (default: 15 K below the bubble point)");
     th->add_option("--T-max", d.T_max, "highest temperature (default: 25 K above the dew point)");
-    th->add_option("--points", d.points, "number of temperatures (default 200, plus 100 in the two-phase range)");
+    th->add_option("--points", d.points, "number of temperatures, 10 to 100000 (default 200, plus half as many in the two-phase range)");
     for (CLI::App* sub : {txy, envelope, th}) {
         sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg")->required();
         sub->add_option("--units", d.units, "temperature axis: SI (K) or engineering (°C)");
@@ -373,10 +399,10 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                 if (!next) break;
                 target = next;
             }
-            out << target->help();
+            write_checked(out, target->help());
             return kExitOk;
         } catch (const CLI::CallForVersion&) {
-            out << "vorn " << VORN_VERSION << '\n';
+            write_checked(out, std::string("vorn ") + VORN_VERSION + '\n');
             return kExitOk;
         } catch (const CLI::ParseError& e) {
             err << command_path(app) << ": " << e.what() << " (see '" << command_path(app) << " --help')\n";
@@ -396,7 +422,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     } catch (const CalculationError& e) {
         err << where << ": " << e.what() << '\n';
         return kExitCalculation;
-    } catch (const PlotError& e) {
+    } catch (const OutputError& e) {
         err << where << ": " << e.what() << '\n';
         return kExitOutput;
     } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 #include "output.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "fields.h"
 #include "vorn32.h"
@@ -140,21 +142,50 @@ std::vector<std::string> csv_result_cells(Routine routine, const Result& r, Unit
     return c;
 }
 
-std::string csv_join(const std::vector<std::string>& cells) {
+namespace {
+
+// A decimal number as format_exact writes it or a user might type it
+// ("-190", "1.5e-3", "NaN", "inf"); units or anything else make it text.
+bool is_number(const std::string& s) {
+    if (s == "NaN" || s == "inf" || s == "-inf") return true;
+    size_t i = 0, digits = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t exp_digits = 0;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == s.size();
+}
+
+}  // namespace
+
+std::string csv_join(const std::vector<std::string>& cells, bool quote_text) {
     std::string line;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i) line += ',';
         const std::string& s = cells[i];
-        if (s.find_first_of(",\"\r\n") == std::string::npos) {
+        if (s.empty() || is_number(s)) {
             line += s;
-        } else {
-            line += '"';
-            for (char ch : s) {
-                if (ch == '"') line += '"';
-                line += ch;
-            }
-            line += '"';
+            continue;
         }
+        const bool formula = s[0] != '\0' && std::strchr("=+-@\t\r", s[0]) != nullptr;
+        const bool quote = quote_text || s.find_first_of(",\"\r\n") != std::string::npos;
+        if (quote) line += '"';
+        if (formula) line += '\'';
+        for (char ch : s) {
+            if (ch == '"') line += '"';
+            line += ch;
+        }
+        if (quote) line += '"';
     }
     return line;
 }

@@ -32,7 +32,11 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, UnitSystem uni
 // written or when the point failed).
 std::vector<std::string> csv_result_header();
 std::vector<std::string> csv_result_cells(Routine routine, const Result& r, UnitSystem units);
-// Quotes a cell when it holds a comma, a quote or a line break.
-std::string csv_join(const std::vector<std::string>& cells);
+// One CSV line (without the line break).  A cell is quoted when it holds a
+// comma, a quote or a line break, and with quote_text also when it is text
+// rather than a number.  A text cell starting with =, +, -, @, a tab or a
+// carriage return, which a spreadsheet would run as a formula, is written
+// with a leading apostrophe ('=1+2).
+std::string csv_join(const std::vector<std::string>& cells, bool quote_text);
 
 }  // namespace vorn::cli

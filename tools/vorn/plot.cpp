@@ -79,10 +79,12 @@ public:
         if (!::mkdtemp(buf.data()))
             throw PlotError(std::string("cannot create a temporary directory: ") + std::strerror(errno));
         path_ = buf.data();
+        slots_.push_back(remove_on_signal(path_, true));
     }
     ~TempDir() {
         for (const std::string& f : files_) ::unlink(f.c_str());
         ::rmdir(path_.c_str());
+        for (int slot : slots_) forget_on_signal(slot);
     }
     // Creates a new file in the directory (mode 0600) and returns its descriptor.
     int create(const char* name, std::string& full) {
@@ -90,12 +92,14 @@ public:
         const int fd = ::open(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) throw PlotError("cannot create " + full + ": " + std::strerror(errno));
         files_.push_back(full);
+        slots_.push_back(remove_on_signal(full, false));
         return fd;
     }
 
 private:
     std::string path_;
     std::vector<std::string> files_;
+    std::vector<int> slots_;
 };
 
 struct Fd {
@@ -153,7 +157,16 @@ std::string gnuplot_script(const Plot& plot, ImageFormat format) {
     return s;
 }
 
-void render(const Plot& plot, const std::string& path) {
+bool looks_like(const std::string& image, ImageFormat format) {
+    if (format == ImageFormat::PNG) return image.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0;
+    size_t i = image.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (i < image.size() && std::isspace(static_cast<unsigned char>(image[i]))) ++i;
+    if (image.compare(i, 5, "<?xml") != 0 && image.compare(i, 4, "<svg") != 0 && image.compare(i, 9, "<!DOCTYPE") != 0)
+        return false;
+    return image.find("<svg", i) != std::string::npos && image.find("</svg>", i) != std::string::npos;
+}
+
+void render(const Plot& plot, const std::string& path, ReplacementFile& target) {
     const ImageFormat format = image_format(path);
     const std::string script = gnuplot_script(plot, format);
 
@@ -180,13 +193,18 @@ void render(const Plot& plot, const std::string& path) {
                        ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ)
                        : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (rc == 0) kill_on_signal(pid);
     if (rc != 0)
         throw PlotError("cannot run " + program + ": " + std::strerror(rc) +
                         " (the diagrams need gnuplot, Debian package gnuplot-nox)");
     int wstatus = 0;
     while (::waitpid(pid, &wstatus, 0) < 0) {
-        if (errno != EINTR) throw PlotError(std::string("waiting for gnuplot: ") + std::strerror(errno));
+        if (errno != EINTR) {
+            kill_on_signal(0);
+            throw PlotError(std::string("waiting for gnuplot: ") + std::strerror(errno));
+        }
     }
+    kill_on_signal(0);
     if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
         std::string msg = read_file(errors_path, 2000);
         for (char& c : msg)
@@ -197,11 +215,13 @@ void render(const Plot& plot, const std::string& path) {
     }
 
     const std::string image = read_file(image_path, static_cast<size_t>(-1));
-    if (image.empty()) throw PlotError("gnuplot produced an empty image");
-    Fd out{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-    if (out.fd < 0) throw PlotError("cannot write " + path + ": " + std::strerror(errno));
-    if (!write_all(out.fd, image.data(), image.size()))
-        throw PlotError("cannot write " + path + ": " + std::strerror(errno));
+    if (image.empty()) throw PlotError("gnuplot produced an empty image; " + path + " is left as it was");
+    if (!looks_like(image, format))
+        throw PlotError(std::string("what ") + program + " wrote is not a " +
+                        (format == ImageFormat::PNG ? "PNG" : "SVG") + " picture (it begins with " +
+                        shown(image.substr(0, 40)) + "); " + path + " is left as it was");
+    target.write(image);
+    target.finish();
 }
 
 }  // namespace vorn::cli

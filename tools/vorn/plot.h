@@ -1,18 +1,20 @@
 // Pictures through gnuplot, run as a child process (no shell) that reads a
 // generated script on its standard input and writes the image to a private
-// temporary file, which is copied to the requested path once it is complete.
+// temporary file, which replaces the requested file once it is complete and
+// checked to be a picture of the requested type.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "files.h"
+
 namespace vorn::cli {
 
 // The picture could not be made or written: exit status 3.
-struct PlotError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct PlotError : OutputError {
+    using OutputError::OutputError;
 };
 
 enum class ImageFormat { PNG, SVG };
@@ -41,8 +43,15 @@ struct Plot {
 // no text can end the string and start a command; the script names no file.
 std::string gnuplot_script(const Plot& plot, ImageFormat format);
 
-// Renders the plot into `path`.  The gnuplot program is taken from the
-// environment variable VORN_GNUPLOT, or found as "gnuplot" on the PATH.
-void render(const Plot& plot, const std::string& path);
+// True when `image` starts as a PNG file does, or (SVG) is XML text holding
+// an <svg element.
+bool looks_like(const std::string& image, ImageFormat format);
+
+// Renders the plot into `target` (its format from the target's name) and
+// finishes it, so the file is replaced only by a complete picture of the
+// right type.  The gnuplot program is taken from the environment variable
+// VORN_GNUPLOT, or found as "gnuplot" on the PATH.  The temporary files are
+// removed, and gnuplot stopped, when the program is stopped by a signal.
+void render(const Plot& plot, const std::string& path, ReplacementFile& target);
 
 }  // namespace vorn::cli

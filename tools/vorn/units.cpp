@@ -59,19 +59,59 @@ double parse_with_units(const std::string& text, const char* what, const std::ve
     double value = 0.0;
     std::string unit;
     if (!split_number(text, value, unit))
-        throw UsageError("'" + text + "' is not a " + what + " (expected " + expected + ")");
+        throw UsageError(shown(text) + " is not a " + what + " (expected " + expected + ")");
     for (const UnitName& u : units)
         if (unit == u.name) return value * u.factor;
-    throw UsageError("'" + text + "': unknown " + what + " unit '" + unit + "' (expected " + expected + ")");
+    throw UsageError(shown(text) + ": unknown " + what + " unit " + shown(unit) + " (expected " + expected + ")");
 }
 
 }  // namespace
+
+std::string shown(const std::string& text) {
+    constexpr size_t kMaxCharacters = 60;
+    std::string s = "'";
+    size_t characters = 0, i = 0;
+    auto escape = [&s](unsigned char byte) {
+        static const char* hex = "0123456789abcdef";
+        s += "\\x";
+        s += hex[byte >> 4];
+        s += hex[byte & 15];
+    };
+    while (i < text.size() && characters < kMaxCharacters) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 sequence starting here (0: not one).
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n > 1 && (i + n > text.size() || (n == 2 && c < 0xC2))) n = 0;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 0;
+        // C1 controls (U+0080 to U+009F) act on terminals like the C0 ones.
+        const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (n == 1 && c >= 0x20 && c != 0x7f) {
+            s += static_cast<char>(c);
+        } else if (n == 1 && c == '\t') {
+            s += "\\t";
+        } else if (n == 1 && c == '\n') {
+            s += "\\n";
+        } else if (n == 1 && c == '\r') {
+            s += "\\r";
+        } else if (n > 1 && !c1) {
+            s.append(text, i, n);
+        } else {
+            if (n == 0) n = 1;
+            for (size_t k = 0; k < n; ++k) escape(static_cast<unsigned char>(text[i + k]));
+        }
+        i += n;
+        ++characters;
+    }
+    if (i == text.size()) return s + "'";
+    return s + "...' (" + std::to_string(text.size()) + " bytes)";
+}
 
 double parse_number(const std::string& text, const char* what) {
     double value = 0.0;
     std::string unit;
     if (!split_number(text, value, unit) || !unit.empty())
-        throw UsageError("'" + text + "' is not a number (" + what + ")");
+        throw UsageError(shown(text) + " is not a number (" + what + ")");
     return value;
 }
 
@@ -84,7 +124,7 @@ double parse_pressure(const std::string& text) {
                                       "a number with an optional unit Pa, hPa, kPa, MPa, bar, mbar, "
                                       "atm or psi, e.g. 101.325kPa");
     if (!(p > 0.0) || !std::isfinite(p))
-        throw UsageError("pressure '" + text + "' must be positive");
+        throw UsageError("pressure " + shown(text) + " must be positive");
     return p;
 }
 
@@ -93,17 +133,17 @@ double parse_temperature(const std::string& text) {
     std::string unit;
     const char* expected = "a number in K, or with the unit C for degrees Celsius, e.g. 80 or -193C";
     if (!split_number(text, value, unit))
-        throw UsageError("'" + text + "' is not a temperature (expected " + expected + ")");
+        throw UsageError(shown(text) + " is not a temperature (expected " + expected + ")");
     double kelvin = 0.0;
     if (unit.empty() || unit == "K") {
         kelvin = value;
     } else if (unit == "C" || unit == "\xC2\xB0" "C" || unit == "degC") {
         kelvin = value + 273.15;
     } else {
-        throw UsageError("'" + text + "': unknown temperature unit '" + unit + "' (expected " + expected + ")");
+        throw UsageError(shown(text) + ": unknown temperature unit " + shown(unit) + " (expected " + expected + ")");
     }
     if (!(kelvin > 0.0))
-        throw UsageError("temperature '" + text + "' is not above absolute zero");
+        throw UsageError("temperature " + shown(text) + " is not above absolute zero");
     return kelvin;
 }
 
@@ -156,23 +196,23 @@ Composition parse_composition(const std::string& text) {
     }
     parts.push_back(current);
     if (parts.size() != 3)
-        throw UsageError("composition '" + text + "' is not understood (" + expected + ")");
+        throw UsageError("composition " + shown(text) + " is not understood (" + expected + ")");
     Composition c;
     double sum = 0.0;
     for (int i = 0; i < 3; ++i) {
         double v = 0.0;
         std::string unit;
         if (!split_number(parts[i], v, unit) || !unit.empty())
-            throw UsageError("composition '" + text + "': '" + trim(parts[i]) + "' is not a number (" +
+            throw UsageError("composition " + shown(text) + ": " + shown(trim(parts[i])) + " is not a number (" +
                              expected + ")");
         if (v < 0.0 || v > 1.0)
-            throw UsageError("composition '" + text + "': mole fraction " + trim(parts[i]) +
+            throw UsageError("composition " + shown(text) + ": mole fraction " + trim(parts[i]) +
                              " is outside 0..1");
         c.z[i] = v;
         sum += v;
     }
     if (std::fabs(sum - 1.0) > 1.0e-4)
-        throw UsageError("composition '" + text + "': the mole fractions add up to " + format_sig(sum, 6) +
+        throw UsageError("composition " + shown(text) + ": the mole fractions add up to " + format_sig(sum, 6) +
                          ", not 1");
     return c;
 }
@@ -188,7 +228,7 @@ UnitSystem parse_unit_system(const std::string& text) {
     const std::string t = lower(trim(text));
     if (t == "si") return UnitSystem::SI;
     if (t == "engineering" || t == "eng") return UnitSystem::Engineering;
-    throw UsageError("unknown unit system '" + text + "' (expected SI or engineering)");
+    throw UsageError("unknown unit system " + shown(text) + " (expected SI or engineering)");
 }
 
 Unit unit_of(Quantity q, UnitSystem system) {

@@ -13,6 +13,11 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A text typed by the user, as it is quoted in a message: in single quotes,
+// cut after 60 characters ("...' (10485760 bytes)" marks a cut), control
+// characters and bytes that are not UTF-8 escaped as \t, \n, \r or \xNN.
+std::string shown(const std::string& text);
+
 // "101325", "101.325kPa", "1atm", "5 bar", "3MPa" -> Pa (positive, finite).
 double parse_pressure(const std::string& text);
 // "80", "80K", "-196C", "-196 °C" -> K (positive, finite).

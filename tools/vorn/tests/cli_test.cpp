@@ -24,97 +24,17 @@
 
 #include "cli.h"
 #include "fields.h"
+#include "support.h"
 #include "units.h"
 #include "vorn32.h"
 
 namespace vorn::cli {
 namespace {
 
+using namespace tests;
 using Record = std::vector<double>;
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-// The program in this process.
-Outcome vorn(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), "vorn");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    Outcome r;
-    r.code = run(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// A private scratch directory, removed with its files at the end of a test.
-struct Scratch {
-    std::string dir;
-    Scratch() {
-        char templ[] = "/tmp/vorn-cli-test-XXXXXX";
-        dir = ::mkdtemp(templ);
-    }
-    ~Scratch() {
-        // Only files this test made live here; remove them one by one.
-        for (const std::string& f : made) ::unlink(f.c_str());
-        ::rmdir(dir.c_str());
-    }
-    std::string file(const std::string& name) {
-        made.push_back(dir + "/" + name);
-        return made.back();
-    }
-    std::vector<std::string> made;
-};
-
-// The built program as a child process, with `input` on its standard input.
-Outcome vorn_exe(const std::vector<std::string>& args, const std::string& input = "") {
-    Scratch s;
-    const std::string in_path = s.file("stdin"), out_path = s.file("stdout"), err_path = s.file("stderr");
-    {
-        std::ofstream(in_path, std::ios::binary) << input;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open(in_path.c_str(), O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VORN_EXE));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VORN_EXE, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
-    return r;
-}
-
 bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
-
-int lines(const std::string& s) {
-    int n = 0;
-    for (char c : s) n += c == '\n';
-    return n;
-}
 
 // The library's own record of one call on a fresh workspace.
 struct Library {
@@ -143,25 +63,6 @@ Record record_from_json(const nlohmann::json& fields) {
         rec[f->index] = it.value().is_null() ? std::nan("") : it.value().get<double>();
     }
     return rec;
-}
-
-std::vector<std::string> split_csv_line(const std::string& line) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') quoted = !quoted;
-        else if (c == ',' && !quoted) cells.emplace_back();
-        else cells.back() += c;
-    }
-    return cells;
-}
-
-std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) rows.push_back(split_csv_line(line));
-    return rows;
 }
 
 double cell_value(const std::string& s) { return s.empty() ? 0.0 : s == "NaN" ? std::nan("") : std::strtod(s.c_str(), nullptr); }
