@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Writes the validation report: docs/validation.md, docs/validation/deviations.csv
+# and the deviation plots docs/validation/*.png, from the library's values at the
+# states of the reference file ../shared/reference/reference_eos_values.csv
+# (relative to the project root).
+#
+# Usage: scripts/validate.sh [generator options]      (see --help)
+#   BUILD_DIR   build directory (default: build)
+#   PYTHON      interpreter with matplotlib (default: /usr/bin/python3, the system
+#               interpreter, which has Debian's python3-matplotlib)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+python=${PYTHON:-/usr/bin/python3}
+[ -x "$python" ] || python=python3
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$jobs" --target vorn32 >/dev/null
+if ! "$python" -c "import matplotlib" 2>/dev/null; then
+  case " $* " in
+    *" --no-plots "*|*" --check "*|*" --help "*|*" -h "*) ;;
+    *) echo "validate.sh: $python has no matplotlib (Debian: apt-get install python3-matplotlib);" \
+            "pass --no-plots to write the text only" >&2
+       exit 1 ;;
+  esac
+fi
+VORN32_LIBRARY="$PWD/$build/libvorn32.so" exec "$python" tools/validate/validate.py "$@"

@@ -1,0 +1,1299 @@
+#!/usr/bin/env python3
+"""The validation report: the model's values against reference-quality values.
+
+Reads the reference file (reference_eos_values.csv), computes the library's
+value for every reference row it can through the vorn32 Python package
+(public interface only), and writes
+
+    OUT/validation.md                 the report (summary first)
+    OUT/validation/deviations.csv     every compared value, one a line
+    OUT/validation/*.png              deviation plots (matplotlib)
+
+The output depends only on the reference file and on the library's results:
+fixed formatting, fixed order, no timestamps.  With --compare DIR the text
+files written are compared with those under DIR, and the exit status is 1 when
+any line differs (the committed report no longer matches the library).
+
+Exit status: 0 done, 1 the comparison found differences or an error occurred,
+77 the reference file is missing and CI is not set (a skip for ctest; under
+CI=true a missing reference file is an error).
+"""
+
+import argparse
+import csv
+import difflib
+import io
+import math
+import os
+import sys
+import tempfile
+import warnings
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "python"))
+
+import vorn32  # noqa: E402  (the package of this source tree)
+
+REFERENCE_NAME = "reference_eos_values.csv"
+# Where the reference directory is looked for, relative to the project root:
+# beside the clone (CI, the main checkout), or beside the directory that holds
+# a git worktree of it.
+REFERENCE_DIRS = (os.path.join("..", "shared", "reference"),
+                  os.path.join("..", "..", "shared", "reference"))
+SKIP = 77
+
+# ---------------------------------------------------------------------------
+# Fluids, regions, quantities
+# ---------------------------------------------------------------------------
+
+# Reference fluid name -> (short name used in file names, name in the report).
+FLUIDS = {
+    "N2": ("n2", "Nitrogen"),
+    "Ar": ("ar", "Argon"),
+    "O2": ("o2", "Oxygen"),
+    "air_ternary": ("air", "Air (N2 0.7812, Ar 0.0093, O2 0.2095; mixture reference)"),
+    "N2_O2_binary": ("n2o2", "N2-O2 (0.79, 0.21; mixture reference)"),
+    "Air_pseudo_pure_Lemmon2000": ("airpp", "Air (N2 0.7812, Ar 0.0092, O2 0.2096; pseudo-pure reference)"),
+}
+FLUID_ORDER = tuple(FLUIDS)
+PURE = ("N2", "Ar", "O2")
+MIXTURES = ("air_ternary", "N2_O2_binary", "Air_pseudo_pure_Lemmon2000")
+
+REGIONS = (
+    "saturated liquid",
+    "saturated vapour",
+    "saturation line",
+    "compressed liquid",
+    "vapour",
+    "supercritical (T > Tc)",
+    "dilute gas",
+    "two-phase split",
+    "bubble point",
+    "dew point",
+    "molar mass",
+)
+
+# Kinds of deviation: how it is formed, its unit, its format, and the three
+# bands of the summary.
+KINDS = {
+    "rel": ("%", "%+.2f", (1.0, 5.0, 10.0)),
+    "K": ("K", "%+.3f", (0.1, 0.5, 1.0)),
+    "J/mol": ("J/mol", "%+.1f", None),         # banded relative to the reference value
+    "mol/mol": ("mol/mol", "%+.4f", (0.001, 0.005, 0.01)),
+}
+
+CS = "corresponding states"
+KT = "kinetic theory"
+
+
+class Quantity:
+    """One compared property: its label, unit, kind of deviation and where the
+    model's value comes from (a function of the model result)."""
+
+    def __init__(self, label, unit, kind, region, value, method=None, weak=False):
+        self.label = label
+        self.unit = unit
+        self.kind = kind
+        self.region = region
+        self.value = value
+        self.method = method
+        self.weak = weak
+
+    @property
+    def name(self):
+        return self.label + (" (%s)" % self.method if self.method else "")
+
+
+def phase_of(result, name):
+    return result.liquid if name == "liquid" else result.vapour
+
+
+def phase_value(name, attribute):
+    return lambda r: getattr(phase_of(r, name), attribute)
+
+
+def transport(label, unit, region, phase, attribute, weak=False):
+    """The corresponding-states and the kinetic-theory value of a transport property."""
+    return [Quantity(label, unit, "rel", region, phase_value(phase, attribute + "_cs"), CS, weak),
+            Quantity(label, unit, "rel", region, phase_value(phase, attribute + "_kt"), KT, weak)]
+
+
+def saturation_quantities():
+    """Properties of a pure fluid's saturation state (a model result with both phases)."""
+    q = {
+        "p_sat": [Quantity("vapour pressure", "Pa", "rel", "saturation line", lambda r: r.P)],
+        "T_sat": [Quantity("saturation temperature", "K", "K", "saturation line", lambda r: r.T)],
+        "rhomolar_liq": [Quantity("density", "mol/dm3", "rel", "saturated liquid",
+                                  phase_value("liquid", "molar_density"))],
+        "rhomolar_vap": [Quantity("density", "mol/dm3", "rel", "saturated vapour",
+                                  phase_value("vapour", "molar_density"))],
+        "h_vap": [Quantity("enthalpy of vaporisation", "J/mol", "J/mol", "saturation line",
+                           lambda r: r.vapour.enthalpy - r.liquid.enthalpy)],
+        "cpmolar_liq": [Quantity("cp", "J/(mol K)", "rel", "saturated liquid", phase_value("liquid", "cp"))],
+        "cpmolar_vap": [Quantity("cp", "J/(mol K)", "rel", "saturated vapour", phase_value("vapour", "cp"))],
+        "viscosity_liq": transport("viscosity", "Pa s", "saturated liquid", "liquid", "viscosity"),
+        "viscosity_vap": transport("viscosity", "Pa s", "saturated vapour", "vapour", "viscosity"),
+        "conductivity_liq": transport("thermal conductivity", "W/(m K)", "saturated liquid", "liquid",
+                                      "conductivity"),
+        "conductivity_vap": transport("thermal conductivity", "W/(m K)", "saturated vapour", "vapour",
+                                      "conductivity"),
+        "surface_tension": [Quantity("surface tension", "N/m", "rel", "saturation line",
+                                     lambda r: r.surface_tension)],
+    }
+    return q
+
+
+def single_phase_quantities(region, weak_transport):
+    """Properties of a single-phase state at T and P (the model result and the
+    phase present in it)."""
+    def present(attribute):
+        return lambda r: getattr(r.phases[0], attribute)
+    q = {
+        "rhomolar": [Quantity("density", "mol/dm3", "rel", region, present("molar_density"))],
+        "rhomass": [Quantity("mass density", "kg/m3", "rel", region, present("mass_density"))],
+        "cpmolar": [Quantity("cp", "J/(mol K)", "rel", region, present("cp"))],
+        "cvmolar": [Quantity("cv", "J/(mol K)", "rel", region, present("cv"))],
+        "Z": [Quantity("compressibility factor", "1", "rel", region, present("Z"))],
+    }
+    for key in ("viscosity", "viscosity_mixrule_approx"):
+        q[key] = [Quantity("viscosity", "Pa s", "rel", region, present("viscosity_cs"), CS,
+                           weak_transport or key.endswith("approx")),
+                  Quantity("viscosity", "Pa s", "rel", region, present("viscosity_kt"), KT,
+                           weak_transport or key.endswith("approx"))]
+    for key in ("conductivity", "conductivity_mixrule_approx"):
+        q[key] = [Quantity("thermal conductivity", "W/(m K)", "rel", region, present("conductivity_cs"),
+                           CS, key.endswith("approx")),
+                  Quantity("thermal conductivity", "W/(m K)", "rel", region, present("conductivity_kt"),
+                           KT, key.endswith("approx"))]
+    return q
+
+
+def saturation_point_quantities(region, incipient):
+    """Bubble or dew point of a mixture: temperature or pressure, densities and
+    the incipient phase's composition."""
+    letter = "y" if incipient == "vapour" else "x"
+    q = {
+        "T_bubble": [Quantity("temperature", "K", "K", region, lambda r: r.T)],
+        "T_dew": [Quantity("temperature", "K", "K", region, lambda r: r.T)],
+        "p_bubble": [Quantity("pressure", "Pa", "rel", region, lambda r: r.P)],
+        "p_dew": [Quantity("pressure", "Pa", "rel", region, lambda r: r.P)],
+        "rhomolar_liq": [Quantity("liquid density", "mol/dm3", "rel", region,
+                                  phase_value("liquid", "molar_density"))],
+        "rhomolar_vap": [Quantity("vapour density", "mol/dm3", "rel", region,
+                                  phase_value("vapour", "molar_density"))],
+    }
+    for i, component in enumerate(("N2", "Ar", "O2")):
+        key = "%s_incipient_%s_%s" % (letter, "vap" if incipient == "vapour" else "liq", component)
+        q[key] = [Quantity("incipient %s %s" % (letter, component), "mol/mol", "mol/mol", region,
+                           (lambda i: lambda r: phase_of(r, incipient).composition[i])(i))]
+    return q
+
+
+def two_phase_quantities():
+    region = "two-phase split"
+    q = {
+        "vapour_fraction_molar": [Quantity("vapour fraction", "mol/mol", "mol/mol", region,
+                                           lambda r: r.vapour_fraction)],
+        "rhomolar_bulk": [Quantity("overall density", "mol/dm3", "rel", region,
+                                   lambda r: r.mass_density / r.molar_mass / 1000.0)],
+        "rhomolar_liq": [Quantity("liquid density", "mol/dm3", "rel", region,
+                                  phase_value("liquid", "molar_density"))],
+        "rhomolar_vap": [Quantity("vapour density", "mol/dm3", "rel", region,
+                                  phase_value("vapour", "molar_density"))],
+    }
+    for i, component in enumerate(("N2", "Ar", "O2")):
+        q["x_liq_" + component] = [Quantity("liquid x %s" % component, "mol/mol", "mol/mol", region,
+                                            (lambda i: lambda r: r.liquid.composition[i])(i))]
+        q["y_vap_" + component] = [Quantity("vapour y %s" % component, "mol/mol", "mol/mol", region,
+                                            (lambda i: lambda r: r.vapour.composition[i])(i))]
+    return q
+
+
+ENTHALPY_DIFFERENCE = "hmolar_minus_h(300K,101325Pa)"
+
+# Reference cases that are not property values of a state the model can be
+# put in, with the reason given in the report.
+NOT_COMPUTED = {
+    "mix_const": "constants of the reference mixture model (reducing values, gas constant)",
+    "ppair_const": "names of the reference models",
+    "pure_crit": "critical points: the library has no routine that returns one",
+    "mix_critical": "critical points of mixtures: the library has no routine that returns one",
+    "mix_envelope": "cricondentherm and cricondenbar: the library has no phase-envelope routine",
+    "pure_check": "a self-check of the reference library",
+    "mix_probe": "round trips of the reference library's own flash routines; their values repeat "
+                 "other rows (the two-phase split, the bubble and dew points)",
+}
+NOT_COMPUTED_QUANTITIES = {
+    "speed_of_sound": "the record carries no speed of sound",
+    "gas_constant": "the library's gas constant is not part of its public interface",
+    "T_triple": "not a model output; used below as the lower limit of use",
+    "phase": "a label; the phase the model finds is shown in the tables",
+    "status": "a status row of the reference file",
+}
+
+
+# ---------------------------------------------------------------------------
+# Reading the reference file
+# ---------------------------------------------------------------------------
+
+def find_reference(explicit):
+    if explicit:
+        return explicit if os.path.isfile(explicit) else None
+    for relative in REFERENCE_DIRS:
+        path = os.path.normpath(os.path.join(ROOT, relative, REFERENCE_NAME))
+        if os.path.isfile(path):
+            return path
+    return None
+
+
+def number(text):
+    try:
+        return float(text)
+    except (TypeError, ValueError):
+        return None
+
+
+def read_reference(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(f))
+    meta = {r["quantity"]: (r["value"], r["unit"]) for r in rows if r["case"] == "meta"}
+    data = []
+    for line, r in enumerate(rows, start=2):
+        if r["case"] == "meta":
+            continue
+        r = dict(r)
+        r["line"] = line
+        r["z"] = tuple(float(r[k]) for k in ("x_N2", "x_Ar", "x_O2"))
+        r["T"] = number(r["T_K"])
+        r["P"] = number(r["P_Pa"])
+        r["number"] = number(r["value"])
+        data.append(r)
+    return meta, data
+
+
+def critical_temperatures(data):
+    """Critical temperature of each pure fluid, cricondentherm of each mixture
+    (the pseudo-pure air takes that of the ternary air), from the file."""
+    tc = {}
+    for r in data:
+        if r["case"] == "pure_crit" and r["quantity"] == "T_crit" and "numerical" in r["input"]:
+            tc[r["fluid"]] = r["number"]
+        if r["case"] == "mix_envelope" and r["quantity"] == "cricondentherm_T":
+            tc[r["fluid"]] = r["number"]
+    if "air_ternary" in tc:
+        tc.setdefault("Air_pseudo_pure_Lemmon2000", tc["air_ternary"])
+    return tc
+
+
+def triple_points(data):
+    return {r["fluid"]: r["number"] for r in data
+            if r["case"] == "pure_const" and r["quantity"] == "T_triple"}
+
+
+# ---------------------------------------------------------------------------
+# The model's results
+# ---------------------------------------------------------------------------
+
+class Failure:
+    """A model call that did not give a usable result (shown in the tables)."""
+
+    def __init__(self, text):
+        self.text = text
+
+
+def call(function, *args):
+    try:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            return function(*args)
+    except vorn32.VornError as error:
+        return Failure("status %d (%s)" % (error.code, error.message))
+    except ValueError as error:
+        return Failure("rejected: %s" % error)
+
+
+def state_region(r, result, tc):
+    if r["case"] == "anchor_transport":
+        return "dilute gas" if "dilute" in r["input"] else "compressed liquid"
+    if r["T"] > tc.get(r["fluid"], float("inf")):
+        return "supercritical (T > Tc)"
+    if isinstance(result, Failure) or result.two_phase:
+        return "vapour"
+    return "compressed liquid" if result.liquid is not None else "vapour"
+
+
+class Point:
+    """One compared value."""
+
+    def __init__(self, row, quantity, routine, reference, model, note="", series=None):
+        self.row = row
+        self.quantity = quantity
+        self.routine = routine
+        self.reference = reference
+        self.model = model
+        self.note = note
+        # Points of one series are summarised together: the routine, except
+        # that a pure fluid's saturation states from PLVN (at T) and TLVN (at
+        # 1 atm) form one series.
+        self.series = series or routine
+
+    @property
+    def ok(self):
+        return isinstance(self.model, float) and math.isfinite(self.model)
+
+    @property
+    def deviation(self):
+        if not self.ok:
+            return None
+        if self.quantity.kind == "rel":
+            return 100.0 * (self.model - self.reference) / self.reference
+        return self.model - self.reference
+
+    @property
+    def relative(self):
+        """The deviation in per cent of the reference (for banding)."""
+        if not self.ok or self.reference == 0.0:
+            return None
+        return 100.0 * (self.model - self.reference) / self.reference
+
+    def band_value(self):
+        """The number compared with the summary's bands."""
+        if self.quantity.kind == "J/mol":
+            return None if self.relative is None else abs(self.relative)
+        d = self.deviation
+        return None if d is None else abs(d)
+
+
+class Model:
+    """Evaluates the model once per state and keeps the results."""
+
+    def __init__(self):
+        self.cache = {}
+
+    def get(self, key, function, *args):
+        if key not in self.cache:
+            self.cache[key] = call(function, *args)
+        return self.cache[key]
+
+    def state(self, z, P, T):
+        return self.get(("htvn", z, P, T), vorn32.state, z, P, T)
+
+    def tlvn(self, z, P, kind):
+        return self.get(("tlvn", z, P, kind), vorn32.saturation_temperature, z, P, kind)
+
+    def plvn(self, z, T, kind):
+        return self.get(("plvn", z, T, kind), vorn32.saturation_pressure, z, T, kind)
+
+    def kvalue(self, z, P, kind):
+        function = vorn32.bubble if kind == "bubble" else vorn32.dew
+        return self.get((kind, z, P), function, z, P)
+
+
+def value_of(quantity, result):
+    if isinstance(result, Failure):
+        return result.text
+    try:
+        v = quantity.value(result)
+    except (AttributeError, IndexError, TypeError):
+        v = None
+    if v is None:
+        return "not in the record"
+    return float(v)
+
+
+def phase_label(result):
+    if isinstance(result, Failure):
+        return result.text
+    if result.routine in ("tlvn", "plvn", "bubble", "dew"):
+        return "saturation point"
+    if result.two_phase:
+        return "two-phase (vapour fraction %.4f)" % result.vapour_fraction
+    return "liquid" if result.liquid is not None else "vapour"
+
+
+def evaluate(data, tc):
+    """All compared points, and the rows not compared with their reasons."""
+    model = Model()
+    points = []
+    skipped = []
+    saturation = saturation_quantities()
+    mix_bubble = saturation_point_quantities("bubble point", "vapour")
+    mix_dew = saturation_point_quantities("dew point", "liquid")
+    split = two_phase_quantities()
+    h300 = {}
+    dense_note = {}
+
+    def reference_enthalpy(z):
+        if z not in h300:
+            h300[z] = model.state(z, 101325.0, 300.0)
+        return h300[z]
+
+    for r in data:
+        case, q, z = r["case"], r["quantity"], r["z"]
+        if case in NOT_COMPUTED and q != "molar_mass":
+            skipped.append((r, NOT_COMPUTED[case]))
+            continue
+        if q in NOT_COMPUTED_QUANTITIES or r["number"] is None:
+            if q == "status" and r["value"] != "OK":
+                skipped.append((r, "%s: %s" % (r["value"], r["unit"])))
+            elif q not in ("phase", "status", "T_triple"):
+                skipped.append((r, NOT_COMPUTED_QUANTITIES.get(q, "not a number")))
+            continue
+        entries = []   # (quantity, routine, result, note[, series])
+        if case in ("pure_const", "mix_const", "ppair_const") and q == "molar_mass":
+            result = model.state(z, 101325.0, 300.0)
+            entries.append((Quantity("molar mass", "kg/mol", "rel", "molar mass",
+                                     lambda s: s.molar_mass), "htvn", result, ""))
+        elif case == "pure_sat_T":
+            result = model.plvn(z, r["T"], "bubble")
+            for quantity in saturation[q]:
+                entries.append((quantity, "plvn", result, "", "saturation"))
+        elif case == "pure_nbp":
+            kind = "bubble" if r["input"].startswith("PQ Q=0") else "dew"
+            result = model.tlvn(z, r["P"], kind)
+            if q == "T_sat":
+                quantity = Quantity("normal boiling point (%s)" % kind, "K", "K", "saturation line",
+                                    lambda s: s.T)
+                entries.append((quantity, "tlvn", result, ""))
+                entries.append((quantity, kind, model.kvalue(z, r["P"], kind), ""))
+            else:
+                for quantity in saturation[q]:
+                    entries.append((quantity, "tlvn", result, "at 1 atm", "saturation"))
+        elif case in ("pure_gas", "pure_compressed_liquid", "mix_pt_single", "ppair_pt", "anchor_pt",
+                      "anchor_transport"):
+            result = model.state(z, r["P"], r["T"])
+            region = state_region(r, result, tc)
+            if case == "anchor_transport" and not isinstance(result, Failure) and "rho=" in r["input"]:
+                density = r["input"].split("rho=")[1].split(" (")[0]
+                if "mol/dm3" in density:
+                    note = "reference at %s; the model's density at this T, P is %s mol/dm3" % (
+                        density, g(result.phases[0].molar_density, 5))
+                    dense_note[r["line"]] = note
+            if q == ENTHALPY_DIFFERENCE and (r["T"], r["P"]) == (300.0, 101325.0):
+                skipped.append((r, "h - h(300 K, 1 atm) at 300 K, 1 atm: zero by definition"))
+                continue
+            if q == ENTHALPY_DIFFERENCE:
+                base = reference_enthalpy(z)
+                quantity = Quantity("h - h(300 K, 1 atm)", "J/mol", "J/mol", region,
+                                    (lambda base: lambda s: s.enthalpy - base.enthalpy)(base))
+                entries.append((quantity, "htvn", result if not isinstance(base, Failure) else base, ""))
+            else:
+                weak = r["fluid"] in ("air_ternary", "N2_O2_binary")
+                for quantity in single_phase_quantities(region, weak)[q]:
+                    if not isinstance(result, Failure) and result.two_phase:
+                        entries.append((quantity, "htvn", Failure("model gives " + phase_label(result)), ""))
+                    else:
+                        entries.append((quantity, "htvn", result, dense_note.get(r["line"], "")
+                                        or ("" if isinstance(result, Failure) else phase_label(result))))
+        elif case == "mix_pt_twophase":
+            result = model.state(z, r["P"], r["T"])
+            if q == ENTHALPY_DIFFERENCE:
+                base = reference_enthalpy(z)
+                quantity = Quantity("h - h(300 K, 1 atm)", "J/mol", "J/mol", "two-phase split",
+                                    (lambda base: lambda s: s.enthalpy - base.enthalpy)(base))
+                entries.append((quantity, "htvn", result, ""))
+            else:
+                for quantity in split[q]:
+                    entries.append((quantity, "htvn", result, ""))
+        elif case in ("mix_bubble", "mix_dew", "ppair_bubble", "ppair_dew"):
+            kind = "bubble" if case.endswith("bubble") else "dew"
+            table = mix_bubble if kind == "bubble" else mix_dew
+            for quantity in table[q]:
+                entries.append((quantity, "tlvn", model.tlvn(z, r["P"], kind), ""))
+                entries.append((quantity, kind, model.kvalue(z, r["P"], kind), ""))
+        elif case == "anchor_sat_T":
+            kind = "bubble" if q == "p_bubble" else "dew"
+            table = mix_bubble if kind == "bubble" else mix_dew
+            for quantity in table[q]:
+                entries.append((quantity, "plvn", model.plvn(z, r["T"], kind), ""))
+        else:
+            skipped.append((r, "no rule for this row"))
+            continue
+        for entry in entries:
+            quantity, routine, result, note = entry[:4]
+            value = value_of(quantity, result)
+            if value == "not in the record":
+                skipped.append((r, "%s of a %s: the record carries none" %
+                                (quantity.label, phase_label(result))))
+                continue
+            points.append(Point(r, quantity, routine, r["number"], value, note,
+                                entry[4] if len(entry) > 4 else None))
+    return points, skipped
+
+
+# ---------------------------------------------------------------------------
+# Formatting
+# ---------------------------------------------------------------------------
+
+ROUTINE_TEXT = {
+    "htvn": "HTVN (T, P)",
+    "plvn": "PLVN (T)",
+    "tlvn": "TLVN (P)",
+    "bubble": "BUBBLE (K-value, P)",
+    "dew": "DEW (K-value, P)",
+}
+
+
+def g(value, digits=6):
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        return value
+    return "%.*g" % (digits, value)
+
+
+def kpa(P):
+    if P is None:
+        return ""
+    return ("%.6g" % (P / 1000.0))
+
+
+def deviation_text(p):
+    if not p.ok:
+        return "n/a"
+    unit, fmt, _ = KINDS[p.quantity.kind]
+    text = fmt % p.deviation
+    return "%s %s" % (text, unit)
+
+
+def span(values, unit, digits=4):
+    lo, hi = min(values), max(values)
+    if lo == hi:
+        return "%s %s" % (g(lo, digits), unit)
+    return "%s–%s %s" % (g(lo, digits), g(hi, digits), unit)
+
+
+# What locates a reference point in the summary: the temperature on a pure
+# fluid's saturation line, the pressure at a bubble or dew point found at P
+# (the temperature where it was found at T), both elsewhere.
+def state_text(points, region=None):
+    Ts = [p.row["T"] for p in points if p.row["T"] is not None]
+    Ps = [p.row["P"] / 1000.0 for p in points if p.row["P"] is not None]
+    parts = []
+    show_T = region not in ("bubble point", "dew point") or points[0].routine == "plvn"
+    show_P = region not in ("saturated liquid", "saturated vapour", "saturation line") and \
+        not (region in ("bubble point", "dew point") and points[0].routine == "plvn")
+    if Ts and show_T:
+        parts.append(span(Ts, "K"))
+    if Ps and show_P:
+        parts.append(span(Ps, "kPa"))
+    return ", ".join(parts)
+
+
+def runs(points, band):
+    """Maximal runs of consecutive points (in the order of T, then P) whose
+    deviation is within the band."""
+    out, current = [], []
+    for p in points:
+        v = p.band_value()
+        if v is not None and v <= band:
+            current.append(p)
+        else:
+            if current:
+                out.append(current)
+            current = []
+    if current:
+        out.append(current)
+    return out
+
+
+def worst(points):
+    valid = [p for p in points if p.ok]
+    if not valid:
+        return None
+    return max(valid, key=lambda p: p.band_value())
+
+
+def sort_key(p):
+    return (p.row["T"] if p.row["T"] is not None else -1.0, p.row["P"] if p.row["P"] is not None else -1.0)
+
+
+def group(points):
+    """{(fluid, region, quantity name, series): [points sorted by T, P]}."""
+    groups = {}
+    for p in points:
+        groups.setdefault((p.row["fluid"], p.quantity.region, p.quantity.name, p.series), []).append(p)
+    for key in groups:
+        groups[key].sort(key=sort_key)
+    return groups
+
+
+def band_names(kind):
+    unit, _, bands = KINDS[kind]
+    if bands is None:
+        return ("1 %", "5 %", "10 %")
+    return tuple("%s %s" % (g(b), unit) for b in bands)
+
+
+def bands_of(kind):
+    bands = KINDS[kind][2]
+    return bands if bands is not None else (1.0, 5.0, 10.0)
+
+
+def markdown_table(header, rows):
+    lines = ["| " + " | ".join(header) + " |", "|" + "|".join("---" for _ in header) + "|"]
+    for row in rows:
+        lines.append("| " + " | ".join(cell.replace("|", "\\|") for cell in row) + " |")
+    return lines
+
+
+# ---------------------------------------------------------------------------
+# The report
+# ---------------------------------------------------------------------------
+
+def mean_abs(points):
+    values = [abs(p.deviation) for p in points if p.ok]
+    return sum(values) / len(values) if values else None
+
+
+def short_fluid(fluid):
+    return fluid if fluid in PURE else ("N2-O2" if fluid == "N2_O2_binary" else "air")
+
+
+def transport_comparison(points):
+    """Rows of the method comparison: per phase and property, the mean and the
+    largest |deviation| of each method over the pure fluids and, separately,
+    over the pseudo-pure air (whose transport reference is a correlation of
+    air itself).  A method is called better when its mean |deviation| is
+    lower by more than 1 percentage point."""
+    rows, verdicts = [], []
+    scopes = (("pure fluids", PURE), ("air (pseudo-pure reference)", ("Air_pseudo_pure_Lemmon2000",)))
+    phases = (("liquid", ("saturated liquid", "compressed liquid")),
+              ("vapour and gas", ("saturated vapour", "vapour", "supercritical (T > Tc)", "dilute gas")))
+    for scope_name, fluids in scopes:
+        for phase_name, regions in phases:
+            for label in ("viscosity", "thermal conductivity"):
+                stats = {}
+                for method in (CS, KT):
+                    valid = [p for p in points if p.ok and p.row["fluid"] in fluids
+                             and p.quantity.region in regions and p.quantity.label == label
+                             and p.quantity.method == method]
+                    if valid:
+                        stats[method] = (mean_abs(valid), max(valid, key=lambda p: abs(p.deviation)),
+                                         len(valid))
+                if len(stats) < 2:
+                    continue
+                difference = stats[CS][0] - stats[KT][0]
+                better = KT if difference > 1.0 else CS if difference < -1.0 else None
+                cells = [scope_name, phase_name, label, str(stats[CS][2])]
+                for method in (CS, KT):
+                    m, w, _ = stats[method]
+                    cells.append("%.1f %%" % m)
+                    cells.append("%+.1f %% (%s, %s K)" % (w.deviation, short_fluid(w.row["fluid"]),
+                                                          g(w.row["T"], 4)))
+                cells.append("**%s**" % better if better else "no clear difference")
+                rows.append(cells)
+                verdicts.append((scope_name, phase_name, label, better, stats))
+    return rows, verdicts
+
+
+def saturation_series(points, fluid, region, label, method=None):
+    return sorted([p for p in points if p.row["fluid"] == fluid and p.series == "saturation"
+                   and p.quantity.region == region and p.quantity.label == label
+                   and p.quantity.method == method and p.ok], key=sort_key)
+
+
+def not_to_use(points, triple, tc):
+    """Lines of the "where not to use" list, from the numbers."""
+    lines = []
+    tp = ", ".join("%s %s K" % (f, g(triple[f], 5)) for f in PURE if f in triple)
+    lines.append("- **Below the triple points** (%s): the liquid would be solid. The model still "
+                 "returns numbers there (it extrapolates the equation of state down to %.1f K); the "
+                 "reference has none (it skips argon at 70 and 80 K). In a mixture, respect the "
+                 "highest triple point of the components present in the liquid."
+                 % (tp, vorn32.temperature_window()[0]))
+    for fluid in PURE:
+        cp = saturation_series(points, fluid, "saturated liquid", "cp")
+        bad = [p for p in cp if abs(p.deviation) > 5.0 and p.row["T"] < tc.get(fluid, 0.0) - 20.0]
+        if not bad:
+            continue
+        good = [p for p in cp if abs(p.deviation) <= 2.0 and p.row["T"] > bad[-1].row["T"]]
+        text = ", ".join("%+.0f %% at %s K" % (p.deviation, g(p.row["T"], 4)) for p in bad)
+        limit = good[0].row["T"] if good else bad[-1].row["T"]
+        if good:
+            text += "; within 2 %% from %s K up" % g(limit, 4)
+        compressed = [p for p in points if p.row["fluid"] == fluid and p.quantity.label == "cp"
+                      and p.quantity.region == "compressed liquid" and p.ok and abs(p.deviation) > 5.0]
+        for p in compressed:
+            text += "; compressed liquid %+.0f %% at %s K, %s MPa" % (p.deviation, g(p.row["T"], 4),
+                                                                    g(p.row["P"] / 1e6, 4))
+        lines.append("- **%s liquid heat capacity below %s K**: saturated liquid %s. Liquid "
+                     "enthalpy and entropy differences of the cold liquid (subcooling duties, "
+                     "THVN/TSVN with a cold liquid feed) inherit this."
+                     % (FLUIDS[fluid][1], g(limit, 4), text))
+    mixture_cp = [p for p in points if p.row["fluid"] in MIXTURES and p.quantity.label == "cp"
+                  and p.quantity.region == "compressed liquid" and p.ok and abs(p.deviation) > 5.0]
+    if mixture_cp:
+        lines.append("- **Liquid air cp**: %s." % ", ".join(
+            "%+.1f %% (%s, %s K, %s MPa)" % (p.deviation, short_fluid(p.row["fluid"]) +
+                                             (" pseudo-pure" if "pseudo" in p.row["fluid"] else ""),
+                                             g(p.row["T"], 4), g(p.row["P"] / 1e6, 4))
+            for p in sorted(mixture_cp, key=sort_key)))
+    near = []
+    for fluid in PURE:
+        limit = tc.get(fluid, 0.0) - 10.0
+        for p in points:
+            if (p.row["fluid"] == fluid and p.series == "saturation" and p.ok
+                    and p.row["T"] is not None and p.row["T"] >= limit and p.quantity.kind == "rel"
+                    and abs(p.deviation) > 10.0):
+                near.append(p)
+    if near:
+        lines.append("- **Within about 10 K of the critical point** the saturation properties drift: "
+                     "%s." % "; ".join("%s %s %s%s %+.0f %% at %s K" % (
+                         short_fluid(p.row["fluid"]), p.quantity.region.replace("saturated ", ""),
+                         p.quantity.label, " (%s)" % p.quantity.method if p.quantity.method else "",
+                         p.deviation, g(p.row["T"], 4)) for p in sorted(near, key=lambda p: (
+                             PURE.index(p.row["fluid"]), p.quantity.name))))
+    cs = [p for p in points if p.row["fluid"] in PURE and p.quantity.label == "viscosity"
+          and p.quantity.method == CS and p.ok and p.quantity.region in ("saturated liquid",
+                                                                          "compressed liquid")]
+    if cs:
+        lines.append("- **Liquid viscosity by corresponding states** (field 21, and field 28 of a "
+                     "system with liquid) deviates by %+.0f to %+.0f %% for the pure liquids; use the "
+                     "kinetic-theory value (field 35) for liquids (see below)." %
+                     (max(p.deviation for p in cs), min(p.deviation for p in cs)))
+    failed = sorted([p for p in points if not p.ok], key=lambda p: (FLUID_ORDER.index(p.row["fluid"]),
+                                                                    sort_key(p)))
+    if failed:
+        lines.append("- **Reference states where the model's routine fails**: %s." % "; ".join(
+            "%s %s %s by %s at %s (%s)" % (short_fluid(p.row["fluid"]) + (" pseudo-pure" if "pseudo" in
+                                                                         p.row["fluid"] else ""),
+                                           p.quantity.region, p.quantity.label, p.routine.upper(),
+                                           state_text([p]), p.model.split(" (")[0]) for p in failed))
+    return lines
+
+
+def headline(points):
+    """A few numbers for the opening paragraph."""
+    out = []
+    items = (
+        ("vapour pressure of N2, Ar, O2 (70–120 K)", "%",
+         lambda p: p.row["fluid"] in PURE and p.quantity.label == "vapour pressure"),
+        ("saturated-liquid density of N2, Ar, O2", "%",
+         lambda p: p.row["fluid"] in PURE and p.quantity.label == "density"
+         and p.quantity.region == "saturated liquid"),
+        ("saturated-vapour density of N2, Ar, O2", "%",
+         lambda p: p.row["fluid"] in PURE and p.quantity.label == "density"
+         and p.quantity.region == "saturated vapour"),
+        ("enthalpy of vaporisation of N2, Ar, O2", "J/mol",
+         lambda p: p.row["fluid"] in PURE and p.quantity.label == "enthalpy of vaporisation"),
+        ("bubble and dew temperatures of air and N2-O2 by TLVN (0.1–2 MPa)", "K",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "temperature"
+         and p.routine == "tlvn"),
+        ("bubble and dew temperatures of air and N2-O2 by BUBBLE/DEW (0.1–2 MPa)", "K",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "temperature"
+         and p.routine in ("bubble", "dew")),
+        ("bubble and dew pressures of air by PLVN (70–130 K)", "%",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "pressure"),
+        ("liquid density of air and N2-O2 at bubble points and in the compressed liquid", "%",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label in ("density", "liquid density")
+         and p.quantity.region in ("bubble point", "compressed liquid")),
+        ("gas and supercritical density (all fluids)", "%",
+         lambda p: p.quantity.label == "density" and p.quantity.region in
+         ("vapour", "supercritical (T > Tc)")),
+        ("gas and supercritical cp (all fluids)", "%",
+         lambda p: p.quantity.label == "cp" and p.quantity.region in ("vapour", "supercritical (T > Tc)")),
+    )
+    for text, unit, select in items:
+        chosen = [p for p in points if select(p) and p.ok]
+        if not chosen:
+            continue
+        w = max(chosen, key=lambda p: abs(p.deviation))
+        fmt = "%.2f" if unit != "J/mol" else "%.0f"
+        out.append("- %s: mean |deviation| %s %s, largest %s %s (%s at %s K), %d points." %
+                   (text[0].upper() + text[1:], fmt % mean_abs(chosen), unit,
+                    ("%+" + fmt[1:]) % w.deviation, unit, short_fluid(w.row["fluid"]),
+                    g(w.row["T"], 5), len(chosen)))
+    return out
+
+
+# The properties of the summary tables, in their order (label, method);
+# the detail tables have every compared quantity.
+SUMMARY_PROPERTIES = (
+    ("vapour pressure", None), ("normal boiling point (bubble)", None),
+    ("normal boiling point (dew)", None), ("temperature", None), ("pressure", None),
+    ("density", None), ("liquid density", None), ("vapour density", None), ("overall density", None),
+    ("vapour fraction", None), ("cp", None), ("cv", None), ("enthalpy of vaporisation", None),
+    ("h - h(300 K, 1 atm)", None), ("surface tension", None),
+    ("viscosity", CS), ("viscosity", KT), ("thermal conductivity", CS), ("thermal conductivity", KT),
+    ("incipient y N2", None), ("incipient x N2", None), ("liquid x N2", None), ("vapour y N2", None),
+)
+SERIES_TEXT = {"saturation": "PLVN, TLVN", "htvn": "HTVN", "plvn": "PLVN", "tlvn": "TLVN",
+               "bubble": "BUBBLE", "dew": "DEW"}
+
+
+def summary_tables(groups):
+    """The band tables: one for the pure fluids, one for the mixtures."""
+    out = []
+    order = {(label, method): i for i, (label, method) in enumerate(SUMMARY_PROPERTIES)}
+    for title, fluids in (("Pure fluids", PURE), ("Air and N2-O2", MIXTURES)):
+        keys = {}
+        for (fluid, region, name, series), pts in groups.items():
+            q = pts[0].quantity
+            if fluid in fluids and (q.label, q.method) in order and not q.weak:
+                keys[(region, name, series)] = (REGIONS.index(region), order[(q.label, q.method)],
+                                                SERIES_TEXT[series])
+        header = ["region", "property", "routine"] + [
+            FLUIDS[f][1] if f in PURE else ("air" if f == "air_ternary" else "N2-O2" if f == "N2_O2_binary"
+                                            else "air, pseudo-pure reference") for f in fluids]
+        rows = []
+        for region, name, series in sorted(keys, key=lambda k: keys[k]):
+            cells = [region, name, SERIES_TEXT[series]]
+            for fluid in fluids:
+                pts = groups.get((fluid, region, name, series))
+                cells.append(summary_cell(pts) if pts and not pts[0].quantity.weak else "")
+            rows.append(cells)
+        out.append("#### %s" % title)
+        out.append("")
+        out.extend(markdown_table(header, rows))
+        out.append("")
+    return out
+
+
+def summary_cell(points):
+    """The bands met, up to the first one that holds at every point, and the
+    largest deviation; a single point gives its deviation."""
+    kind = points[0].quantity.kind
+    region = points[0].quantity.region
+    valid = [p for p in points if p.ok]
+    if not valid:
+        return "fails: " + points[0].model
+    if len(points) == 1:
+        p = points[0]
+        return "%s (%s)" % (deviation_text(p), state_text([p], None))
+    parts = []
+    w = worst(valid)
+    for name, band in zip(band_names(kind), bands_of(kind)):
+        found = runs(valid, band)
+        if len(found) == 1 and len(found[0]) == len(valid):
+            parts.append("≤%s throughout" % name)
+            break
+        parts.append("≤%s: %s" % (name, "; ".join(state_text(run, region) for run in found) or "nowhere"))
+    parts.append("largest %s at %s" % (deviation_text(w), state_text([w], region)))
+    for p in points:
+        if not p.ok:
+            parts.append("**fails at %s** (%s)" % (state_text([p], region), p.model.split(" (")[0]))
+    return "; ".join(parts)
+
+
+def detail_tables(groups):
+    out = []
+    for fluid in FLUID_ORDER:
+        keys = sorted([k for k in groups if k[0] == fluid],
+                      key=lambda k: (REGIONS.index(k[1]), k[2], k[3]))
+        if not keys:
+            continue
+        out.append("### %s" % FLUIDS[fluid][1])
+        out.append("")
+        for region in REGIONS:
+            rk = [k for k in keys if k[1] == region]
+            if not rk:
+                continue
+            out.append("#### %s: %s" % (FLUIDS[fluid][0].upper() if fluid in PURE
+                                        else short_fluid(fluid), region))
+            out.append("")
+            rows = []
+            for k in rk:
+                for p in groups[k]:
+                    q = p.quantity
+                    rows.append([q.name + (" ¹" if q.weak else ""), ROUTINE_TEXT[p.routine],
+                                 g(p.row["T"]), kpa(p.row["P"]), q.unit, g(p.reference), g(p.model),
+                                 deviation_text(p), p.note])
+            out.extend(markdown_table(["property", "routine", "T / K", "P / kPa", "unit", "reference",
+                                       "model", "deviation", "note"], rows))
+            out.append("")
+    return out
+
+
+def write_csv(f, points):
+    """Every compared value, one a line, in the order of the detail tables."""
+    w = csv.writer(f, lineterminator="\n")
+    w.writerow(["fluid", "region", "property", "method", "routine", "T_K", "P_Pa", "unit",
+                "reference", "model", "deviation", "deviation_unit", "reference_line"])
+    for p in sorted(points, key=lambda p: (FLUID_ORDER.index(p.row["fluid"]),
+                                           REGIONS.index(p.quantity.region), p.quantity.name,
+                                           p.routine) + sort_key(p)):
+        q = p.quantity
+        w.writerow([p.row["fluid"], q.region, q.label, q.method or "", p.routine,
+                    g(p.row["T"], 12), g(p.row["P"], 12), q.unit, g(p.reference, 12),
+                    g(p.model, 10), "" if not p.ok else "%.6g" % p.deviation, KINDS[q.kind][0],
+                    p.row["line"]])
+
+
+def provenance(meta, data):
+    version = meta.get("coolprop_version", ("?", ""))[0]
+    air_models = {r["quantity"]: r["value"] for r in data if r["case"] == "ppair_const"}
+    return (
+        "The reference values (`../shared/reference/%s`, about 750 values) were computed, as its "
+        "README states, with the open-source library CoolProp %s (its high-accuracy "
+        "Helmholtz-energy backend): Span et al. (2000) for nitrogen, Tegeler et al. (1999) for "
+        "argon, Schmidt & Wagner (1985) for oxygen, the mixture model with the binary parameters "
+        "of Gernert (2013); viscosity and thermal conductivity of the pure fluids by Lemmon & "
+        "Jacobsen (2004), surface tension by Mulero et al. (2012); the rows of pseudo-pure air use "
+        "that library's air model (%s) and air transport correlations (%s). The mixture transport values "
+        "are that library's own rough mixing rule and are weak evidence (marked ¹). They are what "
+        "the real fluids do, as well as the best equations known describe them; this library's "
+        "model is a fixed, older correlation, is not expected to match them, and nothing in the "
+        "library was changed to match them." % (REFERENCE_NAME, version, air_models.get("EOS", "?"),
+                                                 air_models.get("viscosity model", "?")))
+
+
+PT_REGIONS = ("compressed liquid", "vapour", "supercritical (T > Tc)", "dilute gas", "two-phase split")
+PLOT_SETS = (
+    # (file suffix, title, [(regions, label, series)])
+    ("saturation", "saturation states (PLVN at T; TLVN at 1 atm)", [
+        (("saturation line",), "vapour pressure", ("saturation",)),
+        (("saturation line",), "enthalpy of vaporisation", ("saturation",)),
+        (("saturation line",), "surface tension", ("saturation",)),
+        (("saturated liquid",), "density", ("saturation",)),
+        (("saturated vapour",), "density", ("saturation",)),
+        (("saturated liquid",), "cp", ("saturation",)),
+        (("saturated vapour",), "cp", ("saturation",)),
+        (("saturated liquid",), "viscosity", ("saturation",)),
+        (("saturated vapour",), "viscosity", ("saturation",)),
+        (("saturated liquid",), "thermal conductivity", ("saturation",)),
+        (("saturated vapour",), "thermal conductivity", ("saturation",)),
+    ]),
+    ("bubble_dew", "bubble and dew points", [
+        (("bubble point",), "temperature", ("tlvn", "bubble")),
+        (("dew point",), "temperature", ("tlvn", "dew")),
+        (("bubble point",), "pressure", ("plvn",)),
+        (("dew point",), "pressure", ("plvn",)),
+        (("bubble point",), "liquid density", ("tlvn", "bubble")),
+        (("dew point",), "vapour density", ("tlvn", "dew")),
+        (("bubble point",), "incipient y N2", ("tlvn", "bubble")),
+        (("dew point",), "incipient x N2", ("tlvn", "dew")),
+    ]),
+    ("states", "states at given T and P (HTVN)", [
+        (PT_REGIONS, "density", ("htvn",)),
+        (PT_REGIONS, "cp", ("htvn",)),
+        (PT_REGIONS, "h - h(300 K, 1 atm)", ("htvn",)),
+        (PT_REGIONS, "viscosity", ("htvn",)),
+        (PT_REGIONS, "thermal conductivity", ("htvn",)),
+    ]),
+)
+
+
+def plot_panels(points, fluid, panels):
+    used = []
+    for regions, label, series in panels:
+        chosen = [p for p in points if p.row["fluid"] == fluid and p.quantity.region in regions
+                  and p.quantity.label == label and p.series in series and p.ok]
+        if chosen:
+            used.append((regions, label, chosen))
+    # A set of single states is drawn only where a fluid has several.
+    if panels is PLOT_SETS[2][2] and max((len({(p.row["T"], p.row["P"]) for p in c})
+                                          for _, _, c in used), default=0) < 3:
+        return []
+    return used
+
+
+REGION_COLOURS = ("tab:blue", "tab:orange", "tab:green", "tab:purple", "tab:brown")
+
+
+def series_style(p, regions):
+    """Legend text, marker, colour and whether the marker is filled, for the
+    series a point belongs to: colour by transport method (or by region, or
+    by routine), marker by routine."""
+    parts = []
+    if len(regions) > 1:
+        parts.append(p.quantity.region)
+    if p.routine in ("bubble", "dew"):
+        parts.append(p.routine.upper() + " (K-value)")
+    elif p.routine == "tlvn":
+        parts.append("TLVN" if p.series != "saturation" else "TLVN, 1 atm")
+    elif p.routine == "plvn":
+        parts.append("PLVN")
+    if p.quantity.method:
+        parts.append(p.quantity.method)
+    if p.quantity.weak:
+        parts.append("weak ref.")
+    if len(regions) > 1:
+        colour = REGION_COLOURS[PT_REGIONS.index(p.quantity.region)]
+        marker = "^" if p.quantity.method == KT else "o"
+    else:
+        colour = "tab:orange" if p.routine in ("bubble", "dew") else "tab:blue"
+        if p.quantity.method == KT:
+            colour = "tab:red"
+        marker = {"bubble": "s", "dew": "s"}.get(p.routine, "o")
+        if p.series == "saturation" and p.routine == "tlvn":
+            marker = "*"
+        elif p.quantity.method == KT:
+            marker = "^"
+    filled = p.routine not in ("bubble", "dew") and p.quantity.method != KT
+    return ", ".join(parts), marker, colour, filled
+
+
+def plots(points, directory):
+    """Deviation plots; returns the list of (file, fluid, title) written."""
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    written = []
+    for suffix, title, panels in PLOT_SETS:
+        for fluid in FLUID_ORDER:
+            used = plot_panels(points, fluid, panels)
+            if not used:
+                continue
+            columns = 3 if len(used) > 4 else 2
+            rows = (len(used) + columns - 1) // columns
+            fig, axes = plt.subplots(rows, columns, figsize=(4.2 * columns, 3.0 * rows), squeeze=False)
+            for ax in axes.flat[len(used):]:
+                ax.axis("off")
+            for ax, (regions, label, chosen) in zip(axes.flat, used):
+                series = {}
+                for p in sorted(chosen, key=sort_key):
+                    series.setdefault(series_style(p, regions), []).append(p)
+                for (name, marker, colour, filled), pts in sorted(series.items()):
+                    line = ax.plot([p.row["T"] for p in pts], [p.deviation for p in pts],
+                                   marker=marker, color=colour, linewidth=0.8,
+                                   linestyle="-" if len(regions) == 1 and len(pts) > 1 else "none",
+                                   markersize=10 if marker == "*" else 6, label=name)[0]
+                    if not filled:
+                        line.set_markerfacecolor("none")
+                ax.axhline(0.0, color="black", linewidth=0.8)
+                unit = KINDS[chosen[0].quantity.kind][0]
+                ax.set_title(label if len(regions) > 1 else "%s, %s" % (label, regions[0]), fontsize=9)
+                ax.set_xlabel("T / K", fontsize=8)
+                ax.set_ylabel("deviation / %s" % unit, fontsize=8)
+                ax.tick_params(labelsize=7)
+                ax.grid(True, linewidth=0.3)
+                if len(series) > 1 or len(regions) > 1:
+                    ax.legend(fontsize=6)
+            fig.suptitle("%s: model − reference, %s" % (FLUIDS[fluid][1], title), fontsize=10)
+            fig.tight_layout(rect=(0, 0, 1, 0.95))
+            name = "%s_%s.png" % (FLUIDS[fluid][0], suffix)
+            fig.savefig(os.path.join(directory, name), dpi=90, metadata={"Software": None})
+            plt.close(fig)
+            written.append((name, fluid, title))
+    return written
+
+
+def plot_files(points):
+    """The names plots() writes, without drawing (for --no-plots)."""
+    out = []
+    for suffix, title, panels in PLOT_SETS:
+        for fluid in FLUID_ORDER:
+            if plot_panels(points, fluid, panels):
+                out.append(("%s_%s.png" % (FLUIDS[fluid][0], suffix), fluid, title))
+    return out
+
+
+def report(meta, data, points, skipped, figures, tc, triple):
+    groups = group(points)
+    lines = ["# Validation: how accurate the model is, and where", ""]
+    lines.append("Generated by `scripts/validate.sh` from the reference file; do not edit by hand "
+                 "(`ctest -R validation` fails when this page no longer matches what the library "
+                 "computes). Deviations are model − reference: relative (%) for densities, heat "
+                 "capacities, pressures, surface tension and transport; in K for saturation "
+                 "temperatures; in J/mol for enthalpy differences; in mol/mol for compositions and "
+                 "phase fractions.")
+    lines.append("")
+    lines.append(provenance(meta, data))
+    lines.append("")
+    n_rows = len(data)
+    compared_rows = len({p.row["line"] for p in points})
+    lines.append("Of the %d rows of the file (meta rows aside), %d are compared (%d model values, "
+                 "some rows with two routines or two transport methods); the others are listed "
+                 "under [Not compared](#not-compared)." % (n_rows, compared_rows, len(points)))
+    lines.append("")
+    lines.append("## Summary")
+    lines.append("")
+    lines.extend(headline(points))
+    lines.append("")
+    lines.append("### Where not to use the model")
+    lines.append("")
+    lines.extend(not_to_use(points, triple, tc))
+    lines.append("- **Mixture transport** is checked only against the reference library's rough "
+                 "mixing rule (weak evidence) and, for air, against the pseudo-pure air correlation "
+                 "at four states; treat mixture transport values as estimates.")
+    lines.append("")
+    lines.append("### Which transport method to use")
+    lines.append("")
+    lines.append("The record carries every transport property twice: by corresponding states "
+                 "(fields 21–24, mixture viscosity field 28) and by kinetic theory (fields 35–38, "
+                 "mixture viscosity field 39). Mean and largest |deviation| over the reference "
+                 "points of each phase:")
+    lines.append("")
+    rows, verdicts = transport_comparison(points)
+    lines.extend(markdown_table(["reference", "phase", "property", "points", "CS mean", "CS largest",
+                                 "KT mean", "KT largest", "better"], rows))
+    lines.append("")
+    for scope, phase, label, better, stats in verdicts:
+        if scope != "pure fluids":
+            continue
+        subject = "%s %s" % (phase[0].upper() + phase[1:], label)
+        if better:
+            lines.append("- %s: use **%s** (mean |deviation| %.1f %% against %.1f %%)." %
+                         (subject, better, stats[better][0], stats[CS if better == KT else KT][0]))
+        else:
+            lines.append("- %s: the two methods are about equally good (mean |deviation| %.1f %% "
+                         "by corresponding states, %.1f %% by kinetic theory)." %
+                         (subject, stats[CS][0], stats[KT][0]))
+    lines.append("- The system viscosity of a two-phase record (field 28) is the corresponding-states "
+                 "value; field 39 is the kinetic-theory one.")
+    lines.append("")
+    lines.append("### Accuracy by fluid and region")
+    lines.append("")
+    lines.append("Each cell lists, band by band, the temperatures (saturation states; PLVN points "
+                 "of air), pressures (bubble and dew points found at P) or states over which the "
+                 "deviation stays within the band, up to the first band that holds at every "
+                 "reference point, then the largest deviation. A range is a run of consecutive "
+                 "reference points ordered by temperature: between them the deviation is not "
+                 "known, outside them it is larger. Bands: 1 %, 5 %, 10 % for relative deviations "
+                 "and for enthalpy differences (relative to the reference difference); 0.1 K, "
+                 "0.5 K, 1 K for temperatures; 0.001, 0.005, 0.01 mol/mol for compositions. A "
+                 "cell with one reference state gives its deviation. Reference points: pure "
+                 "fluids on the saturation line at 70–120 K and 1 atm, compressed liquid at "
+                 "5 MPa, gas at 300 K and 1 atm; air and N2-O2 at 0.1–2 MPa on the bubble and "
+                 "dew lines and at 80–300 K, 0.1–5 MPa in single phase. Mass density, "
+                 "compressibility factor, molar mass and the weak mixture-transport values are "
+                 "in the detail tables only.")
+    lines.append("")
+    lines.extend(summary_tables(groups))
+    if figures:
+        lines.append("## Deviation plots")
+        lines.append("")
+        for name, fluid, title in figures:
+            lines.append("![%s, %s](validation/%s)" % (FLUIDS[fluid][1], title, name))
+            lines.append("")
+    lines.append("## Deviations by fluid and region")
+    lines.append("")
+    lines.append("Routines: HTVN at the reference T and P; PLVN at the reference T (bubble-point "
+                 "search; for a pure fluid both phases); TLVN at the reference P; BUBBLE/DEW, the "
+                 "K-value model, at the reference P. Enthalpy differences are formed from HTVN's "
+                 "system enthalpy (field 25) at the state and at 300 K, 101.325 kPa. ¹ weak "
+                 "evidence: the reference value comes from a rough mixing rule. All values are in "
+                 "`validation/deviations.csv` too.")
+    lines.append("")
+    lines.extend(detail_tables(groups))
+    lines.append("## Not compared")
+    lines.append("")
+    reasons = {}
+    for r, reason in skipped:
+        reasons.setdefault(reason, []).append(r)
+    rows = []
+    for reason in sorted(reasons):
+        rs = reasons[reason]
+        cases = sorted({"%s/%s" % (r["case"], r["quantity"]) for r in rs})
+        shown = ", ".join(cases[:6]) + (", …" if len(cases) > 6 else "")
+        rows.append([str(len(rs)), reason, shown])
+    lines.extend(markdown_table(["rows", "reason", "case/quantity"], rows))
+    lines.append("")
+    lines.append("## Reproducing")
+    lines.append("")
+    lines.append("`./scripts/validate.sh` builds the library, runs `tools/validate/validate.py` on "
+                 "`../shared/reference/%s` and rewrites this page, `validation/deviations.csv` and "
+                 "the plots (matplotlib, Debian package python3-matplotlib, with the system "
+                 "interpreter /usr/bin/python3). The test `validation.report` regenerates the text "
+                 "into a temporary directory and fails when a line differs from the committed one." %
+                 REFERENCE_NAME)
+    lines.append("")
+    return "\n".join(lines)
+
+
+def compare(written, against):
+    """Lines that differ between the files written and those under `against`."""
+    failures = []
+    for relative, path in written:
+        committed = os.path.join(against, relative)
+        new = open(path, encoding="utf-8").read().splitlines()
+        if not os.path.isfile(committed):
+            failures.append("%s: no committed file" % committed)
+            continue
+        old = open(committed, encoding="utf-8").read().splitlines()
+        if new != old:
+            diff = list(difflib.unified_diff(old, new, "committed/" + relative, "library/" + relative,
+                                             n=0, lineterm=""))
+            failures.append("\n".join(diff[:80]) + ("\n..." if len(diff) > 80 else ""))
+    return failures
+
+
+def write_whole(path, text):
+    """Writes a file whole or not at all (a temporary file renamed over it)."""
+    directory = os.path.dirname(path) or "."
+    fd, temporary = tempfile.mkstemp(dir=directory, prefix=".tmp-", suffix=os.path.basename(path))
+    try:
+        with os.fdopen(fd, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        os.replace(temporary, path)
+    except BaseException:
+        if os.path.exists(temporary):
+            os.unlink(temporary)
+        raise
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        description="Compare the library's values with the reference-quality values and write the "
+                    "validation report: validation.md, validation/deviations.csv and the deviation "
+                    "plots validation/*.png (matplotlib).")
+    parser.add_argument("--reference", metavar="CSV",
+                        help="the reference file (default: %s in %s, relative to the project root)"
+                        % (REFERENCE_NAME, " or ".join(REFERENCE_DIRS)))
+    parser.add_argument("--out", metavar="DIR", default=os.path.join(ROOT, "docs"),
+                        help="directory to write validation.md and validation/ into (default: the "
+                             "project's docs/)")
+    parser.add_argument("--no-plots", action="store_true",
+                        help="write the text files only (the page still names the plots)")
+    parser.add_argument("--check", action="store_true",
+                        help="write the text files into a temporary directory and compare them with "
+                             "those under --against; exit status 1 when a line differs")
+    parser.add_argument("--against", metavar="DIR", default=os.path.join(ROOT, "docs"),
+                        help="the committed report for --check (default: the project's docs/)")
+    args = parser.parse_args(argv)
+
+    path = find_reference(args.reference)
+    if path is None:
+        where = args.reference or " or ".join(os.path.normpath(os.path.join(ROOT, d)) for d in REFERENCE_DIRS)
+        message = "validate: reference file %s not found (looked for %s)" % (REFERENCE_NAME, where)
+        if os.environ.get("CI", "").lower() == "true":
+            print(message + "; CI=true: this is an error", file=sys.stderr)
+            return 1
+        print(message + "; skipped", file=sys.stderr)
+        return SKIP
+
+    meta, data = read_reference(path)
+    tc = critical_temperatures(data)
+    triple = triple_points(data)
+    points, skipped = evaluate(data, tc)
+    if not points:
+        print("validate: no reference row could be compared (%s)" % path, file=sys.stderr)
+        return 1
+
+    if args.check:
+        with tempfile.TemporaryDirectory(prefix="vorn-validation-") as out:
+            written = write_report(out, True, meta, data, points, skipped, tc, triple)
+            failures = compare(written, args.against)
+        if failures:
+            print("validate: the committed report (%s) no longer matches what the library computes.\n"
+                  "If the change of results is intended, run ./scripts/validate.sh and commit "
+                  "docs/validation.md and docs/validation/." % args.against, file=sys.stderr)
+            for f in failures:
+                print(f, file=sys.stderr)
+            return 1
+        print("validate: %d values compared; the committed report matches" % len(points))
+        return 0
+    write_report(os.path.abspath(args.out), args.no_plots, meta, data, points, skipped, tc, triple)
+    print("validate: %d values compared; wrote %s" % (len(points), os.path.join(args.out, "validation.md")))
+    return 0
+
+
+def write_report(out, no_plots, meta, data, points, skipped, tc, triple):
+    """Writes the report under `out`; returns the text files as (relative, path)."""
+    pictures = os.path.join(out, "validation")
+    os.makedirs(pictures, exist_ok=True)
+    figures = plot_files(points) if no_plots else plots(points, pictures)
+    csv_path = os.path.join(pictures, "deviations.csv")
+    text = io.StringIO()
+    write_csv(text, points)
+    write_whole(csv_path, text.getvalue())
+    md_path = os.path.join(out, "validation.md")
+    write_whole(md_path, report(meta, data, points, skipped, figures, tc, triple))
+    return [("validation.md", md_path), (os.path.join("validation", "deviations.csv"), csv_path)]
+
+
+if __name__ == "__main__":
+    sys.exit(main())
