@@ -8,8 +8,14 @@
 #   BUILD_DIR   build directory (default: build)
 #   PYTHON      interpreter with matplotlib (default: /usr/bin/python3, the system
 #               interpreter, which has Debian's python3-matplotlib)
+#
+# First checks for the Debian packages it needs (.ci/packages.txt, sections
+# [library], [python] and [validation]): as root it installs the missing ones,
+# otherwise it prints the command that does and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+vorn_require_packages validate.sh library python validation || exit 1
 build=${BUILD_DIR:-build}
 python=${PYTHON:-/usr/bin/python3}
 [ -x "$python" ] || python=python3
