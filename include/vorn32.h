@@ -137,6 +137,18 @@ enum {
     VORN_FIELD_VAPOUR_Y_O2 = 61            /* 62 vapour mole fraction oxygen */
 };
 
+/* When a field is written (vorn_field_block): by every routine that
+ * succeeds; in the liquid block (liquid fraction not 0, or a saturation
+ * routine); in the vapour block (liquid fraction not 1, or a saturation
+ * routine); the surface tension (two phases, or a saturation routine).
+ * Positions that hold no field are always 0 in a written record. */
+enum {
+    VORN_FIELD_BLOCK_ALWAYS = 0,
+    VORN_FIELD_BLOCK_LIQUID = 1,
+    VORN_FIELD_BLOCK_VAPOUR = 2,
+    VORN_FIELD_BLOCK_SURFACE_TENSION = 3
+};
+
 /* ------------------------------------------------------------------------
  * Legacy routines (one shared static workspace; not re-entrant)
  * ------------------------------------------------------------------------ */
@@ -238,6 +250,17 @@ VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, 
 
 /* Constant English text for a status code ("unknown status" otherwise). */
 VORN_API const char* vorn_status_message(int32_t code);
+
+/* Description of the record field at zero-based index (a VORN_FIELD_*
+ * value): *key its name in files ("liquid_enthalpy"), *quantity what it is
+ * ("molar enthalpy"), *unit its SI unit in ASCII ("J/mol"; "1" when
+ * dimensionless), all constant strings.  Returns VORN_OK, or
+ * VORN_INVALID_INPUT for an index that holds no field (outputs untouched).
+ * A NULL output is skipped. */
+VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** quantity,
+                                 const char** unit);
+/* The block of the field at index (VORN_FIELD_BLOCK_*), or -1 when it holds none. */
+VORN_API int32_t vorn_field_block(int32_t index);
 
 /* Temperature window (K, open interval) in which the equation of state is
  * defined; HTVN and PLVN reject temperatures outside it. */

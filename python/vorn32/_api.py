@@ -9,7 +9,7 @@ import sys
 import threading
 
 from ._library import RECORD_FIELDS, library
-from ._state import COLUMNS, SATURATION_ROUTINES, State
+from ._state import SATURATION_ROUTINES, State, columns, field_index
 
 NAN = float("nan")
 
@@ -581,16 +581,17 @@ class Batch:
         "liquid.composition.N2" ... "vapour.composition.O2".
         Returns a list, or a numpy array when `records` is one.
         """
+        names = columns()
         try:
-            index = COLUMNS[name]
+            index = names[name]
         except KeyError:
-            raise ValueError("unknown column %r; one of %s" % (name, ", ".join(sorted(COLUMNS)))) from None
+            raise ValueError("unknown column %r; one of %s" % (name, ", ".join(sorted(names)))) from None
         saturation = self.routine in SATURATION_ROUTINES
         phase = name.split(".", 1)[0] if "." in name else None
         np = _numpy()
         if _is_array(np, self.records):
             values = self.records[:, index].copy()
-            lf = self.records[:, 2]
+            lf = self.records[:, field_index("liquid_fraction")]
             mask = self.status != 0
             if not saturation:
                 if phase == "liquid":
@@ -604,7 +605,7 @@ class Batch:
         out = []
         for record, code in zip(self.records, self.status):
             value = record[index]
-            lf = record[2]
+            lf = record[field_index("liquid_fraction")]
             absent = code != 0
             if not saturation:
                 if phase == "liquid":

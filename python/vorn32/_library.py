@@ -75,6 +75,7 @@ _I = ctypes.POINTER(ctypes.c_int32)
 _W = ctypes.c_void_p
 _N = ctypes.c_size_t
 _T = ctypes.c_int32
+_S = ctypes.POINTER(ctypes.c_char_p)
 
 # The re-entrant part of the C interface (cdecl on every platform).
 PROTOTYPES = {
@@ -96,6 +97,7 @@ PROTOTYPES = {
     "vorn_bubble_batch": _Prototype(_T, _N, _D, _D, _D, _I, _T),
     "vorn_dew_batch": _Prototype(_T, _N, _D, _D, _D, _I, _T),
     "vorn_status_message": _Prototype(ctypes.c_char_p, _T),
+    "vorn_field_info": _Prototype(_T, _T, _S, _S, _S),
     "vorn_temperature_low": _Prototype(ctypes.c_double),
     "vorn_temperature_high": _Prototype(ctypes.c_double),
 }
@@ -127,6 +129,18 @@ class Library:
                 function.argtypes = prototype.argtypes
                 self._bound[name] = function
         return function
+
+
+    def record_fields(self):
+        """{key: (index, quantity, unit)} of every field of the record, from
+        the library's record table."""
+        fields = {}
+        key, quantity, unit = ctypes.c_char_p(), ctypes.c_char_p(), ctypes.c_char_p()
+        for index in range(RECORD_FIELDS):
+            if self.vorn_field_info(index, ctypes.byref(key), ctypes.byref(quantity),
+                                    ctypes.byref(unit)) == 0:
+                fields[key.value.decode()] = (index, quantity.value.decode(), unit.value.decode())
+        return fields
 
 
 _library = None

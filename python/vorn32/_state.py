@@ -1,63 +1,133 @@
 """The result of one call: a `State` with its two `Phase` blocks."""
 
-RECORD_FIELDS = 80
+from ._library import RECORD_FIELDS, library
+
 
 # Routines whose record always carries both phase blocks (a saturation point:
 # the phase of fraction 0 is the incipient one).
 SATURATION_ROUTINES = frozenset(("tlvn", "plvn", "bubble", "dew"))
 ROUTINES = ("htvn", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew")
 
-# (attribute, zero-based record index, unit, meaning): values of the system.
+# Where each value sits in the record, what it is and its unit are the
+# library's record table (vorn_field_info), read once on first use; this
+# package names the fields (by the table's keys) and documents its attributes.
+
+# (attribute, record key, meaning): values of the system.
 SYSTEM_FIELDS = (
-    ("P", 0, "Pa", "pressure"),
-    ("T", 1, "K", "temperature"),
-    ("liquid_fraction", 2, "mol/mol", "molar fraction of the liquid phase"),
-    ("vapour_fraction", 3, "mol/mol", "molar fraction of the vapour phase"),
-    ("enthalpy", 24, "J/mol", "molar enthalpy of the system"),
-    ("entropy", 25, "J/(mol K)", "molar entropy of the system"),
-    ("mass_density", 26, "kg/m3", "mass density of the system"),
-    ("viscosity_cs", 27, "Pa s",
+    ("P", "pressure", "pressure"),
+    ("T", "temperature", "temperature"),
+    ("liquid_fraction", "liquid_fraction", "molar fraction of the liquid phase"),
+    ("vapour_fraction", "vapour_fraction", "molar fraction of the vapour phase"),
+    ("enthalpy", "mixture_enthalpy", "molar enthalpy of the system"),
+    ("entropy", "mixture_entropy", "molar entropy of the system"),
+    ("mass_density", "mixture_mass_density", "mass density of the system"),
+    ("viscosity_cs", "mixture_viscosity_cs",
      "viscosity of the system by corresponding states (volume-weighted over the phases)"),
-    ("molar_mass", 28, "kg/mol", "molar mass of the system"),
-    ("surface_tension", 29, "N/m",
+    ("molar_mass", "mixture_molar_mass", "molar mass of the system"),
+    ("surface_tension", "surface_tension",
      "surface tension; None for a single-phase state, where it is not computed"),
-    ("liquid_volume_fraction", 32, "m3/m3", "volume fraction of the liquid phase"),
-    ("viscosity_kt", 38, "Pa s",
+    ("liquid_volume_fraction", "liquid_volume_fraction", "volume fraction of the liquid phase"),
+    ("viscosity_kt", "mixture_viscosity_kt",
      "viscosity of the system by kinetic theory (volume-weighted over the phases)"),
 )
 
-# (attribute, liquid index, vapour index, unit, meaning): values of one phase.
-# None as an index: the record carries no such value for that phase.
+# (attribute, meaning): values of one phase, at the keys "liquid_<attribute>"
+# and "vapour_<attribute>" (lower case). The liquid has no cv: the record
+# carries none for it.
 PHASE_FIELDS = (
-    ("enthalpy", 4, 5, "J/mol", "molar enthalpy"),
-    ("entropy", 6, 7, "J/(mol K)", "molar entropy"),
-    ("mass_density", 8, 9, "kg/m3", "mass density"),
-    ("molar_volume", 10, 11, "dm3/mol", "molar volume"),
-    ("molar_density", 12, 13, "mol/dm3", "molar density"),
-    ("cv", None, 15, "J/(mol K)",
-     "isochoric heat capacity (vapour only; None for the liquid, the record carries none)"),
-    ("cp", 16, 17, "J/(mol K)", "isobaric heat capacity"),
-    ("Z", 18, 19, "1", "compressibility factor P v / (R T)"),
-    ("viscosity_cs", 20, 21, "Pa s", "viscosity by corresponding states"),
-    ("conductivity_cs", 22, 23, "W/(m K)", "thermal conductivity by corresponding states"),
-    ("molar_mass", 30, 31, "kg/mol", "molar mass"),
-    ("viscosity_kt", 34, 35, "Pa s", "viscosity by kinetic theory"),
-    ("conductivity_kt", 36, 37, "W/(m K)", "thermal conductivity by kinetic theory"),
+    ("enthalpy", "molar enthalpy"),
+    ("entropy", "molar entropy"),
+    ("mass_density", "mass density"),
+    ("molar_volume", "molar volume"),
+    ("molar_density", "molar density"),
+    ("cv", "isochoric heat capacity (vapour only; None for the liquid, the record carries none)"),
+    ("cp", "isobaric heat capacity"),
+    ("Z", "compressibility factor P v / (R T)"),
+    ("viscosity_cs", "viscosity by corresponding states"),
+    ("conductivity_cs", "thermal conductivity by corresponding states"),
+    ("molar_mass", "molar mass"),
+    ("viscosity_kt", "viscosity by kinetic theory"),
+    ("conductivity_kt", "thermal conductivity by kinetic theory"),
 )
-LIQUID_COMPOSITION = (39, 40, 41)
-VAPOUR_COMPOSITION = (59, 60, 61)
+PHASE_NAMES = ("liquid", "vapour")
+COMPONENTS = ("N2", "Ar", "O2")
+# Keys of the composition fields: liquid_x_n2 ... vapour_y_o2.
+COMPOSITION_KEYS = {"liquid": tuple("liquid_x_" + c.lower() for c in COMPONENTS),
+                    "vapour": tuple("vapour_y_" + c.lower() for c in COMPONENTS)}
 
-# Column names for Batch.column: "T", "enthalpy", "liquid.enthalpy",
-# "vapour.composition" ... mapped to record indexes.
-COLUMNS = {name: index for name, index, _, _ in SYSTEM_FIELDS}
-for _name, _li, _vi, _, _ in PHASE_FIELDS:
-    if _li is not None:
-        COLUMNS["liquid." + _name] = _li
-    COLUMNS["vapour." + _name] = _vi
-for _phase, _indexes in (("liquid", LIQUID_COMPOSITION), ("vapour", VAPOUR_COMPOSITION)):
-    for _component, _index in zip(("N2", "Ar", "O2"), _indexes):
-        COLUMNS["%s.composition.%s" % (_phase, _component)] = _index
-del _name, _li, _vi, _phase, _indexes, _component, _index
+
+def phase_key(phase, attribute):
+    """Record key of a phase value ("liquid", "cp" -> "liquid_cp"); None when the
+    record carries no such value for that phase (the liquid's cv)."""
+    if phase == "liquid" and attribute == "cv":
+        return None
+    return "%s_%s" % (phase, attribute.lower())
+
+
+_fields = None
+
+
+def record_fields():
+    """{key: (index, quantity, unit)} for every field of the record, as the
+    library's record table describes it (loads the library if needed)."""
+    global _fields
+    if _fields is None:
+        _fields = library().record_fields()
+    return _fields
+
+
+def field_index(key):
+    """Zero-based record index of the field with this key."""
+    return record_fields()[key][0]
+
+
+def field_unit(key):
+    """SI unit of the field with this key ("J/mol"; "1" when dimensionless)."""
+    return record_fields()[key][2]
+
+
+def columns():
+    """Column names for Batch.column: "T", "enthalpy", "liquid.enthalpy",
+    "vapour.composition.N2" ... mapped to record indexes."""
+    names = {name: field_index(key) for name, key, _ in SYSTEM_FIELDS}
+    for phase in PHASE_NAMES:
+        for name, _ in PHASE_FIELDS:
+            key = phase_key(phase, name)
+            if key is not None:
+                names[phase + "." + name] = field_index(key)
+        for component, key in zip(COMPONENTS, COMPOSITION_KEYS[phase]):
+            names["%s.composition.%s" % (phase, component)] = field_index(key)
+    return names
+
+
+class _RecordValue:
+    """A read-only attribute that reads one record field by its key. Its
+    documentation is the meaning with the unit from the record table."""
+
+    __slots__ = ("__name__", "_key_of", "_meaning")
+
+    def __init__(self, name, key_of, meaning):
+        self.__name__ = name
+        self._key_of = key_of  # owner instance -> record key, or None
+        self._meaning = meaning[0].upper() + meaning[1:]
+
+    def __get__(self, obj, owner=None):
+        if obj is None:
+            return self
+        key = self._key_of(obj)
+        return None if key is None else obj._record[field_index(key)]
+
+    def __set__(self, obj, value):
+        raise AttributeError("can't set attribute %r" % self.__name__)
+
+    @property
+    def __doc__(self):
+        try:
+            key = self._key_of(None)
+            unit = field_unit(key) if key is not None else None
+        except Exception:  # the library is not loadable: the meaning alone
+            unit = None
+        return self._meaning if unit is None else "%s [%s]" % (self._meaning, unit)
 
 
 def phases_present(record, routine):
@@ -69,16 +139,8 @@ def phases_present(record, routine):
     """
     if routine in SATURATION_ROUTINES:
         return True, True
-    liquid_fraction = record[2]
+    liquid_fraction = record[field_index("liquid_fraction")]
     return liquid_fraction != 0.0, liquid_fraction != 1.0
-
-
-def _phase_property(name, liquid_index, vapour_index, unit, meaning):
-    def getter(self):
-        index = liquid_index if self.name == "liquid" else vapour_index
-        return None if index is None else self._record[index]
-    getter.__name__ = name
-    return property(getter, doc="%s [%s]" % (meaning[0].upper() + meaning[1:], unit))
 
 
 class Phase:
@@ -109,14 +171,13 @@ class Phase:
     @property
     def composition(self):
         """Mole fractions of nitrogen, argon, oxygen [mol/mol] (a tuple)."""
-        indexes = LIQUID_COMPOSITION if self.name == "liquid" else VAPOUR_COMPOSITION
-        return tuple(self._record[i] for i in indexes)
+        return tuple(self._record[field_index(key)] for key in COMPOSITION_KEYS[self.name])
 
     def as_dict(self):
         """The phase's values as a plain dict (attribute name -> value)."""
         values = {"fraction": self.fraction, "incipient": self.incipient,
                   "composition": self.composition}
-        for name, _, _, _, _ in PHASE_FIELDS:
+        for name, _ in PHASE_FIELDS:
             values[name] = getattr(self, name)
         return values
 
@@ -133,16 +194,14 @@ class Phase:
         return "<vorn32.Phase %s: %s>" % (label, self._summary())
 
 
-for _field in PHASE_FIELDS:
-    setattr(Phase, _field[0], _phase_property(*_field))
-del _field
+def _phase_key_of(name):
+    # The documentation names the vapour's unit (the same for both phases).
+    return lambda phase: phase_key("vapour" if phase is None else phase.name, name)
 
 
-def _system_property(name, index, unit, meaning):
-    def getter(self):
-        return self._record[index]
-    getter.__name__ = name
-    return property(getter, doc="%s [%s]" % (meaning[0].upper() + meaning[1:], unit))
+for _name, _meaning in PHASE_FIELDS:
+    setattr(Phase, _name, _RecordValue(_name, _phase_key_of(_name), _meaning))
+del _name, _meaning
 
 
 class State:
@@ -184,7 +243,8 @@ class State:
         self.status = int(status)
         has_liquid, has_vapour = phases_present(record, routine)
         saturation = routine in SATURATION_ROUTINES
-        liquid_fraction, vapour_fraction = record[2], record[3]
+        liquid_fraction = record[field_index("liquid_fraction")]
+        vapour_fraction = record[field_index("vapour_fraction")]
         self.liquid = (Phase(record, "liquid", liquid_fraction, saturation and liquid_fraction == 0.0)
                        if has_liquid else None)
         self.vapour = (Phase(record, "vapour", vapour_fraction, saturation and liquid_fraction == 1.0)
@@ -216,7 +276,7 @@ class State:
     def as_dict(self):
         """The state as plain dicts and floats (phases absent are None)."""
         values = {"routine": self.routine, "status": self.status}
-        for name, _, _, _ in SYSTEM_FIELDS:
+        for name, _, _ in SYSTEM_FIELDS:
             values[name] = getattr(self, name)
         values["liquid"] = self.liquid.as_dict() if self.liquid is not None else None
         values["vapour"] = self.vapour.as_dict() if self.vapour is not None else None
@@ -245,14 +305,15 @@ class State:
         return "\n".join(lines) + ">"
 
 
-for _field in SYSTEM_FIELDS:
-    if _field[0] != "surface_tension":
-        setattr(State, _field[0], _system_property(*_field))
-del _field
+for _name, _key, _meaning in SYSTEM_FIELDS:
+    if _name != "surface_tension":
+        setattr(State, _name, _RecordValue(_name, (lambda key: lambda state: key)(_key), _meaning))
+del _name, _key, _meaning
 
 
 def _surface_tension(self):
-    return self._record[29] if (self.liquid is not None and self.vapour is not None) else None
+    index = field_index("surface_tension")
+    return self._record[index] if (self.liquid is not None and self.vapour is not None) else None
 
 
 State.surface_tension = property(

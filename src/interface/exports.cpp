@@ -18,6 +18,7 @@
 #include "equilibrium/bubble.h"
 #include "model/constants.h"
 #include "interface/workspace_handle.h"
+#include "model/fields.h"
 #include "model/record.h"
 #include "solvers/htvn.h"
 #include "solvers/plvn.h"
@@ -464,6 +465,23 @@ VORN_API const char* vorn_status_message(int32_t code) {
                    "phases)";
         default: return "unknown status";
     }
+}
+
+// ---------------------------------------------------------------- record layout
+
+VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** quantity,
+                                 const char** unit) {
+    const vorn::FieldInfo* f = vorn::field_info(index);
+    if (f == nullptr) return VORN_INVALID_INPUT;
+    if (key) *key = f->key;
+    if (quantity) *quantity = f->quantity;
+    if (unit) *unit = f->unit;
+    return VORN_OK;
+}
+
+VORN_API int32_t vorn_field_block(int32_t index) {
+    const vorn::FieldInfo* f = vorn::field_info(index);
+    return f ? static_cast<int32_t>(f->block) : -1;
 }
 
 VORN_API double vorn_temperature_low(void) { return vorn::eos_t_low(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/constants.h"
+#include "model/fields.h"
 
 namespace vorn {
 
@@ -25,7 +26,7 @@ inline double share(double weight, double value, int all_phases) {
 
 void FILLREC(const PhaseValues& liquid, const PhaseValues& vapour, double aL, double aV, double P,
              double T, double sigma, int all_phases, double* rec) {
-    for (int i = 0; i < kRecordFields; ++i) rec[i] = 0.0;
+    for (int i = 0; i < kRecordFields; ++i) rec[i] = 0.0;  // positions without a field stay 0
 
     // The vapour weight is formed from aL, not from the vapour fraction passed.
     const double wV = 1.0 - aL;
@@ -51,56 +52,57 @@ void FILLREC(const PhaseValues& liquid, const PhaseValues& vapour, double aL, do
         visc_kt_mix = liquid.visc_kt;
     }
 
-    if (all_phases == 1 || aL != 0.0) {
-        rec[4] = liquid.h;
-        rec[6] = liquid.s;
-        rec[8] = liquid.mass_density;
-        rec[10] = liquid.v;
-        rec[12] = liquid.rho;
-        rec[14] = liquid.cv;  // callers pass the liquid cp in this slot
-        rec[16] = liquid.cp;
-        rec[18] = liquid.Z;
-        rec[20] = liquid.visc_cs;
-        rec[22] = liquid.cond_cs;
-        rec[34] = liquid.visc_kt;
-        rec[36] = liquid.cond_kt;
-        rec[39] = liquid.x[0];
-        rec[40] = liquid.x[1];
-        rec[41] = liquid.x[2];
-        rec[30] = liquid.M / 1000.0;
+    const bool all = all_phases == 1;
+    if (block_written(FieldBlock::liquid, aL, all)) {
+        rec[VORN_FIELD_LIQUID_ENTHALPY] = liquid.h;
+        rec[VORN_FIELD_LIQUID_ENTROPY] = liquid.s;
+        rec[VORN_FIELD_LIQUID_MASS_DENSITY] = liquid.mass_density;
+        rec[VORN_FIELD_LIQUID_MOLAR_VOLUME] = liquid.v;
+        rec[VORN_FIELD_LIQUID_MOLAR_DENSITY] = liquid.rho;
+        rec[VORN_FIELD_LIQUID_CP_COPY] = liquid.cv;  // callers pass the liquid cp in this slot
+        rec[VORN_FIELD_LIQUID_CP] = liquid.cp;
+        rec[VORN_FIELD_LIQUID_Z] = liquid.Z;
+        rec[VORN_FIELD_LIQUID_VISCOSITY_CS] = liquid.visc_cs;
+        rec[VORN_FIELD_LIQUID_CONDUCTIVITY_CS] = liquid.cond_cs;
+        rec[VORN_FIELD_LIQUID_VISCOSITY_KT] = liquid.visc_kt;
+        rec[VORN_FIELD_LIQUID_CONDUCTIVITY_KT] = liquid.cond_kt;
+        rec[VORN_FIELD_LIQUID_X_N2] = liquid.x[0];
+        rec[VORN_FIELD_LIQUID_X_AR] = liquid.x[1];
+        rec[VORN_FIELD_LIQUID_X_O2] = liquid.x[2];
+        rec[VORN_FIELD_LIQUID_MOLAR_MASS] = liquid.M / 1000.0;
     }
-    if (all_phases == 1 || aL != 1.0) {
-        rec[5] = vapour.h;
-        rec[7] = vapour.s;
-        rec[9] = vapour.mass_density;
-        rec[11] = vapour.v;
-        rec[13] = vapour.rho;
-        rec[15] = vapour.cv;
-        rec[17] = vapour.cp;
-        rec[19] = vapour.Z;
-        rec[21] = vapour.visc_cs;
-        rec[23] = vapour.cond_cs;
-        rec[35] = vapour.visc_kt;
-        rec[37] = vapour.cond_kt;
-        rec[59] = vapour.x[0];
-        rec[60] = vapour.x[1];
-        rec[61] = vapour.x[2];
-        rec[31] = vapour.M / 1000.0;
+    if (block_written(FieldBlock::vapour, aL, all)) {
+        rec[VORN_FIELD_VAPOUR_ENTHALPY] = vapour.h;
+        rec[VORN_FIELD_VAPOUR_ENTROPY] = vapour.s;
+        rec[VORN_FIELD_VAPOUR_MASS_DENSITY] = vapour.mass_density;
+        rec[VORN_FIELD_VAPOUR_MOLAR_VOLUME] = vapour.v;
+        rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY] = vapour.rho;
+        rec[VORN_FIELD_VAPOUR_CV] = vapour.cv;
+        rec[VORN_FIELD_VAPOUR_CP] = vapour.cp;
+        rec[VORN_FIELD_VAPOUR_Z] = vapour.Z;
+        rec[VORN_FIELD_VAPOUR_VISCOSITY_CS] = vapour.visc_cs;
+        rec[VORN_FIELD_VAPOUR_CONDUCTIVITY_CS] = vapour.cond_cs;
+        rec[VORN_FIELD_VAPOUR_VISCOSITY_KT] = vapour.visc_kt;
+        rec[VORN_FIELD_VAPOUR_CONDUCTIVITY_KT] = vapour.cond_kt;
+        rec[VORN_FIELD_VAPOUR_Y_N2] = vapour.x[0];
+        rec[VORN_FIELD_VAPOUR_Y_AR] = vapour.x[1];
+        rec[VORN_FIELD_VAPOUR_Y_O2] = vapour.x[2];
+        rec[VORN_FIELD_VAPOUR_MOLAR_MASS] = vapour.M / 1000.0;
     }
 
-    rec[0] = P * 1000.0;
-    rec[1] = T;
-    rec[2] = aL;
-    rec[3] = aV;
-    rec[24] = h_mix;
-    rec[25] = s_mix;
-    rec[26] = rho_mix;
-    rec[27] = visc_cs_mix;
-    rec[28] = M_mix / 1000.0;
-    rec[32] = phi;
-    rec[38] = visc_kt_mix;
+    rec[VORN_FIELD_PRESSURE] = P * 1000.0;
+    rec[VORN_FIELD_TEMPERATURE] = T;
+    rec[VORN_FIELD_LIQUID_FRACTION] = aL;
+    rec[VORN_FIELD_VAPOUR_FRACTION] = aV;
+    rec[VORN_FIELD_MIXTURE_ENTHALPY] = h_mix;
+    rec[VORN_FIELD_MIXTURE_ENTROPY] = s_mix;
+    rec[VORN_FIELD_MIXTURE_MASS_DENSITY] = rho_mix;
+    rec[VORN_FIELD_MIXTURE_VISCOSITY_CS] = visc_cs_mix;
+    rec[VORN_FIELD_MIXTURE_MOLAR_MASS] = M_mix / 1000.0;
+    rec[VORN_FIELD_LIQUID_VOLUME_FRACTION] = phi;
+    rec[VORN_FIELD_MIXTURE_VISCOSITY_KT] = visc_kt_mix;
 
-    if (all_phases == 1 || (aL != 0.0 && aL != 1.0)) rec[29] = sigma;
+    if (block_written(FieldBlock::surface_tension, aL, all)) rec[VORN_FIELD_SURFACE_TENSION] = sigma;
 }
 
 double SURFTN(double rho_mass_liquid, double rho_mass_vapour, double M_liquid, double M_vapour,

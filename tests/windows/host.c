@@ -70,6 +70,7 @@ static const struct {
     LINKED(vorn_thvn_batch), LINKED(vorn_tsvn_batch), LINKED(vorn_tlvn_batch),
     LINKED(vorn_plvn_batch), LINKED(vorn_bubble_batch), LINKED(vorn_dew_batch),
     LINKED(vorn_status_message), LINKED(vorn_temperature_low), LINKED(vorn_temperature_high),
+    LINKED(vorn_field_info), LINKED(vorn_field_block),
 };
 static any_fn lib_sym(const char* name) {
     size_t i;
@@ -130,6 +131,8 @@ typedef int32_t (*batch_sat_fn)(size_t, const double*, const double*, double*, d
                                 int32_t);
 typedef const char* (*message_fn)(int32_t);
 typedef double (*double_fn)(void);
+typedef int32_t (*field_info_fn)(int32_t, const char**, const char**, const char**);
+typedef int32_t (*field_block_fn)(int32_t);
 
 /* ------------------------------------------------------------------------
  * The fixed states: the inputs of the reference sample, plus failures
@@ -188,7 +191,7 @@ typedef struct {
     char text[512];
 } Result;
 
-#define MAX_RESULTS 400
+#define MAX_RESULTS 600
 typedef struct {
     Result r[MAX_RESULTS];
     int n;
@@ -338,7 +341,8 @@ static void run_batches(void) {
     }
 }
 
-/* Functions of no state: messages and the temperature window. */
+/* Functions of no state: messages, the temperature window and the record
+ * table. */
 static void run_plain(void) {
     static const int32_t kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 56, 57, 58, 65, 66, -1, 999};
     message_fn message = (message_fn)lib_sym("vorn_status_message");
@@ -357,6 +361,20 @@ static void run_plain(void) {
     }
     if (low) add_result(&g_own, "vorn_temperature_low", K_DOUBLE)->v[0] = low();
     if (high) add_result(&g_own, "vorn_temperature_high", K_DOUBLE)->v[0] = high();
+    {
+        field_info_fn info = (field_info_fn)lib_sym("vorn_field_info");
+        field_block_fn block = (field_block_fn)lib_sym("vorn_field_block");
+        int32_t index;
+        for (index = -1; info && block && index <= VORN_RECORD_FIELDS; ++index) {
+            const char *key = "-", *quantity = "-", *unit = "-";
+            const int32_t ret = info(index, &key, &quantity, &unit);
+            Result* r;
+            snprintf(tag, sizeof tag, "vorn_field_info#%d", (int)index);
+            r = add_result(&g_own, tag, K_TEXT);
+            snprintf(r->text, sizeof r->text, "%d %s|%s|%s block %d", (int)ret, key, quantity, unit,
+                     (int)block(index));
+        }
+    }
 }
 
 /* ------------------------------------------------------------------------

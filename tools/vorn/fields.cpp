@@ -1,64 +1,122 @@
 #include "fields.h"
 
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "vorn32.h"
 
 namespace vorn::cli {
 
-using Q = Quantity;
+namespace {
+
 using G = Group;
-using B = Block;
 
-const std::array<Field, kFieldCount> kFields = {{
-    {VORN_FIELD_PRESSURE, "pressure", "pressure", G::State, Q::Pressure, B::Always},
-    {VORN_FIELD_TEMPERATURE, "temperature", "temperature", G::State, Q::Temperature, B::Always},
-    {VORN_FIELD_LIQUID_FRACTION, "liquid_fraction", "liquid molar fraction", G::State, Q::MoleFraction, B::Always},
-    {VORN_FIELD_VAPOUR_FRACTION, "vapour_fraction", "vapour molar fraction", G::State, Q::MoleFraction, B::Always},
+// The program's presentation of the record: which fields it shows, in which
+// group and order. Everything else about a field (its index, its quantity,
+// its unit, when it is written) is the library's record table.
+struct Shown {
+    const char* key;
+    Group group;
+};
+constexpr Shown kShown[kFieldCount] = {
+    {"pressure", G::State},
+    {"temperature", G::State},
+    {"liquid_fraction", G::State},
+    {"vapour_fraction", G::State},
 
-    {VORN_FIELD_LIQUID_ENTHALPY, "liquid_enthalpy", "molar enthalpy", G::Liquid, Q::MolarEnthalpy, B::Liquid},
-    {VORN_FIELD_LIQUID_ENTROPY, "liquid_entropy", "molar entropy", G::Liquid, Q::MolarEntropy, B::Liquid},
-    {VORN_FIELD_LIQUID_CP, "liquid_cp", "isobaric heat capacity cp", G::Liquid, Q::MolarEntropy, B::Liquid},
-    {VORN_FIELD_LIQUID_CP_COPY, "liquid_cp_copy", "cp, copy in field 15", G::Liquid, Q::MolarEntropy, B::Liquid},
-    {VORN_FIELD_LIQUID_Z, "liquid_z", "compressibility factor Z", G::Liquid, Q::Dimensionless, B::Liquid},
-    {VORN_FIELD_LIQUID_MASS_DENSITY, "liquid_mass_density", "mass density", G::Liquid, Q::MassDensity, B::Liquid},
-    {VORN_FIELD_LIQUID_MOLAR_DENSITY, "liquid_molar_density", "molar density", G::Liquid, Q::MolarDensity, B::Liquid},
-    {VORN_FIELD_LIQUID_MOLAR_VOLUME, "liquid_molar_volume", "molar volume", G::Liquid, Q::MolarVolume, B::Liquid},
-    {VORN_FIELD_LIQUID_MOLAR_MASS, "liquid_molar_mass", "molar mass", G::Liquid, Q::MolarMass, B::Liquid},
-    {VORN_FIELD_LIQUID_VISCOSITY_CS, "liquid_viscosity_cs", "viscosity, corresponding states", G::Liquid, Q::Viscosity, B::Liquid},
-    {VORN_FIELD_LIQUID_VISCOSITY_KT, "liquid_viscosity_kt", "viscosity, kinetic theory", G::Liquid, Q::Viscosity, B::Liquid},
-    {VORN_FIELD_LIQUID_CONDUCTIVITY_CS, "liquid_conductivity_cs", "thermal conductivity, corr. states", G::Liquid, Q::Conductivity, B::Liquid},
-    {VORN_FIELD_LIQUID_CONDUCTIVITY_KT, "liquid_conductivity_kt", "thermal conductivity, kin. theory", G::Liquid, Q::Conductivity, B::Liquid},
-    {VORN_FIELD_LIQUID_X_N2, "liquid_x_n2", "mole fraction N2", G::Liquid, Q::MoleFraction, B::Liquid},
-    {VORN_FIELD_LIQUID_X_AR, "liquid_x_ar", "mole fraction Ar", G::Liquid, Q::MoleFraction, B::Liquid},
-    {VORN_FIELD_LIQUID_X_O2, "liquid_x_o2", "mole fraction O2", G::Liquid, Q::MoleFraction, B::Liquid},
+    {"liquid_enthalpy", G::Liquid},
+    {"liquid_entropy", G::Liquid},
+    {"liquid_cp", G::Liquid},
+    {"liquid_cp_copy", G::Liquid},
+    {"liquid_z", G::Liquid},
+    {"liquid_mass_density", G::Liquid},
+    {"liquid_molar_density", G::Liquid},
+    {"liquid_molar_volume", G::Liquid},
+    {"liquid_molar_mass", G::Liquid},
+    {"liquid_viscosity_cs", G::Liquid},
+    {"liquid_viscosity_kt", G::Liquid},
+    {"liquid_conductivity_cs", G::Liquid},
+    {"liquid_conductivity_kt", G::Liquid},
+    {"liquid_x_n2", G::Liquid},
+    {"liquid_x_ar", G::Liquid},
+    {"liquid_x_o2", G::Liquid},
 
-    {VORN_FIELD_VAPOUR_ENTHALPY, "vapour_enthalpy", "molar enthalpy", G::Vapour, Q::MolarEnthalpy, B::Vapour},
-    {VORN_FIELD_VAPOUR_ENTROPY, "vapour_entropy", "molar entropy", G::Vapour, Q::MolarEntropy, B::Vapour},
-    {VORN_FIELD_VAPOUR_CP, "vapour_cp", "isobaric heat capacity cp", G::Vapour, Q::MolarEntropy, B::Vapour},
-    {VORN_FIELD_VAPOUR_CV, "vapour_cv", "isochoric heat capacity cv", G::Vapour, Q::MolarEntropy, B::Vapour},
-    {VORN_FIELD_VAPOUR_Z, "vapour_z", "compressibility factor Z", G::Vapour, Q::Dimensionless, B::Vapour},
-    {VORN_FIELD_VAPOUR_MASS_DENSITY, "vapour_mass_density", "mass density", G::Vapour, Q::MassDensity, B::Vapour},
-    {VORN_FIELD_VAPOUR_MOLAR_DENSITY, "vapour_molar_density", "molar density", G::Vapour, Q::MolarDensity, B::Vapour},
-    {VORN_FIELD_VAPOUR_MOLAR_VOLUME, "vapour_molar_volume", "molar volume", G::Vapour, Q::MolarVolume, B::Vapour},
-    {VORN_FIELD_VAPOUR_MOLAR_MASS, "vapour_molar_mass", "molar mass", G::Vapour, Q::MolarMass, B::Vapour},
-    {VORN_FIELD_VAPOUR_VISCOSITY_CS, "vapour_viscosity_cs", "viscosity, corresponding states", G::Vapour, Q::Viscosity, B::Vapour},
-    {VORN_FIELD_VAPOUR_VISCOSITY_KT, "vapour_viscosity_kt", "viscosity, kinetic theory", G::Vapour, Q::Viscosity, B::Vapour},
-    {VORN_FIELD_VAPOUR_CONDUCTIVITY_CS, "vapour_conductivity_cs", "thermal conductivity, corr. states", G::Vapour, Q::Conductivity, B::Vapour},
-    {VORN_FIELD_VAPOUR_CONDUCTIVITY_KT, "vapour_conductivity_kt", "thermal conductivity, kin. theory", G::Vapour, Q::Conductivity, B::Vapour},
-    {VORN_FIELD_VAPOUR_Y_N2, "vapour_y_n2", "mole fraction N2", G::Vapour, Q::MoleFraction, B::Vapour},
-    {VORN_FIELD_VAPOUR_Y_AR, "vapour_y_ar", "mole fraction Ar", G::Vapour, Q::MoleFraction, B::Vapour},
-    {VORN_FIELD_VAPOUR_Y_O2, "vapour_y_o2", "mole fraction O2", G::Vapour, Q::MoleFraction, B::Vapour},
+    {"vapour_enthalpy", G::Vapour},
+    {"vapour_entropy", G::Vapour},
+    {"vapour_cp", G::Vapour},
+    {"vapour_cv", G::Vapour},
+    {"vapour_z", G::Vapour},
+    {"vapour_mass_density", G::Vapour},
+    {"vapour_molar_density", G::Vapour},
+    {"vapour_molar_volume", G::Vapour},
+    {"vapour_molar_mass", G::Vapour},
+    {"vapour_viscosity_cs", G::Vapour},
+    {"vapour_viscosity_kt", G::Vapour},
+    {"vapour_conductivity_cs", G::Vapour},
+    {"vapour_conductivity_kt", G::Vapour},
+    {"vapour_y_n2", G::Vapour},
+    {"vapour_y_ar", G::Vapour},
+    {"vapour_y_o2", G::Vapour},
 
-    {VORN_FIELD_MIXTURE_ENTHALPY, "mixture_enthalpy", "molar enthalpy", G::Mixture, Q::MolarEnthalpy, B::Always},
-    {VORN_FIELD_MIXTURE_ENTROPY, "mixture_entropy", "molar entropy", G::Mixture, Q::MolarEntropy, B::Always},
-    {VORN_FIELD_MIXTURE_MASS_DENSITY, "mixture_mass_density", "mass density", G::Mixture, Q::MassDensity, B::Always},
-    {VORN_FIELD_MIXTURE_MOLAR_MASS, "mixture_molar_mass", "molar mass", G::Mixture, Q::MolarMass, B::Always},
-    {VORN_FIELD_MIXTURE_VISCOSITY_CS, "mixture_viscosity_cs", "viscosity, corresponding states", G::Mixture, Q::Viscosity, B::Always},
-    {VORN_FIELD_MIXTURE_VISCOSITY_KT, "mixture_viscosity_kt", "viscosity, kinetic theory", G::Mixture, Q::Viscosity, B::Always},
-    {VORN_FIELD_LIQUID_VOLUME_FRACTION, "liquid_volume_fraction", "liquid volume fraction", G::Mixture, Q::VolumeFraction, B::Always},
-    {VORN_FIELD_SURFACE_TENSION, "surface_tension", "surface tension", G::Mixture, Q::SurfaceTension, B::SurfaceTension},
-}};
+    {"mixture_enthalpy", G::Mixture},
+    {"mixture_entropy", G::Mixture},
+    {"mixture_mass_density", G::Mixture},
+    {"mixture_molar_mass", G::Mixture},
+    {"mixture_viscosity_cs", G::Mixture},
+    {"mixture_viscosity_kt", G::Mixture},
+    {"liquid_volume_fraction", G::Mixture},
+    {"surface_tension", G::Mixture},
+};
+
+// The kind of quantity of an SI unit as the library states it.
+Quantity quantity_of_unit(const std::string& unit) {
+    static const std::pair<const char*, Quantity> kUnits[] = {
+        {"Pa", Quantity::Pressure},           {"K", Quantity::Temperature},
+        {"mol/mol", Quantity::MoleFraction},  {"m3/m3", Quantity::VolumeFraction},
+        {"J/mol", Quantity::MolarEnthalpy},   {"J/(mol K)", Quantity::MolarEntropy},
+        {"kg/m3", Quantity::MassDensity},     {"dm3/mol", Quantity::MolarVolume},
+        {"mol/dm3", Quantity::MolarDensity},  {"1", Quantity::Dimensionless},
+        {"Pa s", Quantity::Viscosity},        {"W/(m K)", Quantity::Conductivity},
+        {"kg/mol", Quantity::MolarMass},      {"N/m", Quantity::SurfaceTension},
+    };
+    for (const auto& u : kUnits)
+        if (unit == u.first) return u.second;
+    throw std::logic_error("the library states a unit the program does not know: " + unit);
+}
+
+Block block_of(int32_t code) {
+    switch (code) {
+        case VORN_FIELD_BLOCK_LIQUID: return Block::Liquid;
+        case VORN_FIELD_BLOCK_VAPOUR: return Block::Vapour;
+        case VORN_FIELD_BLOCK_SURFACE_TENSION: return Block::SurfaceTension;
+        default: return Block::Always;
+    }
+}
+
+std::array<Field, kFieldCount> read_fields() {
+    std::array<Field, kFieldCount> fields{};
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        Field& f = fields[i];
+        f.index = -1;
+        for (int index = 0; index < VORN_RECORD_FIELDS && f.index < 0; ++index) {
+            const char *key = nullptr, *quantity = nullptr, *unit = nullptr;
+            if (vorn_field_info(index, &key, &quantity, &unit) != VORN_OK) continue;
+            if (std::strcmp(key, kShown[i].key) != 0) continue;
+            f = {index, key, quantity, kShown[i].group, quantity_of_unit(unit),
+                 block_of(vorn_field_block(index))};
+        }
+        if (f.index < 0)
+            throw std::logic_error(std::string("the library has no record field ") + kShown[i].key);
+    }
+    return fields;
+}
+
+}  // namespace
+
+const std::array<Field, kFieldCount> kFields = read_fields();
 
 const char* group_title(Group g) {
     switch (g) {

@@ -22,7 +22,7 @@ enum class Block {
 struct Field {
     int index;          // zero-based position in the record
     const char* key;    // name in JSON and CSV: "liquid_enthalpy"
-    const char* label;  // name in the table, within its group: "molar enthalpy"
+    const char* label;  // name in the table, within its group: the quantity, "molar enthalpy"
     Group group;
     Quantity quantity;
     Block block;
