@@ -1,31 +1,81 @@
-// libFuzzer target over all seven routines: whatever the input, the call
-// returns and the safety invariant of tests/invariant.h holds.
+// libFuzzer targets over the exported routines: whatever the input and the
+// call history, every call returns and the invariant of tests/invariant.h
+// holds. One source, three targets (VORN_FUZZ_MODE):
 //
-// Input layout: byte 0 picks the routine (low 3 bits) and the mode (bit 3).
-// Raw mode reads up to five doubles as they are (composition, a, b): NaN,
-// infinities, negatives, anything. Structured mode reads five 16-bit numbers
-// and maps them onto the physical domain (compositions, 1 kPa to 30 MPa,
-// 40 K to 400 K, enthalpies, entropies, liquid fractions), so that most
-// inputs are valid states and the solvers themselves are exercised.
+//   fresh    one call per input on a freshly reset workspace
+//   history  the calls of each input on one workspace kept across inputs
+//            (reset every kHistoryLength inputs); a call that fails with
+//            VORN_NOT_FINITE where a fresh workspace succeeds is a fault:
+//            something an earlier call left behind reached the record
+//   entry    the legacy routines (their one static workspace) checked bit
+//            for bit against the workspace API on a workspace with the same
+//            history, and the batch routines checked point by point against
+//            single calls on a reset workspace
+//
+// Input layout. Byte 0 sets up the caller's storage: bits 0-1 the record's
+// contents before the call (pattern, NaN, zero), bits 2-3 the status word
+// passed in (the routines must not depend on it). Then one or more calls, each
+// a header byte and its numbers: bits 0-2 pick the routine, bit 3 the number
+// mode; in entry mode bit 4 picks batch instead of legacy and bits 5-6 the
+// batch's thread count. Raw mode reads five doubles as they are (composition,
+// a, b): NaN, infinities, negatives, anything. Structured mode reads five
+// 16-bit numbers and maps them onto the physical domain (compositions, 1 kPa
+// to 30 MPa, 40 K to 400 K, enthalpies, entropies, liquid fractions), so that
+// most inputs are valid states and the solvers themselves are exercised.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "invariant.h"
 
+#ifndef VORN_FUZZ_MODE
+#define VORN_FUZZ_MODE 0
+#endif
+
 namespace {
+
+using vorn_test::Fill;
+using vorn_test::Input;
+using vorn_test::Outcome;
+using vorn_test::Routine;
+using vorn_test::Setup;
+
+enum Mode { kFresh = 0, kHistory = 1, kEntry = 2 };
+constexpr Mode kMode = static_cast<Mode>(VORN_FUZZ_MODE);
+
+constexpr int kMaxCalls = 8;            // calls read from one input
+constexpr int kHistoryLength = 256;     // inputs between resets of the kept workspace
+constexpr size_t kRawBytes = 5 * sizeof(double);
+constexpr size_t kStructuredBytes = 10;
+
+struct Call {
+    Input in;
+    bool batch;
+    int32_t threads;
+};
 
 double unit(const uint8_t* p) { return (p[0] | (p[1] << 8)) / 65535.0; }
 
-vorn_test::Input decode(const uint8_t* data, size_t size) {
-    using vorn_test::Routine;
-    vorn_test::Input in{};
-    in.routine = static_cast<Routine>((data[0] & 7) % static_cast<int>(Routine::count));
-    if (data[0] & 8) {
-        uint8_t b[10] = {0};
-        std::memcpy(b, data + 1, size - 1 < 10 ? size - 1 : 10);
+// Reads one call at data[pos], advancing pos; false when nothing is left.
+bool next_call(const uint8_t* data, size_t size, size_t& pos, Call& call) {
+    if (pos >= size) return false;
+    const uint8_t head = data[pos++];
+    Input& in = call.in;
+    in = Input{};
+    in.routine = static_cast<Routine>((head & 7) % static_cast<int>(Routine::count));
+    call.batch = (head & 16) != 0;
+    static const int32_t kThreads[] = {1, 2, 0, INT32_MAX};
+    call.threads = kThreads[(head >> 5) & 3];
+    const size_t left = size - pos;
+    if (head & 8) {
+        uint8_t b[kStructuredBytes] = {0};
+        const size_t n = left < kStructuredBytes ? left : kStructuredBytes;
+        std::memcpy(b, data + pos, n);
+        pos += n;
         double u[5];
         for (int i = 0; i < 5; ++i) u[i] = unit(b + 2 * i);
         // composition: three fractions, zeros kept (pure fluids and binaries)
@@ -44,31 +94,180 @@ vorn_test::Input decode(const uint8_t* data, size_t size) {
             case Routine::plvn: in.b = u[4] < 0.4 ? 0.0 : (u[4] < 0.8 ? 1.0 : u[4] - 0.5); break;
             default: break;
         }
-        return in;
+        return true;
     }
     double v[5] = {0.7812, 0.0093, 0.2095, 101325.0, 80.0};
-    const size_t n = (size - 1) / sizeof(double);
-    std::memcpy(v, data + 1, (n < 5 ? n : 5) * sizeof(double));
+    const size_t n = left < kRawBytes ? left : kRawBytes;
+    std::memcpy(v, data + pos, n);
+    pos += n;
     std::memcpy(in.comp, v, sizeof in.comp);
     in.a = v[3];
     in.b = v[4];
-    return in;
+    return true;
+}
+
+Setup decode_setup(uint8_t byte) {
+    static const int32_t kStatus[] = {0, VORN_INVALID_INPUT, -7, INT32_MIN};
+    Setup s;
+    s.fill = static_cast<Fill>((byte & 3) % static_cast<int>(Fill::count));
+    s.status = kStatus[(byte >> 2) & 3];
+    return s;
+}
+
+std::string describe(const Input& in) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "{Routine::%s, {%.17g, %.17g, %.17g}, %.17g, %.17g}",
+                  vorn_test::routine_name(in.routine), in.comp[0], in.comp[1], in.comp[2], in.a,
+                  in.b);
+    return buf;
+}
+
+// The calls since the kept workspace was last reset, printed when a check
+// fails so that the history can be replayed.
+std::vector<Input>& history_log() {
+    static std::vector<Input> log;
+    return log;
+}
+
+[[noreturn]] void fail(const std::string& what, const Input& in, const Setup& setup) {
+    std::fprintf(stderr, "invariant broken: %s\n  call %s (status in %d, fill %d)\n", what.c_str(),
+                 describe(in).c_str(), setup.status, static_cast<int>(setup.fill));
+    const std::vector<Input>& log = history_log();
+    if (!log.empty()) {
+        std::fprintf(stderr, "  after these calls on the same workspace (oldest first):\n");
+        for (const Input& h : log) std::fprintf(stderr, "    %s\n", describe(h).c_str());
+    }
+    std::abort();
+}
+
+void check(const Input& in, const Outcome& o, const Setup& setup, bool has_status = true) {
+    const std::string err = vorn_test::check_outcome(in, o, has_status);
+    if (!err.empty()) fail(err, in, setup);
+}
+
+Outcome fresh_call(const Input& in, const Setup& setup) {
+    static vorn_workspace* ws = vorn_workspace_create();
+    vorn_workspace_reset(ws);
+    return vorn_test::call(ws, in, setup);
+}
+
+bool same_record(const Outcome& a, const Outcome& b) {
+    return std::memcmp(a.rec, b.rec, sizeof a.rec) == 0;
+}
+
+// --- history: one workspace across inputs
+
+void run_history(const uint8_t* data, size_t size, const Setup& setup) {
+    static vorn_workspace* ws = vorn_workspace_create();
+    static int inputs = 0;
+    if (inputs++ % kHistoryLength == 0) {
+        vorn_workspace_reset(ws);
+        history_log().clear();
+    }
+    size_t pos = 1;
+    Call c;
+    for (int k = 0; k < kMaxCalls && next_call(data, size, pos, c); ++k) {
+        const Outcome o = vorn_test::call(ws, c.in, setup);
+        check(c.in, o, setup);
+        if (o.status == VORN_NOT_FINITE && fresh_call(c.in, setup).status == VORN_OK)
+            fail("status 8 after earlier calls where a fresh workspace succeeds", c.in, setup);
+        history_log().push_back(c.in);
+    }
+}
+
+// --- entry: the legacy routines and the batch routines
+
+void run_legacy(const Input& in, const Setup& setup) {
+    // the workspace API on a workspace that sees the same calls as the
+    // legacy routines' static one
+    static vorn_workspace* shadow = vorn_workspace_create();
+    const bool saturation = in.routine == Routine::bubble || in.routine == Routine::dew;
+    const Outcome legacy = vorn_test::call(nullptr, in, setup);
+    const Outcome api = vorn_test::call(shadow, in, setup);
+    history_log().push_back(in);
+    if (history_log().size() > 64) history_log().erase(history_log().begin());
+    check(in, legacy, setup, !saturation);
+    check(in, api, setup);
+    if (!same_record(legacy, api) || (!saturation && legacy.status != api.status) ||
+        std::memcmp(&legacy.L, &api.L, sizeof legacy.L) != 0)
+        fail("the legacy routine and the workspace API differ", in, setup);
+}
+
+void run_batch(const std::vector<Input>& points, int32_t threads, const Setup& setup) {
+    const size_t n = points.size();
+    std::vector<double> comp(3 * n), a(n), b(n), rec(VORN_RECORD_FIELDS * n);
+    std::vector<int32_t> status(n, setup.status);
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(&comp[3 * i], points[i].comp, sizeof points[i].comp);
+        a[i] = points[i].a;
+        b[i] = points[i].b;
+        vorn_test::fill_record(&rec[VORN_RECORD_FIELDS * i], setup.fill);
+    }
+    int32_t r = 0;
+    switch (points[0].routine) {
+        case Routine::htvn: r = vorn_htvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
+        case Routine::thvn: r = vorn_thvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
+        case Routine::tsvn: r = vorn_tsvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
+        case Routine::tlvn: r = vorn_tlvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
+        case Routine::plvn: r = vorn_plvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
+        case Routine::bubble: r = vorn_bubble_batch(n, comp.data(), a.data(), rec.data(), status.data(), threads); break;
+        case Routine::dew: r = vorn_dew_batch(n, comp.data(), a.data(), rec.data(), status.data(), threads); break;
+        default: break;
+    }
+    if (r != 0) fail("batch returned " + std::to_string(r), points[0], setup);
+    for (size_t i = 0; i < n; ++i) {
+        // each point as a single call on a freshly reset workspace
+        const Outcome single = fresh_call(points[i], setup);
+        Outcome got;
+        std::memcpy(got.before, single.before, sizeof got.before);
+        std::memcpy(got.rec, &rec[VORN_RECORD_FIELDS * i], sizeof got.rec);
+        got.status = status[i];
+        got.L = b[i];
+        check(points[i], got, setup);
+        if (!same_record(got, single) || got.status != single.status ||
+            std::memcmp(&got.L, &single.L, sizeof got.L) != 0)
+            fail("batch point " + std::to_string(i) + " differs from the single call", points[i],
+                 setup);
+    }
+}
+
+void run_entry(const uint8_t* data, size_t size, const Setup& setup) {
+    size_t pos = 1;
+    Call c;
+    if (!next_call(data, size, pos, c)) return;
+    if (!c.batch) {
+        // a run of legacy calls
+        for (int k = 0; k < kMaxCalls; ++k) {
+            run_legacy(c.in, setup);
+            if (!next_call(data, size, pos, c)) break;
+        }
+        return;
+    }
+    // a batch of the first call's routine over the input's calls
+    std::vector<Input> points{c.in};
+    const Routine routine = c.in.routine;
+    const int32_t threads = c.threads;
+    while (points.size() < kMaxCalls && next_call(data, size, pos, c)) {
+        c.in.routine = routine;
+        points.push_back(c.in);
+    }
+    run_batch(points, threads, setup);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const vorn_test::Input in = decode(data, size);
-    static vorn_workspace* ws = vorn_workspace_create();
-    vorn_workspace_reset(ws);
-    const std::string err = vorn_test::check_invariant(ws, in);
-    if (!err.empty()) {
-        std::fprintf(stderr,
-                     "invariant broken: %s\n  {Routine::%s, {%.17g, %.17g, %.17g}, %.17g, %.17g}\n",
-                     err.c_str(), vorn_test::routine_name(in.routine), in.comp[0], in.comp[1],
-                     in.comp[2], in.a, in.b);
-        std::abort();
+    if (size < 2) return 0;
+    const Setup setup = decode_setup(data[0]);
+    switch (kMode) {
+        case kFresh: {
+            size_t pos = 1;
+            Call c;
+            if (next_call(data, size, pos, c)) check(c.in, fresh_call(c.in, setup), setup);
+            break;
+        }
+        case kHistory: run_history(data, size, setup); break;
+        case kEntry: run_entry(data, size, setup); break;
     }
     return 0;
 }

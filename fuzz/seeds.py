@@ -1,16 +1,19 @@
-"""Writes the fuzzer's seed corpus: realistic states of every routine."""
+"""Writes the fuzzers' seed corpus: realistic states of every routine, alone,
+in sequences (history) and as batches (entry mode)."""
 import struct
 import sys
 
 ROUTINES = {"htvn": 0, "thvn": 1, "tsvn": 2, "tlvn": 3, "plvn": 4, "bubble": 5, "dew": 6}
 AIR = (0.7812, 0.0093, 0.2095)
+STRUCTURED, BATCH = 8, 16
 
 
-def raw(routine, comp, a, b=0.0):
-    return bytes([ROUTINES[routine]]) + struct.pack("<5d", *comp, a, b)
+def raw(routine, comp, a, b=0.0, flags=0):
+    """One call: header byte, then five doubles."""
+    return bytes([ROUTINES[routine] | flags]) + struct.pack("<5d", *comp, a, b)
 
 
-SEEDS = [
+CALLS = [
     raw("htvn", AIR, 101325.0, 70.0),      # liquid
     raw("htvn", AIR, 101325.0, 80.0),      # two-phase
     raw("htvn", AIR, 101325.0, 300.0),     # vapour
@@ -18,6 +21,7 @@ SEEDS = [
     raw("htvn", AIR, 2500000.0, 122.0),    # at the upper blend limit
     raw("htvn", AIR, 3700000.0, 132.0),    # near the critical region
     raw("htvn", (1.0, 0.0, 0.0), 101325.0, 77.3),
+    raw("htvn", (0.0, 0.0, 1.0), 1e9, 43.0),  # an extreme state
     raw("thvn", AIR, 101325.0, 3000.0),
     raw("thvn", AIR, 2000000.0, 4000.0),
     raw("tsvn", AIR, 101325.0, -29.6),
@@ -30,9 +34,25 @@ SEEDS = [
     raw("dew", (0.5, 0.0, 0.5), 500000.0),
 ]
 
-for i, seed in enumerate(SEEDS):
-    with open(f"{sys.argv[1]}/seed{i:02d}", "wb") as f:
-        f.write(seed)
-    # the same state in structured mode as well
-    with open(f"{sys.argv[1]}/structured{i:02d}", "wb") as f:
-        f.write(bytes([seed[0] | 8]) + bytes(range(i, i + 10)))
+
+def write(directory, name, data):
+    with open(f"{directory}/{name}", "wb") as f:
+        f.write(data)
+
+
+def main(directory):
+    for i, call in enumerate(CALLS):
+        setup = bytes([i % 16])  # record contents and status passed in
+        write(directory, f"seed{i:02d}", setup + call)
+        # the same routine in structured mode
+        write(directory, f"structured{i:02d}",
+              setup + bytes([call[0] | STRUCTURED]) + bytes(range(i, i + 10)))
+        # the call after the extreme state, and as a batch with the next state
+        write(directory, f"after{i:02d}", setup + CALLS[7] + call)
+        nxt = CALLS[(i + 1) % len(CALLS)]
+        write(directory, f"batch{i:02d}",
+              setup + bytes([call[0] | BATCH | ((i % 4) << 5)]) + call[1:] + nxt)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The checks CI runs besides the test suite: the whole suite built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests under
-# ThreadSanitizer, and the fuzz target for a bounded time.
+# ThreadSanitizer, and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
-fuzz_seconds=${VORN_FUZZ_SECONDS:-120}
+# total fuzz time, shared equally by the three fuzz modes
+fuzz_seconds=${VORN_FUZZ_SECONDS:-150}
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the test suite"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
@@ -33,5 +34,5 @@ TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/test_api_threads_test >build-tsa
   { cat build-tsan/threads.log; exit 1; }
 grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests? ran|DISABLED' build-tsan/threads.log
 
-echo "== libFuzzer over the seven routines (${fuzz_seconds} s)"
-./scripts/fuzz.sh "$fuzz_seconds"
+echo "== libFuzzer over the exported routines, three modes (${fuzz_seconds} s in all)"
+./scripts/fuzz.sh $(( (fuzz_seconds + 2) / 3 ))
