@@ -1,0 +1,63 @@
+// What the tests of the two transport methods share: the auxiliary component
+// data as the equation-of-state set-up loads it, the feeds, and one call of
+// either method with the outputs preset so that an output left alone shows.
+#pragma once
+
+#include "model/constants.h"
+#include "transport/transport.h"
+
+namespace vorn_test {
+
+// Auxiliary component data as the equation-of-state set-up loads it:
+// critical constants of the correlations (Pc in kPa from the bar values)
+// and the ideal-gas heat capacity cp = a + bT + cT^2 + d/T^2 with the
+// calorie coefficients converted to J.
+const double kTcAux[3] = {126.3, 150.7, 154.78};
+const double kPcAux[3] = {34.17 * 100.0, 48.65 * 100.0, 50.83 * 100.0};
+const double kCpA[3] = {6.999 * 4.1868, 4.967 * 4.1868, 7.0584 * 4.1868};
+const double kCpB[3] = {-0.0005 * 4.1868, 0.0, -0.0015 * 4.1868};
+const double kCpC[3] = {1.4e-06 * 4.1868, 0.0, 4.6e-06 * 4.1868};
+const double kCpD[3] = {-108.8 * 4.1868, 0.0, -204.5 * 4.1868};
+
+struct Cp {
+    double v[3];
+};
+inline Cp cpig(double T) {
+    Cp c;
+    for (int i = 0; i < 3; ++i) c.v[i] = kCpA[i] + kCpB[i] * T + kCpC[i] * T * T + kCpD[i] / (T * T);
+    return c;
+}
+
+const double kN2[3] = {1.0, 0.0, 0.0};
+const double kAr[3] = {0.0, 1.0, 0.0};
+const double kO2[3] = {0.0, 0.0, 1.0};
+const double kAir[3] = {0.7812, 0.0093, 0.2095};
+constexpr double kDilute = 1e12;  // dm3/mol: reduced density ~1e-13, the dilute-gas limit
+
+// The outputs: conductivities W/(m K), viscosities Pa s.
+struct Out {
+    double lamL, lamV, muL, muV;
+};
+
+// TRANCS or TRANKT (one argument list).
+using TransportMethod = void (*)(double T, double P, double R, const double* M, const double* Pc,
+                                 const double* Tc, const double* cpig, int n, const double* xL,
+                                 const double* xV, double& lamL, double& lamV, double& muL,
+                                 double& muV, const double* alpha, double vL, double vV, int flag,
+                                 double beta);
+
+// One call at T (K) and 1 atm (not read), molar volumes in dm3/mol: both
+// phases (flag 0) unless a flag and beta are given; the outputs start as
+// `start`.
+inline Out transport(TransportMethod method, double T, const double* xL, const double* xV,
+                     double vL, double vV, int flag = 0, double beta = 0.5,
+                     Out start = {-1.0, -2.0, -3.0, -4.0}) {
+    const Cp c = cpig(T);
+    Out o = start;
+    method(T, 101.325, vorn::kGasConstant, vorn::kMolarMass, kPcAux, kTcAux, c.v,
+           vorn::kComponents, xL, xV, o.lamL, o.lamV, o.muL, o.muV, vorn::kRiedelAlpha, vL, vV,
+           flag, beta);
+    return o;
+}
+
+}  // namespace vorn_test
