@@ -61,8 +61,8 @@ enum {
                                        tolerance (no saturation point of the model inside
                                        64.15..373.15 K, or one it could not resolve); the
                                        incipient composition may then be NaN */
-    VORN_SAT_TRIVIAL = 7,           /* vorn_bubble/vorn_dew: the two phases came out identical,
-                                       or the vapour denser (kg/m3) than the liquid (no
+    VORN_SAT_TRIVIAL = 7,           /* vorn_bubble/vorn_dew: the two phases came out identical
+                                       (as for 65), or the vapour denser (kg/m3) than the liquid (no
                                        saturation state, e.g. above the critical region) */
     VORN_NOT_FINITE = 8,            /* the result would contain a non-finite number (a state at
                                        the edge of double precision, e.g. P = 1e-200 Pa): the
@@ -76,9 +76,11 @@ enum {
     VORN_NO_VAPOUR_ROOT = 57,       /* vapour density search found no root */
     VORN_FLASH_NOT_CONVERGED = 58,  /* isothermal flash: 20 passes without convergence */
     VORN_TSAT_REFINEMENT = 65,      /* TLVN: refinement 200 passes without convergence,
-                                       or a trivial (identical-phase) solution */
-    VORN_PSAT_FAILED = 66           /* PLVN: pass limits reached, flash failed, or a trivial
-                                       (identical-phase) solution */
+                                       or a trivial solution (identical phases: molar
+                                       densities within 2e-2 relative) */
+    VORN_PSAT_FAILED = 66           /* PLVN: pass limits reached, flash failed, a trivial
+                                       solution (as for 65), or no dew pressure within
+                                       300 kPa of the ideal one */
 };
 
 /* ------------------------------------------------------------------------

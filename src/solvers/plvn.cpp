@@ -50,13 +50,17 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, do
     P = P0;
 
     bool done = false;
+    bool lo_moved = false, hi_moved = false;
     for (int j = 1; j <= kDewPasses; ++j) {
         if (j > 1) {
             // Liquid present: the pressure is too high.
-            if (L > 0.0)
+            if (L > 0.0) {
                 P_hi = P;
-            else
+                hi_moved = true;
+            } else {
                 P_lo = P;
+                lo_moved = true;
+            }
             P = P_lo + (P_hi - P_lo) / 2.0;
         }
         EOSSET(eos, codes, n, T);
@@ -72,6 +76,16 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, do
         }
     }
     if (!done) {
+        status = status::kPsatFailed;
+        return 1;
+    }
+    // A bisection that closed on an end of its bracket without ever moving
+    // it, the last flash still on that end's side, has found no dew point:
+    // the dew pressure lies more than the half width from the ideal one (or
+    // there is none, above the cricondentherm), and the flash at the
+    // pressure reached is a single phase.
+    const bool found = L > 0.0 && L <= kDewLiquidLimit;
+    if (!found && ((!hi_moved && !(L > 0.0)) || (!lo_moved && L > 0.0))) {
         status = status::kPsatFailed;
         return 1;
     }

@@ -38,8 +38,13 @@ constexpr double kBracketStep = 10.0;     // K, stepping phase
 constexpr double kWideBracket = 1.0;      // K; a wider bracket starts the refinement with 1 K steps
 constexpr double kRefineStep = 1.0;       // K
 
-// Relative density difference at or below which the two phases are the same.
-constexpr double kIdenticalPhases = 1.0e-6;
+// Relative molar-density difference at or below which the two phases are the
+// same fluid. Above where a saturation line of the model ends the searches
+// can settle on a trivial solution whose incipient phase differs from the
+// feed only by the search's residual: densities 0.04 to 2 % apart. Genuine
+// points approaching the critical region stay more than 9 % apart (see
+// scripts/identical-phases-scan.py).
+constexpr double kIdenticalPhases = 2.0e-2;
 
 // Caloric properties, molar volume, molar mass and mass density of one phase
 // at its density and composition (eos set up at T, IDGAS done at T).

@@ -47,7 +47,7 @@ void saturated_record(const EOSWRK& eos, AUXWRK& aux, double R, double P, double
                       PhaseState& liq, PhaseState& vap, double L, double V, double* rec);
 
 // True when the two phases came out identical (a trivial solution of the
-// equilibrium conditions): densities within 1e-6 relative.
+// equilibrium conditions): molar densities within 2e-2 relative.
 bool identical_phases(double rhoL, double rhoV);
 
 }  // namespace vorn

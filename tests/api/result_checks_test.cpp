@@ -109,4 +109,64 @@ TEST(ResultChecks, AcceptedTemperatureSearchesMeetTheirTarget) {
     vorn_workspace_destroy(ws);
 }
 
+// Saturation points next to where the model's saturation lines end: genuine
+// ones whose phases stay apart (relative molar-density difference in the
+// comment) and trivial ones, one fluid reported as two phases, that the
+// searches used to hand back as success. scripts/identical-phases-scan.py
+// finds these on a grid and classifies them by the equilibrium states next
+// to each point.
+const Case kNearCritical[] = {
+    // genuine: the last points of each line on the scan's grids
+    {"N2 PLVN dew 126.25 K (0.14)", {Routine::plvn, {1.0, 0.0, 0.0}, 126.25, 0.0}, VORN_OK},
+    {"Ar PLVN dew 150.5 K (0.26)", {Routine::plvn, {0.0, 1.0, 0.0}, 150.5, 0.0}, VORN_OK},
+    {"O2 PLVN dew 154.5 K (0.27)", {Routine::plvn, {0.0, 0.0, 1.0}, 154.5, 0.0}, VORN_OK},
+    {"air PLVN dew 132.0 K (0.41)", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 132.0, 0.0}, VORN_OK},
+    {"N2-O2 0.8/0.2 TLVN dew 3703.9 kPa (0.093)",
+     {Routine::tlvn, {0.8, 0.0, 0.2}, 3703895.1409555217, 0.0}, VORN_OK},
+    // trivial: a solution of the equilibrium conditions with both phases the
+    // feed, or the search's residual away from it
+    {"air PLVN dew 200 K (7e-6)", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 200.0, 0.0},
+     VORN_PSAT_FAILED},
+    {"air PLVN dew 132.25 K (0.0043)", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 132.25, 0.0},
+     VORN_PSAT_FAILED},
+    {"N2 PLVN dew 133 K (1.3e-5)", {Routine::plvn, {1.0, 0.0, 0.0}, 133.0, 0.0}, VORN_PSAT_FAILED},
+    {"N2-O2 0.2/0.8 PLVN dew 148.75 K (0.0054)", {Routine::plvn, {0.2, 0.0, 0.8}, 148.75, 0.0},
+     VORN_PSAT_FAILED},
+    {"N2-O2 0.8/0.2 TLVN dew 3816.1 kPa (1.2e-6)",
+     {Routine::tlvn, {0.8, 0.0, 0.2}, 3816126.8676216155, 0.0}, VORN_TSAT_REFINEMENT},
+    // the dew-pressure search closed on the end of its bracket, 300 kPa above
+    // the ideal dew pressure, with no liquid seen: a single phase, whatever
+    // the densities of the "incipient" liquid made from its K-values
+    {"N2-O2 0.5/0.5 PLVN dew 140.5 K (0.089)", {Routine::plvn, {0.5, 0.0, 0.5}, 140.5, 0.0},
+     VORN_PSAT_FAILED},
+    {"N2-Ar-O2 0.4/0.2/0.4 PLVN dew 141 K (0.47)", {Routine::plvn, {0.4, 0.2, 0.4}, 141.0, 0.0},
+     VORN_PSAT_FAILED},
+    // K-value bubble and dew points above the critical region
+    {"air bubble 10 MPa (0.0013)", {Routine::bubble, {0.7812, 0.0093, 0.2095}, 1e7, 0.0},
+     VORN_SAT_TRIVIAL},
+    {"N2 dew 4 MPa (1e-8)", {Routine::dew, {1.0, 0.0, 0.0}, 4e6, 0.0}, VORN_SAT_TRIVIAL},
+};
+
+TEST(ResultChecks, TrivialSaturationPointsAreFailuresGenuineOnesStay) {
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Case& c : kNearCritical) {
+        vorn_workspace_reset(ws);
+        double rec[VORN_RECORD_FIELDS] = {0};
+        double L = 0.0;
+        EXPECT_EQ(vorn_test::call(ws, c.in, rec, L), c.status) << c.name;
+        if (c.status == VORN_OK) {
+            // both phases written, apart, the liquid the denser
+            const double rl = rec[VORN_FIELD_LIQUID_MOLAR_DENSITY];
+            const double rv = rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY];
+            EXPECT_GT(rl - rv, 0.09 * rl) << c.name;
+            EXPECT_GT(rec[VORN_FIELD_LIQUID_MASS_DENSITY], rec[VORN_FIELD_VAPOUR_MASS_DENSITY])
+                << c.name;
+            EXPECT_EQ(L, 0.0) << c.name;
+        }
+        vorn_workspace_reset(ws);
+        EXPECT_EQ(vorn_test::check_invariant(ws, c.in), "") << c.name;
+    }
+    vorn_workspace_destroy(ws);
+}
+
 }  // namespace
