@@ -694,15 +694,38 @@ def saturation_series(points, fluid, region, label, method=None):
                    and p.quantity.method == method and p.ok], key=sort_key)
 
 
-def not_to_use(points, triple, tc):
+def below_triple_point(data, triple):
+    """The model's saturated liquid at the reference file's states below a
+    triple point (where the file has no values): [(fluid, T, result)]."""
+    out = []
+    for r in data:
+        if r["case"] == "pure_sat_T" and r["quantity"] == "status" and "below triple point" in r["unit"]:
+            out.append((r["fluid"], r["T"], call(vorn32.saturation_pressure, r["z"], r["T"], "bubble")))
+    return sorted(out, key=lambda item: (PURE.index(item[0]), item[1]))
+
+
+def not_to_use(points, triple, tc, frozen):
     """Lines of the "where not to use" list, from the numbers."""
     lines = []
     tp = ", ".join("%s %s K" % (f, g(triple[f], 5)) for f in PURE if f in triple)
-    lines.append("- **Below the triple points** (%s): the liquid would be solid. The model still "
-                 "returns numbers there (it extrapolates the equation of state down to %.1f K); the "
-                 "reference has none (it skips argon at 70 and 80 K). In a mixture, respect the "
-                 "highest triple point of the components present in the liquid."
-                 % (tp, vorn32.temperature_window()[0]))
+    model_there = []
+    for fluid, T, result in frozen:
+        if isinstance(result, Failure):
+            model_there.append("%s %s K: %s" % (fluid, g(T, 4), result.text))
+        else:
+            model_there.append("%s at %s K gives %s kPa and a liquid cp of %s J/(mol K)" % (
+                fluid, g(T, 4), g(result.P / 1000.0, 4), g(result.liquid.cp, 4)))
+    nbp = [p for p in points if p.series == "saturation" and p.routine == "tlvn"
+           and p.quantity.label == "cp" and p.quantity.region == "saturated liquid"
+           and p.row["fluid"] in {f for f, _, _ in frozen}]
+    lines.append("- **Below the triple points** (%s): the liquid would be solid, and the model has "
+                 "no solid phase. It still returns numbers down to %.1f K (the equation of state "
+                 "extrapolated); the reference file has none there%s. The model has no freezing "
+                 "line for mixtures either: nothing tells when a cold liquid mixture would freeze."
+                 % (tp, vorn32.temperature_window()[0],
+                    (": %s, against %s J/(mol K) in the reference at the normal boiling point" %
+                     ("; ".join(model_there), "; ".join(g(p.reference, 4) for p in nbp)))
+                    if model_there else ""))
     for fluid in PURE:
         cp = saturation_series(points, fluid, "saturated liquid", "cp")
         bad = [p for p in cp if abs(p.deviation) > 5.0 and p.row["T"] < tc.get(fluid, 0.0) - 20.0]
@@ -1105,7 +1128,7 @@ def report(meta, data, points, skipped, figures, tc, triple):
     lines.append("")
     lines.append("### Where not to use the model")
     lines.append("")
-    lines.extend(not_to_use(points, triple, tc))
+    lines.extend(not_to_use(points, triple, tc, below_triple_point(data, triple)))
     lines.append("- **Mixture transport** is checked only against the reference library's rough "
                  "mixing rule (weak evidence) and, for air, against the pseudo-pure air correlation "
                  "at four states; treat mixture transport values as estimates.")

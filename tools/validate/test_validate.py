@@ -1,0 +1,205 @@
+"""Tests of the validation report's generator: the check catches a committed
+figure that no longer matches, the output does not change from run to run,
+and a missing reference file is a skip, or an error under CI=true.
+
+Run by ctest (validation.generator) with VORN32_LIBRARY naming the library.
+Exit status 77 (a skip for ctest) when the reference file is missing, except
+under CI=true, where that is a failure.
+"""
+
+import csv
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATOR = os.path.join(HERE, "validate.py")
+sys.path.insert(0, HERE)
+
+import validate  # noqa: E402
+import vorn32  # noqa: E402  (the package of this source tree, put on the path by validate)
+
+REFERENCE = validate.find_reference(None)
+COMMITTED = os.path.join(validate.ROOT, "docs")
+
+
+def run(*args, env=None):
+    environment = dict(os.environ)
+    environment.update(env or {})
+    return subprocess.run([sys.executable, "-B", GENERATOR] + list(args), env=environment,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
+
+
+class Check(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.mkdtemp(prefix="vorn-validation-test-")
+        self.copy = os.path.join(self.directory, "docs")
+        shutil.copytree(COMMITTED, self.copy)
+
+    def tearDown(self):
+        shutil.rmtree(self.directory)
+
+    def edit(self, relative, old, new):
+        path = os.path.join(self.copy, relative)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(old, text)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+
+    def first_deviation(self):
+        """The first relative deviation of the CSV (a committed figure) and its line."""
+        with open(os.path.join(self.copy, "validation", "deviations.csv"), encoding="utf-8") as f:
+            for line in f.read().splitlines()[1:]:
+                cells = next(csv.reader([line]))
+                if cells[-2] == "%" and cells[-3] and "," + cells[-3] + "," in line:
+                    return line, cells[-3]
+        self.fail("no relative deviation in deviations.csv")
+
+    def test_the_committed_report_matches(self):
+        result = run("--check", "--against", self.copy)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_a_changed_figure_on_the_page_fails_the_check(self):
+        # The same figure as a table shows it: one digit off.
+        with open(os.path.join(self.copy, "validation.md"), encoding="utf-8") as f:
+            text = f.read()
+        start = text.index("## Deviations by fluid and region")
+        row = next(line for line in text[start:].splitlines() if line.startswith("| density |"))
+        figure = row.split(" | ")[7]          # the deviation column, e.g. "-0.30 %"
+        changed = figure[:-3] + ("1" if figure[-3] != "1" else "2") + figure[-2:]
+        self.edit("validation.md", row, row.replace(figure, changed))
+        result = run("--check", "--against", self.copy)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no longer matches", result.stderr)
+        self.assertIn(changed, result.stderr)
+
+    def test_a_changed_value_in_the_csv_fails_the_check(self):
+        line, deviation = self.first_deviation()
+        self.edit(os.path.join("validation", "deviations.csv"), line,
+                  line.replace("," + deviation + ",", ",%.6g," % (float(deviation) * 1.001)))
+        result = run("--check", "--against", self.copy)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("deviations.csv", result.stderr)
+
+    def test_a_missing_committed_file_fails_the_check(self):
+        os.unlink(os.path.join(self.copy, "validation.md"))
+        result = run("--check", "--against", self.copy)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no committed file", result.stderr)
+
+
+class Output(unittest.TestCase):
+    def test_two_runs_write_the_same_text(self):
+        directory = tempfile.mkdtemp(prefix="vorn-validation-test-")
+        try:
+            texts = []
+            for name in ("a", "b"):
+                out = os.path.join(directory, name)
+                result = run("--no-plots", "--out", out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(os.path.join(out, "validation.md"), "rb") as f:
+                    page = f.read()
+                with open(os.path.join(out, "validation", "deviations.csv"), "rb") as f:
+                    texts.append((page, f.read()))
+                # whole files only: no temporary file left behind
+                self.assertEqual(sorted(os.listdir(os.path.join(out, "validation"))), ["deviations.csv"])
+            self.assertEqual(texts[0], texts[1])
+        finally:
+            shutil.rmtree(directory)
+
+    def test_every_model_value_in_the_csv_is_finite_or_a_stated_failure(self):
+        with open(os.path.join(COMMITTED, "validation", "deviations.csv"), encoding="utf-8") as f:
+            rows = list(csv.DictReader(f))
+        self.assertGreater(len(rows), 500)
+        for line in rows:
+            model = line["model"]
+            try:
+                value = float(model)
+            except ValueError:
+                self.assertTrue(model.startswith("status "), line)
+                continue
+            self.assertTrue(value == value and abs(value) != float("inf"), line)
+
+
+class Mapping(unittest.TestCase):
+    """Model values of the report against direct calls of the package: each
+    compared property is read from the right routine, phase, field and method."""
+
+    CASES = (
+        # (fluid, region, property, method, routine, T, P, the model value by a direct call)
+        ("O2", "saturated liquid", "cp", "", "plvn", 70.0, None,
+         lambda: vorn32.saturation_pressure("O2", 70.0).liquid.cp),
+        ("N2", "saturated liquid", "viscosity", validate.CS, "tlvn", None, 101325.0,
+         lambda: vorn32.saturation_temperature("N2", 101325.0).liquid.viscosity_cs),
+        ("N2", "saturated liquid", "viscosity", validate.KT, "plvn", 80.0, None,
+         lambda: vorn32.saturation_pressure("N2", 80.0).liquid.viscosity_kt),
+        ("Ar", "saturated vapour", "thermal conductivity", validate.KT, "plvn", 100.0, None,
+         lambda: vorn32.saturation_pressure("Ar", 100.0).vapour.conductivity_kt),
+        ("Ar", "saturation line", "enthalpy of vaporisation", "", "plvn", 110.0, None,
+         lambda: (lambda s: s.vapour.enthalpy - s.liquid.enthalpy)(vorn32.saturation_pressure("Ar", 110.0))),
+        ("O2", "saturation line", "surface tension", "", "plvn", 90.0, None,
+         lambda: vorn32.saturation_pressure("O2", 90.0).surface_tension),
+        ("N2", "compressed liquid", "density", "", "htvn", 80.0, 5e6,
+         lambda: vorn32.state("N2", 5e6, 80.0).liquid.molar_density),
+        ("Ar", "supercritical (T > Tc)", "cv", "", "htvn", 300.0, 101325.0,
+         lambda: vorn32.state("Ar", 101325.0, 300.0).vapour.cv),
+        ("air_ternary", "dew point", "temperature", "", "dew", None, 1e6,
+         lambda: vorn32.dew("air", 1e6).T),
+        ("air_ternary", "bubble point", "incipient y N2", "", "tlvn", None, 3e5,
+         lambda: vorn32.saturation_temperature("air", 3e5, "bubble").vapour.composition[0]),
+        ("air_ternary", "dew point", "pressure", "", "plvn", 100.0, None,
+         lambda: vorn32.saturation_pressure("air", 100.0, "dew").P),
+        ("air_ternary", "two-phase split", "vapour fraction", "", "htvn", 80.0, 101325.0,
+         lambda: vorn32.state("air", 101325.0, 80.0).vapour_fraction),
+        ("air_ternary", "compressed liquid", "h - h(300 K, 1 atm)", "", "htvn", 80.0, 1e6,
+         lambda: vorn32.state("air", 1e6, 80.0).enthalpy - vorn32.state("air", 101325.0, 300.0).enthalpy),
+    )
+
+    @classmethod
+    def setUpClass(cls):
+        with open(os.path.join(COMMITTED, "validation", "deviations.csv"), encoding="utf-8") as f:
+            cls.rows = list(csv.DictReader(f))
+
+    def row(self, fluid, region, label, method, routine, T, P):
+        found = [r for r in self.rows if (r["fluid"], r["region"], r["property"], r["method"],
+                                          r["routine"]) == (fluid, region, label, method, routine)
+                 and (T is None or float(r["T_K"]) == T) and (P is None or float(r["P_Pa"]) == P)]
+        self.assertEqual(len(found), 1, (fluid, region, label, method, routine, T, P))
+        return found[0]
+
+    def test_model_values_come_from_the_stated_routine_and_field(self):
+        for fluid, region, label, method, routine, T, P, direct in self.CASES:
+            with self.subTest(fluid=fluid, region=region, property=label, method=method):
+                row = self.row(fluid, region, label, method, routine, T, P)
+                expected = direct()
+                self.assertEqual(row["model"], "%.10g" % expected)
+                reference = float(row["reference"])
+                deviation = (100.0 * (expected - reference) / reference if row["deviation_unit"] == "%"
+                             else expected - reference)
+                self.assertEqual(row["deviation"], "%.6g" % deviation)
+
+
+class MissingReference(unittest.TestCase):
+    def test_missing_reference_is_a_skip_outside_ci(self):
+        result = run("--check", "--reference", "/nonexistent/reference_eos_values.csv", env={"CI": ""})
+        self.assertEqual(result.returncode, validate.SKIP)
+        self.assertIn("skipped", result.stderr)
+
+    def test_missing_reference_fails_under_ci(self):
+        result = run("--check", "--reference", "/nonexistent/reference_eos_values.csv", env={"CI": "true"})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("CI=true", result.stderr)
+
+
+if __name__ == "__main__":
+    if REFERENCE is None:
+        if os.environ.get("CI", "").lower() == "true":
+            print("test_validate: the reference file is missing (CI=true: a failure)", file=sys.stderr)
+            sys.exit(1)
+        print("test_validate: the reference file is missing; skipped", file=sys.stderr)
+        sys.exit(validate.SKIP)
+    unittest.main(verbosity=2)
