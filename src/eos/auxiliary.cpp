@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "eos/eos.h"
+#include "model/constants.h"
 
 namespace vorn {
 
 namespace {
 
 constexpr double kBarToKPa = 100.0;
-constexpr double kCalorie = 4.1868;  // J/cal
 
 struct AuxConstants {
     double Tc, Pc_bar, VA, VB, VC, VD, VE, a, b, c, d, Tb, dHv_cal;

@@ -59,7 +59,7 @@ struct AUXWRK {
     double Tc[3] = {};    // Tc', K
     double Pc[3] = {};    // Pc', kPa (bar value x 100)
     double VA[3] = {}, VB[3] = {}, VC[3] = {}, VD[3] = {}, VE[3] = {};
-    double a[3] = {}, b[3] = {}, c[3] = {}, d[3] = {};  // ideal-gas cp, J units (x 4.1868)
+    double a[3] = {}, b[3] = {}, c[3] = {}, d[3] = {};  // ideal-gas cp, J units (x kCalorie)
     double Tb[3] = {};    // normal boiling point, K
     double dHv[3] = {};   // heat of vaporisation at Tb, J/mol
     double HIG[3] = {};   // J/mol

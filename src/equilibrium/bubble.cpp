@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "equilibrium/kvalue.h"
+#include "model/constants.h"
 
 namespace vorn {
 
@@ -14,16 +15,18 @@ namespace {
 // Temperature bracket of both searches, K. The lower end is the double two
 // units in the last place below the double nearest 64.15.
 constexpr double kBracketLow = 64.14999999999998;
-constexpr double kBracketHigh = 373.15;
+constexpr double kBracketHigh = kSearchTHigh;
 constexpr int kBisections = 100;
 constexpr int kSubstitutionPasses = 100;
 
 // Stopping tolerances on the model sum: the bubble search compares with the
 // single-precision value of 1e-10, the dew search with the double one.
-constexpr double kBubbleTol = 1.000000013351432e-10;  // 1e-10 held in single precision
+constexpr double kBubbleTol = double(1e-10f);
 constexpr double kDewTol = 1e-10;
 // Settling test of the dew search's K substitution.
-constexpr double kKChangeTol = 9.999999974752427e-07;  // 1e-6 held in single precision
+constexpr double kKChangeTol = double(1e-6f);
+static_assert(kBubbleTol == 1.000000013351432e-10 && kKChangeTol == 9.999999974752427e-07,
+              "the single-precision tolerances");
 
 }  // namespace
 

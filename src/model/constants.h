@@ -15,7 +15,8 @@ constexpr int kCodeOxygen = 6;
 constexpr double kMolarMass[kComponents] = {28.0134, 39.948, 31.9988};
 
 // Gas constant J/(mol K): 8.3143 held in single precision, widened to double.
-constexpr double kGasConstant = 8.314299583435059;  // (float)8.3143
+constexpr double kGasConstant = double(8.3143f);
+static_assert(kGasConstant == 8.314299583435059, "the single-precision gas constant");
 
 // Critical constants used by the K-value model (K, Pa).
 constexpr double kKvalueTc[kComponents] = {126.2, 150.86, 154.576};
@@ -32,6 +33,24 @@ constexpr double kRiedelAlpha[kComponents] = {6.07, 5.95, 6.035};
 // in between.
 constexpr double kBlendLow = 1500.0;
 constexpr double kBlendHigh = 2500.0;
+constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
+
+// Temperature bracket (K) of the enthalpy and entropy searches (THVN in
+// double, TSVN in single precision); the upper end also closes the bracket of
+// the bubble and dew searches.
+constexpr double kSearchTLow = 63.15;
+constexpr double kSearchTHigh = 373.15;
+
+// Unit conversions.
+constexpr double kAtm = 101325.0;    // Pa per standard atmosphere
+constexpr double kCalorie = 4.1868;  // J per calorie (international table)
+// The kinetic-theory transport routine (TRANKT) converts with the 15-degree
+// calorie, 4.1855 J, and inside its Eucken factor with that value held in
+// single precision. The difference from kCalorie (3e-4 relative) is part of
+// its results and is kept deliberately.
+constexpr double kCalorie15 = 4.1855;
+constexpr double kCalorie15Single = double(4.1855f);
+static_assert(kCalorie15Single == 4.1855001449584961, "the single-precision 15-degree calorie");
 
 // The temperature window (K) in which every BT_i and C_i of the equation of
 // state is positive, so that the square and cube roots of the mixing rules are

@@ -24,7 +24,6 @@ constexpr double kClearVapour = 0.9;       // F(0) at or above: plainly all vapo
 constexpr double kClearLiquid = -0.9;      // F(1) at or below: plainly all liquid
 constexpr double kTrivialK = 0.001;        // |K - 1| at or below: trivial K-value
 constexpr double kFugacityGuard = 174.67;  // largest ln(phiL/phiV) term the update accepts
-constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
 
 // Rachford-Rice residual at the liquid fraction u; rises from u = 0 (all
 // vapour) to u = 1 (all liquid).

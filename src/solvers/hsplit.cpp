@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kIterations = 60;
 // Settling test of the K substitution.
-constexpr double kKChangeTol = 9.999999974752427e-07;  // 1e-6 held in single precision
+constexpr double kKChangeTol = double(1e-6f);  // held in single precision
+static_assert(kKChangeTol == 9.999999974752427e-07, "the single-precision tolerance");
 // Enthalpy residual (J/mol, absolute) and relative width of the vapour-fraction bracket.
 constexpr double kTol = 1.0e-6;
 
@@ -88,7 +89,7 @@ void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, doub
             else if (P > kBlendHigh)
                 K[i] = KE[i];
             else
-                K[i] = KM[i] + (P - kBlendLow) * (KE[i] - KM[i]) / (kBlendHigh - kBlendLow);
+                K[i] = KM[i] + (P - kBlendLow) * (KE[i] - KM[i]) / kBlendWidth;
         }
 
         // Largest relative K change over the components of the feed. A

@@ -17,7 +17,8 @@ namespace vorn {
 namespace {
 
 constexpr double kDewBracket = 300.0;  // kPa, half width around the ideal dew pressure
-constexpr double kDewWidthTol = 0.009999999776482582;  // 0.01 kPa held in single precision
+constexpr double kDewWidthTol = double(0.01f);  // kPa, held in single precision
+static_assert(kDewWidthTol == 0.009999999776482582, "the single-precision tolerance");
 constexpr double kDewLiquidLimit = 0.0002;  // a liquid fraction in (0, this] is the dew point
 // The 600 kPa bracket falls below 0.01 kPa at the 17th pass; more passes mean
 // the bracket can no longer close (a NaN on the way).
@@ -27,7 +28,6 @@ constexpr int kBubbleInner = 30;
 constexpr int kBubbleOuter = 40;
 constexpr double kBubbleKTol = 1e-10;
 constexpr double kBubbleSumTol = 5e-8;
-constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
 
 // Vapour pressure of position k at T, kPa.
 inline double vapour_pressure(const AUXWRK& aux, double T, int k) { return PSATR(aux, T, 1.0, k); }

@@ -15,8 +15,8 @@ namespace vorn {
 
 namespace {
 
-constexpr double kLow = 63.15;    // K
-constexpr double kHigh = 373.15;  // K
+constexpr double kLow = kSearchTLow;    // K
+constexpr double kHigh = kSearchTHigh;  // K
 constexpr int kEvaluations = 120;
 // Relative residual (absolute when the target is within this of zero) and
 // relative bracket width.

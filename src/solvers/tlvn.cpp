@@ -21,11 +21,16 @@ constexpr int kModeBubble = 2;
 
 // Tolerance sets, switched at 2500 kPa (the tight set applies at 2500 kPa).
 constexpr double kTightSetLimit = 2500.0;  // kPa
-constexpr double kDewBandTight = 0.9998999834060669;      // 0.9999 held in single precision
-constexpr double kDewBandWide = 0.800000011920929;        // 0.8 held in single precision
-constexpr double kBubbleBandTight = 9.999999747378752e-05;  // 0.0001 held in single precision
-constexpr double kBubbleBandWide = 0.20000000298023224;   // 0.2 held in single precision
-constexpr double kBracketTolTight = 9.999999747378752e-05;  // 0.0001 K held in single precision
+// Bands and the tight bracket tolerance are held in single precision.
+constexpr double kDewBandTight = double(0.9999f);
+constexpr double kDewBandWide = double(0.8f);
+constexpr double kBubbleBandTight = double(0.0001f);
+constexpr double kBubbleBandWide = double(0.2f);
+constexpr double kBracketTolTight = double(0.0001f);  // K
+static_assert(kDewBandTight == 0.9998999834060669 && kDewBandWide == 0.800000011920929 &&
+                  kBubbleBandTight == 9.999999747378752e-05 &&
+                  kBubbleBandWide == 0.20000000298023224 && kBracketTolTight == 9.999999747378752e-05,
+              "the single-precision bands");
 constexpr double kBracketTolWide = 0.5;                   // K
 
 // Search range and steps.

@@ -23,8 +23,8 @@ constexpr double kWindow = 20.0;          // K, half width of the late bisection
 constexpr double kTAbsentHigh = 500.0;    // K, the positive-side point counts as absent here
 constexpr double kWidthTol = 0.0005;      // K
 constexpr double kResidualTol = 8e-6;
-constexpr double kKChangeTol = 9.99999993922529e-09;  // 1e-8 held in single precision
-constexpr double kBlendWidth = kBlendHigh - kBlendLow;  // 1000 kPa
+constexpr double kKChangeTol = double(1e-8f);  // held in single precision
+static_assert(kKChangeTol == 9.99999993922529e-09, "the single-precision tolerance");
 
 }  // namespace
 

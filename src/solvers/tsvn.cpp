@@ -13,8 +13,10 @@ namespace vorn {
 namespace {
 
 // The bracket ends are held in single precision.
-constexpr double kLow = 63.150001525878906;   // 63.15 in single precision
-constexpr double kHigh = 373.1499938964844;   // 373.15 in single precision
+constexpr double kLow = double(float(kSearchTLow));
+constexpr double kHigh = double(float(kSearchTHigh));
+static_assert(kLow == double(63.15f) && kHigh == double(373.15f), "rounded once, not twice");
+static_assert(kLow == 63.150001525878906 && kHigh == 373.1499938964844, "the values as before");
 constexpr int kEvaluations = 60;
 // Relative residual (absolute when the target is within this of zero) and
 // relative bracket width.

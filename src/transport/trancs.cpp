@@ -15,8 +15,6 @@ namespace vorn {
 
 namespace {
 
-constexpr double kCalorie = 4.1868;             // J per cal
-constexpr double kAtm = 101325.0;               // Pa per atm
 constexpr double kCpToKgPerMh = 3.6;            // cP -> kg/(m h)
 constexpr double kCalCmSToKcalMh = 360.0;       // cal/(cm s K) -> kcal/(m h K)
 constexpr double kKcalMhToWm = 1.163;           // kcal/(m h K) -> W/(m K)

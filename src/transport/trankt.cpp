@@ -23,15 +23,9 @@ namespace {
 struct KineticConstants {
     double sigma, eps_k, A, B;
 };
-constexpr KineticConstants kNitrogen = {3.7980000972747803,   // 3.798 held in single precision
-                                        71.400001525878906,   // 71.4 held in single precision
-                                        -5.0773, 98.994};
-constexpr KineticConstants kArgon = {3.5420000553131104,      // 3.542 held in single precision
-                                     93.300003051757812,      // 93.3 held in single precision
-                                     -4.8888, 113.6};
-constexpr KineticConstants kOxygen = {3.4670000076293945,     // 3.467 held in single precision
-                                      106.69999694824219,     // 106.7 held in single precision
-                                      -4.8315, 100.95};
+constexpr KineticConstants kNitrogen = {double(3.798f), double(71.4f), -5.0773, 98.994};
+constexpr KineticConstants kArgon = {double(3.542f), double(93.3f), -4.8888, 113.6};
+constexpr KineticConstants kOxygen = {double(3.467f), double(106.7f), -4.8315, 100.95};
 
 // Code 3 nitrogen, 5 argon, any other code oxygen.
 const KineticConstants& constants_for(int code) {
@@ -41,31 +35,45 @@ const KineticConstants& constants_for(int code) {
 }
 
 // Collision integral, single-precision constants.
-constexpr double kOmA = 1.1614500284194946;   // 1.16145 held in single precision
-constexpr double kOmB = 0.14873999357223511;  // 0.14874 held in single precision
-constexpr double kOmC = 0.52486997842788696;  // 0.52487 held in single precision
-constexpr double kOmD = 0.77319997549057007;  // 0.7732 held in single precision
-constexpr double kOmE = 2.1617801189422607;   // 2.16178 held in single precision
-constexpr double kOmF = 2.4378700256347656;   // 2.43787 held in single precision
+constexpr double kOmA = double(1.16145f);
+constexpr double kOmB = double(0.14874f);
+constexpr double kOmC = double(0.52487f);
+constexpr double kOmD = double(0.7732f);
+constexpr double kOmE = double(2.16178f);
+constexpr double kOmF = double(2.43787f);
 
-constexpr double kChapmanEnskog = 26.690000534057617;  // 26.69 held in single precision
-constexpr double kEucken1 = 1.3200000524520874;        // 1.32 held in single precision
-constexpr double kEucken2 = 3.5199999809265137;        // 3.52 held in single precision
-constexpr double kCalorieSingle = 4.1855001449584961;  // 4.1855 held in single precision
-constexpr double kCalorie = 4.1855;                    // J per cal in the output conversion
+constexpr double kChapmanEnskog = double(26.69f);
+constexpr double kEucken1 = double(1.32f);
+constexpr double kEucken2 = double(3.52f);
 constexpr double kMicropoiseToGCmS = 1e-06;
 constexpr double kMicropoiseToPaS = 1e-07;
-constexpr double kAtm = 101325.0;
 
 // Dense-gas viscosity term (mu - mu0) xi = c1 (exp(c2 rr) - exp(-c3 rr^c4)),
 // micropoise, single-precision constants.
-constexpr double kDenseMu1 = 1.0800000429153442;  // 1.08 held in single precision
-constexpr double kDenseMu2 = 1.4390000104904175;  // 1.439 held in single precision
-constexpr double kDenseMu3 = 1.1109999418258667;  // 1.111 held in single precision
-constexpr double kDenseMu4 = 1.8580000400543213;  // 1.858 held in single precision
+constexpr double kDenseMu1 = double(1.08f);
+constexpr double kDenseMu2 = double(1.439f);
+constexpr double kDenseMu3 = double(1.111f);
+constexpr double kDenseMu4 = double(1.858f);
 // Exponents of the viscosity parameter xi, computed in single precision.
-constexpr double kTwoThirdsSingle = 0.66666668653488159;  // 2/3 held in single precision
-constexpr double kOneSixthSingle = 0.1666666716337204;    // 1/6 held in single precision
+constexpr double kTwoThirdsSingle = double(2.0f / 3.0f);
+constexpr double kOneSixthSingle = double(1.0f / 6.0f);
+
+// The values these single-precision literals stood for as long decimals.
+static_assert(kNitrogen.sigma == 3.7980000972747803 && kNitrogen.eps_k == 71.400001525878906 &&
+                  kArgon.sigma == 3.5420000553131104 && kArgon.eps_k == 93.300003051757812 &&
+                  kOxygen.sigma == 3.4670000076293945 && kOxygen.eps_k == 106.69999694824219,
+              "Lennard-Jones constants");
+static_assert(kOmA == 1.1614500284194946 && kOmB == 0.14873999357223511 &&
+                  kOmC == 0.52486997842788696 && kOmD == 0.77319997549057007 &&
+                  kOmE == 2.1617801189422607 && kOmF == 2.4378700256347656,
+              "collision-integral constants");
+static_assert(kChapmanEnskog == 26.690000534057617 && kEucken1 == 1.3200000524520874 &&
+                  kEucken2 == 3.5199999809265137,
+              "Chapman-Enskog and Eucken constants");
+static_assert(kDenseMu1 == 1.0800000429153442 && kDenseMu2 == 1.4390000104904175 &&
+                  kDenseMu3 == 1.1109999418258667 && kDenseMu4 == 1.8580000400543213 &&
+                  kTwoThirdsSingle == 0.66666668653488159 && kOneSixthSingle == 0.1666666716337204,
+              "dense-gas viscosity constants");
 
 double collision_integral(double ts) {
     return kOmA / std::pow(ts, kOmB) + kOmC / std::exp(kOmD * ts) + kOmE / std::exp(kOmF * ts);
@@ -117,7 +125,7 @@ void MIXTKT(int phase, double R, double T, double v, int n, const double* x,
     const double gamma_inv =
         std::pow(Pcm / kAtm, 2.0 / 3.0) / (std::sqrt(Mm) * std::pow(Tcm, 1.0 / 6.0));
     lam = lam + gamma_inv * dense_conductivity(rr) * std::pow(Zcm, -5.0);
-    lam_out = lam * kCalorie * 100.0;
+    lam_out = lam * kCalorie15 * 100.0;
 
     if (phase == kVapour) {
         const double xi_inv =
@@ -149,7 +157,7 @@ void TRANKT(double T, double /*P*/, double R, const double* M, const double* Pc,
         Zc[i] = 1.0 / ((alpha[i] - 7.0) * 0.26 + 3.72);
         const double ts = T / c.eps_k;
         mu[i] = kChapmanEnskog * std::sqrt(T * M[i]) / (c.sigma * c.sigma * collision_integral(ts));
-        lam0[i] = (kEucken1 * (cpig[i] - R) / kCalorieSingle + kEucken2) * mu[i] *
+        lam0[i] = (kEucken1 * (cpig[i] - R) / kCalorie15Single + kEucken2) * mu[i] *
                   kMicropoiseToGCmS / M[i];
     }
 
