@@ -748,7 +748,7 @@ def not_to_use(points, triple, tc, frozen):
     mixture_cp = [p for p in points if p.row["fluid"] in MIXTURES and p.quantity.label == "cp"
                   and p.quantity.region == "compressed liquid" and p.ok and abs(p.deviation) > 5.0]
     if mixture_cp:
-        lines.append("- **Liquid air cp**: %s." % ", ".join(
+        lines.append("- **Liquid air heat capacity** (compressed liquid, use with care): %s." % ", ".join(
             "%+.1f %% (%s, %s K, %s MPa)" % (p.deviation, short_fluid(p.row["fluid"]) +
                                              (" pseudo-pure" if "pseudo" in p.row["fluid"] else ""),
                                              g(p.row["T"], 4), g(p.row["P"] / 1e6, 4))
@@ -1149,8 +1149,11 @@ def report(meta, data, points, skipped, figures, tc, triple):
             continue
         subject = "%s %s" % (phase[0].upper() + phase[1:], label)
         if better:
-            lines.append("- %s: use **%s** (mean |deviation| %.1f %% against %.1f %%)." %
-                         (subject, better, stats[better][0], stats[CS if better == KT else KT][0]))
+            w = stats[better][1]
+            lines.append("- %s: use **%s** (mean |deviation| %.1f %% against %.1f %%; its largest, "
+                         "%+.1f %%, is for %s at %s K)." %
+                         (subject, better, stats[better][0], stats[CS if better == KT else KT][0],
+                          w.deviation, short_fluid(w.row["fluid"]), g(w.row["T"], 4)))
         else:
             lines.append("- %s: the two methods are about equally good (mean |deviation| %.1f %% "
                          "by corresponding states, %.1f %% by kinetic theory)." %
