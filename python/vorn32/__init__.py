@@ -29,6 +29,8 @@ from ._api import (
     AIR,
     COMPOSITIONS,
     Batch,
+    InputTypeError,
+    Records,
     Status,
     VornError,
     bubble,
@@ -56,7 +58,7 @@ __version__ = "0.1.0"
 
 __all__ = [
     "AIR", "COMPOSITIONS", "ENVIRONMENT_VARIABLE", "RECORD_FIELDS",
-    "Batch", "LibraryNotFoundError", "Phase", "State", "Status", "VornError",
+    "Batch", "InputTypeError", "LibraryNotFoundError", "Records", "Phase", "State", "Status", "VornError",
     "bubble", "bubble_batch", "composition", "dew", "dew_batch",
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
     "library_path", "saturation_pressure", "saturation_pressure_batch",

@@ -1,10 +1,13 @@
 """The calls: one state per call, and batches of states."""
 
 import array
+import collections.abc
 import ctypes
 import enum
+import itertools
 import math
 import numbers
+import operator
 import sys
 import threading
 
@@ -99,10 +102,60 @@ class VornError(Exception):
 # Arguments
 # ---------------------------------------------------------------------------
 
+class InputTypeError(TypeError, ValueError):
+    """An argument of a type that cannot stand for a real number: a string,
+    bool, complex number, date or time, or a numpy array of such a dtype.
+
+    A TypeError; it is also a ValueError, as the package raised for every
+    invalid argument before, so ``except ValueError`` keeps working.
+    """
+
+
+# numpy dtype kinds that hold real numbers: float, signed and unsigned integer.
+_REAL_KINDS = "fiu"
+
+
+def _shown(value):
+    """repr(value) for a message, cut to 60 characters."""
+    if isinstance(value, int) and not isinstance(value, bool) and value.bit_length() > 200:
+        return "an integer of about %d digits" % int(value.bit_length() * 0.30103 + 1)
+    try:
+        text = repr(value)
+    except Exception:  # a repr that fails, or an integer too long to print
+        text = "<%s>" % type(value).__name__
+    return text if len(text) <= 60 else text[:57] + "..."
+
+
 def _is_real(value):
     if type(value) is float:
         return True
     return isinstance(value, numbers.Real) and not isinstance(value, bool)
+
+
+def _check_dtype(name, array):
+    if array.dtype.kind not in _REAL_KINDS:
+        raise InputTypeError("%s must hold real numbers, got an array of dtype %s" % (name, array.dtype))
+
+
+def _scalar(name, value):
+    """A real number (float, int, a numpy real scalar or a 0-d array of a
+    real dtype) as a float; InputTypeError for anything else, ValueError for
+    an integer beyond the range of a double."""
+    np = _numpy()
+    if _is_array(np, value):
+        if value.ndim != 0:
+            raise ValueError("%s must be a number, got an array of shape %s" % (name, value.shape))
+        _check_dtype(name, value)
+        value = value[()]
+    if isinstance(value, str):
+        raise InputTypeError("%s must be a real number, got the string %s" % (name, _shown(value)))
+    if not _is_real(value):
+        raise InputTypeError("%s must be a real number, got %s (%s)"
+                             % (name, _shown(value), type(value).__name__))
+    try:
+        return float(value)
+    except OverflowError:
+        raise ValueError("%s is too large for a double: %s" % (name, _shown(value))) from None
 
 
 def composition(value):
@@ -110,16 +163,18 @@ def composition(value):
 
     `value` is one of the names "air" (0.7812, 0.0093, 0.2095), "N2", "Ar",
     "O2" (also "nitrogen", "argon", "oxygen"; any case), or a sequence of three
-    mole fractions in the order nitrogen, argon, oxygen.  The fractions are
-    passed to the library as given (not normalised); each must be finite and
-    >= 0 and their sum > 0.  Raises ValueError otherwise.
+    mole fractions in the order nitrogen, argon, oxygen (a numpy array of
+    shape (3,) too).  The fractions are passed to the library as given (not
+    normalised); each must be finite and >= 0 and their sum > 0.  Raises
+    InputTypeError (a TypeError and a ValueError) for fractions that are not
+    real numbers, ValueError otherwise.
     """
     fractions = _composition_shape(value)
     for f in fractions:
         if not math.isfinite(f) or f < 0.0:
-            raise ValueError("mole fractions must be finite and >= 0, got %r" % (value,))
+            raise ValueError("mole fractions must be finite and >= 0, got %s" % (_shown(value),))
     if not sum(fractions) > 0.0:
-        raise ValueError("mole fractions must not all be 0, got %r" % (value,))
+        raise ValueError("mole fractions must not all be 0, got %s" % (_shown(value),))
     return fractions
 
 
@@ -128,21 +183,33 @@ def _composition_shape(value):
         try:
             return COMPOSITIONS[value.strip().lower()]
         except KeyError:
-            raise ValueError("unknown composition %r (use \"air\", \"N2\", \"Ar\", \"O2\" or "
-                             "three mole fractions)" % (value,)) from None
+            raise ValueError("unknown composition %s (use \"air\", \"N2\", \"Ar\", \"O2\" or "
+                             "three mole fractions)" % (_shown(value),)) from None
+    np = _numpy()
+    if _is_array(np, value):
+        _check_dtype("a composition", value)
+        if value.shape != (3,):
+            raise ValueError("a composition is three mole fractions (N2, Ar, O2), got an array of "
+                             "shape %s" % (value.shape,))
+        return tuple(float(v) for v in value.tolist())
+    if isinstance(value, bytes):
+        raise InputTypeError("a composition is a name or three mole fractions, got %s" % _shown(value))
     try:
         items = list(value)
     except TypeError:
-        raise ValueError("a composition is a name or three mole fractions, got %r" % (value,)) from None
-    if len(items) != 3 or not all(_is_real(v) for v in items):
-        raise ValueError("a composition is three mole fractions (N2, Ar, O2), got %r" % (value,))
-    return tuple(float(v) for v in items)
+        raise InputTypeError("a composition is a name or three mole fractions, got %s"
+                             % (_shown(value),)) from None
+    if len(items) != 3:
+        raise ValueError("a composition is three mole fractions (N2, Ar, O2), got %s" % (_shown(value),))
+    try:
+        return tuple(_scalar("a mole fraction", v) for v in items)
+    except InputTypeError:
+        raise InputTypeError("a composition is three mole fractions (N2, Ar, O2), got %s"
+                             % (_shown(value),)) from None
 
 
 def _real(name, value):
-    if not _is_real(value):
-        raise ValueError("%s must be a real number, got %r" % (name, value))
-    value = float(value)
+    value = _scalar(name, value)
     if not math.isfinite(value):
         raise ValueError("%s must be finite, got %r" % (name, value))
     return value
@@ -176,11 +243,16 @@ def _temperature(value):
 
 
 def _kind(kind):
+    np = _numpy()
+    if _is_array(np, kind) and kind.ndim == 0 and kind.dtype.kind == "U":
+        kind = str(kind[()])
+    if not isinstance(kind, str):
+        raise InputTypeError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
     if kind == "bubble":
         return 1.0
     if kind == "dew":
         return 0.0
-    raise ValueError('kind must be "bubble" or "dew", got %r' % (kind,))
+    raise ValueError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
 
 
 # ---------------------------------------------------------------------------
@@ -370,61 +442,112 @@ def _is_array(np, value):
     return np is not None and isinstance(value, np.ndarray)
 
 
+# An argument of a batch, converted: `values` is a numpy float64 array or an
+# array('d') (three per point for compositions), `points` the number of
+# points it gives (1 stands for every point).
+def _as_doubles(name, items):
+    """array('d') of a sequence of real numbers, without a Python object per
+    element; InputTypeError or ValueError naming the first bad element."""
+    if isinstance(items, array.array) and items.typecode in "bBhHiIlLqQfd":
+        return array.array("d", items)
+    if isinstance(items, memoryview) and items.ndim == 1 and items.format in ("d", "<d", "=d", "@d"):
+        values = array.array("d")
+        values.frombytes(items.cast("B") if items.contiguous else items.tobytes())
+        return values
+    if not all(type(v) is float for v in items):
+        for k, v in enumerate(items):
+            if not _is_real(v):
+                try:
+                    _scalar(name, v)   # a 0-d array of a real dtype is a number
+                except (TypeError, ValueError) as e:
+                    raise type(e)("%s (point %d)" % (e, k)) from None
+    try:
+        return array.array("d", items)
+    except OverflowError:
+        for k, v in enumerate(items):
+            try:
+                float(v)
+            except OverflowError:
+                raise ValueError("%s is too large for a double: %s (point %d)" % (name, _shown(v), k)) from None
+        raise
+
+
 def _batch_compositions(np, value, name):
-    """A list of compositions (structure checked; values left to the library)."""
+    """(values, points): the compositions, three doubles per point
+    (structure and types checked; values left to the library)."""
     if _is_array(np, value):
+        _check_dtype(name, value)
         if value.ndim == 1 and value.shape[0] == 3:
-            return [tuple(float(v) for v in value)]
+            return value.astype(np.float64), 1
         if value.ndim == 2 and value.shape[1] == 3:
-            return value
+            return value, value.shape[0]
         raise ValueError("%s must have shape (3,) or (n, 3), got %s" % (name, value.shape))
     if isinstance(value, str):
-        return [_composition_shape(value)]
+        return array.array("d", _composition_shape(value)), 1
     try:
-        items = list(value)
+        items = value if isinstance(value, (list, tuple)) else list(value)
     except TypeError:
-        raise ValueError("%s must be a composition or a sequence of compositions" % name) from None
+        raise InputTypeError("%s must be a composition or a sequence of compositions, got %s"
+                             % (name, _shown(value))) from None
     if len(items) == 3 and all(_is_real(v) for v in items):
-        return [_composition_shape(items)]
-    return [_composition_shape(v) for v in items]
+        return array.array("d", _composition_shape(items)), 1
+    # Many points: rows of three plain floats are copied straight into one
+    # array; anything else (names, numpy rows, ints) row by row.
+    if all(type(v) in (tuple, list) and len(v) == 3 for v in items) and \
+            all(type(x) is float for x in itertools.chain.from_iterable(items)):
+        return array.array("d", itertools.chain.from_iterable(items)), len(items)
+    values = array.array("d")
+    for k, v in enumerate(items):
+        try:
+            values.extend(_composition_shape(v))
+        except (TypeError, ValueError) as e:
+            raise type(e)("%s, point %d: %s" % (name, k, e)) from None
+    return values, len(items)
 
 
 def _batch_scalars(np, value, name):
+    """(values, points) of a number or a sequence of numbers."""
     if _is_array(np, value):
+        _check_dtype(name, value)
         if value.ndim == 0:
-            return [float(value)]
+            return array.array("d", [_scalar(name, value)]), 1
         if value.ndim == 1:
-            return value
+            return value, value.shape[0]
         raise ValueError("%s must be a number or a one-dimensional array, got shape %s"
                          % (name, value.shape))
+    if isinstance(value, (str, bytes)):
+        raise InputTypeError("%s must be a number or a sequence of numbers, got the string %s"
+                             % (name, _shown(value)))
     if _is_real(value):
-        return [float(value)]
-    try:
-        items = list(value)
-    except TypeError:
-        raise ValueError("%s must be a number or a sequence of numbers, got %r" % (name, value)) from None
-    for v in items:
-        if not _is_real(v):
-            raise ValueError("%s must hold real numbers, got %r" % (name, v))
-    return [float(v) for v in items]
+        return array.array("d", [_scalar(name, value)]), 1
+    if not isinstance(value, (list, tuple, array.array, memoryview)):
+        try:
+            value = list(value)
+        except TypeError:
+            raise InputTypeError("%s must be a number or a sequence of numbers, got %s (%s)"
+                                 % (name, _shown(value), type(value).__name__)) from None
+    values = _as_doubles(name, value)
+    return values, len(values)
 
 
 def _count(named):
-    # Arguments of length 1 stand for every point (an empty one makes n = 0).
-    lengths = {len(v) for _, v in named}
-    n = 0 if 0 in lengths else max(lengths)
-    for name, v in named:
-        if len(v) not in (1, n):
+    # Arguments of one point stand for every point (an empty one makes n = 0).
+    counts = {points for _, _, points in named}
+    n = 0 if 0 in counts else max(counts)
+    for name, _, points in named:
+        if points not in (1, n):
             raise ValueError("%s has %d points where the other arguments have %d"
-                             % (name, len(v), n))
+                             % (name, points, n))
     return n
 
 
 def _threads(threads):
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 0:
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
+        raise InputTypeError("threads must be an integer >= 0 (0: all cores), got %s" % (_shown(threads),))
+    if threads < 0:
         raise ValueError("threads must be an integer >= 0 (0: all cores), got %r" % (threads,))
     if threads > 2 ** 31 - 1:
-        raise ValueError("threads is too large: %r" % (threads,))
+        raise ValueError("threads is too large: %s" % (_shown(threads),))
     return int(threads)
 
 
@@ -443,47 +566,36 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None)
     L: the liquid-fraction argument of tlvn/plvn, one value for every point."""
     np = _numpy()
     use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
-    comps = _batch_compositions(np, fractions, names[0])
-    firsts = _batch_scalars(np, first, names[1])
-    named = [(names[0], comps), (names[1], firsts)]
+    named = [(names[0],) + _batch_compositions(np, fractions, names[0]),
+             (names[1],) + _batch_scalars(np, first, names[1])]
     if second is not None:
-        seconds = _batch_scalars(np, second, names[2])
-        named.append((names[2], seconds))
+        named.append((names[2],) + _batch_scalars(np, second, names[2]))
     elif L is not None:
-        seconds = [L]
+        named.append(("kind", array.array("d", [L]), 1))
     n = _count(named)
     threads = _threads(threads)
     lib = library()
     function = getattr(lib, "vorn_%s_batch" % routine)
+    widths = [3] + [1] * (len(named) - 1)
 
     if use_numpy:
         f64 = np.float64
-        comp_buf = np.ascontiguousarray(np.broadcast_to(np.asarray(comps, dtype=f64), (n, 3)))
-        first_buf = np.ascontiguousarray(np.broadcast_to(np.asarray(firsts, dtype=f64), (n,)))
+        inputs = [np.ascontiguousarray(np.broadcast_to(np.asarray(values, dtype=f64).reshape(-1, width)
+                                                       if width > 1 else np.asarray(values, dtype=f64),
+                                                       (n, width) if width > 1 else (n,)))
+                  for (_, values, _), width in zip(named, widths)]
         records = np.full((n, RECORD_FIELDS), NAN, dtype=f64)
         status = np.zeros(n, dtype=np.int32)
-        args = [comp_buf.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
-                first_buf.ctypes.data_as(ctypes.POINTER(ctypes.c_double))]
-        if second is not None or L is not None:
-            second_buf = np.ascontiguousarray(np.broadcast_to(np.asarray(seconds, dtype=f64), (n,)))
-            args.append(second_buf.ctypes.data_as(ctypes.POINTER(ctypes.c_double)))
+        args = [v.ctypes.data_as(ctypes.POINTER(ctypes.c_double)) for v in inputs]
         args += [records.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
                  status.ctypes.data_as(ctypes.POINTER(ctypes.c_int32))]
     else:
-        def spread(values, width):
-            if len(values) == n:
-                flat = array.array("d", [x for v in values for x in v] if width > 1 else values)
-            else:
-                flat = array.array("d", values[0] if width > 1 else [values[0]]) * n
-            return flat
-        comp_buf = spread(comps, 3)
-        first_buf = spread(firsts, 1)
+        # One array('d') per argument and for the records: memory of the
+        # numpy path's order (8 bytes per value), no Python object per value.
+        inputs = [values if points == n else values * n for _, values, points in named]
         record_buf = array.array("d", _NAN_RECORD) * n
         status_buf = array.array(_INT32, [0]) * n
-        args = [_pointer(comp_buf), _pointer(first_buf)]
-        if second is not None or L is not None:
-            second_buf = spread(seconds, 1)
-            args.append(_pointer(second_buf))
+        args = [_pointer(v) for v in inputs]
         args += [_pointer(record_buf), _pointer(status_buf, ctypes.c_int32)]
 
     if n > 0:
@@ -491,13 +603,71 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None)
         if code != 0:
             raise VornError(code, routine)
     if not use_numpy:
-        values = record_buf.tolist()
-        records = [tuple(values[i:i + RECORD_FIELDS]) for i in range(0, n * RECORD_FIELDS, RECORD_FIELDS)]
-        status = status_buf.tolist()
+        records = Records(record_buf)
+        status = status_buf.tolist()   # codes are small ints: shared objects
     result = Batch(routine, records, status)
     if check:
         result.raise_for_status()
     return result
+
+
+class Records(collections.abc.Sequence):
+    """The records of a batch computed from plain sequences: n records of 80
+    doubles kept in one array('d') of n * 80 values (`records.array`).
+
+    `records[i]` is record i as a tuple of 80 floats, a slice gives the
+    `Records` of those points, iteration yields the tuples in order, and a
+    `Records` compares equal to a list of the same tuples.
+    """
+
+    __slots__ = ("array",)
+
+    def __init__(self, values):
+        if len(values) % RECORD_FIELDS:
+            raise ValueError("records hold %d values each, got %d values" % (RECORD_FIELDS, len(values)))
+        self.array = values if isinstance(values, array.array) else array.array("d", values)
+
+    def __len__(self):
+        return len(self.array) // RECORD_FIELDS
+
+    def __getitem__(self, i):
+        if isinstance(i, slice):
+            rows = range(*i.indices(len(self)))
+            if rows.step == 1:
+                return Records(self.array[rows.start * RECORD_FIELDS:rows.stop * RECORD_FIELDS])
+            values = array.array("d")
+            for k in rows:
+                values.extend(self.array[k * RECORD_FIELDS:(k + 1) * RECORD_FIELDS])
+            return Records(values)
+        k = _index(i, len(self), "records")
+        return tuple(self.array[k * RECORD_FIELDS:(k + 1) * RECORD_FIELDS])
+
+    def field(self, index):
+        """Value `index` of every record (an array('d'))."""
+        return self.array[index::RECORD_FIELDS]
+
+    def __eq__(self, other):
+        if isinstance(other, Records):
+            return self.array == other.array
+        if isinstance(other, (list, tuple)):
+            return len(self) == len(other) and all(a == tuple(b) for a, b in zip(self, other))
+        return NotImplemented
+
+    __hash__ = None
+
+    def __repr__(self):
+        return "<vorn32.Records: %d records of %d values>" % (len(self), RECORD_FIELDS)
+
+
+def _index(i, n, what):
+    """i as a position in 0 .. n - 1 (negative from the end)."""
+    try:
+        k = operator.index(i)
+    except TypeError:
+        raise TypeError("%s indices must be integers or slices, not %s" % (what, type(i).__name__)) from None
+    if not -n <= k < n:
+        raise IndexError("%s index %d out of range (%d points)" % (what, k, n))
+    return k % n if n else k
 
 
 class Batch:
@@ -505,7 +675,8 @@ class Batch:
 
     Attributes:
       routine   the C routine ("htvn" ... "dew")
-      records   the records: a list of 80-tuples, or an (n, 80) float64 numpy
+      records   the records: a `Records` sequence of 80-tuples (the values
+                in one array('d'), 8 bytes each), or an (n, 80) float64 numpy
                 array when an argument was a numpy array.  A point that failed
                 without writing its record holds NaN.
       status    the status code of each point: a list of ints, or an int32
@@ -513,7 +684,7 @@ class Batch:
       ok        per point, True where the status is 0 (list or bool array)
 
     `batch[i]` is the `State` of point i (raises `VornError` if it failed),
-    iteration yields the states in order, `batch.states()` gives a list with
+    `batch[i:j]` the `Batch` of those points, iteration yields the states in order, `batch.states()` gives a list with
     None for failed points, and `batch.column(name)` one value per point.
     """
 
@@ -539,9 +710,9 @@ class Batch:
         return State(record, self.routine, code) if any(v == v for v in record) else None
 
     def __getitem__(self, i):
-        if not -len(self) <= i < len(self):
-            raise IndexError("batch index %d out of range" % i)
-        i %= len(self)
+        if isinstance(i, slice):
+            return Batch(self.routine, self.records[i], self.status[i])
+        i = _index(i, len(self), "batch")
         state = self._state(i)
         code = int(self.status[i])
         if code != 0:
@@ -602,10 +773,13 @@ class Batch:
                     mask |= (lf == 0.0) | (lf == 1.0)
             values[mask] = NAN
             return values
+        fraction = field_index("liquid_fraction")
+        if isinstance(self.records, Records):
+            rows = zip(self.records.field(index), self.records.field(fraction), self.status)
+        else:
+            rows = ((record[index], record[fraction], code) for record, code in zip(self.records, self.status))
         out = []
-        for record, code in zip(self.records, self.status):
-            value = record[index]
-            lf = record[field_index("liquid_fraction")]
+        for value, lf, code in rows:
             absent = code != 0
             if not saturation:
                 if phase == "liquid":
