@@ -15,12 +15,11 @@ namespace {
 
 using nlohmann::json;
 
-using vorn_test::agree;
 using vorn_test::as_number;
 
 std::vector<double> composition(const json& c) {
     for (const char* key : {"z", "x", "y"})
-        if (c.contains(key)) return c[key].get<std::vector<double>>();
+        if (c.contains(key)) return vorn_test::as_numbers(c[key]);
     return {};
 }
 
@@ -37,44 +36,36 @@ TEST(Reference, EveryRoutineReproducesTheSampleRecords) {
         const std::vector<double> z = composition(c);
         double rec[VORN_RECORD_FIELDS] = {0};
         int32_t status = 0;
-        double L = c.contains("L") ? c["L"].get<double>() : 0.0;
+        double L = c.contains("L") ? as_number(c["L"]) : 0.0;
         if (fn == "htvn") {
-            const double P = c["P"], T = c["T"];
+            const double P = as_number(c["P"]), T = as_number(c["T"]);
             vorn_htvn(ws, z.data(), &P, &T, rec, &status);
         } else if (fn == "thvn") {
-            const double P = c["P"], h = c["h"];
+            const double P = as_number(c["P"]), h = as_number(c["h"]);
             vorn_thvn(ws, z.data(), &P, &h, rec, &status);
         } else if (fn == "tsvn") {
-            const double P = c["P"], s = c["s"];
+            const double P = as_number(c["P"]), s = as_number(c["s"]);
             vorn_tsvn(ws, z.data(), &P, &s, rec, &status);
         } else if (fn == "tlvn") {
-            const double P = c["P"];
+            const double P = as_number(c["P"]);
             vorn_tlvn(ws, z.data(), &P, &L, rec, &status);
-            EXPECT_EQ(L, c["L_out"].get<double>());
+            EXPECT_EQ(L, as_number(c["L_out"]));
         } else if (fn == "plvn") {
-            const double T = c["T"];
+            const double T = as_number(c["T"]);
             vorn_plvn(ws, z.data(), &T, &L, rec, &status);
         } else if (fn == "bubble") {
-            const double P = c["P"];
+            const double P = as_number(c["P"]);
             BUBBLE(z.data(), &P, rec);  // the legacy routine has no status and keeps no state
         } else if (fn == "dew") {
-            const double P = c["P"];
+            const double P = as_number(c["P"]);
             DEW(z.data(), &P, rec);
         } else {
             ADD_FAILURE() << "unknown routine " << fn;
         }
         vorn_workspace_destroy(ws);
         if (!c["status"].is_null()) EXPECT_EQ(status, c["status"].get<int>());
-        const json& expected = c["record"];
-        bool all = true;
-        for (int i = 0; i < VORN_RECORD_FIELDS; ++i) {
-            const double e = as_number(expected[i]);
-            if (!agree(rec[i], e)) {
-                all = false;
-                ADD_FAILURE() << fn << " field " << (i + 1) << ": got " << rec[i]
-                              << ", reference " << e;
-            }
-        }
+        const ::testing::AssertionResult all = vorn_test::agrees_with_record(rec, c["record"]);
+        if (!all) ADD_FAILURE() << fn << ": " << all.message();
         if (all) ++agreeing;
     }
     std::printf("%d of %zu sample cases agree in all 80 fields\n", agreeing, cases.size());

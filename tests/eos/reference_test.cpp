@@ -21,8 +21,6 @@ namespace {
 
 using json = nlohmann::json;
 
-double value(const json& v) { return v.is_number() ? v.get<double>() : NAN; }
-
 TEST(EosReference, PhaseBlocksOfTheSampleRecords) {
     const std::vector<vorn_test::SampleRecord> cases = vorn_test::sample_records();
     ASSERT_FALSE(cases.empty());
@@ -30,20 +28,21 @@ TEST(EosReference, PhaseBlocksOfTheSampleRecords) {
     for (const vorn_test::SampleRecord& sample : cases) {
         const json& c = sample.data;
         if (!c["status"].is_null() && c["status"].get<int>() != 0) continue;
-        const json& r = c["record"];
-        const double P = value(r[0]) / 1000.0, T = value(r[1]);
+        const std::vector<double> r = vorn_test::as_numbers(c["record"]);
+        const double P = r[0] / 1000.0, T = r[1];
         EOSWRK w;
         EOSSET(w, kCodes, 3, T);
         AUXWRK aux;
         AUXSET(aux, kCodes, 3);
         IDGAS(aux, 3, T);
         for (int phase = 0; phase < 2; ++phase) {  // 0 liquid block, 1 vapour block
-            const double rho = value(r[12 + phase]);
-            if (!(rho > 0.0)) continue;
+            // A phase is present when its density is a positive finite number.
+            const double rho = r[12 + phase];
+            if (!(std::isfinite(rho) && rho > 0.0)) continue;
             SCOPED_TRACE("line " + std::to_string(sample.line_no) +
                          (phase ? " vapour" : " liquid"));
             const int xf = phase ? 59 : 39;
-            const double x[3] = {value(r[xf]), value(r[xf + 1]), value(r[xf + 2])};
+            const double x[3] = {r[xf], r[xf + 1], r[xf + 2]};
             MIXCOF ml, mv, m;
             int sl, sv;
             const double rl = RHOLIQ(w, kGasConstant, T, P, x, 3, ml, sl);
@@ -61,11 +60,11 @@ TEST(EosReference, PhaseBlocksOfTheSampleRecords) {
             const double cv = CVMIX(rho, kGasConstant, T, x, aux.CPIG, 3, d);
             const double cp = CPMIX(rho, kGasConstant, T, cv, m, d);
             const double Z = P / (rho * kGasConstant * T);
-            EXPECT_NEAR(h, value(r[4 + phase]), 1e-9 * (std::fabs(h) + 1000.0));
-            EXPECT_NEAR(s, value(r[6 + phase]), 1e-9 * (std::fabs(s) + 10.0));
-            EXPECT_NEAR(cp, value(r[16 + phase]), 1e-9 * cp);
-            if (phase == 1) EXPECT_NEAR(cv, value(r[15]), 1e-9 * cv);
-            EXPECT_NEAR(Z, value(r[18 + phase]), 1e-9 * Z);
+            EXPECT_NEAR(h, r[4 + phase], 1e-9 * (std::fabs(h) + 1000.0));
+            EXPECT_NEAR(s, r[6 + phase], 1e-9 * (std::fabs(s) + 10.0));
+            EXPECT_NEAR(cp, r[16 + phase], 1e-9 * cp);
+            if (phase == 1) EXPECT_NEAR(cv, r[15], 1e-9 * cv);
+            EXPECT_NEAR(Z, r[18 + phase], 1e-9 * Z);
             ++checked;
         }
     }
