@@ -222,7 +222,8 @@ NOT_COMPUTED = {
     "mix_envelope": "cricondentherm and cricondenbar: the library has no phase-envelope routine",
     "pure_check": "a self-check of the reference library",
     "mix_probe": "round trips of the reference library's own flash routines; their values repeat "
-                 "other rows (the two-phase split, the bubble and dew points)",
+                 "other rows (the two-phase split, the bubble and dew points); those at a vapour "
+                 "fraction of one half are compared",
 }
 NOT_COMPUTED_QUANTITIES = {
     "speed_of_sound": "the record carries no speed of sound",
@@ -389,6 +390,27 @@ class Model:
         function = vorn32.bubble if kind == "bubble" else vorn32.dew
         return self.get((kind, z, P), function, z, P)
 
+    def half_vaporised(self, z, P=None, T=None):
+        """The HTVN state with a vapour fraction of one half at the given P
+        (the temperature found by bisection between 60 and 140 K) or at the
+        given T (the pressure found between 1 kPa and 3 MPa), 80 halvings."""
+        key = ("half", z, P, T)
+        if key not in self.cache:
+            low, high = (60.0, 140.0) if T is None else (1e3, 3e6)
+            result = None
+            for _ in range(80):
+                middle = 0.5 * (low + high)
+                result = call(vorn32.state, z, P if T is None else middle, middle if T is None else T)
+                if isinstance(result, Failure):
+                    break
+                # The vapour fraction rises with T at fixed P and falls with P at fixed T.
+                if (result.vapour_fraction < 0.5) == (T is None):
+                    low = middle
+                else:
+                    high = middle
+            self.cache[key] = result
+        return self.cache[key]
+
 
 def value_of(quantity, result):
     if isinstance(result, Failure):
@@ -431,7 +453,10 @@ def evaluate(data, tc):
 
     for r in data:
         case, q, z = r["case"], r["quantity"], r["z"]
-        if case in NOT_COMPUTED and q != "molar_mass":
+        half = case == "mix_probe" and "Q=0.5" in r["input"] and (
+            (r["input"].startswith("PQ") and q in ("T", "rhomolar")) or
+            (r["input"].startswith("QT") and q in ("p", "rhomolar")))
+        if case in NOT_COMPUTED and q != "molar_mass" and not half:
             skipped.append((r, NOT_COMPUTED[case]))
             continue
         if q in NOT_COMPUTED_QUANTITIES or r["number"] is None:
@@ -486,6 +511,20 @@ def evaluate(data, tc):
                     else:
                         entries.append((quantity, "htvn", result, dense_note.get(r["line"], "")
                                         or ("" if isinstance(result, Failure) else phase_label(result))))
+        elif half:
+            at_pressure = r["input"].startswith("PQ")
+            result = model.half_vaporised(z, P=r["P"]) if at_pressure else model.half_vaporised(z, T=r["T"])
+            if q == "rhomolar":
+                quantity = Quantity("overall density at vapour fraction 0.5", "mol/dm3", "rel",
+                                    "two-phase split", lambda s: s.mass_density / s.molar_mass / 1000.0)
+            elif at_pressure:
+                quantity = Quantity("temperature at vapour fraction 0.5", "K", "K", "two-phase split",
+                                    lambda s: s.T)
+            else:
+                quantity = Quantity("pressure at vapour fraction 0.5", "Pa", "rel", "two-phase split",
+                                    lambda s: s.P)
+            entries.append((quantity, "htvn", result, "vapour fraction %.6f" % result.vapour_fraction
+                            if not isinstance(result, Failure) else ""))
         elif case == "mix_pt_twophase":
             result = model.state(z, r["P"], r["T"])
             if q == ENTHALPY_DIFFERENCE:
@@ -837,7 +876,8 @@ SUMMARY_PROPERTIES = (
     ("vapour pressure", None), ("normal boiling point (bubble)", None),
     ("normal boiling point (dew)", None), ("temperature", None), ("pressure", None),
     ("density", None), ("liquid density", None), ("vapour density", None), ("overall density", None),
-    ("vapour fraction", None), ("cp", None), ("cv", None), ("enthalpy of vaporisation", None),
+    ("vapour fraction", None), ("temperature at vapour fraction 0.5", None),
+    ("pressure at vapour fraction 0.5", None), ("cp", None), ("cv", None), ("enthalpy of vaporisation", None),
     ("h - h(300 K, 1 atm)", None), ("surface tension", None),
     ("viscosity", CS), ("viscosity", KT), ("thermal conductivity", CS), ("thermal conductivity", KT),
     ("incipient y N2", None), ("incipient x N2", None), ("liquid x N2", None), ("vapour y N2", None),
