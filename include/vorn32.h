@@ -25,6 +25,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The version of this header. vorn_version() gives the library's, which a
+ * program can compare with VORN32_VERSION_STRING at run time. The numbers
+ * follow CMakeLists.txt's project(VERSION); the build checks that they do. */
+#define VORN32_VERSION_MAJOR 0
+#define VORN32_VERSION_MINOR 1
+#define VORN32_VERSION_PATCH 0
+#define VORN32_VERSION_STRING "0.1.0"
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define VORN_CALL __stdcall
 #else
@@ -268,6 +276,9 @@ VORN_API int32_t vorn_field_block(int32_t index);
  * defined; HTVN and PLVN reject temperatures outside it. */
 VORN_API double vorn_temperature_low(void);
 VORN_API double vorn_temperature_high(void);
+
+/* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
+VORN_API const char* vorn_version(void);
 
 #ifdef __cplusplus
 }

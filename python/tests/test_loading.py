@@ -111,6 +111,12 @@ def _pip_available():
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
+class Version(unittest.TestCase):
+    def test_package_and_library_versions_agree(self):
+        self.assertRegex(vorn32.__version__, r"^[0-9]+\.[0-9]+\.[0-9]+$")
+        self.assertEqual(vorn32.library_version(), vorn32.__version__)
+
+
 @unittest.skipUnless(_pip_available(), "pip is not installed for this interpreter")
 class PipInstall(unittest.TestCase):
     def test_offline_install_bundles_the_library(self):

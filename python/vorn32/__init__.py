@@ -42,6 +42,7 @@ from ._api import (
     from_enthalpy_batch,
     from_entropy,
     from_entropy_batch,
+    library_version,
     saturation_pressure,
     saturation_pressure_batch,
     saturation_temperature,
@@ -54,6 +55,8 @@ from ._api import (
 from ._library import ENVIRONMENT_VARIABLE, RECORD_FIELDS, LibraryNotFoundError, library_path
 from ._state import Phase, State
 
+# The project's version (CMakeLists.txt, project(VERSION)); the test
+# package.version checks that the two agree.
 __version__ = "0.1.0"
 
 __all__ = [
@@ -61,7 +64,7 @@ __all__ = [
     "Batch", "InputTypeError", "LibraryNotFoundError", "Records", "Phase", "State", "Status", "VornError",
     "bubble", "bubble_batch", "composition", "dew", "dew_batch",
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
-    "library_path", "saturation_pressure", "saturation_pressure_batch",
+    "library_path", "library_version", "saturation_pressure", "saturation_pressure_batch",
     "saturation_temperature", "saturation_temperature_batch",
     "state", "state_batch", "status_message", "temperature_window",
 ]

@@ -51,6 +51,12 @@ def status_message(code):
     return text.decode("utf-8", "replace") if text else "unknown status"
 
 
+def library_version():
+    """The version of the loaded library, "MAJOR.MINOR.PATCH" (the package's
+    own is `vorn32.__version__`; the two are the same in one release)."""
+    return library().vorn_version().decode("ascii")
+
+
 class VornError(Exception):
     """A call of the library failed.
 

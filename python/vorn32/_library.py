@@ -100,6 +100,7 @@ PROTOTYPES = {
     "vorn_field_info": _Prototype(_T, _T, _S, _S, _S),
     "vorn_temperature_low": _Prototype(ctypes.c_double),
     "vorn_temperature_high": _Prototype(ctypes.c_double),
+    "vorn_version": _Prototype(ctypes.c_char_p),
 }
 
 

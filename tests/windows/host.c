@@ -70,7 +70,7 @@ static const struct {
     LINKED(vorn_thvn_batch), LINKED(vorn_tsvn_batch), LINKED(vorn_tlvn_batch),
     LINKED(vorn_plvn_batch), LINKED(vorn_bubble_batch), LINKED(vorn_dew_batch),
     LINKED(vorn_status_message), LINKED(vorn_temperature_low), LINKED(vorn_temperature_high),
-    LINKED(vorn_field_info), LINKED(vorn_field_block),
+    LINKED(vorn_field_info), LINKED(vorn_field_block), LINKED(vorn_version),
 };
 static any_fn lib_sym(const char* name) {
     size_t i;
@@ -133,6 +133,7 @@ typedef const char* (*message_fn)(int32_t);
 typedef double (*double_fn)(void);
 typedef int32_t (*field_info_fn)(int32_t, const char**, const char**, const char**);
 typedef int32_t (*field_block_fn)(int32_t);
+typedef const char* (*text_fn)(void);
 
 /* ------------------------------------------------------------------------
  * The fixed states: the inputs of the reference sample, plus failures
@@ -341,13 +342,14 @@ static void run_batches(void) {
     }
 }
 
-/* Functions of no state: messages, the temperature window and the record
- * table. */
+/* Functions of no state: messages, the temperature window, the record
+ * table and the version. */
 static void run_plain(void) {
     static const int32_t kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 56, 57, 58, 65, 66, -1, 999};
     message_fn message = (message_fn)lib_sym("vorn_status_message");
     double_fn low = (double_fn)lib_sym("vorn_temperature_low");
     double_fn high = (double_fn)lib_sym("vorn_temperature_high");
+    text_fn version = (text_fn)lib_sym("vorn_version");
     char tag[40];
     size_t i;
     if (message) {
@@ -374,6 +376,11 @@ static void run_plain(void) {
             snprintf(r->text, sizeof r->text, "%d %s|%s|%s block %d", (int)ret, key, quantity, unit,
                      (int)block(index));
         }
+    }
+    if (version) {
+        const char* text = version();
+        Result* r = add_result(&g_own, "vorn_version", K_TEXT);
+        snprintf(r->text, sizeof r->text, "%s", text ? text : "(null)");
     }
 }
 

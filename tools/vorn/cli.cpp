@@ -273,7 +273,9 @@ std::string command_path(CLI::App& app) {
 int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
     CLI::App app{"vorn: thermodynamic and transport properties of nitrogen-argon-oxygen mixtures", "vorn"};
     app.require_subcommand(1);
-    app.set_version_flag("--version", std::string("vorn ") + VORN_VERSION);
+    // The program's version and that of the library it runs with.
+    const std::string version = std::string("vorn ") + VORN_VERSION + " (libvorn32 " + vorn_version() + ")";
+    app.set_version_flag("--version", version);
     app.footer(
         "Examples:\n"
         "  vorn state --z air --T 80 --P 1atm\n"
@@ -402,7 +404,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
             write_checked(out, target->help());
             return kExitOk;
         } catch (const CLI::CallForVersion&) {
-            write_checked(out, std::string("vorn ") + VORN_VERSION + '\n');
+            write_checked(out, version + '\n');
             return kExitOk;
         } catch (const CLI::ParseError& e) {
             err << command_path(app) << ": " << e.what() << " (see '" << command_path(app) << " --help')\n";

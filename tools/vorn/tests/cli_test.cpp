@@ -283,6 +283,16 @@ TEST(Cli, HelpOnEveryCommandHasAnExample) {
     }
 }
 
+// The program's version is the project's, and the library it runs with
+// reports the version of the header the program was built with.
+TEST(Cli, VersionNamesTheProgramAndTheLibrary) {
+    const Outcome r = vorn({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, std::string("vorn ") + VORN32_VERSION_STRING + " (libvorn32 " +
+                         VORN32_VERSION_STRING + ")\n");
+    EXPECT_STREQ(vorn_version(), VORN32_VERSION_STRING);
+}
+
 TEST(Cli, BatchOfAThousandPointsMatchesSingleCalls) {
     // 4 compositions x 10 pressures x 25 temperatures, liquid, two-phase,
     // vapour and some points that fail.
