@@ -6,6 +6,7 @@
 
 #include "model/constants.h"
 #include "model/record.h"
+#include "record_layout.h"
 
 namespace vorn {
 namespace {
@@ -32,12 +33,9 @@ PhaseValues make_phase(double base) {
     return p;
 }
 
-const int kLiquidBlock[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 31, 35, 37, 40, 41, 42};
-const int kVapourBlock[] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 32, 36, 38, 60, 61, 62};
-
-bool is_unused(int field) {
-    return field == 34 || (field >= 43 && field <= 59) || field >= 63;
-}
+using vorn_test::is_unused;
+using vorn_test::kLiquidBlock;
+using vorn_test::kVapourBlock;
 
 struct Fixture : ::testing::Test {
     PhaseValues liq = make_phase(100.0);

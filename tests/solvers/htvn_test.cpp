@@ -11,6 +11,7 @@
 
 #include "model/constants.h"
 #include "model/record.h"
+#include "record_layout.h"
 #include "sample_records.h"
 #include "solver_fixtures.h"
 #include "solvers/htvn.h"
@@ -20,11 +21,6 @@ namespace vorn {
 namespace {
 
 using namespace vorn_test;
-
-const int kLiquidBlock[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 31, 35, 37, 40, 41, 42};
-const int kVapourBlock[] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 32, 36, 38, 60, 61, 62};
-
-bool is_unused(int n) { return n == 34 || (n >= 43 && n <= 59) || n >= 63; }
 
 TEST(Htvn, AirPhaseRulesAndMaterialBalance) {
     enum Kind { kLiquid, kTwoPhase, kVapour };
