@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -119,8 +120,17 @@ void write_checked(std::ostream& out, const std::string& data, const char* name)
     sink.finish();
 }
 
-ReplacementFile::ReplacementFile(const std::string& path) : path_(path) {
-    if (path.empty()) throw OutputError("no output file name");
+ReplacementFile::ReplacementFile(const std::string& requested) : path_(requested) {
+    if (requested.empty()) throw OutputError("no output file name");
+    // A symbolic link stays a link: the file it points to is replaced.
+    struct stat link;
+    if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(requested.c_str(), nullptr)) {
+            path_ = resolved;
+            std::free(resolved);
+        }
+    }
+    const std::string& path = path_;
     struct stat target;
     const bool exists = ::stat(path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) throw OutputError("cannot write " + path + ": it is a directory");

@@ -50,7 +50,8 @@ void write_checked(std::ostream& out, const std::string& data, const char* name 
 // be writable before any work is done); destroying the object without
 // finish() -- an error, an exception, a signal -- removes the temporary and
 // leaves an existing file at `path` as it was.  The new file gets the old
-// file's permissions, or 0666 less the umask.
+// file's permissions, or 0666 less the umask; when `path` is a symbolic link,
+// the file it points to is replaced and the link kept.
 class ReplacementFile : public Sink {
 public:
     explicit ReplacementFile(const std::string& path);

@@ -27,22 +27,8 @@ std::string lower(std::string s) {
 // text does not start with a number.
 bool split_number(const std::string& text, double& value, std::string& unit) {
     const std::string s = trim(text);
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        size_t exp_digits = 0;
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++exp_digits;
-        if (exp_digits > 0) i = j;  // otherwise the 'e' belongs to the unit
-    }
+    const size_t i = decimal_prefix(s);
+    if (i == 0) return false;
     const std::string number = s.substr(0, i);
     value = std::strtod(number.c_str(), nullptr);
     unit = trim(s.substr(i));
@@ -66,6 +52,26 @@ double parse_with_units(const std::string& text, const char* what, const std::ve
 }
 
 }  // namespace
+
+size_t decimal_prefix(const std::string& s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        size_t exp_digits = 0;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j, ++exp_digits;
+        if (exp_digits > 0) i = j;  // otherwise the 'e' belongs to what follows
+    }
+    return i;
+}
 
 std::string shown(const std::string& text) {
     constexpr size_t kMaxCharacters = 60;

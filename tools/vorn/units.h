@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,10 @@ namespace vorn::cli {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The length of the plain decimal number ("-1.5e3", "+80", ".5") at the start
+// of `s`, 0 when it does not start with one.
+size_t decimal_prefix(const std::string& s);
 
 // A text typed by the user, as it is quoted in a message: in single quotes,
 // cut after 60 characters ("...' (10485760 bytes)" marks a cut), control

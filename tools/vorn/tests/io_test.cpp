@@ -109,6 +109,16 @@ TEST(Output, FileIsReplacedOnlyWhenComplete) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_FALSE(has_temporary(s.dir));
 
+    // A symbolic link stays a link to the new results.
+    const std::string link = s.file("link.csv");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    r = vorn({"batch", "state", "--z", "air", "-o", link}, state_rows(7));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    struct stat lst;
+    ASSERT_EQ(::lstat(link.c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+    EXPECT_EQ(parse_csv(slurp(target)).size(), 8u);
+
     // The same file as input and output: read whole before it is replaced.
     const std::string both = s.file("both.csv");
     write_file(both, state_rows(5));
