@@ -743,6 +743,47 @@ def below_triple_point(data, triple):
     return sorted(out, key=lambda item: (PURE.index(item[0]), item[1]))
 
 
+LINE_ENDS = (("N2", (1.0, 0.0, 0.0)), ("Ar", (0.0, 1.0, 0.0)), ("O2", (0.0, 0.0, 1.0)),
+             ("air_ternary", vorn32.AIR))
+
+
+def saturation_line_ends(tc):
+    """Where PLVN stops returning a saturation point as T rises towards the
+    critical region: per fluid and kind, the last temperature with a result
+    before the first failure, on a grid of 0.25 K from Tc - 10 K refined to
+    0.01 K.  Returns [(fluid, kind, last T, first failing T, failure text)]."""
+    out = []
+    for fluid, z in LINE_ENDS:
+        start = tc[fluid] - 10.0
+        for kind in ("bubble", "dew"):
+            last, failure = None, None
+            for step in (0.25, 0.01):
+                T = start if last is None else last
+                failure = None
+                for i in range(1, 200):
+                    trial = round(T + i * step, 2)
+                    result = call(vorn32.saturation_pressure, z, trial, kind)
+                    if isinstance(result, Failure):
+                        failure = (trial, result.text)
+                        break
+                    last = trial
+                if last is None or failure is None:
+                    break
+            out.append((fluid, kind, last, failure))
+    return out
+
+
+def line_end_table(ends, tc):
+    rows = []
+    for fluid, kind, last, failure in ends:
+        rows.append([short_fluid(fluid), kind, g(last) if last is not None else "none",
+                     "%s K: %s" % (g(failure[0]), failure[1].split(" (")[0]) if failure else "none up to the grid end",
+                     "%s K (%s)" % (g(tc[fluid], 6), "critical temperature" if fluid in PURE else "cricondentherm"),
+                     "%+.2f K" % (last - tc[fluid]) if last is not None else ""])
+    return markdown_table(["fluid", "PLVN", "last T with a result / K", "first failure",
+                           "reference", "last T − reference"], rows)
+
+
 def not_to_use(points, triple, tc, frozen):
     """Lines of the "where not to use" list, from the numbers."""
     lines = []
@@ -1172,6 +1213,15 @@ def report(meta, data, points, skipped, figures, tc, triple):
     lines.append("- **Mixture transport** is checked only against the reference library's rough "
                  "mixing rule (weak evidence) and, for air, against the pseudo-pure air correlation "
                  "at four states; treat mixture transport values as estimates.")
+    lines.append("")
+    lines.append("### Where the model's saturation lines end")
+    lines.append("")
+    lines.append("PLVN (saturation pressure at T) returns no saturation point above these "
+                 "temperatures (scanned upwards from 10 K below the reference's critical "
+                 "temperature or cricondentherm, in steps of 0.25 K, then 0.01 K); a bubble or dew "
+                 "point of the real fluid above them cannot be computed:")
+    lines.append("")
+    lines.extend(line_end_table(saturation_line_ends(tc), tc))
     lines.append("")
     lines.append("### Which transport method to use")
     lines.append("")
