@@ -1,6 +1,8 @@
 // K-value model: reduced vapour pressure with composition corrections.
 #pragma once
 
+#include "model/constants.h"
+
 namespace vorn {
 
 // P in Pa, T in K, x the liquid mole fractions (three positions, not
@@ -17,5 +19,37 @@ struct KvalueAtT {
 };
 void KVALUE_T(double P, double T, KvalueAtT& t);
 void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S);
+
+// The K-value source rule, one pressure P in kPa: the model's K-values (K_M)
+// below kBlendLow, the equation of state's (K_E) above kBlendHigh, and between
+// the two limits (both included) the linear blend
+//   K = K_M + (P - kBlendLow) (K_E - K_M) / kBlendWidth.
+// The routines that apply the rule evaluate K_E from kBlendLow up and the
+// model up to kBlendHigh, except FLASH, which does not evaluate the model at
+// exactly kBlendHigh: its blend there (a weight of exactly 1 on K_E) uses the
+// model K-values it kept from its last evaluation below that pressure. That
+// difference has an effect on results at exactly 2500 kPa and is kept.
+enum class ModelAtBlendHigh { evaluated, kept_from_before };
+
+inline bool eos_kvalues_needed(double P) { return P >= kBlendLow; }
+
+inline bool model_kvalues_needed(double P, ModelAtBlendHigh at_high) {
+    return at_high == ModelAtBlendHigh::evaluated ? P <= kBlendHigh : P < kBlendHigh;
+}
+
+// K of each of n components by the rule from the model's KM and the equation
+// of state's KE. (TSATRF and PBUB wrote the blend's product the other way
+// round, (K_E - K_M)(P - kBlendLow): the same number, as a floating-point
+// product does not depend on the order of its two factors.)
+inline void blend_kvalues(double P, const double* KM, const double* KE, int n, double* K) {
+    for (int i = 0; i < n; ++i) {
+        if (P < kBlendLow)
+            K[i] = KM[i];
+        else if (P > kBlendHigh)
+            K[i] = KE[i];
+        else
+            K[i] = KM[i] + (P - kBlendLow) * (KE[i] - KM[i]) / kBlendWidth;
+    }
+}
 
 }  // namespace vorn

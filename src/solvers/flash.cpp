@@ -172,7 +172,7 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
             }
         }
         if (!decide) {
-            const bool use_eos = P >= kBlendLow;
+            const bool use_eos = eos_kvalues_needed(P);
             double gV[3], gL[3];
             FUGLN_ALL(eos, rhoV, R, T, y, n, mixV, gV);
             FUGLN_ALL(eos, rhoL, R, T, x, n, mixL, gL);
@@ -186,21 +186,13 @@ int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, con
             }
         }
         if (!decide) {
-            if (P < kBlendHigh) {
+            if (model_kvalues_needed(P, ModelAtBlendHigh::kept_from_before)) {
                 // the model's temperature terms once per flash
                 if (!model_ready) KVALUE_T(P * 1000.0, T, model_at_T);
                 model_ready = true;
                 KVALUE_X(model_at_T, x, y, mem.KM, mem.S);
             }
-            for (int i = 0; i < n; ++i) {
-                if (P < kBlendLow) {
-                    K[i] = mem.KM[i];
-                } else if (P > kBlendHigh) {
-                    K[i] = mem.KE[i];
-                } else {
-                    K[i] = mem.KM[i] + (P - kBlendLow) * (mem.KE[i] - mem.KM[i]) / kBlendWidth;
-                }
-            }
+            blend_kvalues(P, mem.KM, mem.KE, n, K);
             S_prev = S;
             if (--passes > 0) continue;
             status = status::kFlashNotConverged;

@@ -69,7 +69,7 @@ void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, doub
 
         // Equation-of-state K-values for the components present in both
         // phases; the others keep the value they had.
-        if (P >= kBlendLow) {
+        if (eos_kvalues_needed(P)) {
             double gV[3], gL[3];
             FUGLN_ALL(eos, rhoV, R, T, y, n, vap.mix, gV);
             FUGLN_ALL(eos, rhoL, R, T, x, n, liq.mix, gL);
@@ -79,18 +79,11 @@ void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, doub
             }
         }
         // Model K-values; the model leaves K_M x, not normalised, in y.
-        if (P <= kBlendHigh) {
+        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) {
             double S;
             KVALUE(P * 1000.0, T, x, y, KM, S);
         }
-        for (int i = 0; i < n; ++i) {
-            if (P < kBlendLow)
-                K[i] = KM[i];
-            else if (P > kBlendHigh)
-                K[i] = KE[i];
-            else
-                K[i] = KM[i] + (P - kBlendLow) * (KE[i] - KM[i]) / kBlendWidth;
-        }
+        blend_kvalues(P, KM, KE, n, K);
 
         // Largest relative K change over the components of the feed. A
         // component absent from the feed gets no new equation-of-state

@@ -136,10 +136,10 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
         // The liquid stays as it is through the inner passes: its fugacities
         // once per pressure.
         double muL[3] = {0.0, 0.0, 0.0};
-        if (P >= kBlendLow) FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
+        if (eos_kvalues_needed(P)) FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
         // and the model's temperature terms once per pressure
         KvalueAtT model_at_P;
-        if (P <= kBlendHigh) KVALUE_T(P * 1000.0, T, model_at_P);
+        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) KVALUE_T(P * 1000.0, T, model_at_P);
 
         bool settled = false;
         for (int inner = 0; inner < kBubbleInner; ++inner) {
@@ -159,22 +159,15 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
                 return 1;
             }
 
-            if (P >= kBlendLow) {
+            if (eos_kvalues_needed(P)) {
                 double muV[3];
                 FUGLN_ALL(eos, rhoV, R, T, xV, n, mixV, muV);
                 for (int k = 0; k < n; ++k) KE[k] = std::exp(muL[k] - muV[k]) * rhoL / rhoV;
             }
             // The model also writes KM*xL into xV.
-            if (P <= kBlendHigh) KVALUE_X(model_at_P, xL, xV, KM, mem.S);
+            if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) KVALUE_X(model_at_P, xL, xV, KM, mem.S);
 
-            for (int k = 0; k < n; ++k) {
-                if (P < kBlendLow)
-                    K[k] = KM[k];
-                else if (P > kBlendHigh)
-                    K[k] = KE[k];
-                else
-                    K[k] = KM[k] + (KE[k] - KM[k]) * (P - kBlendLow) / kBlendWidth;
-            }
+            blend_kvalues(P, KM, KE, n, K);
 
             bool steady = true;
             for (int k = 0; k < n; ++k)
@@ -246,7 +239,7 @@ bool PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, i
 
     liq.frac = L;
     vap.frac = mem.V;
-    saturated_record(ws.eos, ws.aux, R, mem.P, T, liq, vap, L, mem.V, rec);
+    saturated_record(ws.eos, ws.aux, mem.P, T, liq, vap, L, mem.V, rec);
     L_io = L;
     return true;
 }

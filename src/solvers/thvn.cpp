@@ -6,10 +6,8 @@
 #include <cmath>
 
 #include "model/constants.h"
-#include "model/record.h"
 #include "model/status.h"
 #include "solvers/workspace.h"
-#include "transport/transport.h"
 
 namespace vorn {
 
@@ -22,28 +20,10 @@ constexpr int kEvaluations = 120;
 // relative bracket width.
 constexpr double kTol = 1.0e-6;
 
-// Properties of one present phase that the search did not compute.
-void final_phase(const EOSWRK& eos, const AUXWRK& aux, double R, double P, double T,
-                 PhaseState& ph, bool liquid, bool enthalpy_searched) {
-    PhaseValues& v = ph.val;
-    EOSDER(eos, T, v.rho, v.x, kComponents, ph.mix, ph.der, 1);
-    if (enthalpy_searched)
-        v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, kComponents, ph.mix, ph.der);
-    else
-        v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, kComponents, ph.mix, ph.der);
-    const double cv = CVMIX(v.rho, R, T, v.x, aux.CPIG, kComponents, ph.der);
-    v.cp = CPMIX(v.rho, R, T, cv, ph.mix, ph.der);
-    v.v = 1.0 / v.rho;
-    v.M = molar_mass(v.x);
-    v.mass_density = v.rho * v.M;
-    // The liquid's isochoric slot carries its isobaric heat capacity.
-    v.cv = liquid ? v.cp : cv;
-}
-
 }  // namespace
 
-void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double R, double P,
-                               double T, TpState& st, bool enthalpy_searched, double* rec) {
+void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double P, double T,
+                               TpState& st, bool enthalpy_searched, double* rec) {
     PhaseValues& liq = st.liq.val;
     PhaseValues& vap = st.vap.val;
     const double V = st.vap.frac;
@@ -52,28 +32,14 @@ void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double R, d
     vap.M = 0.0;
     liq.mass_density = 0.0;
     vap.mass_density = 0.0;
-    if (V > 0.0) final_phase(eos, aux, R, P, T, st.vap, false, enthalpy_searched);
-    if (V < 1.0) final_phase(eos, aux, R, P, T, st.liq, true, enthalpy_searched);
+    // The search has one of h and s already: the other one.
+    const Caloric missing = enthalpy_searched ? Caloric::entropy_only : Caloric::enthalpy_only;
+    if (V > 0.0) phase_properties(eos, aux, P, T, st.vap, false, missing);
+    if (V < 1.0) phase_properties(eos, aux, P, T, st.liq, true, missing);
 
-    TRANCS(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, liq.x, vap.x, liq.cond_cs,
-           vap.cond_cs, liq.visc_cs, vap.visc_cs, kRiedelAlpha, liq.v, vap.v, 1, V);
-    TRANKT(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, liq.x, vap.x, liq.cond_kt,
-           vap.cond_kt, liq.visc_kt, vap.visc_kt, kRiedelAlpha, liq.v, vap.v, 1, V);
+    transport_pair(aux, T, P, liq, vap, TransportPhases::present, V);
 
-    double sigma = 0.0;
-    if (V <= 0.0) {
-        liq.Z = P * liq.v / (R * T);
-        vap.Z = 1.0;
-    } else if (V >= 1.0) {
-        liq.Z = 1.0;
-        vap.Z = P * vap.v / (R * T);
-    } else {
-        liq.Z = P * liq.v / (R * T);
-        vap.Z = P * vap.v / (R * T);
-        sigma = SURFTN(liq.mass_density, vap.mass_density, liq.M, vap.M, liq.x, vap.x, kComponents);
-    }
-
-    FILLREC(liq, vap, st.liq.frac, V, P, T, sigma, 0, rec);
+    state_record(P, T, st, rec);
 }
 
 bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, int& status) {
@@ -140,7 +106,7 @@ bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
                    st.vap, st.liq, m.KE, m.KM);
     }
 
-    finish_temperature_search(ws.eos, ws.aux, R, P, T, st, true, rec);
+    finish_temperature_search(ws.eos, ws.aux, P, T, st, true, rec);
     return true;
 }
 

@@ -40,10 +40,10 @@ void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, doub
 // properties the search did not compute (the entropy when the enthalpy was
 // searched, the enthalpy when the entropy was), cv, cp, molar volume, molar
 // mass and mass density; transport by both methods; the compressibility
-// factors (1 for an absent phase) and the surface tension; the record with
+// factors of the present phases and the surface tension; the record with
 // the all-phases flag 0. P kPa.
-void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double R, double P,
-                               double T, TpState& st, bool enthalpy_searched, double* rec);
+void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double P, double T,
+                               TpState& st, bool enthalpy_searched, double* rec);
 
 struct Workspace;
 // P in Pa (converted to kPa inside), h J/mol, s J/(mol K). Both return true

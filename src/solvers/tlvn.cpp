@@ -7,10 +7,8 @@
 #include <cmath>
 
 #include "model/constants.h"
-#include "model/record.h"
 #include "model/status.h"
 #include "solvers/workspace.h"
-#include "transport/transport.h"
 
 namespace vorn {
 
@@ -43,56 +41,7 @@ constexpr double kBracketStep = 10.0;     // K, stepping phase
 constexpr double kWideBracket = 1.0;      // K; a wider bracket starts the refinement with 1 K steps
 constexpr double kRefineStep = 1.0;       // K
 
-// Relative molar-density difference at or below which the two phases are the
-// same fluid. Above where a saturation line of the model ends the searches
-// can settle on a trivial solution whose incipient phase differs from the
-// feed only by the search's residual: densities 0.04 to 2 % apart. Genuine
-// points approaching the critical region stay more than 9 % apart (see
-// scripts/identical-phases-scan.py).
-constexpr double kIdenticalPhases = 2.0e-2;
-
-// Caloric properties, molar volume, molar mass and mass density of one phase
-// at its density and composition (eos set up at T, IDGAS done at T).
-void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double R, double P, double T,
-                      PhaseState& ph, bool liquid) {
-    PhaseValues& v = ph.val;
-    EOSDER(eos, T, v.rho, v.x, kComponents, ph.mix, ph.der, 1);
-    v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, kComponents, ph.mix, ph.der);
-    v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, kComponents, ph.mix, ph.der);
-    const double cv = CVMIX(v.rho, R, T, v.x, aux.CPIG, kComponents, ph.der);
-    v.cp = CPMIX(v.rho, R, T, cv, ph.mix, ph.der);
-    // The liquid's isochoric slot carries its isobaric heat capacity.
-    v.cv = liquid ? v.cp : cv;
-    v.v = 1.0 / v.rho;
-    v.M = molar_mass(v.x);
-    v.mass_density = v.rho * v.M;
-    v.Z = P * v.v / (R * T);
-}
-
 }  // namespace
-
-bool identical_phases(double rhoL, double rhoV) {
-    const double larger = rhoL > rhoV ? rhoL : rhoV;
-    return std::fabs(rhoL - rhoV) <= kIdenticalPhases * larger;
-}
-
-void saturated_record(const EOSWRK& eos, AUXWRK& aux, double R, double P, double T,
-                      PhaseState& liq, PhaseState& vap, double L, double V, double* rec) {
-    IDGAS(aux, kComponents, T);
-    phase_properties(eos, aux, R, P, T, vap, false);
-    phase_properties(eos, aux, R, P, T, liq, true);
-
-    PhaseValues& l = liq.val;
-    PhaseValues& v = vap.val;
-    // Both phases evaluated (flag 2), the vapour fraction passed as beta.
-    TRANCS(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, l.x, v.x, l.cond_cs,
-           v.cond_cs, l.visc_cs, v.visc_cs, kRiedelAlpha, l.v, v.v, 2, V);
-    TRANKT(T, P, R, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, l.x, v.x, l.cond_kt,
-           v.cond_kt, l.visc_kt, v.visc_kt, kRiedelAlpha, l.v, v.v, 2, V);
-
-    const double sigma = SURFTN(l.mass_density, v.mass_density, l.M, v.M, l.x, v.x, kComponents);
-    FILLREC(l, v, L, V, P, T, sigma, 1, rec);
-}
 
 bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec, int& status) {
     TlvnMemory& mem = ws.tlvn;
@@ -221,7 +170,7 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
         return false;
     }
 
-    saturated_record(ws.eos, ws.aux, R, P, T, liq, vap, L, V, rec);
+    saturated_record(ws.eos, ws.aux, P, T, liq, vap, L, V, rec);
     L_io = L;
     return true;
 }

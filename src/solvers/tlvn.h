@@ -40,14 +40,4 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
 double dew_liquid_fraction(const double* x, const double* K, const double* xL, int n,
                            double previous);
 
-// Every property of both phases of a saturation point (densities, mixture
-// sets and compositions in liq and vap; eos set up at T; P kPa) and the record
-// with the all-phases flag 1. L and V are the fractions to report.
-void saturated_record(const EOSWRK& eos, AUXWRK& aux, double R, double P, double T,
-                      PhaseState& liq, PhaseState& vap, double L, double V, double* rec);
-
-// True when the two phases came out identical (a trivial solution of the
-// equilibrium conditions): molar densities within 2e-2 relative.
-bool identical_phases(double rhoL, double rhoV);
-
 }  // namespace vorn

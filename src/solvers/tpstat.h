@@ -3,20 +3,10 @@
 #pragma once
 
 #include "eos/eos.h"
-#include "model/record.h"
+#include "equilibrium/phase.h"
 #include "solvers/flash.h"
 
 namespace vorn {
-
-// One phase as the state solvers carry it: its molar fraction, the record
-// values (composition in val.x, molar density in val.rho), and its mixture
-// coefficient and derivative sets.
-struct PhaseState {
-    double frac = 0;
-    PhaseValues val;
-    MIXCOF mix;
-    MIXDER der;
-};
 
 // The output set of a TPSTAT call. Values of an absent phase are left as they
 // were (callers weight them by zero).
@@ -30,5 +20,11 @@ struct TpState {
 // set at T.
 int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, double R, int n, const int* codes,
            const double* z, double P, double T, TpState& st, int& status);
+
+// The record of the state st holds at T (K) and P (kPa), the all-phases flag
+// 0: the compressibility factor of each present phase (an absent phase's is
+// left as it was: the record does not show it), the surface tension when both
+// phases are present, 0 otherwise.
+void state_record(double P, double T, TpState& st, double* rec);
 
 }  // namespace vorn

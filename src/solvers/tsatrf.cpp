@@ -94,23 +94,16 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
             return 1;
         }
 
-        if (P >= kBlendLow) {
+        if (eos_kvalues_needed(P)) {
             double muV[3], muL[3];
             FUGLN_ALL(eos, rhoV, R, T, xV, n, mixV, muV);
             FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
             for (int k = 0; k < n; ++k) KE[k] = std::exp(muL[k] - muV[k]) * rhoL / rhoV;
         }
         // The model also writes KM*xL into xV.
-        if (P <= kBlendHigh) KVALUE(P * 1000.0, T, xL, xV, KM, mem.S);
+        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) KVALUE(P * 1000.0, T, xL, xV, KM, mem.S);
 
-        for (int k = 0; k < n; ++k) {
-            if (P < kBlendLow)
-                K[k] = KM[k];
-            else if (P > kBlendHigh)
-                K[k] = KE[k];
-            else
-                K[k] = KM[k] + (KE[k] - KM[k]) * (P - kBlendLow) / kBlendWidth;
-        }
+        blend_kvalues(P, KM, KE, n, K);
 
         double d = 0.0;
         for (int k = 0; k < n; ++k) {

@@ -96,7 +96,7 @@ bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
         liq.val.s = ENTROP(liq.val.rho, R, T, x, ws.aux.SIG, kComponents, liq.mix, liq.der);
     }
 
-    finish_temperature_search(ws.eos, ws.aux, R, P, T, st, false, rec);
+    finish_temperature_search(ws.eos, ws.aux, P, T, st, false, rec);
     return true;
 }
 
