@@ -1,0 +1,346 @@
+! Fortran interfaces to the VORN32 library (libvorn32), from include/vorn32.h.
+!
+!   use vorn32
+!   real(c_double) :: z(3) = [0.7812d0, 0.0093d0, 0.2095d0], P = 101325d0, T = 80d0
+!   real(c_double) :: rec(VORN_RECORD_FIELDS)
+!   integer(c_int32_t) :: status, ierr
+!   ierr = HTVN(z, P, T, rec, status)
+!   if (status == VORN_OK) print *, rec(VORN_FIELD_LIQUID_FRACTION)
+!
+! Every routine takes its arguments by reference, as the C header declares
+! them, so the Fortran calls pass plain variables and arrays. The legacy
+! routines and the workspace routines return 0; the status argument says
+! what happened (VORN_OK on success). On failure the record is left as it was
+! (BUBBLE and DEW: see the header), so rec is intent(inout).
+!
+! Field numbers: VORN_FIELD_* here are the 1-based positions of the record,
+! field n of the documentation at rec(n); the C header's constants of the
+! same names are the 0-based indexes (C value + 1 = Fortran value).
+! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
+! (column-major, the same memory as the C header's count x 3 and count x 80).
+!
+! `use vorn32` also makes the kinds of iso_c_binding (c_double, c_int32_t,
+! c_size_t, c_ptr) available.
+module vorn32
+  use, intrinsic :: iso_c_binding
+  implicit none
+
+  integer, parameter, public :: VORN_RECORD_FIELDS = 80
+
+  ! Status codes (the status argument; vorn_status_message gives the text).
+  integer(c_int32_t), parameter, public :: VORN_OK = 0                   ! success
+  integer(c_int32_t), parameter, public :: VORN_INVALID_INPUT = 1        ! an argument not finite or outside its domain
+  integer(c_int32_t), parameter, public :: VORN_NOT_BRACKETED = 2        ! THVN/TSVN: target not bracketed by 63.15..373.15 K
+  integer(c_int32_t), parameter, public :: VORN_EVALUATION_LIMIT = 3     ! THVN/TSVN: evaluation limit reached (120 / 60)
+  integer(c_int32_t), parameter, public :: VORN_TSAT_ESTIMATE = 4        ! TLVN: first estimate did not settle
+  integer(c_int32_t), parameter, public :: VORN_TSAT_BRACKETING = 5      ! TLVN: 20 bracketing passes without success
+  integer(c_int32_t), parameter, public :: VORN_SAT_NOT_CONVERGED = 6    ! vorn_bubble/vorn_dew: bisection did not converge
+  integer(c_int32_t), parameter, public :: VORN_SAT_TRIVIAL = 7          ! vorn_bubble/vorn_dew: the two phases identical
+  integer(c_int32_t), parameter, public :: VORN_NOT_FINITE = 8           ! the result would hold a non-finite number
+  integer(c_int32_t), parameter, public :: VORN_TARGET_NOT_MET = 9       ! THVN/TSVN: the state found misses the target h or s
+  integer(c_int32_t), parameter, public :: VORN_NO_LIQUID_ROOT = 56      ! no liquid-side density root
+  integer(c_int32_t), parameter, public :: VORN_NO_VAPOUR_ROOT = 57      ! no vapour-side density root
+  integer(c_int32_t), parameter, public :: VORN_FLASH_NOT_CONVERGED = 58 ! isothermal flash: 20 passes without convergence
+  integer(c_int32_t), parameter, public :: VORN_TSAT_REFINEMENT = 65     ! TLVN: refinement failed or identical phases
+  integer(c_int32_t), parameter, public :: VORN_PSAT_FAILED = 66         ! PLVN: pass limits, flash failure or identical phases
+
+  ! Record fields: 1-based positions in rec(VORN_RECORD_FIELDS).
+  integer, parameter, public :: VORN_FIELD_PRESSURE                =  1  ! pressure, Pa
+  integer, parameter, public :: VORN_FIELD_TEMPERATURE             =  2  ! temperature, K
+  integer, parameter, public :: VORN_FIELD_LIQUID_FRACTION         =  3  ! liquid molar fraction, mol/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_FRACTION         =  4  ! vapour molar fraction, mol/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_ENTHALPY         =  5  ! J/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_ENTHALPY         =  6  ! J/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_ENTROPY          =  7  ! J/(mol K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_ENTROPY          =  8  ! J/(mol K)
+  integer, parameter, public :: VORN_FIELD_LIQUID_MASS_DENSITY     =  9  ! kg/m3
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MASS_DENSITY     = 10  ! kg/m3
+  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_VOLUME     = 11  ! dm3/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_VOLUME     = 12  ! dm3/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_DENSITY    = 13  ! mol/dm3
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_DENSITY    = 14  ! mol/dm3
+  integer, parameter, public :: VORN_FIELD_LIQUID_CP_COPY          = 15  ! liquid cp (same value as field 17), J/(mol K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CV               = 16  ! vapour cv, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_LIQUID_CP               = 17  ! J/(mol K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CP               = 18  ! J/(mol K)
+  integer, parameter, public :: VORN_FIELD_LIQUID_Z                = 19  ! compressibility factor
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Z                = 20  ! compressibility factor
+  integer, parameter, public :: VORN_FIELD_LIQUID_VISCOSITY_CS     = 21  ! Pa s, corresponding states
+  integer, parameter, public :: VORN_FIELD_VAPOUR_VISCOSITY_CS     = 22  ! Pa s
+  integer, parameter, public :: VORN_FIELD_LIQUID_CONDUCTIVITY_CS  = 23  ! W/(m K), corresponding states
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CONDUCTIVITY_CS  = 24  ! W/(m K)
+  integer, parameter, public :: VORN_FIELD_MIXTURE_ENTHALPY        = 25  ! J/mol
+  integer, parameter, public :: VORN_FIELD_MIXTURE_ENTROPY         = 26  ! J/(mol K)
+  integer, parameter, public :: VORN_FIELD_MIXTURE_MASS_DENSITY    = 27  ! kg/m3
+  integer, parameter, public :: VORN_FIELD_MIXTURE_VISCOSITY_CS    = 28  ! Pa s
+  integer, parameter, public :: VORN_FIELD_MIXTURE_MOLAR_MASS      = 29  ! kg/mol
+  integer, parameter, public :: VORN_FIELD_SURFACE_TENSION         = 30  ! N/m
+  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_MASS       = 31  ! kg/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_MASS       = 32  ! kg/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_VOLUME_FRACTION  = 33  ! m3/m3
+  integer, parameter, public :: VORN_FIELD_LIQUID_VISCOSITY_KT     = 35  ! Pa s, kinetic theory
+  integer, parameter, public :: VORN_FIELD_VAPOUR_VISCOSITY_KT     = 36  ! Pa s
+  integer, parameter, public :: VORN_FIELD_LIQUID_CONDUCTIVITY_KT  = 37  ! W/(m K), kinetic theory
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CONDUCTIVITY_KT  = 38  ! W/(m K)
+  integer, parameter, public :: VORN_FIELD_MIXTURE_VISCOSITY_KT    = 39  ! Pa s
+  integer, parameter, public :: VORN_FIELD_LIQUID_X_N2             = 40  ! liquid mole fraction nitrogen
+  integer, parameter, public :: VORN_FIELD_LIQUID_X_AR             = 41  ! liquid mole fraction argon
+  integer, parameter, public :: VORN_FIELD_LIQUID_X_O2             = 42  ! liquid mole fraction oxygen
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_N2             = 60  ! vapour mole fraction nitrogen
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_AR             = 61  ! vapour mole fraction argon
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_O2             = 62  ! vapour mole fraction oxygen
+
+  ! ------------------------------------------------------------------
+  ! Legacy routines (one shared static workspace; not re-entrant).
+  ! ------------------------------------------------------------------
+  interface
+    ! Equilibrium state at temperature T [K] and pressure P [Pa].
+    integer(c_int32_t) function HTVN(z, P, T, rec, status) bind(C, name="HTVN")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: z(3), P, T
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! Temperature and state at pressure P [Pa] and molar enthalpy h [J/mol].
+    integer(c_int32_t) function THVN(z, P, h, rec, status) bind(C, name="THVN")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: z(3), P, h
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! Temperature and state at pressure P [Pa] and molar entropy s [J/(mol K)].
+    integer(c_int32_t) function TSVN(z, P, s, rec, status) bind(C, name="TSVN")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: z(3), P, s
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! Saturation temperature at P [Pa]; L = 0 dew point, else bubble point;
+    ! on success L holds 0 or 1.
+    integer(c_int32_t) function TLVN(x, P, L, rec, status) bind(C, name="TLVN")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: x(3), P
+      real(c_double), intent(inout) :: L, rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! Saturation pressure at T [K]; L = 0 dew point (set to 0), else bubble
+    ! point (L unchanged).
+    integer(c_int32_t) function PLVN(x, T, L, rec, status) bind(C, name="PLVN")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: x(3), T
+      real(c_double), intent(inout) :: L, rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! Bubble point at P [Pa] by the K-value model; always writes rec (NaN
+    ! where a value cannot be computed; no status: vorn_bubble reports one).
+    integer(c_int32_t) function BUBBLE(x, P, rec) bind(C, name="BUBBLE")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: x(3), P
+      real(c_double), intent(inout) :: rec(80)
+    end function
+    ! Dew point at P [Pa] by the K-value model; as BUBBLE.
+    integer(c_int32_t) function DEW(y, P, rec) bind(C, name="DEW")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: y(3), P
+      real(c_double), intent(inout) :: rec(80)
+    end function
+  end interface
+
+  ! ------------------------------------------------------------------
+  ! Re-entrant workspace routines: ws is a type(c_ptr) from
+  ! vorn_workspace_create (c_null_ptr when out of memory); use one
+  ! workspace per thread. For the same call history the results are
+  ! bit for bit those of the legacy routines.
+  ! ------------------------------------------------------------------
+  interface
+    ! Bytes needed for a workspace (memory aligned to 16 bytes).
+    integer(c_size_t) function vorn_workspace_size() bind(C, name="vorn_workspace_size")
+      import :: c_size_t
+    end function
+    ! Initialises caller-owned memory to the at-load state (c_null_ptr if
+    ! memory is null or misaligned).
+    type(c_ptr) function vorn_workspace_init(memory) bind(C, name="vorn_workspace_init")
+      import :: c_ptr
+      type(c_ptr), value :: memory
+    end function
+    type(c_ptr) function vorn_workspace_create() bind(C, name="vorn_workspace_create")
+      import :: c_ptr
+    end function
+    subroutine vorn_workspace_destroy(ws) bind(C, name="vorn_workspace_destroy")
+      import :: c_ptr
+      type(c_ptr), value :: ws
+    end subroutine
+    ! Back to the at-load state.
+    subroutine vorn_workspace_reset(ws) bind(C, name="vorn_workspace_reset")
+      import :: c_ptr
+      type(c_ptr), value :: ws
+    end subroutine
+
+    integer(c_int32_t) function vorn_htvn(ws, z, P, T, rec, status) bind(C, name="vorn_htvn")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, T
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_thvn(ws, z, P, h, rec, status) bind(C, name="vorn_thvn")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, h
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_tsvn(ws, z, P, s, rec, status) bind(C, name="vorn_tsvn")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, s
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_tlvn(ws, x, P, L, rec, status) bind(C, name="vorn_tlvn")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: x(3), P
+      real(c_double), intent(inout) :: L, rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_plvn(ws, x, T, L, rec, status) bind(C, name="vorn_plvn")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: x(3), T
+      real(c_double), intent(inout) :: L, rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! As BUBBLE/DEW, plus a status (VORN_SAT_NOT_CONVERGED, VORN_SAT_TRIVIAL,
+    ! VORN_NOT_FINITE with the record still written).
+    integer(c_int32_t) function vorn_bubble(ws, x, P, rec, status) bind(C, name="vorn_bubble")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: x(3), P
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_dew(ws, y, P, rec, status) bind(C, name="vorn_dew")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: y(3), P
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+  end interface
+
+  ! ------------------------------------------------------------------
+  ! Batch routines: count points, z(3, count), one scalar per point,
+  ! rec(VORN_RECORD_FIELDS, count), status(count); each point as on a
+  ! freshly reset workspace, on `threads` threads (0 = all cores). They
+  ! return 0, or VORN_INVALID_INPUT when an array is missing.
+  ! ------------------------------------------------------------------
+  interface
+    integer(c_int32_t) function vorn_htvn_batch(count, z, P, T, rec, status, threads) &
+        bind(C, name="vorn_htvn_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), T(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_thvn_batch(count, z, P, h, rec, status, threads) &
+        bind(C, name="vorn_thvn_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), h(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_tsvn_batch(count, z, P, s, rec, status, threads) &
+        bind(C, name="vorn_tsvn_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), s(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    ! L is read and written back per point, as TLVN does.
+    integer(c_int32_t) function vorn_tlvn_batch(count, x, P, L, rec, status, threads) &
+        bind(C, name="vorn_tlvn_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), P(*)
+      real(c_double), intent(inout) :: L(*), rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_plvn_batch(count, x, T, L, rec, status, threads) &
+        bind(C, name="vorn_plvn_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), T(*)
+      real(c_double), intent(inout) :: L(*), rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_bubble_batch(count, x, P, rec, status, threads) &
+        bind(C, name="vorn_bubble_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), P(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_dew_batch(count, y, P, rec, status, threads) &
+        bind(C, name="vorn_dew_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: y(3, *), P(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+
+    ! Temperature window (K, open interval) of the equation of state.
+    real(c_double) function vorn_temperature_low() bind(C, name="vorn_temperature_low")
+      import :: c_double
+    end function
+    real(c_double) function vorn_temperature_high() bind(C, name="vorn_temperature_high")
+      import :: c_double
+    end function
+  end interface
+
+contains
+
+  ! The library's English text for a status code ("unknown status" for a
+  ! code it does not know).
+  function vorn_status_message(code) result(text)
+    integer(c_int32_t), intent(in) :: code
+    character(len=:), allocatable :: text
+    interface
+      type(c_ptr) function c_status_message(code) bind(C, name="vorn_status_message")
+        import :: c_ptr, c_int32_t
+        integer(c_int32_t), value :: code
+      end function
+    end interface
+    integer, parameter :: longest = 1024  ! far above the longest message
+    type(c_ptr) :: message
+    character(kind=c_char), pointer :: chars(:)
+    integer :: n
+
+    message = c_status_message(code)
+    if (.not. c_associated(message)) then
+      text = "unknown status"
+      return
+    end if
+    call c_f_pointer(message, chars, [longest])
+    n = 0
+    do while (n < longest)
+      if (chars(n + 1) == c_null_char) exit
+      n = n + 1
+    end do
+    allocate(character(len=n) :: text)
+    text = transfer(chars(1:n), text)
+  end function
+
+end module vorn32

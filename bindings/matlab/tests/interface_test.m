@@ -1,0 +1,191 @@
+function interface_test()
+% The functions of the MEX gateway: named fields and units against the raw
+% record, absent phases, error identifiers for library statuses and for bad
+% arguments, and the batch forms against single calls.
+  checks = {@named_fields, @absent_phase, @saturation_fills_both_phases, ...
+            @status_errors, @argument_errors, @batch_matches_single_calls, ...
+            @batch_failures, @batch_broadcast_and_threads};
+  failed = 0;
+  for k = 1:numel(checks)
+    try
+      checks{k}();
+      printf('ok     %s\n', func2str(checks{k}));
+    catch err
+      printf('FAILED %s: %s\n', func2str(checks{k}), err.message);
+      failed = failed + 1;
+    end
+  end
+  if failed > 0
+    error('interface_test:failed', '%d of %d checks failed', failed, numel(checks));
+  end
+end
+
+function z = air()
+  z = [0.7812 0.0093 0.2095];
+end
+
+function expect(condition, varargin)
+  if ~condition
+    error('interface_test:check', varargin{:});
+  end
+end
+
+function expect_error(identifier, f)
+  try
+    f();
+  catch err
+    expect(strcmp(err.identifier, identifier), 'expected %s from %s, got %s (%s)', ...
+           identifier, func2str(f), err.identifier, err.message);
+    return
+  end
+  error('interface_test:check', 'expected %s from %s, got no error', identifier, func2str(f));
+end
+
+% Record field n (1-based) of every named field, read from the header's
+% documentation order; the gateway must put each value there.
+function index = field_numbers()
+  index = struct('pressure', 1, 'temperature', 2, 'liquid_fraction', 3, 'vapour_fraction', 4, ...
+    'liquid_enthalpy', 5, 'vapour_enthalpy', 6, 'liquid_entropy', 7, 'vapour_entropy', 8, ...
+    'liquid_mass_density', 9, 'vapour_mass_density', 10, 'liquid_molar_volume', 11, ...
+    'vapour_molar_volume', 12, 'liquid_molar_density', 13, 'vapour_molar_density', 14, ...
+    'liquid_cp_copy', 15, 'vapour_cv', 16, 'liquid_cp', 17, 'vapour_cp', 18, 'liquid_z', 19, ...
+    'vapour_z', 20, 'liquid_viscosity_cs', 21, 'vapour_viscosity_cs', 22, ...
+    'liquid_conductivity_cs', 23, 'vapour_conductivity_cs', 24, 'mixture_enthalpy', 25, ...
+    'mixture_entropy', 26, 'mixture_mass_density', 27, 'mixture_viscosity_cs', 28, ...
+    'mixture_molar_mass', 29, 'surface_tension', 30, 'liquid_molar_mass', 31, ...
+    'vapour_molar_mass', 32, 'liquid_volume_fraction', 33, 'liquid_viscosity_kt', 35, ...
+    'vapour_viscosity_kt', 36, 'liquid_conductivity_kt', 37, 'vapour_conductivity_kt', 38, ...
+    'mixture_viscosity_kt', 39, 'liquid_x_n2', 40, 'liquid_x_ar', 41, 'liquid_x_o2', 42, ...
+    'vapour_y_n2', 60, 'vapour_y_ar', 61, 'vapour_y_o2', 62);
+end
+
+function named_fields()
+  s = vorn_state(air(), 80, 101325);
+  numbers = field_numbers();
+  names = fieldnames(numbers);
+  expect(isequal(sort(fieldnames(s.units)), sort(names)), 'the units name other fields');
+  expect(isequal(s.units, vorn_fields()), 'vorn_fields differs from s.units');
+  for k = 1:numel(names)
+    expect(isequal(s.(names{k}), s.record(numbers.(names{k}))), '%s is not field %d', ...
+           names{k}, numbers.(names{k}));
+    expect(ischar(s.units.(names{k})) && ~isempty(s.units.(names{k})), 'no unit for %s', names{k});
+  end
+  expect(s.pressure == 101325 && s.temperature == 80, 'inputs not at their fields');
+  expect(strcmp(s.units.pressure, 'Pa') && strcmp(s.units.temperature, 'K') && ...
+         strcmp(s.units.surface_tension, 'N/m') && strcmp(s.units.liquid_viscosity_cs, 'Pa s') && ...
+         strcmp(s.units.vapour_molar_volume, 'dm3/mol'), 'units');
+  expect(isequal(size(s.record), [1 80]) && s.status == 0 && strcmp(s.routine, 'HTVN'), ...
+         'record, status, routine');
+  x = [s.liquid_x_n2 s.liquid_x_ar s.liquid_x_o2];
+  y = [s.vapour_y_n2 s.vapour_y_ar s.vapour_y_o2];
+  expect(max(abs(s.liquid_fraction * x + s.vapour_fraction * y - air())) < 1e-9, 'material balance');
+  h = s.liquid_fraction * s.liquid_enthalpy + s.vapour_fraction * s.vapour_enthalpy;
+  expect(abs(h - s.mixture_enthalpy) < 1e-6 * abs(s.mixture_enthalpy), 'mixture enthalpy');
+  expect(s.surface_tension > 0, 'surface tension of a two-phase state');
+end
+
+function absent_phase()
+  liquid = vorn_state(air(), 70, 101325);
+  expect(liquid.liquid_fraction == 1 && isnan(liquid.vapour_enthalpy) && isnan(liquid.vapour_y_o2) ...
+         && isnan(liquid.surface_tension), 'the vapour of a liquid state is not NaN');
+  expect(liquid.record(6) == 0 && isfinite(liquid.liquid_enthalpy), 'the record is not as written');
+  gas = vorn_state(air(), 300, 101325);
+  expect(gas.vapour_fraction == 1 && isnan(gas.liquid_enthalpy) && isnan(gas.liquid_x_n2) ...
+         && isfinite(gas.vapour_cp), 'the liquid of a gas state is not NaN');
+end
+
+function saturation_fills_both_phases()
+  b = vorn_tsat(air(), 101325, 'bubble');
+  d = vorn_tsat(air(), 101325, 'dew');
+  expect(b.liquid_fraction == 1 && d.liquid_fraction == 0, 'bubble and dew fractions');
+  expect(abs(b.temperature - 78.927295) < 1e-5 && abs(d.temperature - 81.918097) < 1e-5, ...
+         'saturation temperatures %.6f %.6f', b.temperature, d.temperature);
+  expect(isfinite(b.vapour_enthalpy) && isfinite(d.liquid_enthalpy) && b.surface_tension > 0, ...
+         'the incipient phase is not filled');
+  p = vorn_psat(air(), b.temperature, 'bubble');
+  expect(abs(p.pressure / 101325 - 1) < 1e-5, 'psat at the bubble temperature: %.3f Pa', p.pressure);
+  k = vorn_bubble(air(), 101325);
+  expect(abs(k.temperature - b.temperature) < 1e-3, 'BUBBLE and TLVN at 1 atm');
+end
+
+function status_errors()
+  expect_error('vorn32:status1', @() vorn_state(air(), 80, -1));
+  expect_error('vorn32:status1', @() vorn_state(air(), NaN, 101325));
+  expect_error('vorn32:status1', @() vorn_state([0 0 0], 80, 101325));
+  expect_error('vorn32:status1', @() vorn_bubble([-0.1 0.6 0.5], 101325));
+  expect_error('vorn32:status2', @() vorn_ph(air(), 101325, 1e6));
+  expect_error('vorn32:status8', @() vorn_state(air(), 80, 1e-200));
+  expect_error('vorn32:status6', @() vorn_dew(air(), 3e6));
+  try
+    vorn_ps(air(), 101325, 1e4);
+    error('interface_test:check', 'vorn_ps gave no error');
+  catch err
+    expect(~isempty(strfind(err.message, 'vorn_ps')) && ~isempty(strfind(err.message, 'TSVN')) ...
+           && ~isempty(strfind(err.message, 'status 2')), 'message: %s', err.message);
+  end
+end
+
+function argument_errors()
+  expect_error('vorn32:input', @() vorn_state([0.8 0.2], 80, 101325));
+  expect_error('vorn32:input', @() vorn_state([air(); air()], 80, 101325));
+  expect_error('vorn32:input', @() vorn_state(air(), [80 90], 101325));
+  expect_error('vorn32:input', @() vorn_state(air(), '80', 101325));
+  expect_error('vorn32:input', @() vorn_state(air(), 80 + 1i, 101325));
+  expect_error('vorn32:input', @() vorn_state(single(air()), 80, 101325));
+  expect_error('vorn32:input', @() vorn_state(air(), [], 101325));
+  expect_error('vorn32:input', @() vorn_tsat(air(), 101325, 'boiling'));
+  expect_error('vorn32:input', @() vorn_tsat(air(), 101325, 1));
+  expect_error('vorn32:input', @() vorn_tsat(air(), 101325, {'bubble'}));
+  expect_error('vorn32:input', @() vorn_state_batch(air(), [80 90 100], [1 2] * 1e5));
+  expect_error('vorn32:input', @() vorn_state_batch([air(); air()], [80 90 100], 1e5));
+  expect_error('vorn32:input', @() vorn_state_batch(air(), 80, 1e5, -1));
+  expect_error('vorn32:input', @() vorn_state_batch(air(), 80, 1e5, 1.5));
+  expect_error('vorn32:input', @() vorn_tsat_batch(air(), [1 2 3] * 1e5, {'bubble', 'dew'}));
+  expect_error('vorn32:input', @() vorn32_mex('flash', air(), 80, 101325));
+  expect_error('vorn32:input', @() vorn32_mex());
+  expect_error('vorn32:input', @() vorn32_mex('state', air(), 80));
+  expect_error('vorn32:input', @() vorn32_mex('state', air(), 80, 101325, 0));
+end
+
+function batch_matches_single_calls()
+  z = [air(); 0.79 0 0.21; 1 0 0; 0.5 0.1 0.4];
+  T = [80; 85; 77; 90];
+  P = [101325; 2e5; 101325; 3e5];
+  b = vorn_state_batch(z, T, P);
+  expect(isequal(size(b.record), [4 80]) && isequal(size(b.temperature), [4 1]), 'batch shapes');
+  for i = 1:4
+    s = vorn_state(z(i, :), T(i), P(i));
+    expect(isequal(typecast(s.record, 'uint64'), typecast(b.record(i, :), 'uint64')), ...
+           'point %d: batch and single call differ', i);
+    expect(isequaln(s.liquid_enthalpy, b.liquid_enthalpy(i)) && ...
+           isequaln(s.vapour_y_ar, b.vapour_y_ar(i)), 'point %d: named fields differ', i);
+  end
+  kinds = {'bubble'; 'dew'};
+  t = vorn_tsat_batch([air(); air()], [101325; 101325], kinds);
+  for i = 1:2
+    s = vorn_tsat(air(), 101325, kinds{i});
+    expect(isequal(typecast(s.record, 'uint64'), typecast(t.record(i, :), 'uint64')), ...
+           'tsat point %d differs', i);
+  end
+end
+
+function batch_failures()
+  b = vorn_state_batch(air(), [80; -5; 80; 300], [101325; 101325; 1e-200; 101325]);
+  expect(isequal(b.status, [0; 1; 8; 0]), 'statuses %s', mat2str(b.status'));
+  expect(all(isnan(b.record(2, :))) && all(isnan(b.record(3, :))), 'failed points are not NaN');
+  expect(isnan(b.temperature(2)) && b.temperature(4) == 300, 'named fields of failed points');
+  d = vorn_dew_batch(air(), [101325; 3e6]);
+  expect(isequal(d.status, [0; 6]) && isfinite(d.temperature(2)), ...
+         'vorn_dew status 6 keeps the record it wrote');
+end
+
+function batch_broadcast_and_threads()
+  P = (1:40)' * 1e5;
+  one = vorn_tsat_batch(air(), P, 'dew', 1);
+  all_cores = vorn_tsat_batch(repmat(air(), 40, 1), P, 'dew');
+  expect(isequal(typecast(one.record(:), 'uint64'), typecast(all_cores.record(:), 'uint64')) ...
+         && isequal(one.status, all_cores.status), '1 thread and all cores differ');
+  expect(all(diff(one.temperature(one.status == 0)) > 0), 'dew temperatures do not rise with P');
+  h = vorn_ph_batch(air(), 101325, [-400; 3000; 12000]);
+  expect(isequal(h.status, [0; 0; 0]) && all(diff(h.temperature) > 0), 'ph over enthalpies');
+end

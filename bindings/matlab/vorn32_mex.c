@@ -1,0 +1,394 @@
+/* MEX gateway of the VORN32 library for MATLAB and Octave.
+ *
+ *   s = vorn32_mex(routine, inputs...)
+ *
+ * called by the functions vorn_state, vorn_ph, vorn_ps, vorn_tsat, vorn_psat,
+ * vorn_bubble, vorn_dew and their _batch forms (the .m files beside this one,
+ * which document the arguments). Built with
+ *
+ *   mkoctfile --mex vorn32_mex.c -I<include> -L<lib> -lvorn32     (Octave)
+ *   mex vorn32_mex.c -I<include> -L<lib> -lvorn32                 (MATLAB)
+ *
+ * One point: the routine runs on a workspace of this gateway, reset first, so
+ * a result does not depend on what was computed before; a status other than
+ * 0 raises the error "vorn32:status<code>". A batch runs the vorn_*_batch
+ * routine and returns every point's status instead of raising. Bad arguments
+ * raise "vorn32:input". Only the public header is used. */
+#include <ctype.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "mex.h"
+#include "vorn32.h"
+
+/* ---------------------------------------------------------------------
+ * The record's named fields: key (the header's VORN_FIELD_ name in lower
+ * case), unit, and the block that holds it.
+ * --------------------------------------------------------------------- */
+enum Block { ALWAYS, LIQUID, VAPOUR, TWO_PHASE };
+
+struct Field {
+    int index; /* zero-based, as the header's constants */
+    const char* name;
+    const char* unit;
+    enum Block block;
+};
+
+#define FIELD(name, unit, block) {VORN_FIELD_##name, #name, unit, block}
+static const struct Field kFields[] = {
+    FIELD(PRESSURE, "Pa", ALWAYS),
+    FIELD(TEMPERATURE, "K", ALWAYS),
+    FIELD(LIQUID_FRACTION, "mol/mol", ALWAYS),
+    FIELD(VAPOUR_FRACTION, "mol/mol", ALWAYS),
+    FIELD(LIQUID_ENTHALPY, "J/mol", LIQUID),
+    FIELD(VAPOUR_ENTHALPY, "J/mol", VAPOUR),
+    FIELD(LIQUID_ENTROPY, "J/(mol K)", LIQUID),
+    FIELD(VAPOUR_ENTROPY, "J/(mol K)", VAPOUR),
+    FIELD(LIQUID_MASS_DENSITY, "kg/m3", LIQUID),
+    FIELD(VAPOUR_MASS_DENSITY, "kg/m3", VAPOUR),
+    FIELD(LIQUID_MOLAR_VOLUME, "dm3/mol", LIQUID),
+    FIELD(VAPOUR_MOLAR_VOLUME, "dm3/mol", VAPOUR),
+    FIELD(LIQUID_MOLAR_DENSITY, "mol/dm3", LIQUID),
+    FIELD(VAPOUR_MOLAR_DENSITY, "mol/dm3", VAPOUR),
+    FIELD(LIQUID_CP_COPY, "J/(mol K)", LIQUID),
+    FIELD(VAPOUR_CV, "J/(mol K)", VAPOUR),
+    FIELD(LIQUID_CP, "J/(mol K)", LIQUID),
+    FIELD(VAPOUR_CP, "J/(mol K)", VAPOUR),
+    FIELD(LIQUID_Z, "1", LIQUID),
+    FIELD(VAPOUR_Z, "1", VAPOUR),
+    FIELD(LIQUID_VISCOSITY_CS, "Pa s", LIQUID),
+    FIELD(VAPOUR_VISCOSITY_CS, "Pa s", VAPOUR),
+    FIELD(LIQUID_CONDUCTIVITY_CS, "W/(m K)", LIQUID),
+    FIELD(VAPOUR_CONDUCTIVITY_CS, "W/(m K)", VAPOUR),
+    FIELD(MIXTURE_ENTHALPY, "J/mol", ALWAYS),
+    FIELD(MIXTURE_ENTROPY, "J/(mol K)", ALWAYS),
+    FIELD(MIXTURE_MASS_DENSITY, "kg/m3", ALWAYS),
+    FIELD(MIXTURE_VISCOSITY_CS, "Pa s", ALWAYS),
+    FIELD(MIXTURE_MOLAR_MASS, "kg/mol", ALWAYS),
+    FIELD(SURFACE_TENSION, "N/m", TWO_PHASE),
+    FIELD(LIQUID_MOLAR_MASS, "kg/mol", LIQUID),
+    FIELD(VAPOUR_MOLAR_MASS, "kg/mol", VAPOUR),
+    FIELD(LIQUID_VOLUME_FRACTION, "m3/m3", ALWAYS),
+    FIELD(LIQUID_VISCOSITY_KT, "Pa s", LIQUID),
+    FIELD(VAPOUR_VISCOSITY_KT, "Pa s", VAPOUR),
+    FIELD(LIQUID_CONDUCTIVITY_KT, "W/(m K)", LIQUID),
+    FIELD(VAPOUR_CONDUCTIVITY_KT, "W/(m K)", VAPOUR),
+    FIELD(MIXTURE_VISCOSITY_KT, "Pa s", ALWAYS),
+    FIELD(LIQUID_X_N2, "mol/mol", LIQUID),
+    FIELD(LIQUID_X_AR, "mol/mol", LIQUID),
+    FIELD(LIQUID_X_O2, "mol/mol", LIQUID),
+    FIELD(VAPOUR_Y_N2, "mol/mol", VAPOUR),
+    FIELD(VAPOUR_Y_AR, "mol/mol", VAPOUR),
+    FIELD(VAPOUR_Y_O2, "mol/mol", VAPOUR),
+};
+#undef FIELD
+enum { FIELD_COUNT = sizeof kFields / sizeof kFields[0], KEY_LENGTH = 40 };
+
+/* Fields of the result struct after the record's: */
+static const char* const kExtraFields[] = {"status", "record", "units", "routine"};
+enum { EXTRA_COUNT = sizeof kExtraFields / sizeof kExtraFields[0] };
+enum { STATUS_FIELD = FIELD_COUNT, RECORD_FIELD, UNITS_FIELD, ROUTINE_FIELD };
+
+static char g_keys[FIELD_COUNT][KEY_LENGTH];
+static const char* g_key_list[FIELD_COUNT + EXTRA_COUNT];
+
+static void make_keys(void) {
+    if (g_key_list[0]) return;
+    for (int f = 0; f < FIELD_COUNT; ++f) {
+        const char* name = kFields[f].name;
+        size_t i = 0;
+        for (; name[i] && i + 1 < KEY_LENGTH; ++i) g_keys[f][i] = (char)tolower((unsigned char)name[i]);
+        g_keys[f][i] = '\0';
+        g_key_list[f] = g_keys[f];
+    }
+    for (int e = 0; e < EXTRA_COUNT; ++e) g_key_list[FIELD_COUNT + e] = kExtraFields[e];
+}
+
+/* ---------------------------------------------------------------------
+ * The routines: name, arguments after the composition, library functions.
+ * --------------------------------------------------------------------- */
+enum Kind {
+    TWO_INPUTS, /* state (T, P), ph (P, h), ps (P, s) */
+    SATURATION, /* tsat (P, kind), psat (T, kind) */
+    ONE_INPUT   /* bubble (P), dew (P) */
+};
+
+typedef int32_t (*TwoInputs)(vorn_workspace*, const double*, const double*, const double*,
+                             double*, int32_t*);
+typedef int32_t (*Saturation)(vorn_workspace*, const double*, const double*, double*, double*,
+                              int32_t*);
+typedef int32_t (*OneInput)(vorn_workspace*, const double*, const double*, double*, int32_t*);
+typedef int32_t (*TwoInputsBatch)(size_t, const double*, const double*, const double*, double*,
+                                  int32_t*, int32_t);
+typedef int32_t (*SaturationBatch)(size_t, const double*, const double*, double*, double*,
+                                   int32_t*, int32_t);
+typedef int32_t (*OneInputBatch)(size_t, const double*, const double*, double*, int32_t*, int32_t);
+
+struct Routine {
+    const char* name;    /* vorn_<name> in MATLAB */
+    const char* routine; /* the library routine, for messages and s.routine */
+    enum Kind kind;
+    const char* inputs[2]; /* MATLAB argument names after the composition */
+    int swap;              /* 1: the MATLAB order of the two inputs is the reverse of C's */
+    void (*single)(void);  /* one of the pointer types above, by kind */
+    void (*batch)(void);
+};
+
+#define FN(f) ((void (*)(void))(f))
+static const struct Routine kRoutines[] = {
+    {"state", "HTVN", TWO_INPUTS, {"T", "P"}, 1, FN(vorn_htvn), FN(vorn_htvn_batch)},
+    {"ph", "THVN", TWO_INPUTS, {"P", "h"}, 0, FN(vorn_thvn), FN(vorn_thvn_batch)},
+    {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, 0, FN(vorn_tsvn), FN(vorn_tsvn_batch)},
+    {"tsat", "TLVN", SATURATION, {"P", "kind"}, 0, FN(vorn_tlvn), FN(vorn_tlvn_batch)},
+    {"psat", "PLVN", SATURATION, {"T", "kind"}, 0, FN(vorn_plvn), FN(vorn_plvn_batch)},
+    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, 0, FN(vorn_bubble), FN(vorn_bubble_batch)},
+    {"dew", "DEW", ONE_INPUT, {"P", NULL}, 0, FN(vorn_dew), FN(vorn_dew_batch)},
+};
+#undef FN
+enum { ROUTINE_COUNT = sizeof kRoutines / sizeof kRoutines[0] };
+
+/* ---------------------------------------------------------------------
+ * Arguments
+ * --------------------------------------------------------------------- */
+static void input_error(const char* function, const char* what) {
+    mexErrMsgIdAndTxt("vorn32:input", "%s: %s", function, what);
+}
+
+static int is_real_double(const mxArray* a) {
+    return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a);
+}
+
+/* A composition: three mole fractions (N2, Ar, O2) in a vector (single
+ * point), or an n x 3 matrix (batch; a vector of three serves every point). */
+static size_t composition_rows(const char* function, const mxArray* a, int batch) {
+    if (!is_real_double(a)) input_error(function, "the composition must be real double values");
+    const size_t rows = mxGetM(a), cols = mxGetN(a);
+    if (mxGetNumberOfDimensions(a) == 2 && rows * cols == 3 && (rows == 1 || cols == 1)) return 1;
+    if (batch && mxGetNumberOfDimensions(a) == 2 && cols == 3 && rows > 0) return rows;
+    input_error(function, batch ? "the composition must be an n x 3 matrix (N2, Ar, O2 per row)"
+                                : "the composition must be three mole fractions (N2, Ar, O2)");
+    return 0;
+}
+
+/* Copies point i's composition (row i of an n x 3 matrix, or the vector). */
+static void composition_of(const mxArray* a, size_t rows, size_t i, double z[3]) {
+    const double* p = mxGetPr(a);
+    for (int c = 0; c < 3; ++c) z[c] = rows == 1 ? p[c] : p[i + (size_t)c * rows];
+}
+
+/* Number of values of a numeric input: 1 (serves every point) or n. */
+static size_t value_count(const char* function, const char* name, const mxArray* a, int batch) {
+    char what[160];
+    const size_t n = mxGetNumberOfElements(a);
+    if (!is_real_double(a) || n == 0 || (!batch && n != 1) ||
+        (mxGetM(a) != 1 && mxGetN(a) != 1)) {
+        snprintf(what, sizeof what, batch ? "%s must be a real double scalar or vector"
+                                          : "%s must be a real double scalar", name);
+        input_error(function, what);
+    }
+    return n;
+}
+
+/* 'bubble' -> 1, 'dew' -> 0 (the L argument of TLVN and PLVN). */
+static double saturation_kind(const char* function, const mxArray* a) {
+    char text[16];
+    if (!a || !mxIsChar(a) || mxGetString(a, text, sizeof text) != 0 ||
+        (strcmp(text, "bubble") != 0 && strcmp(text, "dew") != 0))
+        input_error(function, "kind must be 'bubble' or 'dew' (batch: or a cell array of them, one per point)");
+    return strcmp(text, "bubble") == 0 ? 1.0 : 0.0;
+}
+
+/* Number of kinds: 1 for a string, n for a cell array of strings (batch). */
+static size_t kind_count(const char* function, const mxArray* a, int batch) {
+    if (batch && mxIsCell(a) && mxGetNumberOfElements(a) > 0 && (mxGetM(a) == 1 || mxGetN(a) == 1))
+        return mxGetNumberOfElements(a);
+    saturation_kind(function, a);
+    return 1;
+}
+
+static double kind_of(const char* function, const mxArray* a, size_t i) {
+    return saturation_kind(function, mxIsCell(a) ? mxGetCell(a, mxGetNumberOfElements(a) == 1 ? 0 : i) : a);
+}
+
+static int32_t thread_count(const char* function, const mxArray* a) {
+    if (!is_real_double(a) || mxGetNumberOfElements(a) != 1) input_error(function, "threads must be a scalar");
+    const double t = mxGetScalar(a);
+    if (!(t >= 0.0 && t <= 4096.0) || t != floor(t))
+        input_error(function, "threads must be a whole number from 0 (all cores) to 4096");
+    return (int32_t)t;
+}
+
+/* ---------------------------------------------------------------------
+ * Results
+ * --------------------------------------------------------------------- */
+/* Whether a field holds a value for a record written by this routine: a
+ * saturation point fills both phases, a state at given T and P (h, s) the
+ * phases present. */
+static int field_present(enum Block block, enum Kind kind, const double* rec) {
+    if (kind != TWO_INPUTS || block == ALWAYS) return 1;
+    const double liquid_fraction = rec[VORN_FIELD_LIQUID_FRACTION];
+    const int liquid = liquid_fraction != 0.0, vapour = liquid_fraction != 1.0;
+    if (block == LIQUID) return liquid;
+    if (block == VAPOUR) return vapour;
+    return liquid && vapour;
+}
+
+static mxArray* units_struct(void) {
+    mxArray* units = mxCreateStructMatrix(1, 1, FIELD_COUNT, g_key_list);
+    for (int f = 0; f < FIELD_COUNT; ++f) mxSetFieldByNumber(units, 0, f, mxCreateString(kFields[f].unit));
+    return units;
+}
+
+/* The result struct of n points: records rec (n x 80, row-major), one
+ * status each. Named fields are n x 1; a value of a phase that is absent is
+ * NaN (the record keeps what the library wrote). */
+static mxArray* result_struct(const struct Routine* r, size_t n, const double* rec,
+                              const int32_t* status) {
+    mxArray* s = mxCreateStructMatrix(1, 1, FIELD_COUNT + EXTRA_COUNT, g_key_list);
+    for (int f = 0; f < FIELD_COUNT; ++f) {
+        mxArray* column = mxCreateDoubleMatrix(n, 1, mxREAL);
+        double* out = mxGetPr(column);
+        for (size_t i = 0; i < n; ++i) {
+            const double* point = rec + i * VORN_RECORD_FIELDS;
+            out[i] = field_present(kFields[f].block, r->kind, point) ? point[kFields[f].index] : NAN;
+        }
+        mxSetFieldByNumber(s, 0, f, column);
+    }
+    mxArray* codes = mxCreateDoubleMatrix(n, 1, mxREAL);
+    mxArray* record = mxCreateDoubleMatrix(n, VORN_RECORD_FIELDS, mxREAL);
+    double* code_out = mxGetPr(codes);
+    double* record_out = mxGetPr(record);
+    for (size_t i = 0; i < n; ++i) {
+        code_out[i] = status[i];
+        for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k)
+            record_out[i + k * n] = rec[i * VORN_RECORD_FIELDS + k];
+    }
+    mxSetFieldByNumber(s, 0, STATUS_FIELD, codes);
+    mxSetFieldByNumber(s, 0, RECORD_FIELD, record);
+    mxSetFieldByNumber(s, 0, UNITS_FIELD, units_struct());
+    mxSetFieldByNumber(s, 0, ROUTINE_FIELD, mxCreateString(r->routine));
+    return s;
+}
+
+/* ---------------------------------------------------------------------
+ * Calls
+ * --------------------------------------------------------------------- */
+static vorn_workspace* g_workspace = NULL;
+
+static void destroy_workspace(void) {
+    vorn_workspace_destroy(g_workspace);
+    g_workspace = NULL;
+}
+
+static vorn_workspace* workspace(void) {
+    if (!g_workspace) {
+        g_workspace = vorn_workspace_create();
+        if (!g_workspace) mexErrMsgIdAndTxt("vorn32:memory", "vorn32: cannot allocate a workspace");
+        mexAtExit(destroy_workspace);
+    }
+    vorn_workspace_reset(g_workspace);
+    return g_workspace;
+}
+
+/* The two numeric inputs of point i in C order (P then T for state). */
+static void inputs_of(const struct Routine* r, const mxArray* const* in, const size_t* counts,
+                      size_t i, double* first, double* second) {
+    const double a = mxGetPr(in[0])[counts[0] == 1 ? 0 : i];
+    const double b = r->kind == TWO_INPUTS ? mxGetPr(in[1])[counts[1] == 1 ? 0 : i] : 0.0;
+    *first = r->swap ? b : a;
+    *second = r->swap ? a : b;
+}
+
+static void run(const struct Routine* r, int batch, int nrhs, const mxArray* prhs[], mxArray** out) {
+    char function[64];
+    snprintf(function, sizeof function, "vorn_%s%s", r->name, batch ? "_batch" : "");
+    const int inputs = r->kind == ONE_INPUT ? 1 : 2;
+    const int given = nrhs - 1; /* after the routine name */
+    if (given != 1 + inputs && !(batch && given == 2 + inputs)) {
+        char what[160];
+        snprintf(what, sizeof what, "expected %d arguments (composition, %s%s%s%s)", 1 + inputs,
+                 r->inputs[0], inputs == 2 ? ", " : "", inputs == 2 ? r->inputs[1] : "",
+                 batch ? "[, threads]" : "");
+        input_error(function, what);
+    }
+    const mxArray* z = prhs[1];
+    const mxArray* const* values = prhs + 2;
+    const size_t rows = composition_rows(function, z, batch);
+    size_t counts[2] = {value_count(function, r->inputs[0], values[0], batch), 1};
+    if (r->kind == TWO_INPUTS) counts[1] = value_count(function, r->inputs[1], values[1], batch);
+    if (r->kind == SATURATION) counts[1] = kind_count(function, values[1], batch);
+    const int32_t threads = given == 2 + inputs ? thread_count(function, prhs[nrhs - 1]) : 0;
+
+    size_t n = rows;
+    for (int k = 0; k < 2; ++k) if (counts[k] > n) n = counts[k];
+    if ((rows != 1 && rows != n) || (counts[0] != 1 && counts[0] != n) ||
+        (counts[1] != 1 && counts[1] != n))
+        input_error(function, "the composition rows and the input vectors must have the same length "
+                              "(or one, for a value that serves every point)");
+
+    double* zs = mxMalloc(n * 3 * sizeof *zs);
+    double* first = mxMalloc(n * sizeof *first);
+    double* second = mxMalloc(n * sizeof *second);
+    double* rec = mxMalloc(n * VORN_RECORD_FIELDS * sizeof *rec);
+    int32_t* status = mxMalloc(n * sizeof *status);
+    for (size_t i = 0; i < n; ++i) {
+        composition_of(z, rows, i, zs + 3 * i);
+        inputs_of(r, values, counts, i, &first[i], &second[i]);
+        if (r->kind == SATURATION) second[i] = kind_of(function, values[1], i);
+        for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k) rec[i * VORN_RECORD_FIELDS + k] = NAN;
+        status[i] = 0;
+    }
+
+    if (batch) {
+        int32_t code = 0;
+        switch (r->kind) {
+            case TWO_INPUTS: code = ((TwoInputsBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
+            case SATURATION: code = ((SaturationBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
+            case ONE_INPUT: code = ((OneInputBatch)r->batch)(n, zs, first, rec, status, threads); break;
+        }
+        if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
+    } else {
+        vorn_workspace* ws = workspace();
+        switch (r->kind) {
+            case TWO_INPUTS: ((TwoInputs)r->single)(ws, zs, first, second, rec, status); break;
+            case SATURATION: ((Saturation)r->single)(ws, zs, first, second, rec, status); break;
+            case ONE_INPUT: ((OneInput)r->single)(ws, zs, first, rec, status); break;
+        }
+        if (status[0] != VORN_OK) {
+            char id[32];
+            snprintf(id, sizeof id, "vorn32:status%d", (int)status[0]);
+            mexErrMsgIdAndTxt(id, "%s (%s): status %d: %s", function, r->routine, (int)status[0],
+                              vorn_status_message(status[0]));
+        }
+    }
+    *out = result_struct(r, n, rec, status);
+    mxFree(zs);
+    mxFree(first);
+    mxFree(second);
+    mxFree(rec);
+    mxFree(status);
+}
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    char name[32];
+    if (nlhs > 1) input_error("vorn32_mex", "one output");
+    if (nrhs < 1 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], name, sizeof name) != 0)
+        input_error("vorn32_mex", "the first argument names the routine");
+    make_keys();
+    if (strcmp(name, "fields") == 0) { /* the named fields and their units */
+        plhs[0] = units_struct();
+        return;
+    }
+    const char* suffix = strstr(name, "_batch");
+    const int batch = suffix != NULL && suffix[6] == '\0';
+    if (batch) name[suffix - name] = '\0';
+    for (int k = 0; k < ROUTINE_COUNT; ++k) {
+        if (strcmp(name, kRoutines[k].name) == 0) {
+            run(&kRoutines[k], batch, nrhs, prhs, &plhs[0]);
+            return;
+        }
+    }
+    input_error("vorn32_mex", "unknown routine (state, ph, ps, tsat, psat, bubble, dew, with or "
+                              "without _batch)");
+}
