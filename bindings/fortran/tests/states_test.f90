@@ -65,6 +65,7 @@ program states_test
 
   call check_messages()
   call check_caller_memory(cases(1))
+  deallocate(cases, results)
   if (failures > 0) then
     write(error_unit, '(i0,a)') failures, " check(s) failed"
     error stop 1
@@ -239,14 +240,16 @@ contains
   end subroutine
 
   subroutine check_messages()
+    real(c_double) :: low, high
     if (vorn_status_message(VORN_OK) /= "success") &
         call fail("message of VORN_OK: '" // vorn_status_message(VORN_OK) // "'")
     if (len(vorn_status_message(VORN_NOT_BRACKETED)) < 10) call fail("message of VORN_NOT_BRACKETED")
     if (vorn_status_message(VORN_PSAT_FAILED) == vorn_status_message(VORN_TSAT_REFINEMENT)) &
         call fail("messages of 65 and 66 are the same")
     if (vorn_status_message(12345_c_int32_t) /= "unknown status") call fail("message of an unknown code")
-    if (.not. (vorn_temperature_low() > 40 .and. vorn_temperature_low() < 45 .and. &
-               vorn_temperature_high() > 380 .and. vorn_temperature_high() < 385)) &
+    low = vorn_temperature_low()
+    high = vorn_temperature_high()
+    if (.not. (low > 40 .and. low < 45 .and. high > 380 .and. high < 385)) &
         call fail("temperature window")
   end subroutine
 
