@@ -1,13 +1,7 @@
 function s = vorn_dew_batch(y, P, threads)
-%VORN_DEW_BATCH  Dew point at pressure by the K-value model (DEW), many points at once.
-%   S = VORN_DEW_BATCH(Y, P) or VORN_DEW_BATCH(Y, P, THREADS)
-%   As VORN_DEW, over n points: the composition an n x 3 matrix (one row
-%   per point) and the numbers n-vectors; a composition of three values or
-%   a scalar serves every point. THREADS: 0 (the default) uses all cores.
-%   Every field of S is an n x 1 vector, S.record is n x 80 and S.status
-%   holds each point's status code: a failed point does not raise an error,
-%   its values are NaN unless the library wrote them (see the README).
-%   See also VORN_DEW, VORN_FIELDS.
+%VORN_DEW_BATCH  Dew point at pressure by the K-value model (DEW), at many points.
+%   S = VORN_DEW_BATCH(Y, P[, THREADS]): as VORN_DEW over n points.
+%   The arguments, the result and the statuses: help vorn32.
   if nargin < 3
     threads = 0;
   end

@@ -1,14 +1,6 @@
 function s = vorn_ps(z, P, s)
 %VORN_PS  Temperature and state at pressure and molar entropy (TSVN).
-%   S = VORN_PS(Z, P, S)
-%   Z mole fractions [N2 Ar O2], P pressure in Pa, S molar entropy in J/(mol K).
-%   S has one field per value of the result record, named as in the
-%   library's header (S.temperature, S.liquid_fraction, S.vapour_enthalpy,
-%   S.liquid_x_o2, ...), in the units of S.units; a value of a phase that
-%   is absent is NaN. S.record holds the 80 values as the library wrote them
-%   (field n at S.record(n)), S.status is 0, S.routine is 'TSVN'.
-%   A failure raises the error 'vorn32:statusN', N the library's status code
-%   (see the README); bad arguments raise 'vorn32:input'.
-%   See also VORN_PS_BATCH, VORN_FIELDS.
+%   S = VORN_PS(Z, P, S): Z mole fractions [N2 Ar O2], P pressure in Pa, S molar entropy in J/(mol K).
+%   The result and its errors: help vorn32.
   s = vorn32_mex('ps', z, P, s);
 end

@@ -1,15 +1,7 @@
 function s = vorn_psat_batch(x, T, kind, threads)
-%VORN_PSAT_BATCH  Saturation pressure at temperature (PLVN), many points at once.
-%   S = VORN_PSAT_BATCH(X, T, KIND) or VORN_PSAT_BATCH(X, T, KIND, THREADS)
-%   As VORN_PSAT, over n points: the composition an n x 3 matrix (one row
-%   per point) and the numbers n-vectors; a composition of three values or
-%   a scalar serves every point; KIND is 'bubble' or 'dew' for every point,
-%   or a cell array of them, one per point. THREADS: 0 (the default) uses
-%   all cores.
-%   Every field of S is an n x 1 vector, S.record is n x 80 and S.status
-%   holds each point's status code: a failed point does not raise an error,
-%   its values are NaN unless the library wrote them (see the README).
-%   See also VORN_PSAT, VORN_FIELDS.
+%VORN_PSAT_BATCH  Saturation pressure at temperature (PLVN), at many points.
+%   S = VORN_PSAT_BATCH(X, T, KIND[, THREADS]): as VORN_PSAT over n points.
+%   The arguments, the result and the statuses: help vorn32.
   if nargin < 4
     threads = 0;
   end

@@ -1,13 +1,7 @@
 function s = vorn_state_batch(z, T, P, threads)
-%VORN_STATE_BATCH  Equilibrium state at temperature and pressure (HTVN), many points at once.
-%   S = VORN_STATE_BATCH(Z, T, P) or VORN_STATE_BATCH(Z, T, P, THREADS)
-%   As VORN_STATE, over n points: the composition an n x 3 matrix (one row
-%   per point) and the numbers n-vectors; a composition of three values or
-%   a scalar serves every point. THREADS: 0 (the default) uses all cores.
-%   Every field of S is an n x 1 vector, S.record is n x 80 and S.status
-%   holds each point's status code: a failed point does not raise an error,
-%   its values are NaN unless the library wrote them (see the README).
-%   See also VORN_STATE, VORN_FIELDS.
+%VORN_STATE_BATCH  Equilibrium state at temperature and pressure (HTVN), at many points.
+%   S = VORN_STATE_BATCH(Z, T, P[, THREADS]): as VORN_STATE over n points.
+%   The arguments, the result and the statuses: help vorn32.
   if nargin < 4
     threads = 0;
   end

@@ -1,14 +1,6 @@
 function s = vorn_tsat(x, P, kind)
 %VORN_TSAT  Saturation temperature at pressure (TLVN).
-%   S = VORN_TSAT(X, P, KIND)
-%   X mole fractions [N2 Ar O2], P pressure in Pa, KIND 'bubble' or 'dew'.
-%   S has one field per value of the result record, named as in the
-%   library's header (S.temperature, S.liquid_fraction, S.vapour_enthalpy,
-%   S.liquid_x_o2, ...), in the units of S.units; a value of a phase that
-%   is absent is NaN. S.record holds the 80 values as the library wrote them
-%   (field n at S.record(n)), S.status is 0, S.routine is 'TLVN'.
-%   A failure raises the error 'vorn32:statusN', N the library's status code
-%   (see the README); bad arguments raise 'vorn32:input'.
-%   See also VORN_TSAT_BATCH, VORN_FIELDS.
+%   S = VORN_TSAT(X, P, KIND): X mole fractions [N2 Ar O2], P pressure in Pa, KIND 'bubble' or 'dew'.
+%   The result and its errors: help vorn32.
   s = vorn32_mex('tsat', x, P, kind);
 end

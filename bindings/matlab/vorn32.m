@@ -1,0 +1,30 @@
+% VORN32  Properties of nitrogen-argon-oxygen mixtures (MEX gateway vorn32_mex).
+%
+% One point (T in K, P in Pa, h in J/mol, s in J/(mol K), compositions as
+% mole fractions [N2 Ar O2], kind 'bubble' or 'dew'):
+%   vorn_state(z, T, P)      equilibrium state at T and P (HTVN)
+%   vorn_ph(z, P, h)         temperature and state at P and h (THVN)
+%   vorn_ps(z, P, s)         temperature and state at P and s (TSVN)
+%   vorn_tsat(x, P, kind)    saturation temperature at P (TLVN)
+%   vorn_psat(x, T, kind)    saturation pressure at T (PLVN)
+%   vorn_bubble(x, P)        bubble point by the K-value model (BUBBLE)
+%   vorn_dew(y, P)           dew point by the K-value model (DEW)
+%   vorn_fields()            the named fields and their units
+%
+% The result S has one field per value of the result record, named as in
+% the library's header (S.temperature, S.liquid_fraction, S.vapour_enthalpy,
+% S.liquid_x_o2, ...), in the units of S.units; a value of a phase that is
+% absent is NaN. S.record holds the 80 values as the library wrote them
+% (field n at S.record(n)), S.status the status code (0), S.routine the
+% library routine. Each call starts from a reset workspace. A failure
+% raises the error 'vorn32:statusN', N the library's status code (see the
+% README); bad arguments raise 'vorn32:input'.
+%
+% Many points: vorn_state_batch(Z, T, P[, threads]) and so on for every
+% routine above. Z is an n x 3 matrix (one row per point) and the numbers
+% are n-vectors; a composition of three values or a scalar serves every
+% point, and kind is 'bubble' or 'dew' for every point or a cell array of
+% them, one per point. THREADS: 0 (the default) uses all cores. Every field
+% of the result is an n x 1 vector, S.record is n x 80 and S.status holds
+% each point's status: a failed point raises no error, its values are NaN
+% unless the library wrote its record (vorn_bubble/vorn_dew: status 6, 7, 8).
