@@ -19,6 +19,10 @@
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
 !
+! vorn_status_message, vorn_field_info and vorn_field_block are procedures
+! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
+! program) that hand back Fortran strings and take 1-based field numbers.
+!
 ! `use vorn32` also makes the kinds of iso_c_binding (c_double, c_int32_t,
 ! c_size_t, c_ptr) available.
 module vorn32
@@ -89,6 +93,14 @@ module vorn32
   integer, parameter, public :: VORN_FIELD_VAPOUR_Y_N2             = 60  ! vapour mole fraction nitrogen
   integer, parameter, public :: VORN_FIELD_VAPOUR_Y_AR             = 61  ! vapour mole fraction argon
   integer, parameter, public :: VORN_FIELD_VAPOUR_Y_O2             = 62  ! vapour mole fraction oxygen
+
+
+  ! The block of a field (vorn_field_block): a value of the system, of the
+  ! liquid, of the vapour, or the surface tension (written for two phases).
+  integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_ALWAYS = 0
+  integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_LIQUID = 1
+  integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_VAPOUR = 2
+  integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_SURFACE_TENSION = 3
 
   ! ------------------------------------------------------------------
   ! Legacy routines (one shared static workspace; not re-entrant).
@@ -310,6 +322,8 @@ module vorn32
     end function
   end interface
 
+  private :: fortran_string
+
 contains
 
   ! The library's English text for a status code ("unknown status" for a
@@ -323,24 +337,69 @@ contains
         integer(c_int32_t), value :: code
       end function
     end interface
-    integer, parameter :: longest = 1024  ! far above the longest message
-    type(c_ptr) :: message
+    text = fortran_string(c_status_message(code))
+    if (len(text) == 0) text = "unknown status"
+  end function
+
+  ! Description of record field number `field` (1-based, a VORN_FIELD_*
+  ! value of this module): its key ("liquid_enthalpy"), quantity ("molar
+  ! enthalpy") and SI unit ("J/mol"). Returns VORN_OK, or VORN_INVALID_INPUT
+  ! for a number that holds no field (the outputs are then empty).
+  integer(c_int32_t) function vorn_field_info(field, key, quantity, unit) result(code)
+    integer, intent(in) :: field
+    character(len=:), allocatable, intent(out) :: key, quantity, unit
+    interface
+      integer(c_int32_t) function c_field_info(index, key, quantity, unit) &
+          bind(C, name="vorn_field_info")
+        import :: c_int32_t, c_ptr
+        integer(c_int32_t), value :: index
+        type(c_ptr), intent(out) :: key, quantity, unit
+      end function
+    end interface
+    type(c_ptr) :: c_key, c_quantity, c_unit
+
+    c_key = c_null_ptr
+    c_quantity = c_null_ptr
+    c_unit = c_null_ptr
+    code = c_field_info(int(field - 1, c_int32_t), c_key, c_quantity, c_unit)
+    key = fortran_string(c_key)
+    quantity = fortran_string(c_quantity)
+    unit = fortran_string(c_unit)
+  end function
+
+  ! The block (VORN_FIELD_BLOCK_*) of record field number `field` (1-based),
+  ! or -1 for a number that holds no field.
+  pure integer(c_int32_t) function vorn_field_block(field) result(block)
+    integer, intent(in) :: field
+    interface
+      pure integer(c_int32_t) function c_field_block(index) bind(C, name="vorn_field_block")
+        import :: c_int32_t
+        integer(c_int32_t), value :: index
+      end function
+    end interface
+    block = c_field_block(int(field - 1, c_int32_t))
+  end function
+
+  ! A constant C string of the library as a Fortran string ("" for NULL).
+  function fortran_string(text) result(string)
+    type(c_ptr), intent(in) :: text
+    character(len=:), allocatable :: string
+    integer, parameter :: longest = 1024  ! far above the library's longest text
     character(kind=c_char), pointer :: chars(:)
     integer :: n
 
-    message = c_status_message(code)
-    if (.not. c_associated(message)) then
-      text = "unknown status"
+    if (.not. c_associated(text)) then
+      string = ""
       return
     end if
-    call c_f_pointer(message, chars, [longest])
+    call c_f_pointer(text, chars, [longest])
     n = 0
     do while (n < longest)
       if (chars(n + 1) == c_null_char) exit
       n = n + 1
     end do
-    allocate(character(len=n) :: text)
-    text = transfer(chars(1:n), text)
+    allocate(character(len=n) :: string)
+    string = transfer(chars(1:n), string)
   end function
 
 end module vorn32

@@ -13,8 +13,8 @@
  * a result does not depend on what was computed before; a status other than
  * 0 raises the error "vorn32:status<code>". A batch runs the vorn_*_batch
  * routine and returns every point's status instead of raising. Bad arguments
- * raise "vorn32:input". Only the public header is used. */
-#include <ctype.h>
+ * raise "vorn32:input". Only the public header is used; the fields' names,
+ * units and blocks come from the library (vorn_field_info, vorn_field_block). */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -23,86 +23,40 @@
 #include "vorn32.h"
 
 /* ---------------------------------------------------------------------
- * The record's named fields: key (the header's VORN_FIELD_ name in lower
- * case), unit, and the block that holds it.
+ * The record's named fields, read from the library (vorn_field_info,
+ * vorn_field_block): key, unit and the block that holds each.
  * --------------------------------------------------------------------- */
-enum Block { ALWAYS, LIQUID, VAPOUR, TWO_PHASE };
-
 struct Field {
     int index; /* zero-based, as the header's constants */
-    const char* name;
+    const char* key;
     const char* unit;
-    enum Block block;
+    int32_t block; /* VORN_FIELD_BLOCK_* */
 };
-
-#define FIELD(name, unit, block) {VORN_FIELD_##name, #name, unit, block}
-static const struct Field kFields[] = {
-    FIELD(PRESSURE, "Pa", ALWAYS),
-    FIELD(TEMPERATURE, "K", ALWAYS),
-    FIELD(LIQUID_FRACTION, "mol/mol", ALWAYS),
-    FIELD(VAPOUR_FRACTION, "mol/mol", ALWAYS),
-    FIELD(LIQUID_ENTHALPY, "J/mol", LIQUID),
-    FIELD(VAPOUR_ENTHALPY, "J/mol", VAPOUR),
-    FIELD(LIQUID_ENTROPY, "J/(mol K)", LIQUID),
-    FIELD(VAPOUR_ENTROPY, "J/(mol K)", VAPOUR),
-    FIELD(LIQUID_MASS_DENSITY, "kg/m3", LIQUID),
-    FIELD(VAPOUR_MASS_DENSITY, "kg/m3", VAPOUR),
-    FIELD(LIQUID_MOLAR_VOLUME, "dm3/mol", LIQUID),
-    FIELD(VAPOUR_MOLAR_VOLUME, "dm3/mol", VAPOUR),
-    FIELD(LIQUID_MOLAR_DENSITY, "mol/dm3", LIQUID),
-    FIELD(VAPOUR_MOLAR_DENSITY, "mol/dm3", VAPOUR),
-    FIELD(LIQUID_CP_COPY, "J/(mol K)", LIQUID),
-    FIELD(VAPOUR_CV, "J/(mol K)", VAPOUR),
-    FIELD(LIQUID_CP, "J/(mol K)", LIQUID),
-    FIELD(VAPOUR_CP, "J/(mol K)", VAPOUR),
-    FIELD(LIQUID_Z, "1", LIQUID),
-    FIELD(VAPOUR_Z, "1", VAPOUR),
-    FIELD(LIQUID_VISCOSITY_CS, "Pa s", LIQUID),
-    FIELD(VAPOUR_VISCOSITY_CS, "Pa s", VAPOUR),
-    FIELD(LIQUID_CONDUCTIVITY_CS, "W/(m K)", LIQUID),
-    FIELD(VAPOUR_CONDUCTIVITY_CS, "W/(m K)", VAPOUR),
-    FIELD(MIXTURE_ENTHALPY, "J/mol", ALWAYS),
-    FIELD(MIXTURE_ENTROPY, "J/(mol K)", ALWAYS),
-    FIELD(MIXTURE_MASS_DENSITY, "kg/m3", ALWAYS),
-    FIELD(MIXTURE_VISCOSITY_CS, "Pa s", ALWAYS),
-    FIELD(MIXTURE_MOLAR_MASS, "kg/mol", ALWAYS),
-    FIELD(SURFACE_TENSION, "N/m", TWO_PHASE),
-    FIELD(LIQUID_MOLAR_MASS, "kg/mol", LIQUID),
-    FIELD(VAPOUR_MOLAR_MASS, "kg/mol", VAPOUR),
-    FIELD(LIQUID_VOLUME_FRACTION, "m3/m3", ALWAYS),
-    FIELD(LIQUID_VISCOSITY_KT, "Pa s", LIQUID),
-    FIELD(VAPOUR_VISCOSITY_KT, "Pa s", VAPOUR),
-    FIELD(LIQUID_CONDUCTIVITY_KT, "W/(m K)", LIQUID),
-    FIELD(VAPOUR_CONDUCTIVITY_KT, "W/(m K)", VAPOUR),
-    FIELD(MIXTURE_VISCOSITY_KT, "Pa s", ALWAYS),
-    FIELD(LIQUID_X_N2, "mol/mol", LIQUID),
-    FIELD(LIQUID_X_AR, "mol/mol", LIQUID),
-    FIELD(LIQUID_X_O2, "mol/mol", LIQUID),
-    FIELD(VAPOUR_Y_N2, "mol/mol", VAPOUR),
-    FIELD(VAPOUR_Y_AR, "mol/mol", VAPOUR),
-    FIELD(VAPOUR_Y_O2, "mol/mol", VAPOUR),
-};
-#undef FIELD
-enum { FIELD_COUNT = sizeof kFields / sizeof kFields[0], KEY_LENGTH = 40 };
 
 /* Fields of the result struct after the record's: */
 static const char* const kExtraFields[] = {"status", "record", "units", "routine"};
 enum { EXTRA_COUNT = sizeof kExtraFields / sizeof kExtraFields[0] };
-enum { STATUS_FIELD = FIELD_COUNT, RECORD_FIELD, UNITS_FIELD, ROUTINE_FIELD };
 
-static char g_keys[FIELD_COUNT][KEY_LENGTH];
-static const char* g_key_list[FIELD_COUNT + EXTRA_COUNT];
+static struct Field g_fields[VORN_RECORD_FIELDS];
+static int g_field_count = 0;
+static const char* g_key_list[VORN_RECORD_FIELDS + EXTRA_COUNT];
 
-static void make_keys(void) {
-    if (g_key_list[0]) return;
-    for (int f = 0; f < FIELD_COUNT; ++f) {
-        const char* name = kFields[f].name;
-        size_t i = 0;
-        for (; name[i] && i + 1 < KEY_LENGTH; ++i) g_keys[f][i] = (char)tolower((unsigned char)name[i]);
-        g_keys[f][i] = '\0';
-        g_key_list[f] = g_keys[f];
+static void read_fields(void) {
+    if (g_field_count > 0) return;
+    int n = 0;
+    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) {
+        const char* key = NULL;
+        const char* unit = NULL;
+        if (vorn_field_info(i, &key, NULL, &unit) != VORN_OK || !key || !unit) continue;
+        g_fields[n].index = i;
+        g_fields[n].key = key;
+        g_fields[n].unit = unit;
+        g_fields[n].block = vorn_field_block(i);
+        g_key_list[n] = key;
+        ++n;
     }
-    for (int e = 0; e < EXTRA_COUNT; ++e) g_key_list[FIELD_COUNT + e] = kExtraFields[e];
+    for (int e = 0; e < EXTRA_COUNT; ++e) g_key_list[n + e] = kExtraFields[e];
+    g_field_count = n;
 }
 
 /* ---------------------------------------------------------------------
@@ -225,18 +179,18 @@ static int32_t thread_count(const char* function, const mxArray* a) {
 /* Whether a field holds a value for a record written by this routine: a
  * saturation point fills both phases, a state at given T and P (h, s) the
  * phases present. */
-static int field_present(enum Block block, enum Kind kind, const double* rec) {
-    if (kind != TWO_INPUTS || block == ALWAYS) return 1;
+static int field_present(int32_t block, enum Kind kind, const double* rec) {
+    if (kind != TWO_INPUTS || block == VORN_FIELD_BLOCK_ALWAYS) return 1;
     const double liquid_fraction = rec[VORN_FIELD_LIQUID_FRACTION];
     const int liquid = liquid_fraction != 0.0, vapour = liquid_fraction != 1.0;
-    if (block == LIQUID) return liquid;
-    if (block == VAPOUR) return vapour;
+    if (block == VORN_FIELD_BLOCK_LIQUID) return liquid;
+    if (block == VORN_FIELD_BLOCK_VAPOUR) return vapour;
     return liquid && vapour;
 }
 
 static mxArray* units_struct(void) {
-    mxArray* units = mxCreateStructMatrix(1, 1, FIELD_COUNT, g_key_list);
-    for (int f = 0; f < FIELD_COUNT; ++f) mxSetFieldByNumber(units, 0, f, mxCreateString(kFields[f].unit));
+    mxArray* units = mxCreateStructMatrix(1, 1, g_field_count, g_key_list);
+    for (int f = 0; f < g_field_count; ++f) mxSetFieldByNumber(units, 0, f, mxCreateString(g_fields[f].unit));
     return units;
 }
 
@@ -245,13 +199,13 @@ static mxArray* units_struct(void) {
  * NaN (the record keeps what the library wrote). */
 static mxArray* result_struct(const struct Routine* r, size_t n, const double* rec,
                               const int32_t* status) {
-    mxArray* s = mxCreateStructMatrix(1, 1, FIELD_COUNT + EXTRA_COUNT, g_key_list);
-    for (int f = 0; f < FIELD_COUNT; ++f) {
+    mxArray* s = mxCreateStructMatrix(1, 1, g_field_count + EXTRA_COUNT, g_key_list);
+    for (int f = 0; f < g_field_count; ++f) {
         mxArray* column = mxCreateDoubleMatrix(n, 1, mxREAL);
         double* out = mxGetPr(column);
         for (size_t i = 0; i < n; ++i) {
             const double* point = rec + i * VORN_RECORD_FIELDS;
-            out[i] = field_present(kFields[f].block, r->kind, point) ? point[kFields[f].index] : NAN;
+            out[i] = field_present(g_fields[f].block, r->kind, point) ? point[g_fields[f].index] : NAN;
         }
         mxSetFieldByNumber(s, 0, f, column);
     }
@@ -264,10 +218,10 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
         for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k)
             record_out[i + k * n] = rec[i * VORN_RECORD_FIELDS + k];
     }
-    mxSetFieldByNumber(s, 0, STATUS_FIELD, codes);
-    mxSetFieldByNumber(s, 0, RECORD_FIELD, record);
-    mxSetFieldByNumber(s, 0, UNITS_FIELD, units_struct());
-    mxSetFieldByNumber(s, 0, ROUTINE_FIELD, mxCreateString(r->routine));
+    mxSetFieldByNumber(s, 0, g_field_count + 0, codes);
+    mxSetFieldByNumber(s, 0, g_field_count + 1, record);
+    mxSetFieldByNumber(s, 0, g_field_count + 2, units_struct());
+    mxSetFieldByNumber(s, 0, g_field_count + 3, mxCreateString(r->routine));
     return s;
 }
 
@@ -375,7 +329,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (nlhs > 1) input_error("vorn32_mex", "one output");
     if (nrhs < 1 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], name, sizeof name) != 0)
         input_error("vorn32_mex", "the first argument names the routine");
-    make_keys();
+    read_fields();
     if (strcmp(name, "fields") == 0) { /* the named fields and their units */
         plhs[0] = units_struct();
         return;

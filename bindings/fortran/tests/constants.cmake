@@ -1,6 +1,6 @@
 # The Fortran module's named constants against the C header: the same status
-# codes and record fields, every field one above the header's zero-based
-# index, none missing and none extra.
+# codes, record fields and field blocks, every field one above the header's
+# zero-based index, none missing and none extra.
 #
 #   cmake -DHEADER=include/vorn32.h -DMODULE=bindings/fortran/vorn32.f90 -P constants.cmake
 cmake_policy(VERSION 3.18)
@@ -18,7 +18,7 @@ foreach(entry ${c_constants})
   set(name ${CMAKE_MATCH_1})
   set(value ${CMAKE_MATCH_2})
   list(APPEND c_names ${name})
-  if(name MATCHES "^VORN_FIELD_")
+  if(name MATCHES "^VORN_FIELD_" AND NOT name MATCHES "^VORN_FIELD_BLOCK_")
     math(EXPR value "${value} + 1")
   endif()
   set(c_value_${name} ${value})

@@ -64,6 +64,7 @@ program states_test
   close(out)
 
   call check_messages()
+  call check_field_info()
   call check_caller_memory(cases(1))
   deallocate(cases, results)
   if (failures > 0) then
@@ -251,6 +252,36 @@ contains
     high = vorn_temperature_high()
     if (.not. (low > 40 .and. low < 45 .and. high > 380 .and. high < 385)) &
         call fail("temperature window")
+  end subroutine
+
+  ! The library's descriptions of the fields by 1-based numbers: every
+  ! number that holds a field has a key, a unit and a block, the others none.
+  subroutine check_field_info()
+    character(len=:), allocatable :: key, quantity, unit
+    integer :: field, described
+    integer(c_int32_t) :: code
+    described = 0
+    do field = 1, VORN_RECORD_FIELDS
+      if (vorn_field_info(field, key, quantity, unit) == VORN_OK) then
+        described = described + 1
+        if (len(key) == 0 .or. len(quantity) == 0 .or. len(unit) == 0 .or. vorn_field_block(field) < 0) &
+            call fail("field described without key, quantity, unit or block")
+      else if (vorn_field_block(field) /= -1 .or. len(key) /= 0) then
+        call fail("a number without a field has a block or a key")
+      end if
+    end do
+    if (described /= 44) call fail("not 44 described fields")
+    code = vorn_field_info(VORN_FIELD_VAPOUR_CP, key, quantity, unit)
+    if (code /= VORN_OK .or. key /= "vapour_cp" .or. unit /= "J/(mol K)") &
+        call fail("vorn_field_info(VORN_FIELD_VAPOUR_CP): " // key // " " // unit)
+    code = vorn_field_info(VORN_FIELD_LIQUID_X_N2, key, quantity, unit)
+    if (code /= VORN_OK .or. key /= "liquid_x_n2") call fail("vorn_field_info(VORN_FIELD_LIQUID_X_N2): " // key)
+    if (vorn_field_block(VORN_FIELD_SURFACE_TENSION) /= VORN_FIELD_BLOCK_SURFACE_TENSION .or. &
+        vorn_field_block(VORN_FIELD_PRESSURE) /= VORN_FIELD_BLOCK_ALWAYS .or. &
+        vorn_field_block(VORN_FIELD_VAPOUR_Y_O2) /= VORN_FIELD_BLOCK_VAPOUR .or. &
+        vorn_field_block(VORN_FIELD_LIQUID_Z) /= VORN_FIELD_BLOCK_LIQUID) call fail("vorn_field_block")
+    if (vorn_field_info(0, key, quantity, unit) /= VORN_INVALID_INPUT) call fail("field number 0")
+    if (vorn_field_info(81, key, quantity, unit) /= VORN_INVALID_INPUT) call fail("field number 81")
   end subroutine
 
   ! A workspace in memory the caller owns gives what a created one gives.
