@@ -11,13 +11,20 @@
  *     J/mol, molar entropy J/(mol K).
  *   - Results come back in a caller-owned record of VORN_RECORD_FIELDS (80)
  *     doubles; see the VORN_FIELD_* indexes below for the layout.
- *   - The legacy routines (HTVN ... DEW) return 0 always; success or failure
- *     is read from the status argument.  A routine that fails leaves the
+ *   - The legacy routines (HTVN ... DEW) return 0; success or failure is
+ *     read from the status argument.  A routine that fails leaves the
  *     record exactly as the caller passed it.
+ *   - NULL pointers: a routine with a status argument writes
+ *     VORN_INVALID_INPUT there and returns (the record and every other
+ *     argument untouched) when any other pointer argument is NULL, the
+ *     workspace included; when the status pointer itself is NULL it touches
+ *     nothing and returns VORN_INVALID_INPUT.  BUBBLE and DEW ignore a NULL
+ *     record and write NaN into all 80 fields for a NULL x or P, as for
+ *     invalid input (vorn_bubble, vorn_dew: the same, with status 1).
  *   - The legacy routines share one static workspace: calls must not overlap.
  *     The vorn_* workspace API below is re-entrant: one workspace per thread.
- *   - No routine allocates memory (except vorn_workspace_create), prints,
- *     or touches files.
+ *   - No routine allocates memory (except vorn_workspace_create and the
+ *     batch routines, see there), prints, or touches files.
  */
 #ifndef VORN32_H
 #define VORN32_H
@@ -214,6 +221,10 @@ VORN_API size_t vorn_workspace_size(void);
 VORN_API vorn_workspace* vorn_workspace_init(void* memory);
 /* Allocate and initialise a workspace (NULL when out of memory). */
 VORN_API vorn_workspace* vorn_workspace_create(void);
+/* Free a workspace made by vorn_workspace_create.  NULL, and a workspace set
+ * up by vorn_workspace_init on the caller's memory (which stays the caller's
+ * to free), are left alone: a no-op.  A workspace must not be used or
+ * destroyed again after it has been destroyed. */
 VORN_API void vorn_workspace_destroy(vorn_workspace* ws);
 /* Back to the at-load state (all working storage zero). */
 VORN_API void vorn_workspace_reset(vorn_workspace* ws);
@@ -239,8 +250,25 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
  * Batch routines.  Arrays: compositions count x 3 contiguous, scalars count,
  * rec count x 80, status count.  Each point is evaluated as on a freshly
  * reset workspace, so results depend neither on the order of the points nor
- * on the number of threads.  threads = 0 uses all cores.  Return 0, or
- * VORN_INVALID_INPUT when a required pointer is NULL.
+ * on the number of threads.
+ *
+ * Threads: threads = 0 (or negative) asks for one per core; the batch runs on
+ * at most as many threads as it has points and the hardware has cores
+ * (std::thread::hardware_concurrency), whatever is asked for.
+ *
+ * Memory: a batch allocates, once per call, its worker threads (at most
+ * min(threads, count, cores) - 1 besides the calling thread, each with the
+ * system's default stack) and an array of their handles; each thread holds one
+ * workspace (vorn_workspace_size() bytes) on its stack.  Nothing is allocated
+ * per point.  When threads cannot be created the calling thread evaluates the
+ * remaining points (same results).
+ *
+ * The arrays must not overlap one another.  Overlaps of an array the batch
+ * writes (rec, status, L) with any other array are detected: then, as when an
+ * array is NULL, every status[i] is set to VORN_INVALID_INPUT, no record is
+ * written and the batch returns VORN_INVALID_INPUT.  When status itself is
+ * NULL or overlaps another array, the batch touches nothing and returns
+ * VORN_INVALID_INPUT.  Otherwise it returns 0 (count = 0: nothing to do).
  * ------------------------------------------------------------------------ */
 VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
                                  double* rec, int32_t* status, int32_t threads);

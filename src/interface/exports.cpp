@@ -33,6 +33,9 @@ using vorn::Workspace;
 // The legacy routines' working storage: zero at load, shared by all calls.
 Workspace g_workspace;
 
+// The working storage behind a handle (NULL for a NULL handle).
+Workspace* inner(vorn_workspace* ws) { return ws ? &ws->ws : nullptr; }
+
 // --- input checks: run before anything else, so a rejected call changes
 // --- neither the caller's record nor any working storage.
 
@@ -49,6 +52,14 @@ bool valid_pressure(double P) { return std::isfinite(P) && P > 0.0; }
 
 bool valid_temperature(double T) {
     return std::isfinite(T) && T > vorn::eos_t_low() && T < vorn::eos_t_high();
+}
+
+// Every pointer argument given. A routine with a status reports a NULL
+// argument as VORN_INVALID_INPUT; with a NULL status it touches nothing and
+// returns VORN_INVALID_INPUT.
+template <class... Ptr>
+bool all_given(const Ptr*... p) {
+    return ((p != nullptr) && ...);
 }
 
 // A routine that reports success (or finished with a density warning) must
@@ -109,66 +120,76 @@ bool meets_entropy(const double* rec, double s) {
 
 // --- the routines on a given workspace
 
-int32_t run_htvn(Workspace& ws, const double* z, const double* P, const double* T, double* rec,
+int32_t run_htvn(Workspace* ws, const double* z, const double* P, const double* T, double* rec,
                  int32_t* status) {
-    if (!valid_composition(z) || !valid_pressure(*P) || !valid_temperature(*T)) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!all_given(ws, z, P, T, rec) ||
+        !valid_composition(z) || !valid_pressure(*P) || !valid_temperature(*T)) {
         *status = VORN_INVALID_INPUT;
         return 0;
     }
     guarded(rec, status,
-            [&](double* out, int& st) { return vorn::HTVN(ws, z, *P, *T, out, st); });
+            [&](double* out, int& st) { return vorn::HTVN(*ws, z, *P, *T, out, st); });
     return 0;
 }
 
-int32_t run_thvn(Workspace& ws, const double* z, const double* P, const double* h, double* rec,
+int32_t run_thvn(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
                  int32_t* status) {
-    if (!valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*h)) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!all_given(ws, z, P, h, rec) ||
+        !valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*h)) {
         *status = VORN_INVALID_INPUT;
         return 0;
     }
     const double target = *h;
     guarded(
-        rec, status, [&](double* out, int& st) { return vorn::THVN(ws, z, *P, target, out, st); },
+        rec, status, [&](double* out, int& st) { return vorn::THVN(*ws, z, *P, target, out, st); },
         [&](const double* out) { return meets_enthalpy(out, target); });
     return 0;
 }
 
-int32_t run_tsvn(Workspace& ws, const double* z, const double* P, const double* s, double* rec,
+int32_t run_tsvn(Workspace* ws, const double* z, const double* P, const double* s, double* rec,
                  int32_t* status) {
-    if (!valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*s)) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!all_given(ws, z, P, s, rec) ||
+        !valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*s)) {
         *status = VORN_INVALID_INPUT;
         return 0;
     }
     const double target = *s;
     guarded(
-        rec, status, [&](double* out, int& st) { return vorn::TSVN(ws, z, *P, target, out, st); },
+        rec, status, [&](double* out, int& st) { return vorn::TSVN(*ws, z, *P, target, out, st); },
         [&](const double* out) { return meets_entropy(out, target); });
     return 0;
 }
 
-int32_t run_tlvn(Workspace& ws, const double* x, const double* P, double* L, double* rec,
+int32_t run_tlvn(Workspace* ws, const double* x, const double* P, double* L, double* rec,
                  int32_t* status) {
-    if (!valid_composition(x) || !valid_pressure(*P) || !std::isfinite(*L)) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!all_given(ws, x, P, L, rec) ||
+        !valid_composition(x) || !valid_pressure(*P) || !std::isfinite(*L)) {
         *status = VORN_INVALID_INPUT;
         return 0;
     }
     double liquid = *L;
     guarded(rec, status,
-            [&](double* out, int& st) { return vorn::TLVN(ws, x, *P, liquid, out, st); });
+            [&](double* out, int& st) { return vorn::TLVN(*ws, x, *P, liquid, out, st); });
     if (*status != VORN_NOT_FINITE) *L = liquid;
     return 0;
 }
 
-int32_t run_plvn(Workspace& ws, const double* x, const double* T, double* L, double* rec,
+int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, double* rec,
                  int32_t* status) {
     // L is the liquid fraction of the bubble point (0 selects the dew point).
-    if (!valid_composition(x) || !valid_temperature(*T) || !(*L >= 0.0 && *L <= 1.0)) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!all_given(ws, x, T, L, rec) ||
+        !valid_composition(x) || !valid_temperature(*T) || !(*L >= 0.0 && *L <= 1.0)) {
         *status = VORN_INVALID_INPUT;
         return 0;
     }
     double liquid = *L;
     guarded(rec, status,
-            [&](double* out, int& st) { return vorn::PLVN(ws, x, *T, liquid, out, st); });
+            [&](double* out, int& st) { return vorn::PLVN(*ws, x, *T, liquid, out, st); });
     if (*status != VORN_NOT_FINITE) *L = liquid;
     return 0;
 }
@@ -204,26 +225,36 @@ int32_t saturation_status(vorn::SatSearch search, double* rec) {
     return VORN_OK;
 }
 
-int32_t run_bubble(Workspace& ws, const double* x, const double* P, double* rec,
+// BUBBLE and DEW ignore a NULL record; the others write NaN into it for a
+// NULL or invalid argument. status is NULL for the legacy routines.
+int32_t run_bubble(Workspace* ws, const double* x, const double* P, double* rec,
                    int32_t* status) {
-    if (!valid_composition(x) || !valid_pressure(*P)) {
+    if (!rec) {
+        if (status) *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    if (!all_given(ws, x, P) || !valid_composition(x) || !valid_pressure(*P)) {
         fill_nan(rec);
         if (status) *status = VORN_INVALID_INPUT;
         return 0;
     }
-    const vorn::SatSearch r = vorn::BUBBLE(ws.eos, ws.aux, x, *P, rec);
+    const vorn::SatSearch r = vorn::BUBBLE(ws->eos, ws->aux, x, *P, rec);
     const int32_t st = saturation_status(r, rec);
     if (status) *status = st;
     return 0;
 }
 
-int32_t run_dew(Workspace& ws, const double* y, const double* P, double* rec, int32_t* status) {
-    if (!valid_composition(y) || !valid_pressure(*P)) {
+int32_t run_dew(Workspace* ws, const double* y, const double* P, double* rec, int32_t* status) {
+    if (!rec) {
+        if (status) *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    if (!all_given(ws, y, P) || !valid_composition(y) || !valid_pressure(*P)) {
         fill_nan(rec);
         if (status) *status = VORN_INVALID_INPUT;
         return 0;
     }
-    const vorn::SatSearch r = vorn::DEW(ws.eos, ws.aux, y, *P, rec);
+    const vorn::SatSearch r = vorn::DEW(ws->eos, ws->aux, y, *P, rec);
     const int32_t st = saturation_status(r, rec);
     if (status) *status = st;
     return 0;
@@ -237,12 +268,72 @@ int32_t run_dew(Workspace& ws, const double* y, const double* P, double* rec, in
 static_assert(std::is_trivially_copyable<Workspace>::value, "the workspace is plain data");
 void reset_workspace(Workspace& ws) { std::memset(static_cast<void*>(&ws), 0, sizeof ws); }
 
+// One array argument of a batch: where it lies and whether the batch writes it.
+struct Span {
+    const void* data;
+    size_t elements;  // per point
+    size_t size;      // bytes per element
+    bool written;
+};
+
+bool overlap(const Span& a, const Span& b, size_t count) {
+    const uintptr_t a0 = reinterpret_cast<uintptr_t>(a.data);
+    const uintptr_t b0 = reinterpret_cast<uintptr_t>(b.data);
+    return a0 < b0 + count * b.elements * b.size && b0 < a0 + count * a.elements * a.size;
+}
+
+// The checks before a batch starts: every array given, and no array the
+// batch writes (rec, status, L) overlapping another one, which would make
+// the results depend on the order in which the threads run. status[0..count)
+// is the last span. When it is NULL, too large to exist or overlaps another
+// array, the batch touches nothing; otherwise a failed check gives status 1
+// for every point and leaves the records untouched. Returns whether the batch
+// may run.
+template <size_t N>
+bool batch_arguments(size_t count, const Span (&spans)[N]) {
+    if (count == 0) return true;
+    const Span& status = spans[N - 1];
+    if (!status.data) return false;
+    constexpr size_t kLargest = VORN_RECORD_FIELDS * sizeof(double);  // bytes per point
+    if (count > std::numeric_limits<size_t>::max() / kLargest / 2) return false;
+    bool ok = true;
+    for (size_t i = 0; i < N; ++i) {
+        if (!spans[i].data) {
+            ok = false;
+            continue;
+        }
+        for (size_t j = i + 1; j < N; ++j) {
+            if (!spans[j].data || !(spans[i].written || spans[j].written)) continue;
+            if (!overlap(spans[i], spans[j], count)) continue;
+            if (j == N - 1) return false;  // the status array itself
+            ok = false;
+        }
+    }
+    if (!ok) {
+        int32_t* st = static_cast<int32_t*>(const_cast<void*>(status.data));
+        for (size_t i = 0; i < count; ++i) st[i] = VORN_INVALID_INPUT;
+    }
+    return ok;
+}
+
+// The array arguments of the batches.
+Span composition_span(const double* z) { return {z, 3, sizeof(double), false}; }
+Span scalar_span(const double* v, bool written = false) { return {v, 1, sizeof(double), written}; }
+Span record_span(const double* rec) { return {rec, VORN_RECORD_FIELDS, sizeof(double), true}; }
+Span status_span(const int32_t* st) { return {st, 1, sizeof(int32_t), true}; }
+
+// Threads a batch runs on: as many as asked for (0: one per core), at most one
+// per point and one per core.
+size_t batch_workers(size_t count, int32_t threads) {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t asked = threads > 0 ? static_cast<size_t>(threads) : cores;
+    return std::min({asked, cores, count});
+}
+
 template <class Point>
 void run_batch(size_t count, int32_t threads, Point point) {
     if (count == 0) return;
-    size_t workers = threads > 0 ? static_cast<size_t>(threads)
-                                 : std::max(1u, std::thread::hardware_concurrency());
-    workers = std::min(workers, count);
+    const size_t workers = batch_workers(count, threads);
     std::atomic<size_t> next{0};
     constexpr size_t kChunk = 16;
     auto work = [&]() {
@@ -276,35 +367,35 @@ extern "C" {
 
 VORN_API int32_t VORN_CALL HTVN(const double* z, const double* P, const double* T, double* rec,
                                 int32_t* status) {
-    return run_htvn(g_workspace, z, P, T, rec, status);
+    return run_htvn(&g_workspace, z, P, T, rec, status);
 }
 
 VORN_API int32_t VORN_CALL THVN(const double* z, const double* P, const double* h, double* rec,
                                 int32_t* status) {
-    return run_thvn(g_workspace, z, P, h, rec, status);
+    return run_thvn(&g_workspace, z, P, h, rec, status);
 }
 
 VORN_API int32_t VORN_CALL TSVN(const double* z, const double* P, const double* s, double* rec,
                                 int32_t* status) {
-    return run_tsvn(g_workspace, z, P, s, rec, status);
+    return run_tsvn(&g_workspace, z, P, s, rec, status);
 }
 
 VORN_API int32_t VORN_CALL TLVN(const double* x, const double* P, double* L, double* rec,
                                 int32_t* status) {
-    return run_tlvn(g_workspace, x, P, L, rec, status);
+    return run_tlvn(&g_workspace, x, P, L, rec, status);
 }
 
 VORN_API int32_t VORN_CALL PLVN(const double* x, const double* T, double* L, double* rec,
                                 int32_t* status) {
-    return run_plvn(g_workspace, x, T, L, rec, status);
+    return run_plvn(&g_workspace, x, T, L, rec, status);
 }
 
 VORN_API int32_t VORN_CALL BUBBLE(const double* x, const double* P, double* rec) {
-    return run_bubble(g_workspace, x, P, rec, nullptr);
+    return run_bubble(&g_workspace, x, P, rec, nullptr);
 }
 
 VORN_API int32_t VORN_CALL DEW(const double* y, const double* P, double* rec) {
-    return run_dew(g_workspace, y, P, rec, nullptr);
+    return run_dew(&g_workspace, y, P, rec, nullptr);
 }
 
 // ---------------------------------------------------------------- workspaces
@@ -313,12 +404,20 @@ VORN_API size_t vorn_workspace_size(void) { return sizeof(vorn_workspace); }
 
 VORN_API vorn_workspace* vorn_workspace_init(void* memory) {
     if (memory == nullptr || reinterpret_cast<uintptr_t>(memory) % 16 != 0) return nullptr;
-    return new (memory) vorn_workspace();
+    return new (memory) vorn_workspace();  // origin 0: the caller's memory
 }
 
-VORN_API vorn_workspace* vorn_workspace_create(void) { return new (std::nothrow) vorn_workspace(); }
+VORN_API vorn_workspace* vorn_workspace_create(void) {
+    vorn_workspace* ws = new (std::nothrow) vorn_workspace();
+    if (ws) ws->origin = vorn_workspace::kCreated;
+    return ws;
+}
 
-VORN_API void vorn_workspace_destroy(vorn_workspace* ws) { delete ws; }
+// Frees what vorn_workspace_create allocated; a workspace on the caller's
+// memory (vorn_workspace_init) is the caller's to free: nothing to do.
+VORN_API void vorn_workspace_destroy(vorn_workspace* ws) {
+    if (ws && ws->origin == vorn_workspace::kCreated) delete ws;
+}
 
 VORN_API void vorn_workspace_reset(vorn_workspace* ws) {
     if (ws) ws->ws = Workspace();
@@ -326,105 +425,121 @@ VORN_API void vorn_workspace_reset(vorn_workspace* ws) {
 
 VORN_API int32_t vorn_htvn(vorn_workspace* ws, const double* z, const double* P, const double* T,
                            double* rec, int32_t* status) {
-    return run_htvn(ws->ws, z, P, T, rec, status);
+    return run_htvn(inner(ws), z, P, T, rec, status);
 }
 
 VORN_API int32_t vorn_thvn(vorn_workspace* ws, const double* z, const double* P, const double* h,
                            double* rec, int32_t* status) {
-    return run_thvn(ws->ws, z, P, h, rec, status);
+    return run_thvn(inner(ws), z, P, h, rec, status);
 }
 
 VORN_API int32_t vorn_tsvn(vorn_workspace* ws, const double* z, const double* P, const double* s,
                            double* rec, int32_t* status) {
-    return run_tsvn(ws->ws, z, P, s, rec, status);
+    return run_tsvn(inner(ws), z, P, s, rec, status);
 }
 
 VORN_API int32_t vorn_tlvn(vorn_workspace* ws, const double* x, const double* P, double* L,
                            double* rec, int32_t* status) {
-    return run_tlvn(ws->ws, x, P, L, rec, status);
+    return run_tlvn(inner(ws), x, P, L, rec, status);
 }
 
 VORN_API int32_t vorn_plvn(vorn_workspace* ws, const double* x, const double* T, double* L,
                            double* rec, int32_t* status) {
-    return run_plvn(ws->ws, x, T, L, rec, status);
+    return run_plvn(inner(ws), x, T, L, rec, status);
 }
 
 VORN_API int32_t vorn_bubble(vorn_workspace* ws, const double* x, const double* P, double* rec,
                              int32_t* status) {
-    return run_bubble(ws->ws, x, P, rec, status);
+    if (!status) return VORN_INVALID_INPUT;
+    return run_bubble(inner(ws), x, P, rec, status);
 }
 
 VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, double* rec,
                           int32_t* status) {
-    return run_dew(ws->ws, y, P, rec, status);
+    if (!status) return VORN_INVALID_INPUT;
+    return run_dew(inner(ws), y, P, rec, status);
 }
 
 // ---------------------------------------------------------------- batches
 
 VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (count && (!z || !P || !T || !rec || !status)) return VORN_INVALID_INPUT;
+    if (!batch_arguments(count, {composition_span(z), scalar_span(P), scalar_span(T),
+                                 record_span(rec), status_span(status)}))
+        return VORN_INVALID_INPUT;
     run_batch(count, threads, [&](Workspace& ws, size_t i) {
         status[i] = 0;
-        run_htvn(ws, z + 3 * i, P + i, T + i, rec + VORN_RECORD_FIELDS * i, status + i);
+        run_htvn(&ws, z + 3 * i, P + i, T + i, rec + VORN_RECORD_FIELDS * i, status + i);
     });
     return 0;
 }
 
 VORN_API int32_t vorn_thvn_batch(size_t count, const double* z, const double* P, const double* h,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (count && (!z || !P || !h || !rec || !status)) return VORN_INVALID_INPUT;
+    if (!batch_arguments(count, {composition_span(z), scalar_span(P), scalar_span(h),
+                                 record_span(rec), status_span(status)}))
+        return VORN_INVALID_INPUT;
     run_batch(count, threads, [&](Workspace& ws, size_t i) {
         status[i] = 0;
-        run_thvn(ws, z + 3 * i, P + i, h + i, rec + VORN_RECORD_FIELDS * i, status + i);
+        run_thvn(&ws, z + 3 * i, P + i, h + i, rec + VORN_RECORD_FIELDS * i, status + i);
     });
     return 0;
 }
 
 VORN_API int32_t vorn_tsvn_batch(size_t count, const double* z, const double* P, const double* s,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (count && (!z || !P || !s || !rec || !status)) return VORN_INVALID_INPUT;
+    if (!batch_arguments(count, {composition_span(z), scalar_span(P), scalar_span(s),
+                                 record_span(rec), status_span(status)}))
+        return VORN_INVALID_INPUT;
     run_batch(count, threads, [&](Workspace& ws, size_t i) {
         status[i] = 0;
-        run_tsvn(ws, z + 3 * i, P + i, s + i, rec + VORN_RECORD_FIELDS * i, status + i);
+        run_tsvn(&ws, z + 3 * i, P + i, s + i, rec + VORN_RECORD_FIELDS * i, status + i);
     });
     return 0;
 }
 
 VORN_API int32_t vorn_tlvn_batch(size_t count, const double* x, const double* P, double* L,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (count && (!x || !P || !L || !rec || !status)) return VORN_INVALID_INPUT;
+    if (!batch_arguments(count, {composition_span(x), scalar_span(P), scalar_span(L, true),
+                                 record_span(rec), status_span(status)}))
+        return VORN_INVALID_INPUT;
     run_batch(count, threads, [&](Workspace& ws, size_t i) {
         status[i] = 0;
-        run_tlvn(ws, x + 3 * i, P + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
+        run_tlvn(&ws, x + 3 * i, P + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
     });
     return 0;
 }
 
 VORN_API int32_t vorn_plvn_batch(size_t count, const double* x, const double* T, double* L,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (count && (!x || !T || !L || !rec || !status)) return VORN_INVALID_INPUT;
+    if (!batch_arguments(count, {composition_span(x), scalar_span(T), scalar_span(L, true),
+                                 record_span(rec), status_span(status)}))
+        return VORN_INVALID_INPUT;
     run_batch(count, threads, [&](Workspace& ws, size_t i) {
         status[i] = 0;
-        run_plvn(ws, x + 3 * i, T + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
+        run_plvn(&ws, x + 3 * i, T + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
     });
     return 0;
 }
 
 VORN_API int32_t vorn_bubble_batch(size_t count, const double* x, const double* P, double* rec,
                                    int32_t* status, int32_t threads) {
-    if (count && (!x || !P || !rec || !status)) return VORN_INVALID_INPUT;
+    if (!batch_arguments(count, {composition_span(x), scalar_span(P), record_span(rec),
+                                 status_span(status)}))
+        return VORN_INVALID_INPUT;
     run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        run_bubble(ws, x + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
+        run_bubble(&ws, x + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
     });
     return 0;
 }
 
 VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, double* rec,
                                 int32_t* status, int32_t threads) {
-    if (count && (!y || !P || !rec || !status)) return VORN_INVALID_INPUT;
+    if (!batch_arguments(count, {composition_span(y), scalar_span(P), record_span(rec),
+                                 status_span(status)}))
+        return VORN_INVALID_INPUT;
     run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        run_dew(ws, y + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
+        run_dew(&ws, y + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
     });
     return 0;
 }

@@ -3,8 +3,15 @@
 // workspace's evaluation counters (the benchmarks).
 #pragma once
 
+#include <cstdint>
+
 #include "solvers/workspace.h"
 
 struct vorn_workspace {
+    // origin tells vorn_workspace_destroy whether it may free the handle:
+    // kCreated for vorn_workspace_create, 0 for caller-owned memory set up by
+    // vorn_workspace_init. vorn_workspace_reset leaves it as it is.
+    static constexpr uint32_t kCreated = 0x43524541u;
     vorn::Workspace ws;
+    uint32_t origin = 0;
 };

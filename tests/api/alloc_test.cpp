@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "vorn32.h"
 
@@ -89,6 +91,29 @@ TEST(Allocation, TheExportedRoutinesAllocateNothing) {
     }
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
+}
+
+TEST(Allocation, BatchesAllocateNothingPerPoint) {
+    // the batch routines allocate their threads and the list of them, once
+    // per call: as many allocations for 640 points as for 10, none on one thread
+    if (!VORN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    const double air[3] = {0.7812, 0.0093, 0.2095};
+    auto allocations = [&](size_t n, int32_t threads) {
+        std::vector<double> z(3 * n), P(n, 101325.0), T(n, 80.0), rec(VORN_RECORD_FIELDS * n);
+        std::vector<int32_t> status(n);
+        for (size_t i = 0; i < n; ++i) std::copy(air, air + 3, &z[3 * i]);
+        g_allocations = 0;
+        g_counting = true;
+        vorn_htvn_batch(n, z.data(), P.data(), T.data(), rec.data(), status.data(), threads);
+        g_counting = false;
+        return g_allocations.load();
+    };
+    EXPECT_EQ(allocations(10, 1), 0);
+    EXPECT_EQ(allocations(640, 1), 0);
+    allocations(10, 2);  // the process's first thread sets up what every later one shares
+    const long few = allocations(10, 2), many = allocations(640, 2);
+    EXPECT_EQ(many, few);
+    EXPECT_LE(few, 4);  // the list of threads, and one thread's start-up
 }
 
 }  // namespace
