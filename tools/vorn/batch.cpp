@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -143,9 +144,18 @@ private:
     // if need be), so rows from a pipe are computed without waiting for a
     // whole block.
     bool fill() {
-        if (!buf_ || buf_->sgetc() == std::char_traits<char>::eof()) return false;
-        const std::streamsize ready = std::max<std::streamsize>(buf_->in_avail(), 1);
-        const std::streamsize n = buf_->sgetn(block_, std::min<std::streamsize>(ready, sizeof block_));
+        if (!buf_) return false;
+        std::streamsize n = 0;
+        errno = 0;
+        try {
+            if (buf_->sgetc() == std::char_traits<char>::eof()) return false;
+            const std::streamsize ready = std::max<std::streamsize>(buf_->in_avail(), 1);
+            n = buf_->sgetn(block_, std::min<std::streamsize>(ready, sizeof block_));
+        } catch (const std::exception&) {  // a file stream reports a failed read so
+            const int e = errno;
+            const std::string where = line_no_ ? " after line " + std::to_string(line_no_) : "";
+            throw UsageError("cannot read " + std::string(name_) + where + reason(e));
+        }
         pos_ = 0;
         end_ = n > 0 ? static_cast<size_t>(n) : 0;
         return end_ > 0;

@@ -260,6 +260,22 @@ TEST(Input, ByteOrderMarkCommentsAndDuplicatedColumns) {
     }
 }
 
+TEST(Input, UnreadableInputIsAnInputErrorWithTheReason) {
+    Scratch s;
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {{s.dir, "Is a directory"}, {s.dir + "/missing.csv", "No such file or directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome r = vorn({"batch", "state", "--z", "air", "-i", c.path});
+        EXPECT_EQ(r.code, kExitUsage) << r.err;
+        EXPECT_NE(r.err.find("cannot read " + c.path), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err), 1);
+    }
+}
+
 TEST(Input, OffendingCellsAreCutAndEscaped) {
     const std::string escape = "\x1b[2J\x1b]0;owned\x07";
     const std::string huge(100000, 'x');
