@@ -56,6 +56,13 @@ class PlainPythonValues(unittest.TestCase):
                 with self.subTest(description, value=value):
                     self.assertRaises(vorn32.InputTypeError, call)
 
+    def test_bytes_are_not_sequences_of_numbers(self):
+        for value in (b"1e5", bytearray(b"1e5")):
+            for description, call in batch_calls(value):
+                with self.subTest(description, value=value):
+                    self.assertRaises(vorn32.InputTypeError, call)
+            self.assertRaises(vorn32.InputTypeError, vorn32.state, value, P, T)
+
     def test_a_string_for_a_batch_is_named_whole(self):
         with self.assertRaises(TypeError) as caught:
             vorn32.state_batch("air", "1e5", 80)

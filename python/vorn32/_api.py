@@ -198,7 +198,7 @@ def _composition_shape(value):
             raise ValueError("a composition is three mole fractions (N2, Ar, O2), got an array of "
                              "shape %s" % (value.shape,))
         return tuple(float(v) for v in value.tolist())
-    if isinstance(value, bytes):
+    if isinstance(value, (bytes, bytearray)):
         raise InputTypeError("a composition is a name or three mole fractions, got %s" % _shown(value))
     try:
         items = list(value)
@@ -521,7 +521,7 @@ def _batch_scalars(np, value, name):
             return value, value.shape[0]
         raise ValueError("%s must be a number or a one-dimensional array, got shape %s"
                          % (name, value.shape))
-    if isinstance(value, (str, bytes)):
+    if isinstance(value, (str, bytes, bytearray)):
         raise InputTypeError("%s must be a number or a sequence of numbers, got the string %s"
                              % (name, _shown(value)))
     if _is_real(value):
