@@ -98,19 +98,19 @@ void BM_FLASH(benchmark::State& state) {
     // K-values, on memory zeroed as at load
     Setup s;
     FlashMemory mem;
-    double K[3], x[3], y[3], L = 0, V = 0, rhoL = 0, rhoV = 0;
-    MIXCOF mixL, mixV;
+    double K[3];
+    PhaseState liq, vap;
     int status = 0;
     long passes = 0;
     for (auto _ : state) {
         mem = FlashMemory{};
         for (int i = 0; i < 3; ++i) K[i] = PSATR(s.aux, 80.0, 101.325, i);
-        FLASH(s.eos, mem, kR, 80.0, 101.325, kAir, K, 3, L, x, rhoL, mixL, V, y, rhoV, mixV, status);
+        FLASH(s.eos, mem, 80.0, 101.325, kAir, K, liq, vap, status);
         passes += mem.passes;
-        benchmark::DoNotOptimize(L);
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(liq);
+        benchmark::DoNotOptimize(vap);
     }
+    const double L = liq.frac;
     if (status != 0 || !(L > 0.0 && L < 1.0)) state.SkipWithError("not a two-phase split");
     state.counters["flash_passes"] =
         benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kAvgIterations);

@@ -35,9 +35,18 @@ inline double rachford_rice(const double* z, const double* K, int n, double u) {
 
 }  // namespace
 
-int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, const double* z,
-          double* K, int n, double& L, double* x, double& rhoL, MIXCOF& mixL, double& V,
-          double* y, double& rhoV, MIXCOF& mixV, int& status) {
+int FLASH(const EOSWRK& eos, FlashMemory& mem, double T, double P, const double* z, double* K,
+          PhaseState& liq, PhaseState& vap, int& status) {
+    const double R = kGasConstant;
+    const int n = kComponents;
+    double& L = liq.frac;
+    double* x = liq.val.x;
+    double& rhoL = liq.val.rho;
+    MIXCOF& mixL = liq.mix;
+    double& V = vap.frac;
+    double* y = vap.val.x;
+    double& rhoV = vap.val.rho;
+    MIXCOF& mixV = vap.mix;
     RootSearch& search = mem.search;
 
     L = 0.0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "eos/eos.h"
+#include "equilibrium/phase.h"
 #include "solvers/rfind.h"
 
 namespace vorn {
@@ -18,10 +19,11 @@ struct FlashMemory {
     long tpstat_calls = 0;
 };
 
-// T K, P kPa, z feed, K in/out. Returns 0 when settled, 1 on failure (status
-// holds 56, 57 or 58). V is written only on success.
-int FLASH(const EOSWRK& eos, FlashMemory& mem, double R, double T, double P, const double* z,
-          double* K, int n, double& L, double* x, double& rhoL, MIXCOF& mixL, double& V,
-          double* y, double& rhoV, MIXCOF& mixV, int& status);
+// T K, P kPa, z feed, K in/out (eos set up at T). Writes of each phase its
+// fraction, composition, density and MIXCOF set (liq.frac the liquid fraction
+// L, vap.frac the vapour fraction V). Returns 0 when settled, 1 on failure
+// (status holds 56, 57 or 58). V is written only on success.
+int FLASH(const EOSWRK& eos, FlashMemory& mem, double T, double P, const double* z, double* K,
+          PhaseState& liq, PhaseState& vap, int& status);
 
 }  // namespace vorn

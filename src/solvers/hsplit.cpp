@@ -20,9 +20,18 @@ constexpr double kTol = 1.0e-6;
 
 }  // namespace
 
-void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, double h_t, double P,
-            double T, const double* hig, double& V_a, double h_a, double& V_b, double h_b,
-            PhaseState& vap, PhaseState& liq, double* KE, double* KM) {
+void HSPLIT(const EOSWRK& eos, const AUXWRK& aux, const double* z, double h_t, double P, double T,
+            SplitBracket& bracket, TpState& st, double* KE, double* KM) {
+    const double R = kGasConstant;
+    const int n = kComponents;
+    const double* hig = aux.HIG;
+    double* K = st.K;
+    PhaseState& vap = st.vap;
+    PhaseState& liq = st.liq;
+    double& V_a = bracket.V_a;
+    double& V_b = bracket.V_b;
+    const double h_a = bracket.h_a;
+    const double h_b = bracket.h_b;
     double& V = vap.frac;
     double& L = liq.frac;
     double* x = liq.val.x;

@@ -34,10 +34,19 @@ inline double vapour_pressure(const AUXWRK& aux, double T, int k) { return PSATR
 
 }  // namespace
 
-int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, double R, int n,
-         const int* codes, const double* x, double* K, double& P, double T, double& L,
-         double& rhoL, double* xL, MIXCOF& mixL, double& V, double& rhoV, double* xV,
-         MIXCOF& mixV, int& status) {
+int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, const double* x,
+         double* K, double& P, double T, PhaseState& liq, PhaseState& vap, int& status) {
+    const int* codes = kCodes;
+    double& L = liq.frac;
+    const double R = kGasConstant;
+    const int n = kComponents;
+    double* xL = liq.val.x;
+    double& rhoL = liq.val.rho;
+    MIXCOF& mixL = liq.mix;
+    double& V = vap.frac;
+    double* xV = vap.val.x;
+    double& rhoV = vap.val.rho;
+    MIXCOF& mixV = vap.mix;
     double* psat = mem.psat;
     double sum = 0.0;
     for (int k = 0; k < n; ++k) {
@@ -65,8 +74,7 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, do
         }
         EOSSET(eos, codes, n, T);
         for (int k = 0; k < n; ++k) K[k] = PSATR(aux, T, P, k);
-        if (FLASH(eos, flash, R, T, P, x, K, n, L, xL, rhoL, mixL, V, xV, rhoV, mixV, status) ==
-            1) {
+        if (FLASH(eos, flash, T, P, x, K, liq, vap, status) == 1) {
             status = status::kPsatFailed;
             return 1;
         }
@@ -102,10 +110,18 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, do
     return 0;
 }
 
-int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
-         const int* /*codes*/, const double* x, double& P, double T, double L, double* xL,
-         double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV, MIXCOF& mixV,
-         int& status) {
+int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x, double& P,
+         double T, PhaseState& liq, PhaseState& vap, int& status) {
+    const double L = liq.frac;
+    const double R = kGasConstant;
+    const int n = kComponents;
+    double* xL = liq.val.x;
+    double& rhoL = liq.val.rho;
+    MIXCOF& mixL = liq.mix;
+    double& V = vap.frac;
+    double* xV = vap.val.x;
+    double& rhoV = vap.val.rho;
+    MIXCOF& mixV = vap.mix;
     double* K = mem.K;
     double* K_prev = mem.K_prev;
     double* KE = mem.KE;
@@ -199,7 +215,6 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, double R, int n,
 
 bool PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, int& status) {
     PlvnMemory& mem = ws.plvn;
-    const double R = kGasConstant;
     PhaseState& liq = mem.liq;
     PhaseState& vap = mem.vap;
 
@@ -207,20 +222,16 @@ bool PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, i
     EOSSET(ws.eos, kCodes, kComponents, T);
 
     const bool dew = L_io == 0.0;
-    double L = L_io;
+    // The dew search starts from the caller's L and moves it (the flash's
+    // liquid fraction); the bubble search only reads it.
+    liq.frac = L_io;
     if (dew) {
-        double& Lw = mem.L;  // the flash's liquid fraction during the search
-        Lw = L_io;
-        if (PDEW(ws.eos, ws.aux, ws.flash, mem, R, kComponents, kCodes, x, mem.K, mem.P, T, Lw,
-                 liq.val.rho, liq.val.x, liq.mix, mem.V, vap.val.rho, vap.val.x, vap.mix,
-                 status) == 1)
+        if (PDEW(ws.eos, ws.aux, ws.flash, mem, x, mem.K, mem.P, T, liq, vap, status) == 1)
             return false;
-        L = Lw;
     } else {
-        if (PBUB(ws.eos, ws.aux, mem, R, kComponents, kCodes, x, mem.P, T, L_io, liq.val.x,
-                 liq.val.rho, liq.mix, mem.V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
-            return false;
+        if (PBUB(ws.eos, ws.aux, mem, x, mem.P, T, liq, vap, status) == 1) return false;
     }
+    const double L = liq.frac;
 
     // The final density evaluations must have found their roots.
     if (vap.val.rho == 0.0) {
@@ -237,9 +248,7 @@ bool PLVN(Workspace& ws, const double* x, double T, double& L_io, double* rec, i
         return false;
     }
 
-    liq.frac = L;
-    vap.frac = mem.V;
-    saturated_record(ws.eos, ws.aux, mem.P, T, liq, vap, L, mem.V, rec);
+    saturated_record(ws.eos, ws.aux, mem.P, T, liq, vap, L, vap.frac, rec);
     L_io = L;
     return true;
 }

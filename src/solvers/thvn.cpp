@@ -78,7 +78,7 @@ bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
             return false;
         }
 
-        if (TPSTAT(ws.eos, ws.aux, ws.flash, R, kComponents, kCodes, z, P, T, st, status) == 1)
+        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, status) == 1)
             return false;  // status from the flash, record untouched
         evaluated = true;
 
@@ -101,9 +101,10 @@ bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
             m.h_b = m.h_last;
             V_b = st.vap.frac;
         }
-        if (V_a != V_b)
-            HSPLIT(ws.eos, R, kComponents, z, st.K, h_t, P, T, ws.aux.HIG, V_a, m.h_a, V_b, m.h_b,
-                   st.vap, st.liq, m.KE, m.KM);
+        if (V_a != V_b) {
+            SplitBracket bracket = {V_a, m.h_a, V_b, m.h_b};
+            HSPLIT(ws.eos, ws.aux, z, h_t, P, T, bracket, st, m.KE, m.KM);
+        }
     }
 
     finish_temperature_search(ws.eos, ws.aux, P, T, st, true, rec);

@@ -27,13 +27,16 @@ struct TsvnMemory {
 // h_b), then, with more than one component in the feed, successive
 // substitution of K at fixed vapour fraction and bisection on the vapour
 // fraction (at most 60 iterations). Writes the fractions, compositions,
-// densities, MIXCOF and MIXDER sets and enthalpies of both phases, and K;
-// V_a and V_b are moved by the bisection. KE holds the equation-of-state
-// K-values (kept between calls for components absent from the feed), KM the
-// model K-values. eos and hig must be set at T.
-void HSPLIT(const EOSWRK& eos, double R, int n, const double* z, double* K, double h_t, double P,
-            double T, const double* hig, double& V_a, double h_a, double& V_b, double h_b,
-            PhaseState& vap, PhaseState& liq, double* KE, double* KM);
+// densities, MIXCOF and MIXDER sets and enthalpies of both phases in st, and
+// st.K; bracket.V_a and bracket.V_b are moved by the bisection. KE holds the
+// equation-of-state K-values (kept between calls for components absent from
+// the feed), KM the model K-values. eos set up and aux.HIG evaluated at T.
+struct SplitBracket {
+    double V_a, h_a;  // vapour fraction and mixture enthalpy at the lower end
+    double V_b, h_b;  // and at the upper end
+};
+void HSPLIT(const EOSWRK& eos, const AUXWRK& aux, const double* z, double h_t, double P, double T,
+            SplitBracket& bracket, TpState& st, double* KE, double* KM);
 
 // The last steps of both temperature searches at the temperature T found
 // (eos and aux set at T by the last TPSTAT): for each present phase the

@@ -14,9 +14,6 @@ namespace vorn {
 
 namespace {
 
-constexpr int kModeDew = 1;
-constexpr int kModeBubble = 2;
-
 // Tolerance sets, switched at 2500 kPa (the tight set applies at 2500 kPa).
 constexpr double kTightSetLimit = 2500.0;  // kPa
 // Bands and the tight bracket tolerance are held in single precision.
@@ -45,12 +42,11 @@ constexpr double kRefineStep = 1.0;       // K
 
 bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec, int& status) {
     TlvnMemory& mem = ws.tlvn;
-    const double R = kGasConstant;
     const double P = P_pa / 1000.0;  // kPa, own copy
 
     const bool tight = P <= kTightSetLimit;
-    const int mode = (L_io == 0.0) ? kModeDew : kModeBubble;
-    const bool dew = mode == kModeDew;
+    const SatPoint point = (L_io == 0.0) ? SatPoint::dew : SatPoint::bubble;
+    const bool dew = point == SatPoint::dew;
     // Target band of the flash's vapour fraction, both ends exclusive.
     const double band_lo = dew ? (tight ? kDewBandTight : kDewBandWide) : 0.0;
     const double band_hi = dew ? 1.0 : (tight ? kBubbleBandTight : kBubbleBandWide);
@@ -59,7 +55,7 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
     double T_lo = kTLow;
     double T_hi = kTHigh;
     double step = kRefineStep;
-    int origin = 1;
+    RefineStart start = RefineStart::band_reached;
     double T = dew ? kTLow : kTHigh;
 
     AUXSET(ws.aux, kCodes, kComponents);
@@ -99,18 +95,17 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
     PhaseState& liq = mem.liq;
     PhaseState& vap = mem.vap;
     double& L = liq.frac;
-    double& V = mem.V;
+    double& V = vap.frac;
     bool reached = false;
     bool bisecting = false;
     for (int k = 1; k <= kBracketPasses; ++k) {
         EOSSET(ws.eos, kCodes, kComponents, T);
         for (int i = 0; i < kComponents; ++i) K[i] = PSATR(ws.aux, T, P, i);
-        if (FLASH(ws.eos, ws.flash, R, T, P, x, K, kComponents, L, liq.val.x, liq.val.rho, liq.mix,
-                  V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
+        if (FLASH(ws.eos, ws.flash, T, P, x, K, liq, vap, status) == 1)
             return false;  // status as the flash left it
 
         if (band_lo < V && V < band_hi) {
-            origin = 1;
+            start = RefineStart::band_reached;
             if (T_hi - T_lo > kWideBracket) {
                 step = kRefineStep;
             } else {
@@ -147,7 +142,7 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
             T = (T_hi + T_lo) / 2.0;
             if (T_hi - T_lo <= bracket_tol) {
                 for (int i = 0; i < kComponents; ++i) K[i] = mem.Ksave[i];
-                origin = 2;
+                start = RefineStart::bracket_closed;
                 step = (T_hi - T_lo) / 2.0;
                 reached = true;
                 break;
@@ -160,8 +155,7 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
     }
 
     // Stage 3: refinement.
-    if (TSATRF(ws.eos, mem, R, kComponents, kCodes, x, K, P, T, mode, origin, step, L, liq.val.x,
-               liq.val.rho, liq.mix, V, vap.val.x, vap.val.rho, vap.mix, status) == 1)
+    if (TSATRF(ws.eos, mem, x, K, P, T, point, start, step, liq, vap, status) == 1)
         return false;
 
     // Two identical phases are not a saturation point.

@@ -8,8 +8,7 @@ namespace vorn {
 
 struct TlvnMemory {
     double K[3] = {}, Ksave[3] = {};
-    PhaseState liq, vap;  // liq.frac is the working liquid fraction L
-    double V = 0;
+    PhaseState liq, vap;  // liq.frac, vap.frac: the working fractions L and V
     int side = 0;
     // TSATRF's own storage
     double K_prev[3] = {}, KM[3] = {}, KE[3] = {}, S = 0;
@@ -21,17 +20,22 @@ struct Workspace;
 // failed (rec and L untouched, the reason in status).
 bool TLVN(Workspace& ws, const double* x, double P, double& L, double* rec, int& status);
 
+// Which saturation point is searched.
+enum class SatPoint { dew = 1, bubble = 2 };
+// How the bracketing stage ended: its vapour fraction reached the band next to
+// the saturation limit, or its bracket closed.
+enum class RefineStart { band_reached = 1, bracket_closed = 2 };
+
 // Refinement of a saturation temperature: successive substitution on the
 // K-values with a false-position correction of T on the bubble or dew
-// condition. P in kPa; mode 1 dew, 2 bubble; origin 1 when the bracketing
-// reached its band of vapour fractions, 2 when its bracket closed; step in K.
-// Uses mem.K_prev, mem.KM, mem.KE, mem.S. Returns 0 when solved (L 0 or 1,
-// the incipient composition not normalised), 1 when failed (status 56, 57 or
-// 65).
-int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, const double* x,
-           double* K, double P, double& T, int mode, int origin, double step, double& L,
-           double* xL, double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV,
-           MIXCOF& mixV, int& status);
+// condition. P in kPa; step in K; x the feed; liq and vap: in, the fractions
+// the bracketing left (vap.frac read); out, both phases' fractions,
+// compositions, densities and MIXCOF sets. Uses mem.K_prev, mem.KM, mem.KE,
+// mem.S. Returns 0 when solved (L 0 or 1, the incipient composition not
+// normalised), 1 when failed (status 56, 57 or 65).
+int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, double& T,
+           SatPoint point, RefineStart start, double step, PhaseState& liq, PhaseState& vap,
+           int& status);
 
 // Liquid-fraction estimate of the dew-point refinement: the material balance
 // x_k = L xL_k + (1 - L) K_k xL_k solved for L per component, averaged over

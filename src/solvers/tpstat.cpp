@@ -6,8 +6,10 @@
 
 namespace vorn {
 
-int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, double R, int n, const int* codes,
-           const double* z, double P, double T, TpState& st, int& status) {
+int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double P, double T,
+           TpState& st, int& status) {
+    const int n = kComponents;
+    const int* codes = kCodes;
     ++flash.tpstat_calls;
     AUXSET(aux, codes, n);
     EOSSET(eos, codes, n, T);
@@ -17,9 +19,7 @@ int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, double R, int n, const 
 
     PhaseState& liq = st.liq;
     PhaseState& vap = st.vap;
-    if (FLASH(eos, flash, R, T, P, z, st.K, n, liq.frac, liq.val.x, liq.val.rho, liq.mix,
-              vap.frac, vap.val.x, vap.val.rho, vap.mix, status) == 1)
-        return 1;
+    if (FLASH(eos, flash, T, P, z, st.K, liq, vap, status) == 1) return 1;
 
     IDGAS(aux, n, T);
     const double aV = vap.frac;

@@ -15,11 +15,11 @@ struct TpState {
     PhaseState liq, vap;
 };
 
-// R, n, codes, z, P (kPa), T (K). Returns 0 when the state was computed, 1 when
-// the flash failed (status holds its code). Leaves eos, aux (HIG, SIG, CPIG)
-// set at T.
-int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, double R, int n, const int* codes,
-           const double* z, double P, double T, TpState& st, int& status);
+// z feed, P (kPa), T (K). Returns 0 when the state was computed, 1 when the
+// flash failed (status holds its code). Leaves eos, aux (HIG, SIG, CPIG) set
+// at T.
+int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double P, double T,
+           TpState& st, int& status);
 
 // The record of the state st holds at T (K) and P (kPa), the all-phases flag
 // 0: the compressibility factor of each present phase (an absent phase's is

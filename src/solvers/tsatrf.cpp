@@ -14,11 +14,9 @@ namespace vorn {
 
 namespace {
 
-constexpr int kModeDew = 1;
-
 constexpr int kPasses = 200;
 constexpr int kFalsePositionPasses = 100;
-constexpr int kFirstFinishPass = 10;      // with origin 1, finish only after this pass
+constexpr int kFirstFinishPass = 10;      // when the band was reached, finish only after this pass
 constexpr double kWindow = 20.0;          // K, half width of the late bisection window
 constexpr double kTAbsentHigh = 500.0;    // K, the positive-side point counts as absent here
 constexpr double kWidthTol = 0.0005;      // K
@@ -42,11 +40,21 @@ double dew_liquid_fraction(const double* x, const double* K, const double* xL, i
     return count > 0 ? sum / count : previous;
 }
 
-int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, const double* x,
-           double* K, double P, double& T, int mode, int origin, double step, double& L,
-           double* xL, double& rhoL, MIXCOF& mixL, double& V, double* xV, double& rhoV,
-           MIXCOF& mixV, int& status) {
-    const bool dew = mode == kModeDew;
+int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, double& T,
+           SatPoint point, RefineStart start, double step, PhaseState& liq, PhaseState& vap,
+           int& status) {
+    const double R = kGasConstant;
+    const int n = kComponents;
+    const int* codes = kCodes;
+    double& L = liq.frac;
+    double* xL = liq.val.x;
+    double& rhoL = liq.val.rho;
+    MIXCOF& mixL = liq.mix;
+    double& V = vap.frac;
+    double* xV = vap.val.x;
+    double& rhoV = vap.val.rho;
+    MIXCOF& mixV = vap.mix;
+    const bool dew = point == SatPoint::dew;
     double* K_prev = mem.K_prev;
     double* KM = mem.KM;
     double* KE = mem.KE;
@@ -120,7 +128,7 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, double R, int n, const int* codes, cons
             for (int k = 0; k < n; ++k) f -= xL[k] * K[k];
 
         if (blend || std::fabs(w) <= kWidthTol || std::fabs(f) <= kResidualTol) {
-            if (d < kKChangeTol && (j > kFirstFinishPass || origin == 2)) {
+            if (d < kKChangeTol && (j > kFirstFinishPass || start == RefineStart::bracket_closed)) {
                 // Finish: the incipient phase from the final K-values, not
                 // normalised.
                 if (dew) {

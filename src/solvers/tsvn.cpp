@@ -57,7 +57,7 @@ bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
             return false;
         }
 
-        if (TPSTAT(ws.eos, ws.aux, ws.flash, R, kComponents, kCodes, z, P, T, st, status) == 1)
+        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, status) == 1)
             return false;  // status from the flash, record untouched
         evaluated = true;
 

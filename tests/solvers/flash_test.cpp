@@ -37,8 +37,27 @@ Outcome flash(Bench& s, const double* z, double P, double T, const double* K0 = 
     EOSSET(s.eos, kCodes, kComponents, T);
     Outcome o;
     for (int i = 0; i < 3; ++i) o.K[i] = K0 ? K0[i] : PSATR(s.aux, T, P, i);
-    o.rc = FLASH(s.eos, s.mem, kGasConstant, T, P, z, o.K, kComponents, o.L, o.x, o.rhoL, o.mixL,
-                 o.V, o.y, o.rhoV, o.mixV, o.status);
+    // The phases start as the sentinels, so that what the flash leaves is seen.
+    PhaseState liq, vap;
+    liq.frac = o.L;
+    vap.frac = o.V;
+    liq.val.rho = o.rhoL;
+    vap.val.rho = o.rhoV;
+    for (int i = 0; i < 3; ++i) {
+        liq.val.x[i] = o.x[i];
+        vap.val.x[i] = o.y[i];
+    }
+    o.rc = FLASH(s.eos, s.mem, T, P, z, o.K, liq, vap, o.status);
+    o.L = liq.frac;
+    o.V = vap.frac;
+    o.rhoL = liq.val.rho;
+    o.rhoV = vap.val.rho;
+    o.mixL = liq.mix;
+    o.mixV = vap.mix;
+    for (int i = 0; i < 3; ++i) {
+        o.x[i] = liq.val.x[i];
+        o.y[i] = vap.val.x[i];
+    }
     return o;
 }
 

@@ -162,9 +162,8 @@ TEST(Plvn, ClampedVapourDensityInTheBubbleSearchIsReportedAsNoRoot) {
     PlvnMemory& m = ws->plvn;
     double P = 0.0;
     int status = -1;
-    EXPECT_EQ(PBUB(ws->eos, ws->aux, m, kGasConstant, 3, kCodes, x, P, T, 1.0, m.liq.val.x,
-                   m.liq.val.rho, m.liq.mix, m.V, m.vap.val.x, m.vap.val.rho, m.vap.mix, status),
-              1);
+    m.liq.frac = 1.0;
+    EXPECT_EQ(PBUB(ws->eos, ws->aux, m, x, P, T, m.liq, m.vap, status), 1);
     EXPECT_EQ(status, 57);
     EXPECT_EQ(P, P_ideal);
 }

@@ -95,8 +95,7 @@ TEST(Thvn, SplitAtFixedTemperatureFindsTheFlashState) {
         auto ws = std::make_unique<Workspace>();
         TpState flash;
         int status = 0;
-        ASSERT_EQ(TPSTAT(ws->eos, ws->aux, ws->flash, kGasConstant, kComponents, kCodes, c.z, c.P,
-                         c.T, flash, status),
+        ASSERT_EQ(TPSTAT(ws->eos, ws->aux, ws->flash, c.z, c.P, c.T, flash, status),
                   0);
         const double V_flash = flash.vap.frac;
         ASSERT_GT(V_flash, 0.3);
@@ -105,12 +104,12 @@ TEST(Thvn, SplitAtFixedTemperatureFindsTheFlashState) {
 
         // Bracket-end states that put the lever rule at V = 0.1.
         const double dh = flash.vap.val.h - flash.liq.val.h;
-        double V_a = 0.0, V_b = 1.0;
-        const double h_a = h_t - 0.1 * dh, h_b = h_t + 0.9 * dh;
+        SplitBracket bracket = {0.0, h_t - 0.1 * dh, 1.0, h_t + 0.9 * dh};
+        const double& V_a = bracket.V_a;
+        const double& V_b = bracket.V_b;
         TpState split = flash;
         double KE[3] = {0.0, 0.0, 0.0}, KM[3] = {0.0, 0.0, 0.0};
-        HSPLIT(ws->eos, kGasConstant, kComponents, c.z, split.K, h_t, c.P, c.T, ws->aux.HIG, V_a,
-               h_a, V_b, h_b, split.vap, split.liq, KE, KM);
+        HSPLIT(ws->eos, ws->aux, c.z, h_t, c.P, c.T, bracket, split, KE, KM);
 
         // Sixty iterations leave room for a dozen or so halvings of [0, 1].
         EXPECT_NEAR(split.vap.frac, V_flash, 2e-3);

@@ -36,12 +36,10 @@ double flash_vapour_fraction(const double* z, double P, double T) {
     double K[3];
     for (int i = 0; i < kComponents; ++i) K[i] = PSATR(ws->aux, T, P, i);
     PhaseState liq, vap;
-    double V = -1.0;
+    vap.frac = -1.0;
     int status = 0;
-    EXPECT_EQ(FLASH(ws->eos, ws->flash, kGasConstant, T, P, z, K, kComponents, liq.frac,
-                    liq.val.x, liq.val.rho, liq.mix, V, vap.val.x, vap.val.rho, vap.mix, status),
-              0);
-    return V;
+    EXPECT_EQ(FLASH(ws->eos, ws->flash, T, P, z, K, liq, vap, status), 0);
+    return vap.frac;
 }
 
 TEST(Tlvn, LiquidFractionSelectsThePoint) {
@@ -192,11 +190,14 @@ TEST(Tlvn, RefinementKeepsTheTemperatureBetweenTheBlendLimits) {
         TlvnMemory& m = ws->tlvn;
         double K[3];
         for (int i = 0; i < 3; ++i) K[i] = PSATR(ws->aux, T0, c.P, i);
-        double T = T0, L = 1.0, V = 0.0;
+        double T = T0;
+        const double& L = m.liq.frac;
+        const double& V = m.vap.frac;
+        m.liq.frac = 1.0;
+        m.vap.frac = 0.0;
         int status = -1;
-        ASSERT_EQ(TSATRF(ws->eos, m, kGasConstant, 3, kCodes, kAir, K, c.P, T, 2, 1, 0.01, L,
-                         m.liq.val.x, m.liq.val.rho, m.liq.mix, V, m.vap.val.x, m.vap.val.rho,
-                         m.vap.mix, status),
+        ASSERT_EQ(TSATRF(ws->eos, m, kAir, K, c.P, T, SatPoint::bubble, RefineStart::band_reached,
+                         0.01, m.liq, m.vap, status),
                   0);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(L, 1.0);
@@ -264,11 +265,12 @@ TEST(Tlvn, ClampedVapourDensityIsReportedAsNoRoot) {
 
     TlvnMemory& m = ws->tlvn;
     double K[3] = {1.0, 1.0, 1.0};
-    double T = 80.0, L = 0.0, V = 1.0;
+    double T = 80.0;
+    m.liq.frac = 0.0;
+    m.vap.frac = 1.0;
     int status = -1;
-    EXPECT_EQ(TSATRF(ws->eos, m, kGasConstant, 3, kCodes, kAir, K, -1.0, T, 1, 1, 1.0, L,
-                     m.liq.val.x, m.liq.val.rho, m.liq.mix, V, m.vap.val.x, m.vap.val.rho,
-                     m.vap.mix, status),
+    EXPECT_EQ(TSATRF(ws->eos, m, kAir, K, -1.0, T, SatPoint::dew, RefineStart::band_reached, 1.0,
+                     m.liq, m.vap, status),
               1);
     EXPECT_EQ(status, 57);
 }
