@@ -34,9 +34,9 @@ double kt_nitrogen_critical_volume() {
     return 1000.0 * (kGasConstant * Zc * kTcAux[0] / (kPcAux[0] * 1000.0));
 }
 
-struct Method {
+struct MethodCase {
     const char* name;
-    TransportMethod routine;
+    Method run;
     double (*nitrogen_critical_volume)();
     // The method's block of the record (one-based): liquid and vapour
     // viscosity, then liquid and vapour conductivity.
@@ -44,19 +44,16 @@ struct Method {
 };
 
 // Names the method in a failed test's parameter.
-void PrintTo(const Method& m, std::ostream* os) { *os << m.name; }
+void PrintTo(const MethodCase& m, std::ostream* os) { *os << m.name; }
 
-const Method kMethods[] = {
-    {"trancs", vorn::TRANCS, cs_nitrogen_critical_volume, 21},
-    {"trankt", vorn::TRANKT, kt_nitrogen_critical_volume, 35},
+const MethodCase kMethods[] = {
+    {"trancs", {vorn::TRANCS}, cs_nitrogen_critical_volume, 21},
+    {"trankt", {vorn::TRANKT}, kt_nitrogen_critical_volume, 35},
 };
 
-class TransportMethods : public ::testing::TestWithParam<Method> {
+class TransportMethods : public ::testing::TestWithParam<MethodCase> {
 protected:
-    Out run(double T, const double* xL, const double* xV, double vL, double vV, int flag = 0,
-            double beta = 0.5) const {
-        return transport(GetParam().routine, T, xL, xV, vL, vV, flag, beta);
-    }
+    const Method& run = GetParam().run;
 };
 
 // Guards against a wrong unit factor (cP, micropoise, kg/(m h), kcal/(m h K),
@@ -165,7 +162,7 @@ TEST_P(TransportMethods, ReproducesTheSampleRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMethods, TransportMethods, ::testing::ValuesIn(kMethods),
-                         [](const ::testing::TestParamInfo<Method>& info) {
+                         [](const ::testing::TestParamInfo<MethodCase>& info) {
                              return std::string(info.param.name);
                          });
 

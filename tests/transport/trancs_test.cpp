@@ -11,10 +11,7 @@ namespace {
 
 using namespace vorn_test;
 
-Out cs(double T, const double* xL, const double* xV, double vL, double vV, int flag = 0,
-       double beta = 0.5, Out start = {-1.0, -2.0, -3.0, -4.0}) {
-    return transport(vorn::TRANCS, T, xL, xV, vL, vV, flag, beta, start);
-}
+const Method cs{vorn::TRANCS};
 
 // (What both methods must do alike is checked in methods_test.cpp.)
 

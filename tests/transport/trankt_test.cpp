@@ -12,10 +12,7 @@ namespace {
 
 using namespace vorn_test;
 
-Out kt(double T, const double* xL, const double* xV, double vL, double vV, int flag = 0,
-       double beta = 0.5, Out start = {-1.0, -2.0, -3.0, -4.0}) {
-    return transport(vorn::TRANKT, T, xL, xV, vL, vV, flag, beta, start);
-}
+const Method kt{vorn::TRANKT};
 
 // (What both methods must do alike is checked in methods_test.cpp.)
 

@@ -60,4 +60,14 @@ inline Out transport(TransportMethod method, double T, const double* xL, const d
     return o;
 }
 
+// transport() with the method fixed: `const Method cs{vorn::TRANCS};`
+// then cs(T, xL, xV, vL, vV).
+struct Method {
+    TransportMethod routine;
+    Out operator()(double T, const double* xL, const double* xV, double vL, double vV,
+                   int flag = 0, double beta = 0.5, Out start = {-1.0, -2.0, -3.0, -4.0}) const {
+        return transport(routine, T, xL, xV, vL, vV, flag, beta, start);
+    }
+};
+
 }  // namespace vorn_test
