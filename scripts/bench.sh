@@ -18,6 +18,8 @@
 # otherwise.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/scripts/packages.sh"
+vorn_require_packages bench.sh library bench || exit 1
 build="${1:-build}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 reps="${VORN_BENCH_REPETITIONS:-9}"

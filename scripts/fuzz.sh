@@ -12,6 +12,8 @@
 # the crashing input are left in build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+vorn_require_packages fuzz.sh library fuzz || exit 1
 seconds=${1:-600}
 shift || true
 modes=("$@")

@@ -35,10 +35,14 @@ vorn_package_list() {
       return 2
     fi
   done
-  awk -v want=" $* " '{ sub(/#.*/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
+  awk -v want=" $* " -v file="$vorn_package_file" '
+       { sub(/#.*/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
        $0 == "" { next }
        /^\[.*\]$/ { split(substr($0, 2, length($0) - 2), w, /[ \t]+/); section = w[1]; next }
-       want == "  " || index(want, " " section " ") { print }' "$vorn_package_file"
+       section == "" { printf "packages.sh: %s:%d: \"%s\" is in no section\n", file, NR, $0 > "/dev/stderr"
+                       bad = 1; exit }
+       want == "  " || index(want, " " section " ") { print }
+       END { exit bad ? 2 : 0 }' "$vorn_package_file"
 }
 
 # Those of the given packages that dpkg does not have installed.
@@ -57,14 +61,15 @@ vorn_apt_install() {
   export DEBIAN_FRONTEND=noninteractive
   if printf '%s\n' "$@" | grep -q ':i386$' &&
      ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
+    dpkg --add-architecture i386 || return 1
     vorn_apt_updated=""
   fi
   if [ -z "$vorn_apt_updated" ]; then
-    apt-get update -qq
+    apt-get update -qq || return 1
     vorn_apt_updated=1
   fi
-  apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+  apt-get install -y -qq --no-install-recommends "$@" >/dev/null || {
+    echo "packages.sh: apt-get install $* failed" >&2; return 1; }
 }
 
 # vorn_require_packages WHO SECTION...
@@ -78,7 +83,7 @@ vorn_require_packages() {
     echo "$who: no dpkg here: cannot check for the Debian packages of [$*] (.ci/packages.txt); going on" >&2
     return 0
   fi
-  packages=$(vorn_package_list "$@")
+  packages=$(vorn_package_list "$@") || return 2
   # shellcheck disable=SC2086
   missing=$(vorn_package_missing $packages)
   [ -n "$missing" ] || return 0
@@ -86,7 +91,7 @@ vorn_require_packages() {
   if [ "$(id -u)" = 0 ]; then
     echo "$who: installing the missing Debian packages: $missing"
     # shellcheck disable=SC2086
-    vorn_apt_install $missing
+    vorn_apt_install $missing || return 1
     return 0
   fi
   local root
@@ -108,7 +113,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   case $command in
     sections) vorn_package_sections ;;
     list) vorn_package_list "$@" ;;
-    missing) vorn_package_missing $(vorn_package_list "$@") ;;
+    missing) packages=$(vorn_package_list "$@"); vorn_package_missing $packages ;;
     install)
       packages=$(vorn_package_list "$@")
       missing=$(vorn_package_missing $packages)
