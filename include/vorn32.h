@@ -300,6 +300,53 @@ VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** q
 /* The block of the field at index (VORN_FIELD_BLOCK_*), or -1 when it holds none. */
 VORN_API int32_t vorn_field_block(int32_t index);
 
+/* ------------------------------------------------------------------------
+ * Physical-validity warnings.  A record that a routine returned with success
+ * can still describe a state that is not physical: the legacy routines keep
+ * their statuses and records exactly, and this opt-in check says what is
+ * wrong with a record.  It reads the record alone (no workspace, no
+ * allocation, a few comparisons) and works on the record of any routine.
+ * A block counts as written when its molar density is not 0.0; a field that
+ * is NaN (not computed) raises no warning.
+ * ------------------------------------------------------------------------ */
+enum {
+    /* A written phase has cp <= 0 (field 17 or 18), or the vapour cv <= 0
+     * (field 16) or cp < cv.  Thermodynamically impossible: typically a state
+     * far below the freezing line (air at 55 K and 2 bar: liquid cp -116
+     * J/(mol K)) where the equation of state is extrapolated outside its data.
+     * Do not use the caloric values (h, s, cp) of such a state. */
+    VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY = 1u << 0,
+    /* The liquid block is written and the temperature lies below the lowest
+     * triple point of the components in the liquid (mole fraction > 0):
+     * N2 63.15 K, Ar 83.81 K, O2 54.36 K.  The liquid would be solid; its
+     * values are an extrapolation. */
+    VORN_WARNING_BELOW_TRIPLE_POINT = 1u << 1,
+    /* A mole fraction of a written phase lies outside [-1e-9, 1 + 1e-9], or
+     * the incipient phase (written, phase fraction 0) has mole fractions
+     * whose sum differs from 1 by more than 1e-6 (TLVN dew of pure argon at
+     * 1 atm: x_Ar = 1.00308).  The compositions are not a physical mixture:
+     * a feed that does not sum to 1, or the residual of a saturation search. */
+    VORN_WARNING_COMPOSITION = 1u << 2,
+    /* Both blocks are written and the molar densities (fields 13, 14) agree
+     * within 5 % relative: close to a critical point, where the phase split
+     * and the properties are poorly determined. */
+    VORN_WARNING_NEAR_CRITICAL = 1u << 3,
+    /* Both blocks are written and the vapour's mass density (field 10)
+     * exceeds the liquid's (field 9): not a physical vapour-liquid pair. */
+    VORN_WARNING_INVERTED_PHASES = 1u << 4
+};
+
+/* The VORN_WARNING_* bits that apply to a record of VORN_RECORD_FIELDS
+ * doubles (0 when none does, or rec is NULL). */
+VORN_API uint32_t vorn_record_warnings(const double* rec);
+/* Stable identifier of one warning bit ("impossible_heat_capacity",
+ * "below_triple_point", "composition_out_of_range", "near_critical",
+ * "inverted_phases"), for programs and output files; NULL for anything that
+ * is not exactly one known bit. */
+VORN_API const char* vorn_warning_name(uint32_t bit);
+/* Constant English text for one warning bit ("unknown warning" otherwise). */
+VORN_API const char* vorn_warning_message(uint32_t bit);
+
 /* Temperature window (K, open interval) in which the equation of state is
  * defined; HTVN and PLVN reject temperatures outside it. */
 VORN_API double vorn_temperature_low(void);

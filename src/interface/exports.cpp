@@ -20,6 +20,7 @@
 #include "interface/workspace_handle.h"
 #include "model/fields.h"
 #include "model/record.h"
+#include "model/warnings.h"
 #include "solvers/htvn.h"
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
@@ -597,6 +598,20 @@ VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** q
 VORN_API int32_t vorn_field_block(int32_t index) {
     const vorn::FieldInfo* f = vorn::field_info(index);
     return f ? static_cast<int32_t>(f->block) : -1;
+}
+
+VORN_API uint32_t vorn_record_warnings(const double* rec) { return vorn::record_warnings(rec); }
+
+VORN_API const char* vorn_warning_name(uint32_t bit) {
+    for (const vorn::WarningInfo& w : vorn::kWarningTable)
+        if (w.bit == bit) return w.name;
+    return nullptr;
+}
+
+VORN_API const char* vorn_warning_message(uint32_t bit) {
+    for (const vorn::WarningInfo& w : vorn::kWarningTable)
+        if (w.bit == bit) return w.message;
+    return "unknown warning";
 }
 
 VORN_API double vorn_temperature_low(void) { return vorn::eos_t_low(); }

@@ -71,6 +71,7 @@ static const struct {
     LINKED(vorn_plvn_batch), LINKED(vorn_bubble_batch), LINKED(vorn_dew_batch),
     LINKED(vorn_status_message), LINKED(vorn_temperature_low), LINKED(vorn_temperature_high),
     LINKED(vorn_field_info), LINKED(vorn_field_block), LINKED(vorn_version),
+    LINKED(vorn_record_warnings), LINKED(vorn_warning_name), LINKED(vorn_warning_message),
 };
 static any_fn lib_sym(const char* name) {
     size_t i;
