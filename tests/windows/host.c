@@ -132,6 +132,8 @@ typedef int32_t (*batch_sat_fn)(size_t, const double*, const double*, double*, d
                                 int32_t);
 typedef const char* (*message_fn)(int32_t);
 typedef double (*double_fn)(void);
+typedef uint32_t (*warnings_fn)(const double*);
+typedef const char* (*warning_text_fn)(uint32_t);
 typedef int32_t (*field_info_fn)(int32_t, const char**, const char**, const char**);
 typedef int32_t (*field_block_fn)(int32_t);
 typedef const char* (*text_fn)(void);
@@ -230,6 +232,15 @@ static void store_record(const char* routine, int index, int32_t ret, int32_t st
     r->status = status;
     r->L = L;
     memcpy(r->v, rec, sizeof r->v);
+    {
+        /* and the warnings the library finds in it */
+        warnings_fn warnings = (warnings_fn)lib_sym("vorn_record_warnings");
+        if (warnings) {
+            snprintf(tag, sizeof tag, "warnings:%.24s#%d", routine, index);
+            r = add_result(&g_own, tag, K_TEXT);
+            snprintf(r->text, sizeof r->text, "%u", (unsigned)warnings(rec));
+        }
+    }
 }
 
 /* The legacy routines, in the order of kStates. */
@@ -376,6 +387,18 @@ static void run_plain(void) {
             r = add_result(&g_own, tag, K_TEXT);
             snprintf(r->text, sizeof r->text, "%d %s|%s|%s block %d", (int)ret, key, quantity, unit,
                      (int)block(index));
+        }
+    }
+    {
+        warning_text_fn name = (warning_text_fn)lib_sym("vorn_warning_name");
+        warning_text_fn text = (warning_text_fn)lib_sym("vorn_warning_message");
+        uint32_t bit;
+        for (bit = 1; name && text && bit != 0 && bit <= 64u; bit <<= 1) {
+            const char* n = name(bit);
+            Result* r;
+            snprintf(tag, sizeof tag, "vorn_warning#%u", (unsigned)bit);
+            r = add_result(&g_own, tag, K_TEXT);
+            snprintf(r->text, sizeof r->text, "%s|%s", n ? n : "(null)", text(bit));
         }
     }
     if (version) {
