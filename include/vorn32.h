@@ -315,25 +315,25 @@ enum {
      * far below the freezing line (air at 55 K and 2 bar: liquid cp -116
      * J/(mol K)) where the equation of state is extrapolated outside its data.
      * Do not use the caloric values (h, s, cp) of such a state. */
-    VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY = 1u << 0,
+    VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY = 1u,
     /* The liquid block is written and the temperature lies below the lowest
      * triple point of the components in the liquid (mole fraction > 0):
      * N2 63.15 K, Ar 83.81 K, O2 54.36 K.  The liquid would be solid; its
      * values are an extrapolation. */
-    VORN_WARNING_BELOW_TRIPLE_POINT = 1u << 1,
+    VORN_WARNING_BELOW_TRIPLE_POINT = 2u,
     /* A mole fraction of a written phase lies outside [-1e-9, 1 + 1e-9], or
      * the incipient phase (written, phase fraction 0) has mole fractions
      * whose sum differs from 1 by more than 1e-6 (TLVN dew of pure argon at
      * 1 atm: x_Ar = 1.00308).  The compositions are not a physical mixture:
      * a feed that does not sum to 1, or the residual of a saturation search. */
-    VORN_WARNING_COMPOSITION = 1u << 2,
+    VORN_WARNING_COMPOSITION = 4u,
     /* Both blocks are written and the molar densities (fields 13, 14) agree
      * within 5 % relative: close to a critical point, where the phase split
      * and the properties are poorly determined. */
-    VORN_WARNING_NEAR_CRITICAL = 1u << 3,
+    VORN_WARNING_NEAR_CRITICAL = 8u,
     /* Both blocks are written and the vapour's mass density (field 10)
      * exceeds the liquid's (field 9): not a physical vapour-liquid pair. */
-    VORN_WARNING_INVERTED_PHASES = 1u << 4
+    VORN_WARNING_INVERTED_PHASES = 16u
 };
 
 /* The VORN_WARNING_* bits that apply to a record of VORN_RECORD_FIELDS

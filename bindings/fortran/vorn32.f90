@@ -102,6 +102,14 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_VAPOUR = 2
   integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_SURFACE_TENSION = 3
 
+  ! Physical-validity warnings of a record (bits of vorn_record_warnings; the
+  ! header and the README say what each means).
+  integer(c_int32_t), parameter, public :: VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY = 1 ! cp <= 0, or vapour cv <= 0 or cp < cv
+  integer(c_int32_t), parameter, public :: VORN_WARNING_BELOW_TRIPLE_POINT = 2       ! liquid below its components' triple points
+  integer(c_int32_t), parameter, public :: VORN_WARNING_COMPOSITION = 4              ! a mole fraction outside [0, 1], or incipient sum off 1
+  integer(c_int32_t), parameter, public :: VORN_WARNING_NEAR_CRITICAL = 8            ! phase molar densities within 5 %
+  integer(c_int32_t), parameter, public :: VORN_WARNING_INVERTED_PHASES = 16         ! vapour denser than liquid
+
   ! ------------------------------------------------------------------
   ! Legacy routines (one shared static workspace; not re-entrant).
   ! ------------------------------------------------------------------
@@ -314,6 +322,11 @@ module vorn32
     end function
 
     ! Temperature window (K, open interval) of the equation of state.
+    ! The VORN_WARNING_* bits of a record (iand(w, VORN_WARNING_...) /= 0).
+    integer(c_int32_t) function vorn_record_warnings(rec) bind(C, name="vorn_record_warnings")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: rec(80)
+    end function
     real(c_double) function vorn_temperature_low() bind(C, name="vorn_temperature_low")
       import :: c_double
     end function
