@@ -598,7 +598,7 @@ def deviation_text(p):
 
 def span(values, unit, digits=4):
     lo, hi = min(values), max(values)
-    if lo == hi:
+    if g(lo, digits) == g(hi, digits):
         return "%s %s" % (g(lo, digits), unit)
     return "%s–%s %s" % (g(lo, digits), g(hi, digits), unit)
 
@@ -687,7 +687,8 @@ def mean_abs(points):
 
 
 def short_fluid(fluid):
-    return fluid if fluid in PURE else ("N2-O2" if fluid == "N2_O2_binary" else "air")
+    return {"air_ternary": "air", "N2_O2_binary": "N2-O2",
+            "Air_pseudo_pure_Lemmon2000": "air pseudo-pure"}.get(fluid, fluid)
 
 
 def transport_comparison(points):
@@ -829,8 +830,7 @@ def not_to_use(points, triple, tc, frozen):
                   and p.quantity.region == "compressed liquid" and p.ok and abs(p.deviation) > 5.0]
     if mixture_cp:
         lines.append("- **Liquid air heat capacity** (compressed liquid, use with care): %s." % ", ".join(
-            "%+.1f %% (%s, %s K, %s MPa)" % (p.deviation, short_fluid(p.row["fluid"]) +
-                                             (" pseudo-pure" if "pseudo" in p.row["fluid"] else ""),
+            "%+.1f %% (%s, %s K, %s MPa)" % (p.deviation, short_fluid(p.row["fluid"]),
                                              g(p.row["T"], 4), g(p.row["P"] / 1e6, 4))
             for p in sorted(mixture_cp, key=sort_key)))
     near = []
@@ -860,8 +860,7 @@ def not_to_use(points, triple, tc, frozen):
                                                                     sort_key(p)))
     if failed:
         lines.append("- **Reference states where the model's routine fails**: %s." % "; ".join(
-            "%s %s %s by %s at %s (%s)" % (short_fluid(p.row["fluid"]) + (" pseudo-pure" if "pseudo" in
-                                                                         p.row["fluid"] else ""),
+            "%s %s %s by %s at %s (%s)" % (short_fluid(p.row["fluid"]),
                                            p.quantity.region, p.quantity.label, p.routine.upper(),
                                            state_text([p]), p.model.split(" (")[0]) for p in failed))
     return lines
