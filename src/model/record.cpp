@@ -1,7 +1,5 @@
 #include "model/record.h"
 
-#include <cmath>
-
 #include "model/constants.h"
 #include "model/fields.h"
 
@@ -9,17 +7,12 @@ namespace vorn {
 
 namespace {
 
-// One phase's share of a mixture value. When the record shows only the
-// present phases (all_phases 0), a phase of zero weight is absent and
-// contributes nothing: the solvers keep an absent phase's values from an
-// earlier call, and those may be NaN or infinite (a call at the edge of the
-// model), which a plain product would carry into every later record. For a
-// finite value the product itself is formed, so the signed zero it gives is
-// the one the sum always had. With all_phases 1 both phases belong to this
-// call and are weighted as they are.
+// A phase's share of a mixture value in the record: with all_phases 0 the
+// record shows the present phases only, and one of zero weight is absent
+// (phase_share); with all_phases 1 both phases belong to this call and are
+// weighted as they are.
 inline double share(double weight, double value, int all_phases) {
-    if (all_phases != 1 && weight == 0.0 && !std::isfinite(value)) return weight * 0.0;
-    return weight * value;
+    return all_phases == 1 ? weight * value : phase_share(weight, value);
 }
 
 }  // namespace

@@ -17,6 +17,14 @@ struct PhaseValues {
     double x[3] = {0, 0, 0};
 };
 
+// One phase's share of a mixture value, weight * value, where a phase of zero
+// weight is absent and contributes nothing. The solvers keep an absent
+// phase's values from an earlier call, and those may be NaN or infinite (a
+// call at the edge of the model), which a plain product would carry into
+// every later result. For a finite value the product itself is formed, so
+// the signed zero it gives is the one the sum always had.
+inline double phase_share(double weight, double value);
+
 // Fills all 80 fields of rec (zeroed first). aL is the liquid molar
 // fraction, aV the vapour fraction as the caller passes it (1 - aL), P in
 // kPa, T in K, sigma the surface tension in N/m. all_phases == 1 writes both
@@ -34,9 +42,16 @@ inline double molar_mass(const double* x);
 
 }  // namespace vorn
 
+#include <cmath>
+
 #include "model/constants.h"
 
 namespace vorn {
+inline double phase_share(double weight, double value) {
+    if (weight == 0.0 && !std::isfinite(value)) return weight * 0.0;
+    return weight * value;
+}
+
 inline double molar_mass(const double* x) {
     double m = 0.0;
     for (int i = 0; i < kComponents; ++i) m += kMolarMass[i] * x[i];

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/constants.h"
+#include "model/record.h"
 #include "model/status.h"
 #include "solvers/workspace.h"
 
@@ -82,7 +83,9 @@ bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
             return false;  // status from the flash, record untouched
         evaluated = true;
 
-        m.h_last = st.liq.frac * st.liq.val.h + st.vap.frac * st.vap.val.h;
+        // an absent phase contributes nothing (its values are an earlier call's)
+        m.h_last =
+            phase_share(st.liq.frac, st.liq.val.h) + phase_share(st.vap.frac, st.vap.val.h);
         const double f = h_t - m.h_last;
         search.feval = f;
         m.rel = std::fabs(h_t) > kTol ? f / h_t : f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/constants.h"
+#include "model/record.h"
 #include "model/status.h"
 #include "solvers/thvn.h"
 #include "solvers/workspace.h"
@@ -61,7 +62,9 @@ bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
             return false;  // status from the flash, record untouched
         evaluated = true;
 
-        m.s_last = st.liq.frac * st.liq.val.s + st.vap.frac * st.vap.val.s;
+        // an absent phase contributes nothing (its values are an earlier call's)
+        m.s_last =
+            phase_share(st.liq.frac, st.liq.val.s) + phase_share(st.vap.frac, st.vap.val.s);
         const double f = s_t - m.s_last;
         search.feval = f;
         m.rel = std::fabs(s_t) > kTol ? f / s_t : f;

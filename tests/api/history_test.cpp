@@ -7,73 +7,103 @@
 #include <cmath>
 #include <cstring>
 
-#include "vorn32.h"
+#include "invariant.h"
 
 namespace {
 
-constexpr double kAir[3] = {0.7812, 0.0093, 0.2095};
-constexpr double kOxygen[3] = {0.0, 0.0, 1.0};
+using vorn_test::Input;
+using vorn_test::Outcome;
+using vorn_test::Routine;
 
-struct State {
+constexpr double kHuge = 8.4694469245765283e+165;
+
+// A call that leaves NaN in the values an absent phase keeps, then ordinary
+// calls of the same routine.
+struct History {
     const char* name;
-    const double* z;
-    double P, T;
+    Input extreme;
+    Input ordinary[4];
 };
 
-// States whose absent phase is left holding values that are not finite.
-const State kExtreme[] = {
-    {"oxygen at 1e9 Pa, 43 K", kOxygen, 1e9, 43.0},
-    {"air at 1.5e-236 Pa, 80 K", kAir, 1.5195677966797481e-236, 80.0},
+const History kHistories[] = {
+    {"HTVN after oxygen at 1e9 Pa, 43 K",
+     {Routine::htvn, {0.0, 0.0, 1.0}, 1e9, 43.0},
+     {{Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 300.0},
+      {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 70.0},
+      {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 80.0},
+      {Routine::htvn, {0.7812, 0.0093, 0.2095}, 2.0e6, 200.0}}},
+    {"HTVN after air at 1.5e-236 Pa",
+     {Routine::htvn, {0.7812, 0.0093, 0.2095}, 1.5195677966797481e-236, 80.0},
+     {{Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 300.0},
+      {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 70.0},
+      {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 80.0},
+      {Routine::htvn, {0.7812, 0.0093, 0.2095}, 2.0e6, 200.0}}},
+    // found by the history fuzzer: the entropy of the state evaluated last
+    // weighted a NaN of the absent phase by zero
+    {"TSVN after a feed and pressure of 8e165",
+     {Routine::tsvn, {kHuge, kHuge, 8.5706389637177259e+165}, kHuge, 8.1551210771050296e-315},
+     {{Routine::tsvn, {0.0, 1.5048135537659582e-07, 1.7800590868057817e-306}, 101325.00000000032, 80.0},
+      {Routine::tsvn, {0.7812, 0.0093, 0.2095}, 101325.0, -29.6},
+      {Routine::tsvn, {0.0, 1.0, 0.0}, 101325.0, -50.0},
+      {Routine::tsvn, {0.7812, 0.0093, 0.2095}, 3.0e6, -40.0}}},
+    {"THVN after a feed and pressure of 8e165",
+     {Routine::thvn, {kHuge, kHuge, 8.5706389637177259e+165}, kHuge, 8.1551210771050296e-315},
+     {{Routine::thvn, {0.0, 1.5048135537659582e-07, 1.7800590868057817e-306}, 101325.0, -1.0e6},
+      {Routine::thvn, {0.7812, 0.0093, 0.2095}, 101325.0, 3000.0},
+      {Routine::thvn, {0.0, 1.0, 0.0}, 101325.0, -3000.0},
+      {Routine::thvn, {0.7812, 0.0093, 0.2095}, 2.0e6, 4000.0}}},
 };
 
-// Ordinary states of each phase kind, evaluated after an extreme one.
-const State kOrdinary[] = {
-    {"vapour", kAir, 101325.0, 300.0},
-    {"liquid", kAir, 101325.0, 70.0},
-    {"two-phase", kAir, 101325.0, 80.0},
-    {"vapour at 20 bar", kAir, 2.0e6, 200.0},
-};
-
-void expect_fresh_result(vorn_workspace* ws, bool legacy) {
-    for (const State& x : kExtreme) {
-        for (const State& o : kOrdinary) {
-            SCOPED_TRACE(::testing::Message() << x.name << ", then " << o.name);
-            double rec[VORN_RECORD_FIELDS];
-            int32_t status = 0;
-            if (legacy)
-                HTVN(x.z, &x.P, &x.T, rec, &status);
-            else
-                vorn_htvn(ws, x.z, &x.P, &x.T, rec, &status);
-            // three ordinary calls in a row: the failure was sticky
-            for (int repeat = 0; repeat < 3; ++repeat) {
-                status = 0;
-                if (legacy)
-                    HTVN(o.z, &o.P, &o.T, rec, &status);
-                else
-                    vorn_htvn(ws, o.z, &o.P, &o.T, rec, &status);
-                ASSERT_EQ(status, VORN_OK) << "call " << repeat + 1;
-                for (int i = 0; i < VORN_RECORD_FIELDS; ++i)
-                    ASSERT_TRUE(std::isfinite(rec[i])) << "field " << i + 1;
-            }
-            // the same state on a fresh workspace gives the same record
-            vorn_workspace* fresh = vorn_workspace_create();
-            double expected[VORN_RECORD_FIELDS];
-            int32_t fresh_status = 0;
-            vorn_htvn(fresh, o.z, &o.P, &o.T, expected, &fresh_status);
-            vorn_workspace_destroy(fresh);
-            ASSERT_EQ(fresh_status, VORN_OK);
-            for (int i = 0; i < VORN_RECORD_FIELDS; ++i)
-                EXPECT_NEAR(rec[i], expected[i], 1e-9 * std::fabs(expected[i])) << "field " << i + 1;
-        }
-    }
-}
-
+// On a workspace that is reset before each history: right after the extreme
+// call the result is the fresh workspace's; later calls keep succeeding.
 TEST(History, ExtremeStateThenOrdinaryOnesOnOneWorkspace) {
     vorn_workspace* ws = vorn_workspace_create();
-    expect_fresh_result(ws, false);
+    for (const History& h : kHistories) {
+        for (const Input& o : h.ordinary) {
+            SCOPED_TRACE(::testing::Message() << h.name << ": " << vorn_test::routine_name(o.routine)
+                                              << " at " << o.a << ", " << o.b);
+            vorn_workspace_reset(ws);
+            const Outcome expected = vorn_test::call(ws, o, {});
+            ASSERT_EQ(expected.status, VORN_OK);
+            vorn_workspace_reset(ws);
+            vorn_test::call(ws, h.extreme, {});
+            const Outcome got = vorn_test::call(ws, o, {});
+            ASSERT_EQ(got.status, VORN_OK);
+            for (int i = 0; i < VORN_RECORD_FIELDS; ++i)
+                EXPECT_NEAR(got.rec[i], expected.rec[i], 1e-9 * std::fabs(expected.rec[i]))
+                    << "field " << i + 1;
+            // and again: the failure was sticky
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                const Outcome again = vorn_test::call(ws, o, {});
+                ASSERT_EQ(again.status, VORN_OK) << "repeat " << repeat + 1;
+                EXPECT_EQ(vorn_test::check_outcome(o, again), "");
+            }
+        }
+    }
     vorn_workspace_destroy(ws);
 }
 
-TEST(History, ExtremeStateThenOrdinaryOnesOnTheLegacyWorkspace) { expect_fresh_result(nullptr, true); }
+// The legacy routines' workspace cannot be reset: every call of the histories
+// succeeds and equals, bit for bit, the workspace API's on a workspace that
+// saw the same calls.
+TEST(History, ExtremeStateThenOrdinaryOnesOnTheLegacyWorkspace) {
+    vorn_workspace* shadow = vorn_workspace_create();
+    for (const History& h : kHistories) {
+        for (const Input& o : h.ordinary) {
+            SCOPED_TRACE(::testing::Message() << h.name << ": " << vorn_test::routine_name(o.routine)
+                                              << " at " << o.a << ", " << o.b);
+            vorn_test::call(nullptr, h.extreme, {});
+            vorn_test::call(shadow, h.extreme, {});
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const Outcome legacy = vorn_test::call(nullptr, o, {});
+                const Outcome api = vorn_test::call(shadow, o, {});
+                ASSERT_EQ(legacy.status, VORN_OK) << "call " << repeat + 1;
+                EXPECT_EQ(vorn_test::check_outcome(o, legacy), "");
+                EXPECT_EQ(std::memcmp(legacy.rec, api.rec, sizeof legacy.rec), 0);
+            }
+        }
+    }
+    vorn_workspace_destroy(shadow);
+}
 
 }  // namespace
