@@ -183,6 +183,34 @@ class Mapping(unittest.TestCase):
                 self.assertEqual(row["deviation"], "%.6g" % deviation)
 
 
+class Warnings(unittest.TestCase):
+    """The report's account of the validity check agrees with the check itself."""
+
+    def test_flagged_states_of_the_report_are_those_the_check_flags(self):
+        warnings_of = validate.validity_check()
+        self.assertIsNotNone(warnings_of, "the library has no vorn_record_warnings")
+        with open(os.path.join(COMMITTED, "validation.md"), encoding="utf-8") as f:
+            page = f.read()
+        section = page[page.index("### Warnings of the validity check"):]
+        section = section[:section.index("\n### ")]
+        cases = (
+            # (state by a direct call, warning it must carry, text of the report's row)
+            (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew"), "composition_out_of_range",
+             "Ar TLVN: 2"),
+            (lambda: vorn32.saturation_pressure("Ar", 70.0), "below_triple_point", "Ar PLVN: 2 (70–80 K)"),
+        )
+        for state, warning, text in cases:
+            with self.subTest(warning=warning):
+                names = [name for name, _ in warnings_of(state().record)]
+                self.assertIn(warning, names)
+                row = next(line for line in section.splitlines() if line.startswith("| %s |" % warning))
+                self.assertIn(text, row)
+        # A state of the report that is plainly physical carries none, and the
+        # report says the region of a warning nobody reaches is not covered.
+        self.assertEqual(warnings_of(vorn32.state("N2", 101325.0, 300.0).record), [])
+        self.assertIn("`impossible_heat_capacity`", section)
+
+
 class MissingReference(unittest.TestCase):
     def test_missing_reference_is_a_skip_outside_ci(self):
         result = run("--check", "--reference", "/nonexistent/reference_eos_values.csv", env={"CI": ""})

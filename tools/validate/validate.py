@@ -21,6 +21,7 @@ CI=true a missing reference file is an error).
 
 import argparse
 import csv
+import ctypes
 import difflib
 import io
 import math
@@ -327,8 +328,9 @@ def state_region(r, result, tc):
 class Point:
     """One compared value."""
 
-    def __init__(self, row, quantity, routine, reference, model, note="", series=None):
+    def __init__(self, row, quantity, routine, reference, model, note="", series=None, result=None):
         self.row = row
+        self.result = result
         self.quantity = quantity
         self.routine = routine
         self.reference = reference
@@ -557,7 +559,7 @@ def evaluate(data, tc):
                                 (quantity.label, phase_label(result))))
                 continue
             points.append(Point(r, quantity, routine, r["number"], value, note,
-                                entry[4] if len(entry) > 4 else None))
+                                entry[4] if len(entry) > 4 else None, result))
     return points, skipped
 
 
@@ -783,6 +785,112 @@ def line_end_table(ends, tc):
                      "%+.2f K" % (last - tc[fluid]) if last is not None else ""])
     return markdown_table(["fluid", "PLVN", "last T with a result / K", "first failure",
                            "reference", "last T − reference"], rows)
+
+
+def validity_check():
+    """The library's physical-validity check of a record, as a function from
+    a record to [(name, message)] of the warnings it raises; None when the
+    library has no such check."""
+    lib = ctypes.CDLL(vorn32.library_path())
+    try:
+        check, name, message = lib.vorn_record_warnings, lib.vorn_warning_name, lib.vorn_warning_message
+    except AttributeError:
+        return None
+    check.restype, check.argtypes = ctypes.c_uint32, [ctypes.POINTER(ctypes.c_double)]
+    for f in (name, message):
+        f.restype, f.argtypes = ctypes.c_char_p, [ctypes.c_uint32]
+
+    def warnings_of(record):
+        bits = check((ctypes.c_double * vorn32.RECORD_FIELDS)(*record))
+        return [(name(1 << i).decode("utf-8", "replace"), message(1 << i).decode("utf-8", "replace"))
+                for i in range(32) if bits & (1 << i)]
+    return warnings_of
+
+
+def warnings_section(points, frozen):
+    """Which model states of the report carry which warning of the validity
+    check, and which flagged regions the reference file does not reach."""
+    warnings_of = validity_check()
+    if warnings_of is None:
+        return []
+    states = {}      # id of the result -> (result, [points], [warnings])
+    for p in points:
+        if p.result is None or isinstance(p.result, Failure):
+            continue
+        entry = states.setdefault(id(p.result), (p.result, [], warnings_of(p.result.record)))
+        entry[1].append(p)
+    flagged = {}
+    for result, pts, found in states.values():
+        for name, message in found:
+            flagged.setdefault((name, message), []).append((result, pts))
+    lines = ["### Warnings of the validity check", "",
+             "`vorn_record_warnings` flags records that are not physical. Of the %d model states "
+             "behind this report (each computed once, with the reference's inputs), %d carry a "
+             "warning:" % (len(states), len({id(r) for v in flagged.values() for r, _ in v})), ""]
+    for fluid, T, result in frozen:
+        if not isinstance(result, Failure):
+            for name, message in warnings_of(result.record):
+                flagged.setdefault((name, message), []).append((result, []))
+    rows = []
+    for (name, message), items in sorted(flagged.items()):
+        where = {}
+        for result, pts in items:
+            key = (pts[0].row["fluid"] if pts else next(f for f, T, r in frozen if r is result),
+                   result.routine)
+            where.setdefault(key, []).append(result.T)
+        places = "; ".join("%s %s: %d (%s)" % (short_fluid(f), routine.upper(), len(Ts), span(Ts, "K"))
+                           for (f, routine), Ts in sorted(where.items(), key=lambda i: (
+                               FLUID_ORDER.index(i[0][0]), i[0][1])))
+        compared = [p for _, pts in items for p in pts if p.ok]
+        shown = []
+        for kind in ("rel", "K", "J/mol"):
+            values = [p for p in compared if p.quantity.kind == kind]
+            if values:
+                w = max(values, key=lambda p: abs(p.deviation))
+                shown.append("largest %s (%s %s %s)" % (deviation_text(w), short_fluid(w.row["fluid"]),
+                                                        w.quantity.name, state_text([w])))
+        if name == "composition_out_of_range":
+            offsets = [abs(sum(phase.composition) - 1.0) for result, _ in items for phase in result.phases]
+            fractions = [x for result, _ in items for phase in result.phases for x in phase.composition]
+            shown.append("mole fractions %s to %s; sums of a phase's fractions off 1 by up to %.2g"
+                         % (g(min(fractions), 6), g(max(fractions), 6), max(offsets)))
+        unreferenced = sum(1 for _, pts in items if not pts)
+        if unreferenced:
+            shown.append("%d state%s without a reference value" % (unreferenced, "s" if unreferenced > 1 else ""))
+        rows.append([name, message, str(len(items)), places, "; ".join(shown)])
+    if rows:
+        lines.extend(markdown_table(["warning", "meaning", "states", "fluid, routine: states (T)",
+                                     "deviations at these states"], rows))
+    else:
+        lines.append("None of them carries a warning.")
+    lines.append("")
+    names = {}
+    for i in range(32):
+        name = ctypes.CDLL(vorn32.library_path()).vorn_warning_name
+        name.restype, name.argtypes = ctypes.c_char_p, [ctypes.c_uint32]
+        text = name(1 << i)
+        if text:
+            names[text.decode()] = i
+    missing = sorted(n for n in names if n not in {name for name, _ in flagged}
+                     and not any(n == w for _, _, r in frozen if not isinstance(r, Failure)
+                                 for w, _ in warnings_of(r.record)))
+    if missing:
+        lines.append("No reference state reaches the regions flagged %s: the reference file "
+                     "does not cover them, and this report says nothing about the model there." %
+                     ", ".join("`%s`" % n for n in missing))
+        lines.append("")
+    big = sorted([p for p in points if p.ok and p.quantity.kind == "rel" and abs(p.deviation) > 20.0
+                  and p.result is not None and not isinstance(p.result, Failure)
+                  and not warnings_of(p.result.record) and not p.quantity.weak],
+                 key=lambda p: -abs(p.deviation))
+    if big:
+        lines.append("The check flags impossible values, not inaccurate ones: the largest deviations "
+                     "of this report carry no warning (%s)." % "; ".join(
+                         "%s %s %s %+.0f %% at %s" % (short_fluid(p.row["fluid"]), p.quantity.region,
+                                                      p.quantity.name, p.deviation, state_text([p]))
+                         for p in big[:4]))
+        lines.append("")
+    return lines
 
 
 def not_to_use(points, triple, tc, frozen):
@@ -1222,6 +1330,8 @@ def report(meta, data, points, skipped, figures, tc, triple):
     lines.append("")
     lines.extend(line_end_table(saturation_line_ends(tc), tc))
     lines.append("")
+    frozen = below_triple_point(data, triple)
+    lines.extend(warnings_section(points, frozen))
     lines.append("### Which transport method to use")
     lines.append("")
     lines.append("The record carries every transport property twice: by corresponding states "
