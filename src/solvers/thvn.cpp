@@ -17,9 +17,6 @@ namespace {
 constexpr double kLow = kSearchTLow;    // K
 constexpr double kHigh = kSearchTHigh;  // K
 constexpr int kEvaluations = 120;
-// Relative residual (absolute when the target is within this of zero) and
-// relative bracket width.
-constexpr double kTol = 1.0e-6;
 
 }  // namespace
 
@@ -43,37 +40,33 @@ void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double P, d
     state_record(P, T, st, rec);
 }
 
-bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, int& status) {
-    ThvnMemory& m = ws.thvn;
-    TpState& st = m.st;
-    RootSearch& search = m.search;
-    const double R = kGasConstant;
-    const double P = P_pa / 1000.0;  // kPa; the caller's value is not changed
-
-    status = 0;
-    double T = kLow;
-    double V_a = 0.0, V_b = 1.0;  // vapour fractions of the states at the bracket ends
+bool search_temperature(Workspace& ws, const double* z, double P, double target,
+                        const SearchSettings& how, SearchProgress s, double& T, int& status) {
+    constexpr double kTol = kTemperatureSearchTol;
+    TpState& st = s.st;
+    RootSearch& search = s.search;
+    T = how.T_low;
     int code = 1;
-    int counter = kEvaluations;
+    int counter = how.evaluations;
     bool evaluated = false;
 
     for (;;) {
-        RFIND(kLow, kHigh, code, search);
+        RFIND(how.T_low, how.T_high, code, search);
         const double w = search.b - search.a;
 
         // The state evaluated last belongs to the bracket end it has just become.
         if (evaluated) {
             if (search.a == T) {
-                m.h_a = m.h_last;
-                V_a = st.vap.frac;
+                if (s.q_a) *s.q_a = s.last;
+                s.V_a = st.vap.frac;
             } else {
-                m.h_b = m.h_last;
-                V_b = st.vap.frac;
+                if (s.q_b) *s.q_b = s.last;
+                s.V_b = st.vap.frac;
             }
         }
 
         T = search.xeval;
-        if (code == 1) break;
+        if (code == 1) return true;
         if (code == 2) {
             status = status::kNotBracketed;
             return false;
@@ -84,22 +77,36 @@ bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, 
         evaluated = true;
 
         // an absent phase contributes nothing (its values are an earlier call's)
-        m.h_last =
-            phase_share(st.liq.frac, st.liq.val.h) + phase_share(st.vap.frac, st.vap.val.h);
-        const double f = h_t - m.h_last;
+        s.last = phase_share(st.liq.frac, st.liq.val.*how.quantity) +
+                 phase_share(st.vap.frac, st.vap.val.*how.quantity);
+        const double f = target - s.last;
         search.feval = f;
-        m.rel = std::fabs(h_t) > kTol ? f / h_t : f;
+        s.rel = std::fabs(target) > kTol ? f / target : f;
 
-        if (std::fabs(m.rel) < kTol || w / T < kTol) break;
+        if (std::fabs(s.rel) < kTol || w / T < kTol) return true;
         if (--counter == 0) {
             status = status::kEvaluationLimit;
             return false;
         }
     }
+}
+
+bool THVN(Workspace& ws, const double* z, double P_pa, double h_t, double* rec, int& status) {
+    ThvnMemory& m = ws.thvn;
+    TpState& st = m.st;
+    const double P = P_pa / 1000.0;  // kPa; the caller's value is not changed
+
+    status = 0;
+    double T;
+    double V_a = 0.0, V_b = 1.0;  // vapour fractions of the states at the bracket ends
+    const SearchSettings how = {kLow, kHigh, kEvaluations, &PhaseValues::h};
+    if (!search_temperature(ws, z, P, h_t, how,
+                            {st, m.search, m.h_last, m.rel, V_a, V_b, &m.h_a, &m.h_b}, T, status))
+        return false;
 
     // The bracket closed on a temperature where the enthalpy jumps: split the
     // feed there so that the mixture enthalpy matches.
-    if (std::fabs(m.rel) > kTol) {
+    if (std::fabs(m.rel) > kTemperatureSearchTol) {
         if (V_b <= V_a) {
             m.h_b = m.h_last;
             V_b = st.vap.frac;

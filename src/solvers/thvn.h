@@ -49,6 +49,34 @@ void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double P, d
                                TpState& st, bool enthalpy_searched, double* rec);
 
 struct Workspace;
+
+// The bracketed temperature search THVN and TSVN share: RFIND over
+// [T_low, T_high], each trial a TPSTAT state at (T, P), until the relative
+// residual of the mixture value (absolute when the target is within the
+// tolerance of zero) or the relative bracket width falls below
+// kTemperatureSearchTol.
+constexpr double kTemperatureSearchTol = 1.0e-6;
+struct SearchSettings {
+    double T_low, T_high;            // bracket, K
+    int evaluations;                 // state evaluations allowed
+    double PhaseValues::*quantity;   // the value matched: &PhaseValues::h or &PhaseValues::s
+};
+// Where a search keeps its state (in the routine's memory).
+struct SearchProgress {
+    TpState& st;         // the state evaluated last
+    RootSearch& search;
+    double& last;        // its mixture value
+    double& rel;         // its relative residual
+    double& V_a;         // vapour fractions of the states at the bracket ends
+    double& V_b;
+    double* q_a;         // their mixture values, when the routine keeps them (else nullptr)
+    double* q_b;
+};
+// Returns true with T the temperature found (the state at it in s.st), false
+// when the search failed (status 2, 3, or the flash's code).
+bool search_temperature(Workspace& ws, const double* z, double P, double target,
+                        const SearchSettings& how, SearchProgress s, double& T, int& status);
+
 // P in Pa (converted to kPa inside), h J/mol, s J/(mol K). Both return true
 // when they wrote rec, false when they failed (rec untouched, the reason in
 // status).

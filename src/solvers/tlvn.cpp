@@ -40,35 +40,18 @@ constexpr double kRefineStep = 1.0;       // K
 
 }  // namespace
 
-bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec, int& status) {
-    TlvnMemory& mem = ws.tlvn;
-    const double P = P_pa / 1000.0;  // kPa, own copy
+namespace {
 
-    const bool tight = P <= kTightSetLimit;
-    const SatPoint point = (L_io == 0.0) ? SatPoint::dew : SatPoint::bubble;
-    const bool dew = point == SatPoint::dew;
-    // Target band of the flash's vapour fraction, both ends exclusive.
-    const double band_lo = dew ? (tight ? kDewBandTight : kDewBandWide) : 0.0;
-    const double band_hi = dew ? 1.0 : (tight ? kBubbleBandTight : kBubbleBandWide);
-    const double bracket_tol = tight ? kBracketTolTight : kBracketTolWide;
-
-    double T_lo = kTLow;
-    double T_hi = kTHigh;
-    double step = kRefineStep;
-    RefineStart start = RefineStart::band_reached;
-    double T = dew ? kTLow : kTHigh;
-
-    AUXSET(ws.aux, kCodes, kComponents);
-
-    // Stage 1: Newton on the ideal-K bubble or dew condition.
-    double* K = mem.K;
-    bool settled = false;
+// Stage 1: Newton on the ideal-K bubble or dew condition (K = Psat/P of the
+// auxiliary correlation) from T. Writes K; true when T settled within
+// kNewtonTol.
+bool ideal_estimate(const AUXWRK& aux, const double* x, double P, bool dew, double* K, double& T) {
     for (int it = 0; it < kNewtonIterations; ++it) {
         double s = 0.0;
         double ds = 0.0;
         for (int i = 0; i < kComponents; ++i) {
-            K[i] = PSATR(ws.aux, T, P, i);
-            const double dK = DLNPS(ws.aux, T, P, K[i], i);
+            K[i] = PSATR(aux, T, P, i);
+            const double dK = DLNPS(aux, T, P, K[i], i);
             if (dew) {
                 s += x[i] / K[i];
                 ds -= x[i] * dK / (K[i] * K[i]);
@@ -80,31 +63,38 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
         const double T_new = T - (s - 1.0) / ds;
         const bool accept = std::fabs(T - T_new) < kNewtonTol;
         T = T_new;
-        if (accept) {
-            settled = true;
-            break;
-        }
+        if (accept) return true;
     }
-    if (!settled) {
-        status = status::kTsatEstimate;
-        return false;
-    }
+    return false;
+}
 
-    // Stage 2: bracketing with the flash, stepping by 10 K while the side
-    // stays the same, then bisecting.
-    PhaseState& liq = mem.liq;
-    PhaseState& vap = mem.vap;
-    double& L = liq.frac;
-    double& V = vap.frac;
-    bool reached = false;
+// Target band of the flash's vapour fraction (both ends exclusive) and the
+// bracket width at which the bracketing stops.
+struct Band {
+    double lo, hi, bracket_tol;
+};
+
+enum class Bracketing { reached, passes_spent, flash_failed };
+
+// Stage 2: bracketing with the flash from T, stepping by 10 K while the side
+// stays the same, then bisecting, until the flash's vapour fraction lies in
+// the band or the bracket closes. Writes T, the refinement's start and step,
+// K, and the phases of the last flash into mem.liq and mem.vap.
+Bracketing bracket_saturation(Workspace& ws, TlvnMemory& mem, const double* x, double P, bool dew,
+                              const Band& band, double& T, RefineStart& start, double& step,
+                              int& status) {
+    double* K = mem.K;
+    const double& V = mem.vap.frac;
+    double T_lo = kTLow;
+    double T_hi = kTHigh;
     bool bisecting = false;
     for (int k = 1; k <= kBracketPasses; ++k) {
         EOSSET(ws.eos, kCodes, kComponents, T);
         for (int i = 0; i < kComponents; ++i) K[i] = PSATR(ws.aux, T, P, i);
-        if (FLASH(ws.eos, ws.flash, T, P, x, K, liq, vap, status) == 1)
-            return false;  // status as the flash left it
+        if (FLASH(ws.eos, ws.flash, T, P, x, K, mem.liq, mem.vap, status) == 1)
+            return Bracketing::flash_failed;  // status as the flash left it
 
-        if (band_lo < V && V < band_hi) {
+        if (band.lo < V && V < band.hi) {
             start = RefineStart::band_reached;
             if (T_hi - T_lo > kWideBracket) {
                 step = kRefineStep;
@@ -115,47 +105,74 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
                     T_hi = T;
                 step = (T_hi - T_lo) / 2.0;
             }
-            reached = true;
-            break;
+            return Bracketing::reached;
         }
 
         // 1: too little vapour, 2: too much vapour.
-        const int side = (V <= band_lo) ? 1 : 2;
-        if (V <= band_lo)
+        const int side = (V <= band.lo) ? 1 : 2;
+        if (V <= band.lo)
             T_lo = T;
         else
             T_hi = T;
 
         // The K-values of the passes on the two-phase side of the limit.
-        if ((dew && V <= band_lo) || (!dew && V >= band_hi))
+        if ((dew && V <= band.lo) || (!dew && V >= band.hi))
             for (int i = 0; i < kComponents; ++i) mem.Ksave[i] = K[i];
 
         const int previous_side = mem.side;
         mem.side = side;
         if (k == 1 || (!bisecting && side == previous_side)) {
-            if (V <= band_lo)
+            if (V <= band.lo)
                 T += kBracketStep;
             else
                 T -= kBracketStep;
         } else {
             bisecting = true;
             T = (T_hi + T_lo) / 2.0;
-            if (T_hi - T_lo <= bracket_tol) {
+            if (T_hi - T_lo <= band.bracket_tol) {
                 for (int i = 0; i < kComponents; ++i) K[i] = mem.Ksave[i];
                 start = RefineStart::bracket_closed;
                 step = (T_hi - T_lo) / 2.0;
-                reached = true;
-                break;
+                return Bracketing::reached;
             }
         }
     }
-    if (!reached) {
-        status = status::kTsatBracketing;
+    return Bracketing::passes_spent;
+}
+
+}  // namespace
+
+bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec, int& status) {
+    TlvnMemory& mem = ws.tlvn;
+    const double P = P_pa / 1000.0;  // kPa, own copy
+
+    const bool tight = P <= kTightSetLimit;
+    const SatPoint point = (L_io == 0.0) ? SatPoint::dew : SatPoint::bubble;
+    const bool dew = point == SatPoint::dew;
+    const Band band = {dew ? (tight ? kDewBandTight : kDewBandWide) : 0.0,
+                       dew ? 1.0 : (tight ? kBubbleBandTight : kBubbleBandWide),
+                       tight ? kBracketTolTight : kBracketTolWide};
+
+    AUXSET(ws.aux, kCodes, kComponents);
+
+    double T = dew ? kTLow : kTHigh;
+    if (!ideal_estimate(ws.aux, x, P, dew, mem.K, T)) {
+        status = status::kTsatEstimate;
         return false;
     }
 
+    RefineStart start = RefineStart::band_reached;
+    double step = kRefineStep;
+    switch (bracket_saturation(ws, mem, x, P, dew, band, T, start, step, status)) {
+        case Bracketing::reached: break;
+        case Bracketing::flash_failed: return false;
+        case Bracketing::passes_spent: status = status::kTsatBracketing; return false;
+    }
+
     // Stage 3: refinement.
-    if (TSATRF(ws.eos, mem, x, K, P, T, point, start, step, liq, vap, status) == 1)
+    PhaseState& liq = mem.liq;
+    PhaseState& vap = mem.vap;
+    if (TSATRF(ws.eos, mem, x, mem.K, P, T, point, start, step, liq, vap, status) == 1)
         return false;
 
     // Two identical phases are not a saturation point.
@@ -164,8 +181,8 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
         return false;
     }
 
-    saturated_record(ws.eos, ws.aux, P, T, liq, vap, L, V, rec);
-    L_io = L;
+    saturated_record(ws.eos, ws.aux, P, T, liq, vap, liq.frac, vap.frac, rec);
+    L_io = liq.frac;
     return true;
 }
 

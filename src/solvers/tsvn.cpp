@@ -19,9 +19,6 @@ constexpr double kHigh = double(float(kSearchTHigh));
 static_assert(kLow == double(63.15f) && kHigh == double(373.15f), "rounded once, not twice");
 static_assert(kLow == 63.150001525878906 && kHigh == 373.1499938964844, "the values as before");
 constexpr int kEvaluations = 60;
-// Relative residual (absolute when the target is within this of zero) and
-// relative bracket width.
-constexpr double kTol = 1.0e-6;
 
 }  // namespace
 
@@ -35,52 +32,18 @@ bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
     // The status is first written by the density searches of the first
     // evaluation. V_a and V_b are kept from the previous call; every search
     // assigns both before it reads them.
-    double T = kLow;
-    int code = 1;
-    int counter = kEvaluations;
-    bool evaluated = false;
-
-    for (;;) {
-        RFIND(kLow, kHigh, code, search);
-        const double w = search.b - search.a;
-
-        if (evaluated) {
-            if (search.a == T)
-                m.V_a = st.vap.frac;
-            else
-                m.V_b = st.vap.frac;
-        }
-
-        T = search.xeval;
-        if (code == 1) break;
-        if (code == 2) {
-            status = status::kNotBracketed;
-            return false;
-        }
-
-        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, status) == 1)
-            return false;  // status from the flash, record untouched
-        evaluated = true;
-
-        // an absent phase contributes nothing (its values are an earlier call's)
-        m.s_last =
-            phase_share(st.liq.frac, st.liq.val.s) + phase_share(st.vap.frac, st.vap.val.s);
-        const double f = s_t - m.s_last;
-        search.feval = f;
-        m.rel = std::fabs(s_t) > kTol ? f / s_t : f;
-
-        if (std::fabs(m.rel) < kTol || w / T < kTol) break;
-        if (--counter == 0) {
-            status = status::kEvaluationLimit;
-            return false;
-        }
-    }
+    double T;
+    const SearchSettings how = {kLow, kHigh, kEvaluations, &PhaseValues::s};
+    if (!search_temperature(ws, z, P, s_t, how,
+                            {st, search, m.s_last, m.rel, m.V_a, m.V_b, nullptr, nullptr}, T,
+                            status))
+        return false;
 
     // The bracket closed on an entropy jump: one lever step between the
     // bracket ends on the search's residuals, compositions from the K-values
     // of the last state (not renormalised), phase entropies at the densities
     // and coefficient sets that state left.
-    if (std::fabs(m.rel) > kTol && m.V_a != m.V_b) {
+    if (std::fabs(m.rel) > kTemperatureSearchTol && m.V_a != m.V_b) {
         double& V = st.vap.frac;
         double& L = st.liq.frac;
         V = m.V_a - (m.V_b - m.V_a) * search.fa / (search.fb - search.fa);
