@@ -19,7 +19,7 @@
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
 !
-! vorn_status_message, vorn_field_info and vorn_field_block are procedures
+! vorn_status_message, vorn_field_info, vorn_field_block and vorn_version are procedures
 ! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
 ! program) that hand back Fortran strings and take 1-based field numbers.
 !
@@ -391,6 +391,17 @@ contains
       end function
     end interface
     block = c_field_block(int(field - 1, c_int32_t))
+  end function
+
+  ! The library's version, "MAJOR.MINOR.PATCH".
+  function vorn_version() result(text)
+    character(len=:), allocatable :: text
+    interface
+      type(c_ptr) function c_version() bind(C, name="vorn_version")
+        import :: c_ptr
+      end function
+    end interface
+    text = fortran_string(c_version())
   end function
 
   ! A constant C string of the library as a Fortran string ("" for NULL).

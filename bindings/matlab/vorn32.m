@@ -10,6 +10,7 @@
 %   vorn_bubble(x, P)        bubble point by the K-value model (BUBBLE)
 %   vorn_dew(y, P)           dew point by the K-value model (DEW)
 %   vorn_fields()            the named fields and their units
+%   vorn_version()           the library's version
 %
 % The result S has one field per value of the result record, named as in
 % the library's header (S.temperature, S.liquid_fraction, S.vapour_enthalpy,

@@ -334,6 +334,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         plhs[0] = units_struct();
         return;
     }
+    if (strcmp(name, "version") == 0) { /* the library's version */
+        plhs[0] = mxCreateString(vorn_version());
+        return;
+    }
     const char* suffix = strstr(name, "_batch");
     const int batch = suffix != NULL && suffix[6] == '\0';
     if (batch) name[suffix - name] = '\0';

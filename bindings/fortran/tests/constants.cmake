@@ -1,6 +1,7 @@
 # The Fortran module's named constants against the C header: the same status
 # codes, record fields and field blocks, every field one above the header's
-# zero-based index, none missing and none extra.
+# zero-based index, none missing and none extra; and an interface for every
+# exported routine.
 #
 #   cmake -DHEADER=include/vorn32.h -DMODULE=bindings/fortran/vorn32.f90 -P constants.cmake
 cmake_policy(VERSION 3.18)
@@ -42,9 +43,26 @@ foreach(name ${c_names})
     math(EXPR failures "${failures} + 1")
   endif()
 endforeach()
+# Every exported routine has its interface (its C name as a binding label).
+string(REGEX MATCHALL "\nVORN_API [^(;]*[ *]([A-Za-z_0-9]+)\\(" c_routines "${header}")
+set(routines 0)
+foreach(entry ${c_routines})
+  string(REGEX MATCH "([A-Za-z_0-9]+)\\($" _ "${entry}")
+  set(routine ${CMAKE_MATCH_1})
+  math(EXPR routines "${routines} + 1")
+  string(FIND "${module}" "name=\"${routine}\"" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "the routine ${routine} of the header has no interface in the Fortran module")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+if(routines LESS 30)
+  message(SEND_ERROR "only ${routines} routines read from ${HEADER}")
+endif()
+
 list(LENGTH c_names count)
 if(count LESS 50)
   message(SEND_ERROR "only ${count} constants read from ${HEADER}")
 elseif(failures EQUAL 0)
-  message(STATUS "${count} constants agree with the header")
+  message(STATUS "${count} constants agree with the header; ${routines} routines have interfaces")
 endif()

@@ -242,12 +242,16 @@ contains
 
   subroutine check_messages()
     real(c_double) :: low, high
+    character(len=:), allocatable :: version
     if (vorn_status_message(VORN_OK) /= "success") &
         call fail("message of VORN_OK: '" // vorn_status_message(VORN_OK) // "'")
     if (len(vorn_status_message(VORN_NOT_BRACKETED)) < 10) call fail("message of VORN_NOT_BRACKETED")
     if (vorn_status_message(VORN_PSAT_FAILED) == vorn_status_message(VORN_TSAT_REFINEMENT)) &
         call fail("messages of 65 and 66 are the same")
     if (vorn_status_message(12345_c_int32_t) /= "unknown status") call fail("message of an unknown code")
+    version = vorn_version()
+    if (scan(version, ".") < 2 .or. verify(version, "0123456789.") /= 0) &
+        call fail("vorn_version: '" // version // "'")
     low = vorn_temperature_low()
     high = vorn_temperature_high()
     if (.not. (low > 40 .and. low < 45 .and. high > 380 .and. high < 385)) &

@@ -65,6 +65,8 @@ function named_fields()
   names = fieldnames(numbers);
   expect(isequal(sort(fieldnames(s.units)), sort(names)), 'the units name other fields');
   expect(isequal(s.units, vorn_fields()), 'vorn_fields differs from s.units');
+  expect(ischar(vorn_version()) && ~isempty(regexp(vorn_version(), '^\d+\.\d+\.\d+$', 'once')), ...
+         'vorn_version: %s', vorn_version());
   for k = 1:numel(names)
     expect(isequal(s.(names{k}), s.record(numbers.(names{k}))), '%s is not field %d', ...
            names{k}, numbers.(names{k}));
