@@ -19,7 +19,8 @@
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
 !
-! vorn_status_message, vorn_field_info, vorn_field_block and vorn_version are procedures
+! vorn_status_message, vorn_field_info, vorn_field_block, vorn_version,
+! vorn_warning_name and vorn_warning_message are procedures
 ! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
 ! program) that hand back Fortran strings and take 1-based field numbers.
 !
@@ -321,12 +322,13 @@ module vorn32
       integer(c_int32_t), value :: threads
     end function
 
-    ! Temperature window (K, open interval) of the equation of state.
     ! The VORN_WARNING_* bits of a record (iand(w, VORN_WARNING_...) /= 0).
     integer(c_int32_t) function vorn_record_warnings(rec) bind(C, name="vorn_record_warnings")
       import :: c_double, c_int32_t
       real(c_double), intent(in) :: rec(80)
     end function
+
+    ! Temperature window (K, open interval) of the equation of state.
     real(c_double) function vorn_temperature_low() bind(C, name="vorn_temperature_low")
       import :: c_double
     end function
@@ -402,6 +404,32 @@ contains
       end function
     end interface
     text = fortran_string(c_version())
+  end function
+
+  ! The identifier ("near_critical") and the English text of one warning
+  ! bit (VORN_WARNING_*); "" and "unknown warning" for anything else.
+  function vorn_warning_name(bit) result(text)
+    integer(c_int32_t), intent(in) :: bit
+    character(len=:), allocatable :: text
+    interface
+      type(c_ptr) function c_warning_name(bit) bind(C, name="vorn_warning_name")
+        import :: c_ptr, c_int32_t
+        integer(c_int32_t), value :: bit  ! uint32_t in C; the bits are below 2**31
+      end function
+    end interface
+    text = fortran_string(c_warning_name(bit))
+  end function
+
+  function vorn_warning_message(bit) result(text)
+    integer(c_int32_t), intent(in) :: bit
+    character(len=:), allocatable :: text
+    interface
+      type(c_ptr) function c_warning_message(bit) bind(C, name="vorn_warning_message")
+        import :: c_ptr, c_int32_t
+        integer(c_int32_t), value :: bit
+      end function
+    end interface
+    text = fortran_string(c_warning_message(bit))
   end function
 
   ! A constant C string of the library as a Fortran string ("" for NULL).

@@ -11,13 +11,15 @@
 %   vorn_dew(y, P)           dew point by the K-value model (DEW)
 %   vorn_fields()            the named fields and their units
 %   vorn_version()           the library's version
+%   vorn_warnings(bits)      the warnings set in S.warnings, by name and text
 %
 % The result S has one field per value of the result record, named as in
 % the library's header (S.temperature, S.liquid_fraction, S.vapour_enthalpy,
 % S.liquid_x_o2, ...), in the units of S.units; a value of a phase that is
 % absent is NaN. S.record holds the 80 values as the library wrote them
-% (field n at S.record(n)), S.status the status code (0), S.routine the
-% library routine. Each call starts from a reset workspace. A failure
+% (field n at S.record(n)), S.status the status code (0), S.warnings the
+% physical-validity warning bits of the record (vorn_record_warnings; 0 for
+% none, vorn_warnings names them), S.routine the library routine. Each call starts from a reset workspace. A failure
 % raises the error 'vorn32:statusN', N the library's status code (see the
 % README); bad arguments raise 'vorn32:input'.
 %

@@ -34,7 +34,7 @@ struct Field {
 };
 
 /* Fields of the result struct after the record's: */
-static const char* const kExtraFields[] = {"status", "record", "units", "routine"};
+static const char* const kExtraFields[] = {"status", "warnings", "record", "units", "routine"};
 enum { EXTRA_COUNT = sizeof kExtraFields / sizeof kExtraFields[0] };
 
 static struct Field g_fields[VORN_RECORD_FIELDS];
@@ -210,18 +210,22 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
         mxSetFieldByNumber(s, 0, f, column);
     }
     mxArray* codes = mxCreateDoubleMatrix(n, 1, mxREAL);
+    mxArray* warnings = mxCreateDoubleMatrix(n, 1, mxREAL);
     mxArray* record = mxCreateDoubleMatrix(n, VORN_RECORD_FIELDS, mxREAL);
     double* code_out = mxGetPr(codes);
+    double* warning_out = mxGetPr(warnings);
     double* record_out = mxGetPr(record);
     for (size_t i = 0; i < n; ++i) {
         code_out[i] = status[i];
+        warning_out[i] = vorn_record_warnings(rec + i * VORN_RECORD_FIELDS);
         for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k)
             record_out[i + k * n] = rec[i * VORN_RECORD_FIELDS + k];
     }
     mxSetFieldByNumber(s, 0, g_field_count + 0, codes);
-    mxSetFieldByNumber(s, 0, g_field_count + 1, record);
-    mxSetFieldByNumber(s, 0, g_field_count + 2, units_struct());
-    mxSetFieldByNumber(s, 0, g_field_count + 3, mxCreateString(r->routine));
+    mxSetFieldByNumber(s, 0, g_field_count + 1, warnings);
+    mxSetFieldByNumber(s, 0, g_field_count + 2, record);
+    mxSetFieldByNumber(s, 0, g_field_count + 3, units_struct());
+    mxSetFieldByNumber(s, 0, g_field_count + 4, mxCreateString(r->routine));
     return s;
 }
 
@@ -324,8 +328,39 @@ static void run(const struct Routine* r, int batch, int nrhs, const mxArray* prh
     mxFree(status);
 }
 
+/* The identifiers and texts of the warning bits set in bits (s.warnings). */
+static void warning_names(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (nrhs != 2 || !is_real_double(prhs[1]) || mxGetNumberOfElements(prhs[1]) != 1 ||
+        !(mxGetScalar(prhs[1]) >= 0.0 && mxGetScalar(prhs[1]) < 4294967296.0) ||
+        mxGetScalar(prhs[1]) != floor(mxGetScalar(prhs[1])))
+        input_error("vorn_warnings", "bits must be one whole number from 0 to 2^32 - 1 (s.warnings)");
+    const uint32_t bits = (uint32_t)mxGetScalar(prhs[1]);
+    int count = 0;
+    for (int b = 0; b < 32; ++b) count += (bits >> b) & 1u;
+    mxArray* names = mxCreateCellMatrix(1, (size_t)count);
+    mxArray* messages = mxCreateCellMatrix(1, (size_t)count);
+    int k = 0;
+    for (int b = 0; b < 32; ++b) {
+        const uint32_t bit = 1u << b;
+        if (!(bits & bit)) continue;
+        const char* name = vorn_warning_name(bit);
+        mxSetCell(names, (size_t)k, mxCreateString(name ? name : "unknown"));
+        mxSetCell(messages, (size_t)k, mxCreateString(vorn_warning_message(bit)));
+        ++k;
+    }
+    plhs[0] = names;
+    if (nlhs > 1) plhs[1] = messages;
+    else mxDestroyArray(messages);
+}
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     char name[32];
+    if (nrhs >= 1 && mxIsChar(prhs[0]) && mxGetString(prhs[0], name, sizeof name) == 0 &&
+        strcmp(name, "warnings") == 0) {
+        if (nlhs > 2) input_error("vorn_warnings", "two outputs at most");
+        warning_names(nlhs, plhs, nrhs, prhs);
+        return;
+    }
     if (nlhs > 1) input_error("vorn32_mex", "one output");
     if (nrhs < 1 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], name, sizeof name) != 0)
         input_error("vorn32_mex", "the first argument names the routine");

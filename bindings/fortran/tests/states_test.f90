@@ -234,6 +234,7 @@ contains
                 - rec(VORN_FIELD_MIXTURE_ENTHALPY)) > 1d-6 * abs(rec(VORN_FIELD_MIXTURE_ENTHALPY))) &
             call fail("mixture enthalpy: " // trim(c%name))
         if (.not. (rec(VORN_FIELD_SURFACE_TENSION) > 0)) call fail("surface tension: " // trim(c%name))
+        if (vorn_record_warnings(rec) /= 0) call fail("warnings on a two-phase state: " // trim(c%name))
         if (.not. (rec(VORN_FIELD_LIQUID_MOLAR_DENSITY) > rec(VORN_FIELD_VAPOUR_MOLAR_DENSITY))) &
             call fail("molar densities: " // trim(c%name))
       end associate
@@ -249,6 +250,10 @@ contains
     if (vorn_status_message(VORN_PSAT_FAILED) == vorn_status_message(VORN_TSAT_REFINEMENT)) &
         call fail("messages of 65 and 66 are the same")
     if (vorn_status_message(12345_c_int32_t) /= "unknown status") call fail("message of an unknown code")
+    if (vorn_warning_name(VORN_WARNING_NEAR_CRITICAL) /= "near_critical") &
+        call fail("vorn_warning_name(VORN_WARNING_NEAR_CRITICAL): " // vorn_warning_name(VORN_WARNING_NEAR_CRITICAL))
+    if (vorn_warning_name(3_c_int32_t) /= "") call fail("vorn_warning_name of two bits")
+    if (len(vorn_warning_message(VORN_WARNING_INVERTED_PHASES)) < 10) call fail("vorn_warning_message")
     version = vorn_version()
     if (scan(version, ".") < 2 .or. verify(version, "0123456789.") /= 0) &
         call fail("vorn_version: '" // version // "'")

@@ -2,7 +2,7 @@ function interface_test()
 % The functions of the MEX gateway: named fields and units against the raw
 % record, absent phases, error identifiers for library statuses and for bad
 % arguments, and the batch forms against single calls.
-  checks = {@named_fields, @absent_phase, @saturation_fills_both_phases, ...
+  checks = {@warnings, @named_fields, @absent_phase, @saturation_fills_both_phases, ...
             @status_errors, @argument_errors, @batch_matches_single_calls, ...
             @batch_failures, @batch_broadcast_and_threads};
   failed = 0;
@@ -84,6 +84,23 @@ function named_fields()
   h = s.liquid_fraction * s.liquid_enthalpy + s.vapour_fraction * s.vapour_enthalpy;
   expect(abs(h - s.mixture_enthalpy) < 1e-6 * abs(s.mixture_enthalpy), 'mixture enthalpy');
   expect(s.surface_tension > 0, 'surface tension of a two-phase state');
+  expect(s.warnings == 0 && isempty(vorn_warnings(s.warnings)), 'warnings of air at 80 K');
+end
+
+% Air at 50 K and 2 bar: the liquid's cp is negative (as at 55 K, the
+% header's example) and the liquid lies below the triple point of oxygen.
+function warnings()
+  s = vorn_state(air(), 50, 2e5);
+  [names, messages] = vorn_warnings(s.warnings);
+  expect(bitand(s.warnings, 1) && bitand(s.warnings, 2), 'warnings %d', s.warnings);
+  expect(any(strcmp(names, 'impossible_heat_capacity')) && any(strcmp(names, 'below_triple_point')) ...
+         && numel(messages) == numel(names) && all(cellfun(@ischar, messages)), 'names of the warnings');
+  b = vorn_state_batch(air(), [50; 80], 2e5);
+  expect(isequal(b.warnings, [s.warnings; vorn_state(air(), 80, 2e5).warnings]), 'batch warnings');
+  expect_error('vorn32:input', @() vorn_warnings(-1));
+  expect_error('vorn32:input', @() vorn_warnings([1 2]));
+  [n0, m0] = vorn_warnings(0);
+  expect(isempty(n0) && isempty(m0), 'no warning for 0');
 end
 
 function absent_phase()
