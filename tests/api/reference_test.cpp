@@ -65,8 +65,11 @@ TEST(Reference, EveryRoutineReproducesTheSampleRecords) {
         vorn_workspace_destroy(ws);
         if (!c["status"].is_null()) EXPECT_EQ(status, c["status"].get<int>());
         const ::testing::AssertionResult all = vorn_test::agrees_with_record(rec, c["record"]);
-        if (!all) ADD_FAILURE() << fn << ": " << all.message();
-        if (all) ++agreeing;
+        if (all) {
+            ++agreeing;
+        } else {
+            ADD_FAILURE() << fn << ": " << all.message();
+        }
     }
     std::printf("%d of %zu sample cases agree in all 80 fields\n", agreeing, cases.size());
 }

@@ -18,9 +18,10 @@
 // that fails leaves the fields it does not write at -7, the value the record
 // is filled with before the call.
 //
-// The file was written by this program itself:
-//   VORN_WRITE_REGRESSION_RECORDS=tests/data/regression_records.jsonl \
-//     build/tests/test_solvers_regression_records_test
+// The file was written by this program itself (from the top of the source
+// tree, one command):
+//   VORN_WRITE_REGRESSION_RECORDS=tests/data/regression_records.jsonl
+//   build/tests/test_solvers_regression_records_test
 // Regenerate it only for a deliberate change of results, never to make a
 // speed change pass.
 #include <gtest/gtest.h>
