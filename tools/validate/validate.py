@@ -553,6 +553,9 @@ def evaluate(data, tc):
             continue
         for entry in entries:
             quantity, routine, result, note = entry[:4]
+            if "ancillary" in r["input"]:
+                note = "; ".join(filter(None, (note, "reference from the pseudo-pure model's ancillary "
+                                                     "equation, not a phase equilibrium")))
             value = value_of(quantity, result)
             if value == "not in the record":
                 skipped.append((r, "%s of a %s: the record carries none" %
