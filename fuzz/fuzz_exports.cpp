@@ -2,7 +2,9 @@
 // call history, every call returns and the invariant of tests/invariant.h
 // holds. One source, three targets (VORN_FUZZ_MODE):
 //
-//   fresh    one call per input on a freshly reset workspace
+//   fresh    one call per input on a freshly reset workspace, possibly with
+//            one pointer argument NULL (the call must report status 1, or
+//            touch nothing when the status pointer is the NULL one)
 //   history  the calls of each input on one workspace kept across inputs
 //            (reset every kHistoryLength inputs); a call that fails with
 //            VORN_NOT_FINITE where a fresh workspace succeeds is a fault:
@@ -10,11 +12,15 @@
 //   entry    the legacy routines (their one static workspace) checked bit
 //            for bit against the workspace API on a workspace with the same
 //            history, and the batch routines checked point by point against
-//            single calls on a reset workspace
+//            single calls on a reset workspace (or, with the records laid
+//            over the inputs, rejected with status 1 and nothing written)
 //
 // Input layout. Byte 0 sets up the caller's storage: bits 0-1 the record's
 // contents before the call (pattern, NaN, zero), bits 2-3 the status word
-// passed in (the routines must not depend on it). Then one or more calls, each
+// passed in (the routines must not depend on it), bits 4-7 the argument
+// passed as NULL in fresh mode (1 workspace, 2 composition, 3 first scalar,
+// 4 second scalar, 5 record, 6 status; anything else none) and, in entry
+// mode, bit 4 lays a batch's records over its inputs. Then one or more calls, each
 // a header byte and its numbers: bits 0-2 pick the routine, bit 3 the number
 // mode; in entry mode bit 4 picks batch instead of legacy and bits 5-6 the
 // batch's thread count. Raw mode reads five doubles as they are (composition,
@@ -108,7 +114,7 @@ bool next_call(const uint8_t* data, size_t size, size_t& pos, Call& call) {
 
 Setup decode_setup(uint8_t byte) {
     static const int32_t kStatus[] = {0, VORN_INVALID_INPUT, -7, INT32_MIN};
-    Setup s;
+    Setup s{};
     s.fill = static_cast<Fill>((byte & 3) % static_cast<int>(Fill::count));
     s.status = kStatus[(byte >> 2) & 3];
     return s;
@@ -149,6 +155,56 @@ Outcome fresh_call(const Input& in, const Setup& setup) {
     static vorn_workspace* ws = vorn_workspace_create();
     vorn_workspace_reset(ws);
     return vorn_test::call(ws, in, setup);
+}
+
+// --- fresh: one call, possibly with a NULL argument
+
+enum NullArg { kNoNull, kNullWs, kNullComp, kNullA, kNullB, kNullRec, kNullStatus };
+
+void run_null(const Input& in, const Setup& setup, int null) {
+    static vorn_workspace* ws = vorn_workspace_create();
+    vorn_workspace_reset(ws);
+    Outcome o;
+    vorn_test::fill_record(o.rec, setup.fill);
+    std::memcpy(o.before, o.rec, sizeof o.rec);
+    o.status = setup.status;
+    o.L = in.b;
+    vorn_workspace* w = null == kNullWs ? nullptr : ws;
+    const double* z = null == kNullComp ? nullptr : in.comp;
+    const double a = in.a, b = in.b;
+    const double* pa = null == kNullA ? nullptr : &a;
+    const double* pb = null == kNullB ? nullptr : &b;
+    double* pL = null == kNullB ? nullptr : &o.L;
+    double* rec = null == kNullRec ? nullptr : o.rec;
+    int32_t* st = null == kNullStatus ? nullptr : &o.status;
+    int32_t r = 0;
+    switch (in.routine) {
+        case Routine::htvn: r = vorn_htvn(w, z, pa, pb, rec, st); break;
+        case Routine::thvn: r = vorn_thvn(w, z, pa, pb, rec, st); break;
+        case Routine::tsvn: r = vorn_tsvn(w, z, pa, pb, rec, st); break;
+        case Routine::tlvn: r = vorn_tlvn(w, z, pa, pL, rec, st); break;
+        case Routine::plvn: r = vorn_plvn(w, z, pa, pL, rec, st); break;
+        case Routine::bubble: r = vorn_bubble(w, z, pa, rec, st); break;
+        case Routine::dew: r = vorn_dew(w, z, pa, rec, st); break;
+        default: break;
+    }
+    const bool saturation = in.routine == Routine::bubble || in.routine == Routine::dew;
+    if (saturation && null == kNullB) return;  // no second argument: an ordinary call
+    const bool unchanged = std::memcmp(o.before, o.rec, sizeof o.rec) == 0;
+    const bool L_kept = std::memcmp(&o.L, &in.b, sizeof o.L) == 0;
+    std::string err;
+    if (null == kNullStatus) {
+        if (r != VORN_INVALID_INPUT) err = "NULL status: returned " + std::to_string(r);
+        if (!unchanged || !L_kept) err = "NULL status: the call wrote something";
+    } else {
+        if (o.status != VORN_INVALID_INPUT) err = "NULL argument: status " + std::to_string(o.status);
+        bool all_nan = true;
+        for (double v : o.rec) all_nan = all_nan && std::isnan(v);
+        const bool rec_ok = saturation && null != kNullRec ? all_nan : unchanged;
+        if (!rec_ok) err = "NULL argument: record written";
+        if (!L_kept) err = "NULL argument: liquid fraction written";
+    }
+    if (!err.empty()) fail(err + " (argument " + std::to_string(null) + " NULL)", in, setup);
 }
 
 bool same_record(const Outcome& a, const Outcome& b) {
@@ -193,26 +249,44 @@ void run_legacy(const Input& in, const Setup& setup) {
         fail("the legacy routine and the workspace API differ", in, setup);
 }
 
-void run_batch(const std::vector<Input>& points, int32_t threads, const Setup& setup) {
+void run_batch(const std::vector<Input>& points, int32_t threads, const Setup& setup,
+               bool overlapping) {
     const size_t n = points.size();
-    std::vector<double> comp(3 * n), a(n), b(n), rec(VORN_RECORD_FIELDS * n);
+    // the inputs, then room for the records: laid over the inputs when asked
+    std::vector<double> storage(5 * n + VORN_RECORD_FIELDS * n);
+    double* comp = storage.data();
+    double* a = comp + 3 * n;
+    double* b = a + n;
+    double* rec = overlapping ? comp : b + n;
     std::vector<int32_t> status(n, setup.status);
+    int32_t* st = status.data();
+    if (!overlapping)
+        for (size_t i = 0; i < n; ++i) vorn_test::fill_record(rec + VORN_RECORD_FIELDS * i, setup.fill);
     for (size_t i = 0; i < n; ++i) {
-        std::memcpy(&comp[3 * i], points[i].comp, sizeof points[i].comp);
+        std::memcpy(comp + 3 * i, points[i].comp, sizeof points[i].comp);
         a[i] = points[i].a;
         b[i] = points[i].b;
-        vorn_test::fill_record(&rec[VORN_RECORD_FIELDS * i], setup.fill);
     }
+    const std::vector<double> before(storage);
     int32_t r = 0;
     switch (points[0].routine) {
-        case Routine::htvn: r = vorn_htvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
-        case Routine::thvn: r = vorn_thvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
-        case Routine::tsvn: r = vorn_tsvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
-        case Routine::tlvn: r = vorn_tlvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
-        case Routine::plvn: r = vorn_plvn_batch(n, comp.data(), a.data(), b.data(), rec.data(), status.data(), threads); break;
-        case Routine::bubble: r = vorn_bubble_batch(n, comp.data(), a.data(), rec.data(), status.data(), threads); break;
-        case Routine::dew: r = vorn_dew_batch(n, comp.data(), a.data(), rec.data(), status.data(), threads); break;
+        case Routine::htvn: r = vorn_htvn_batch(n, comp, a, b, rec, st, threads); break;
+        case Routine::thvn: r = vorn_thvn_batch(n, comp, a, b, rec, st, threads); break;
+        case Routine::tsvn: r = vorn_tsvn_batch(n, comp, a, b, rec, st, threads); break;
+        case Routine::tlvn: r = vorn_tlvn_batch(n, comp, a, b, rec, st, threads); break;
+        case Routine::plvn: r = vorn_plvn_batch(n, comp, a, b, rec, st, threads); break;
+        case Routine::bubble: r = vorn_bubble_batch(n, comp, a, rec, st, threads); break;
+        case Routine::dew: r = vorn_dew_batch(n, comp, a, rec, st, threads); break;
         default: break;
+    }
+    if (overlapping) {
+        // rejected before anything is computed: status 1 everywhere, the
+        // caller's arrays as they were
+        bool ok = r == VORN_INVALID_INPUT &&
+                  std::memcmp(storage.data(), before.data(), before.size() * sizeof(double)) == 0;
+        for (size_t i = 0; i < n; ++i) ok = ok && st[i] == VORN_INVALID_INPUT;
+        if (!ok) fail("batch with records over its inputs not rejected", points[0], setup);
+        return;
     }
     if (r != 0) fail("batch returned " + std::to_string(r), points[0], setup);
     for (size_t i = 0; i < n; ++i) {
@@ -220,8 +294,8 @@ void run_batch(const std::vector<Input>& points, int32_t threads, const Setup& s
         const Outcome single = fresh_call(points[i], setup);
         Outcome got;
         std::memcpy(got.before, single.before, sizeof got.before);
-        std::memcpy(got.rec, &rec[VORN_RECORD_FIELDS * i], sizeof got.rec);
-        got.status = status[i];
+        std::memcpy(got.rec, rec + VORN_RECORD_FIELDS * i, sizeof got.rec);
+        got.status = st[i];
         got.L = b[i];
         check(points[i], got, setup);
         if (!same_record(got, single) || got.status != single.status ||
@@ -251,7 +325,7 @@ void run_entry(const uint8_t* data, size_t size, const Setup& setup) {
         c.in.routine = routine;
         points.push_back(c.in);
     }
-    run_batch(points, threads, setup);
+    run_batch(points, threads, setup, (data[0] & 16) != 0);
 }
 
 }  // namespace
@@ -263,7 +337,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case kFresh: {
             size_t pos = 1;
             Call c;
-            if (next_call(data, size, pos, c)) check(c.in, fresh_call(c.in, setup), setup);
+            if (!next_call(data, size, pos, c)) break;
+            const int null = data[0] >> 4;
+            if (null >= kNullWs && null <= kNullStatus)
+                run_null(c.in, setup, null);
+            else
+                check(c.in, fresh_call(c.in, setup), setup);
             break;
         }
         case kHistory: run_history(data, size, setup); break;

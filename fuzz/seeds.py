@@ -1,5 +1,6 @@
 """Writes the fuzzers' seed corpus: realistic states of every routine, alone,
-in sequences (history) and as batches (entry mode)."""
+in sequences (history), as batches (entry mode) and with NULL arguments
+(fresh mode). The layout is described in fuzz_exports.cpp."""
 import struct
 import sys
 
@@ -52,6 +53,12 @@ def main(directory):
         nxt = CALLS[(i + 1) % len(CALLS)]
         write(directory, f"batch{i:02d}",
               setup + bytes([call[0] | BATCH | ((i % 4) << 5)]) + call[1:] + nxt)
+    # each pointer argument NULL in turn (fresh mode); records laid over a
+    # batch's inputs (entry mode)
+    for null in range(1, 7):
+        for k in (0, 12, 16):
+            write(directory, f"null{null}-{k:02d}", bytes([null << 4]) + CALLS[k])
+    write(directory, "overlap", bytes([16]) + bytes([CALLS[1][0] | BATCH]) + CALLS[1][1:] + CALLS[2])
 
 
 if __name__ == "__main__":

@@ -7,9 +7,10 @@
 # (all three by default; see fuzz/fuzz_exports.cpp). The corpora are kept in
 # build-fuzz/corpus/<mode> (VORN_FUZZ_CORPUS overrides the folder), so that
 # long runs build on each other. For every mode the last line reports the
-# executions, the coverage (edges of the library and the harness) and the
-# corpus size. Exit status non-zero when a run found a fault (its report and
-# the crashing input are left in build-fuzz/).
+# executions, the coverage (edges of the library and the harness together,
+# and of the library's own functions alone) and the corpus size. Exit status
+# non-zero when a run found a fault (its report and the crashing input are
+# left in build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -44,7 +45,12 @@ for mode in "${modes[@]}"; do
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
   edges=$(echo "$last" | grep -Eo 'cov: [0-9]+' | grep -Eo '[0-9]+' || echo "?")
   corp=$(echo "$last" | grep -Eo 'corp: [0-9]+' | grep -Eo '[0-9]+' || echo "?")
-  echo "$mode: $execs executions, $edges edges covered, corpus $corp inputs, exit $status"
+  # the edges of the library alone (src/), from one pass over the corpus
+  lib=$(cd build-fuzz && "./fuzz/fuzz_$mode" -runs=0 -print_coverage=1 "$corpus" 2>&1 |
+    awk '/^COVERED_FUNC:/ && $NF ~ /\/src\// { split($5, e, "/"); n += e[1]; t += e[2] }
+         END { printf "%d of %d", n, t }' || true)
+  echo "$mode: $execs executions, $edges edges covered ($lib in the library's functions reached)," \
+    "corpus $corp inputs, exit $status"
   [ "$status" -eq 0 ] || failed=1
 done
 exit "$failed"
