@@ -33,208 +33,264 @@ inline double rachford_rice(const double* z, const double* K, int n, double u) {
     return f;
 }
 
-}  // namespace
+// Which single-phase exit a run ends in.
+enum class Exit { vapour, liquid };
 
-int FLASH(const EOSWRK& eos, FlashMemory& mem, double T, double P, const double* z, double* K,
-          PhaseState& liq, PhaseState& vap, int& status) {
-    const double R = kGasConstant;
-    const int n = kComponents;
-    double& L = liq.frac;
-    double* x = liq.val.x;
-    double& rhoL = liq.val.rho;
-    MIXCOF& mixL = liq.mix;
-    double& V = vap.frac;
-    double* y = vap.val.x;
-    double& rhoV = vap.val.rho;
-    MIXCOF& mixV = vap.mix;
-    RootSearch& search = mem.search;
+// What a pass does after its Rachford-Rice step.
+enum class Next { update_kvalues, decide };
 
-    L = 0.0;
-    int m = 0;
-    for (int i = 0; i < n; ++i)
-        if (z[i] > 0.0) ++m;
-    double S = 0.0;
-    double S_prev = 0.0;
-    int phase = 1;
+// Outcome of the K-value update of a pass.
+enum class KUpdate { updated, decide, failed };
+
+// One run of the flash: the state shared by its steps, each step a method,
+// called by run() in the order the passes take.
+class FlashRun {
+public:
+    FlashRun(const EOSWRK& eos, FlashMemory& mem, double T, double P, const double* z, double* K,
+             PhaseState& liq, PhaseState& vap, int& status)
+        : eos_(eos), mem_(mem), T_(T), P_(P), z_(z), K_(K), L_(liq.frac), x_(liq.val.x),
+          rhoL_(liq.val.rho), mixL_(liq.mix), V_(vap.frac), y_(vap.val.x), rhoV_(vap.val.rho),
+          mixV_(vap.mix), status_(status) {}
+
+    int run();
+
+private:
+    bool rachford_rice_root(double& u);
+    void split(double L);
+    void try_incipient_vapour();
+    void try_incipient_liquid();
+    KUpdate update_kvalues();
+    Exit decide() const;
+    void single_phase(Exit exit);
+
+    static constexpr double R = kGasConstant;
+    static constexpr int n = kComponents;
+    const EOSWRK& eos_;
+    FlashMemory& mem_;
+    const double T_, P_;
+    const double* z_;
+    double* K_;
+    double& L_;
+    double* x_;
+    double& rhoL_;
+    MIXCOF& mixL_;
+    double& V_;
+    double* y_;
+    double& rhoV_;
+    MIXCOF& mixV_;
+    int& status_;
+
+    double S_ = 0.0;       // sum of the K-values at the current split
+    double S_prev_ = 0.0;  // and at the previous pass
+    int phase_ = 1;        // 1: the feed's own split; 2: an incipient phase on trial
+    KvalueAtT model_at_T_;
+    bool model_ready_ = false;
+};
+
+int FlashRun::run() {
+    L_ = 0.0;
     int passes = kPasses;
-
-    // Which single-phase exit the run ends in, once it is known.
-    enum class Exit { kVapour, kLiquid };
-    Exit exit = Exit::kVapour;
-
-    KvalueAtT model_at_T;
-    bool model_ready = false;
-
+    Exit exit = Exit::vapour;
     for (;;) {
-        // ---- pass start: a new search on [0, 1] ----
-        ++mem.passes;
-        int code = 1;
-        int budget = kEvaluations;
-        bool root = false;
+        ++mem_.passes;
         double u = 0.0;
-        for (;;) {
-            RFIND(0.0, 1.0, code, search);
-            if (code == 1) {
-                root = true;
-                u = search.xeval;
-                break;
-            }
-            if (code == 2) break;
-            const double xe = search.xeval;
-            const double F = rachford_rice(z, K, n, xe);
-            if (std::fabs(F) < kResidualTol) {
-                root = true;
-                u = xe;
-                break;
-            }
-            if (xe == 0.0) {
-                mem.f0 = F;
-            } else if (xe == 1.0) {
-                mem.f1 = F;
-            }
-            search.feval = F;
-            if (--budget == 0) break;
-        }
-
-        bool decide = false;
-        if (root) {
-            // ---- root found ----
-            L = u;
-            if (L <= kTinyLiquid) {
-                if (phase == 1) {
-                    exit = Exit::kVapour;
+        Next next = Next::update_kvalues;
+        if (rachford_rice_root(u)) {
+            L_ = u;
+            if (L_ <= kTinyLiquid) {
+                if (phase_ == 1) {
+                    exit = Exit::vapour;
                     break;
                 }
-                decide = true;
+                next = Next::decide;
             } else {
-                S = 0.0;
-                for (int i = 0; i < n; ++i) {
-                    x[i] = z[i] / (K[i] * (1.0 - L) + L);
-                    y[i] = K[i] * x[i];
-                    S += K[i];
-                }
-                if (std::fabs(1.0 - S_prev / S) < kKsumTol) {
+                split(L_);
+                if (std::fabs(1.0 - S_prev_ / S_) < kKsumTol) {
                     // ---- two-phase exit ----
-                    V = 1.0 - L;
+                    V_ = 1.0 - L_;
                     return 0;
                 }
             }
         } else {
-            // ---- no root in [0, 1], or the evaluation budget spent ----
-            if (phase == 2) {
-                decide = true;
-            } else if (mem.f0 < 0.0) {
-                if (mem.f1 <= kClearLiquid) {
-                    exit = Exit::kLiquid;
+            // no root in [0, 1], or the evaluation budget spent
+            if (phase_ == 2) {
+                next = Next::decide;
+            } else if (mem_.f0 < 0.0) {
+                if (mem_.f1 <= kClearLiquid) {
+                    exit = Exit::liquid;
                     break;
                 }
-                // Trial of an incipient vapour.
-                mem.f_trial = mem.f0;
-                L = (L == 0.0) ? 0.9 : (L + 1.0) / 2.0;
-                double sum = 0.0;
-                for (int i = 0; i < n; ++i) {
-                    x[i] = z[i];
-                    sum += K[i] * z[i];
-                }
-                for (int i = 0; i < n; ++i) y[i] = K[i] * z[i] / sum;
-                phase = 2;
-                S = 0.0;
+                try_incipient_vapour();
             } else {
-                if (mem.f0 >= kClearVapour) {
-                    exit = Exit::kVapour;
+                if (mem_.f0 >= kClearVapour) {
+                    exit = Exit::vapour;
                     break;
                 }
-                // Trial of an incipient liquid.
-                mem.f_trial = mem.f0;
-                L = (L == 0.0) ? 0.1 : L / 2.0;
-                double sum = 0.0;
-                for (int i = 0; i < n; ++i) {
-                    y[i] = z[i];
-                    sum += z[i] / K[i];
-                }
-                for (int i = 0; i < n; ++i) x[i] = (z[i] / K[i]) / sum;
-                phase = 2;
-                S = 0.0;
+                try_incipient_liquid();
             }
         }
 
-        if (!decide) {
-            // ---- K update at the current x and y ----
-            rhoV = RHOVAP(eos, R, T, P, y, n, mixV, status);
-            if (rhoV == 0.0) {
-                if (phase == 1) {
-                    // A root clamped to zero leaves the status at 0: report it.
-                    if (status == 0) status = status::kNoVapourRoot;
-                    return 1;
-                }
-                decide = true;
+        if (next == Next::update_kvalues) {
+            const KUpdate k = update_kvalues();
+            if (k == KUpdate::failed) return 1;
+            if (k == KUpdate::updated) {
+                S_prev_ = S_;
+                if (--passes > 0) continue;
+                status_ = status::kFlashNotConverged;
+                return 1;
             }
         }
-        if (!decide) {
-            rhoL = RHOLIQ(eos, R, T, P, x, n, mixL, status);
-            if (rhoL == 0.0) {
-                if (phase == 1) {
-                    if (status == 0) status = status::kNoLiquidRoot;
-                    return 1;
-                }
-                decide = true;
-            }
-        }
-        if (!decide) {
-            const bool use_eos = eos_kvalues_needed(P);
-            double gV[3], gL[3];
-            FUGLN_ALL(eos, rhoV, R, T, y, n, mixV, gV);
-            FUGLN_ALL(eos, rhoL, R, T, x, n, mixL, gL);
-            for (int i = 0; i < n; ++i) {
-                const double d = gL[i] - gV[i];
-                if (d > kFugacityGuard) {
-                    decide = true;
-                    break;
-                }
-                if (use_eos) mem.KE[i] = std::exp(d) * rhoL / rhoV;
-            }
-        }
-        if (!decide) {
-            if (model_kvalues_needed(P, ModelAtBlendHigh::kept_from_before)) {
-                // the model's temperature terms once per flash
-                if (!model_ready) KVALUE_T(P * 1000.0, T, model_at_T);
-                model_ready = true;
-                KVALUE_X(model_at_T, x, y, mem.KM, mem.S);
-            }
-            blend_kvalues(P, mem.KM, mem.KE, n, K);
-            S_prev = S;
-            if (--passes > 0) continue;
-            status = status::kFlashNotConverged;
-            return 1;
-        }
-
-        // ---- decision between all liquid and all vapour ----
-        bool trivial = false;
-        if (m != 1) {
-            trivial = true;
-            for (int i = 0; i < n; ++i)
-                if (!(std::fabs(K[i] - 1.0) <= kTrivialK)) trivial = false;
-        }
-        if (trivial || rhoL < rhoV) {
-            exit = (mem.f_trial < 0.0) ? Exit::kLiquid : Exit::kVapour;
-        } else {
-            exit = (mem.f0 < 0.0) ? Exit::kLiquid : Exit::kVapour;
-        }
+        exit = decide();
         break;
     }
-
-    if (exit == Exit::kVapour) {
-        L = 0.0;
-        for (int i = 0; i < n; ++i) y[i] = z[i];
-        rhoV = RHOVAP(eos, R, T, P, y, n, mixV, status);
-        V = 1.0;
-    } else {
-        L = 1.0;
-        for (int i = 0; i < n; ++i) x[i] = z[i];
-        rhoL = RHOLIQ(eos, R, T, P, x, n, mixL, status);
-        V = 0.0;
-    }
+    single_phase(exit);
     return 0;
+}
+
+// A new search on [0, 1] for the root of the balance at the current K-values.
+bool FlashRun::rachford_rice_root(double& u) {
+    RootSearch& search = mem_.search;
+    int code = 1;
+    int budget = kEvaluations;
+    for (;;) {
+        RFIND(0.0, 1.0, code, search);
+        if (code == 1) {
+            u = search.xeval;
+            return true;
+        }
+        if (code == 2) return false;
+        const double xe = search.xeval;
+        const double F = rachford_rice(z_, K_, n, xe);
+        if (std::fabs(F) < kResidualTol) {
+            u = xe;
+            return true;
+        }
+        if (xe == 0.0) {
+            mem_.f0 = F;
+        } else if (xe == 1.0) {
+            mem_.f1 = F;
+        }
+        search.feval = F;
+        if (--budget == 0) return false;
+    }
+}
+
+// The phase compositions at the liquid fraction L and the sum of the K-values.
+void FlashRun::split(double L) {
+    S_ = 0.0;
+    for (int i = 0; i < n; ++i) {
+        x_[i] = z_[i] / (K_[i] * (1.0 - L) + L);
+        y_[i] = K_[i] * x_[i];
+        S_ += K_[i];
+    }
+}
+
+// Trial of an incipient vapour: the feed as the liquid, K z normalised as the vapour.
+void FlashRun::try_incipient_vapour() {
+    mem_.f_trial = mem_.f0;
+    L_ = (L_ == 0.0) ? 0.9 : (L_ + 1.0) / 2.0;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        x_[i] = z_[i];
+        sum += K_[i] * z_[i];
+    }
+    for (int i = 0; i < n; ++i) y_[i] = K_[i] * z_[i] / sum;
+    phase_ = 2;
+    S_ = 0.0;
+}
+
+// Trial of an incipient liquid: the feed as the vapour, z / K normalised as the liquid.
+void FlashRun::try_incipient_liquid() {
+    mem_.f_trial = mem_.f0;
+    L_ = (L_ == 0.0) ? 0.1 : L_ / 2.0;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        y_[i] = z_[i];
+        sum += z_[i] / K_[i];
+    }
+    for (int i = 0; i < n; ++i) x_[i] = (z_[i] / K_[i]) / sum;
+    phase_ = 2;
+    S_ = 0.0;
+}
+
+// New K-values at the current x and y: both densities, the equation-of-state
+// K-values, the model's, and the source rule. A failed density search or a
+// fugacity term beyond the guard ends the feed's own split with a failure and
+// a trial with the decision.
+KUpdate FlashRun::update_kvalues() {
+    rhoV_ = RHOVAP(eos_, R, T_, P_, y_, n, mixV_, status_);
+    if (rhoV_ == 0.0) {
+        if (phase_ == 1) {
+            // A root clamped to zero leaves the status at 0: report it.
+            if (status_ == 0) status_ = status::kNoVapourRoot;
+            return KUpdate::failed;
+        }
+        return KUpdate::decide;
+    }
+    rhoL_ = RHOLIQ(eos_, R, T_, P_, x_, n, mixL_, status_);
+    if (rhoL_ == 0.0) {
+        if (phase_ == 1) {
+            if (status_ == 0) status_ = status::kNoLiquidRoot;
+            return KUpdate::failed;
+        }
+        return KUpdate::decide;
+    }
+    const bool use_eos = eos_kvalues_needed(P_);
+    double gV[3], gL[3];
+    FUGLN_ALL(eos_, rhoV_, R, T_, y_, n, mixV_, gV);
+    FUGLN_ALL(eos_, rhoL_, R, T_, x_, n, mixL_, gL);
+    for (int i = 0; i < n; ++i) {
+        const double d = gL[i] - gV[i];
+        if (d > kFugacityGuard) return KUpdate::decide;
+        if (use_eos) mem_.KE[i] = std::exp(d) * rhoL_ / rhoV_;
+    }
+    if (model_kvalues_needed(P_, ModelAtBlendHigh::kept_from_before)) {
+        // the model's temperature terms once per flash
+        if (!model_ready_) KVALUE_T(P_ * 1000.0, T_, model_at_T_);
+        model_ready_ = true;
+        KVALUE_X(model_at_T_, x_, y_, mem_.KM, mem_.S);
+    }
+    blend_kvalues(P_, mem_.KM, mem_.KE, n, K_);
+    return KUpdate::updated;
+}
+
+// Decision between all liquid and all vapour after a trial: by the sign of
+// the balance at the trial's start when the K-values are trivial or the
+// phases inverted, else by its sign at u = 0.
+Exit FlashRun::decide() const {
+    int m = 0;  // components in the feed
+    for (int i = 0; i < n; ++i)
+        if (z_[i] > 0.0) ++m;
+    bool trivial = false;
+    if (m != 1) {
+        trivial = true;
+        for (int i = 0; i < n; ++i)
+            if (!(std::fabs(K_[i] - 1.0) <= kTrivialK)) trivial = false;
+    }
+    if (trivial || rhoL_ < rhoV_) return (mem_.f_trial < 0.0) ? Exit::liquid : Exit::vapour;
+    return (mem_.f0 < 0.0) ? Exit::liquid : Exit::vapour;
+}
+
+// The feed as one phase, with its density.
+void FlashRun::single_phase(Exit exit) {
+    if (exit == Exit::vapour) {
+        L_ = 0.0;
+        for (int i = 0; i < n; ++i) y_[i] = z_[i];
+        rhoV_ = RHOVAP(eos_, R, T_, P_, y_, n, mixV_, status_);
+        V_ = 1.0;
+    } else {
+        L_ = 1.0;
+        for (int i = 0; i < n; ++i) x_[i] = z_[i];
+        rhoL_ = RHOLIQ(eos_, R, T_, P_, x_, n, mixL_, status_);
+        V_ = 0.0;
+    }
+}
+
+}  // namespace
+
+int FLASH(const EOSWRK& eos, FlashMemory& mem, double T, double P, const double* z, double* K,
+          PhaseState& liq, PhaseState& vap, int& status) {
+    return FlashRun(eos, mem, T, P, z, K, liq, vap, status).run();
 }
 
 }  // namespace vorn
