@@ -35,12 +35,17 @@ vorn_package_list() {
       return 2
     fi
   done
-  awk -v want=" $* " -v file="$vorn_package_file" '
+  # Packages of the i386 architecture (wine32:i386) only where it can be
+  # added, on amd64.
+  local arch
+  arch=$(dpkg --print-architecture 2>/dev/null || echo unknown)
+  awk -v want=" $* " -v file="$vorn_package_file" -v arch="$arch" '
        { sub(/#.*/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
        $0 == "" { next }
        /^\[.*\]$/ { split(substr($0, 2, length($0) - 2), w, /[ \t]+/); section = w[1]; next }
        section == "" { printf "packages.sh: %s:%d: \"%s\" is in no section\n", file, NR, $0 > "/dev/stderr"
                        bad = 1; exit }
+       /:i386$/ && arch != "amd64" { next }
        want == "  " || index(want, " " section " ") { print }
        END { exit bad ? 2 : 0 }' "$vorn_package_file"
 }
