@@ -321,11 +321,9 @@ enum {
      * N2 63.15 K, Ar 83.81 K, O2 54.36 K.  The liquid would be solid; its
      * values are an extrapolation. */
     VORN_WARNING_BELOW_TRIPLE_POINT = 2u,
-    /* A mole fraction of a written phase lies outside [-1e-9, 1 + 1e-9], or
-     * the incipient phase (written, phase fraction 0) has mole fractions
-     * whose sum differs from 1 by more than 1e-6 (TLVN dew of pure argon at
-     * 1 atm: x_Ar = 1.00308).  The compositions are not a physical mixture:
-     * a feed that does not sum to 1, or the residual of a saturation search. */
+    /* A mole fraction of a written phase lies outside [-1e-9, 1 + 1e-9]
+     * (TLVN dew of pure argon at 1 atm: x_Ar = 1.00308; any state of a feed
+     * that does not sum to 1).  The compositions are not a physical mixture. */
     VORN_WARNING_COMPOSITION = 4u,
     /* Both blocks are written and the molar densities (fields 13, 14) agree
      * within 5 % relative: close to a critical point, where the phase split
@@ -333,7 +331,13 @@ enum {
     VORN_WARNING_NEAR_CRITICAL = 8u,
     /* Both blocks are written and the vapour's mass density (field 10)
      * exceeds the liquid's (field 9): not a physical vapour-liquid pair. */
-    VORN_WARNING_INVERTED_PHASES = 16u
+    VORN_WARNING_INVERTED_PHASES = 16u,
+    /* The incipient phase of a saturation point (written, phase fraction 0)
+     * has mole fractions whose sum differs from 1 by more than 1e-6: the
+     * residual of the search (TLVN and PLVN dew points by the K-value model
+     * typically 1e-5 to 1e-4).  Normalise that composition before using it
+     * as a feed; the point itself is sound. */
+    VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32u
 };
 
 /* The VORN_WARNING_* bits that apply to a record of VORN_RECORD_FIELDS
@@ -341,8 +345,8 @@ enum {
 VORN_API uint32_t vorn_record_warnings(const double* rec);
 /* Stable identifier of one warning bit ("impossible_heat_capacity",
  * "below_triple_point", "composition_out_of_range", "near_critical",
- * "inverted_phases"), for programs and output files; NULL for anything that
- * is not exactly one known bit. */
+ * "inverted_phases", "incipient_not_normalised"), for programs and output
+ * files; NULL for anything that is not exactly one known bit. */
 VORN_API const char* vorn_warning_name(uint32_t bit);
 /* Constant English text for one warning bit ("unknown warning" otherwise). */
 VORN_API const char* vorn_warning_message(uint32_t bit);

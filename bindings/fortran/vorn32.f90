@@ -107,9 +107,10 @@ module vorn32
   ! header and the README say what each means).
   integer(c_int32_t), parameter, public :: VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY = 1 ! cp <= 0, or vapour cv <= 0 or cp < cv
   integer(c_int32_t), parameter, public :: VORN_WARNING_BELOW_TRIPLE_POINT = 2       ! liquid below its components' triple points
-  integer(c_int32_t), parameter, public :: VORN_WARNING_COMPOSITION = 4              ! a mole fraction outside [0, 1], or incipient sum off 1
+  integer(c_int32_t), parameter, public :: VORN_WARNING_COMPOSITION = 4              ! a mole fraction outside [0, 1]
   integer(c_int32_t), parameter, public :: VORN_WARNING_NEAR_CRITICAL = 8            ! phase molar densities within 5 %
   integer(c_int32_t), parameter, public :: VORN_WARNING_INVERTED_PHASES = 16         ! vapour denser than liquid
+  integer(c_int32_t), parameter, public :: VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32 ! incipient sum off 1 by > 1e-6
 
   ! ------------------------------------------------------------------
   ! Legacy routines (one shared static workspace; not re-entrant).

@@ -52,7 +52,7 @@ uint32_t record_warnings(const double* rec) {
         }
         // the incipient phase of a saturation point: written, of fraction 0
         if (p->fraction == 0.0 && (sum - 1.0 > kIncipientSumTol || 1.0 - sum > kIncipientSumTol))
-            w |= VORN_WARNING_COMPOSITION;
+            w |= VORN_WARNING_INCIPIENT_NOT_NORMALISED;
     }
 
     if (liquid.written && vapour.written) {

@@ -27,15 +27,18 @@ inline constexpr WarningInfo kWarningTable[] = {
      "(N2 63.15 K, Ar 83.81 K, O2 54.36 K): the liquid would be solid, and the liquid values "
      "are an extrapolation of the model"},
     {VORN_WARNING_COMPOSITION, "composition_out_of_range",
-     "a mole fraction of a phase lies outside [0, 1], or the incipient phase's mole fractions "
-     "do not sum to 1 within 1e-6: the phase compositions are not a physical mixture (a feed "
-     "that does not sum to 1, or a saturation search's residual)"},
+     "a mole fraction of a phase lies outside [0, 1]: the phase compositions are not a "
+     "physical mixture (a feed that does not sum to 1, or a saturation search that ended off "
+     "the composition range)"},
     {VORN_WARNING_NEAR_CRITICAL, "near_critical",
      "the two phases' molar densities agree within 5 %: the state is close to a critical "
      "point, where the model's phase split and properties are poorly determined"},
     {VORN_WARNING_INVERTED_PHASES, "inverted_phases",
      "the vapour is denser (kg/m3) than the liquid: the phases are not a physical "
      "vapour-liquid pair"},
+    {VORN_WARNING_INCIPIENT_NOT_NORMALISED, "incipient_not_normalised",
+     "the incipient phase's mole fractions do not sum to 1 within 1e-6 (the saturation "
+     "search's residual): normalise that composition before using it as a feed"},
 };
 // clang-format on
 

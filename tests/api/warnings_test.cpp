@@ -17,7 +17,7 @@ using vorn_test::Routine;
 
 const uint32_t kBits[] = {VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY, VORN_WARNING_BELOW_TRIPLE_POINT,
                           VORN_WARNING_COMPOSITION, VORN_WARNING_NEAR_CRITICAL,
-                          VORN_WARNING_INVERTED_PHASES};
+                          VORN_WARNING_INVERTED_PHASES, VORN_WARNING_INCIPIENT_NOT_NORMALISED};
 
 // A two-phase state of air at 80 K and 1 atm: nothing to warn about.
 void air_two_phase(double* rec) {
@@ -64,7 +64,7 @@ const Edit kEdits[] = {
     {"incipient vapour summing to 1.000002",
      {VORN_FIELD_LIQUID_FRACTION, VORN_FIELD_VAPOUR_FRACTION, VORN_FIELD_VAPOUR_Y_N2,
       VORN_FIELD_VAPOUR_Y_AR, VORN_FIELD_VAPOUR_Y_O2},
-     {1.0, 0.0, 0.9, 0.05, 0.050002}, VORN_WARNING_COMPOSITION},
+     {1.0, 0.0, 0.9, 0.05, 0.050002}, VORN_WARNING_INCIPIENT_NOT_NORMALISED},
     {"incipient vapour summing to 1.0000005",
      {VORN_FIELD_LIQUID_FRACTION, VORN_FIELD_VAPOUR_FRACTION, VORN_FIELD_VAPOUR_Y_N2,
       VORN_FIELD_VAPOUR_Y_AR, VORN_FIELD_VAPOUR_Y_O2},
@@ -122,10 +122,10 @@ const Example kExamples[] = {
      VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY | VORN_WARNING_BELOW_TRIPLE_POINT},
     // incipient liquid x_Ar = 1.00308
     {"argon TLVN dew 1 atm", {Routine::tlvn, {0.0, 1.0, 0.0}, 101325.0, 0.0},
-     VORN_WARNING_COMPOSITION},
+     VORN_WARNING_COMPOSITION | VORN_WARNING_INCIPIENT_NOT_NORMALISED},
     // the incipient vapour sums to 1.000005: the search's residual (8e-6 allowed)
     {"air TLVN bubble 1 atm", {Routine::tlvn, {0.7812, 0.0093, 0.2095}, 101325.0, 1.0},
-     VORN_WARNING_COMPOSITION},
+     VORN_WARNING_INCIPIENT_NOT_NORMALISED},
     {"air PLVN bubble 80 K", {Routine::plvn, {0.7812, 0.0093, 0.2095}, 80.0, 1.0}, 0},
     {"air HTVN 80 K 1 atm", {Routine::htvn, {0.7812, 0.0093, 0.2095}, 101325.0, 80.0}, 0},
     // a feed summing to 3.19: every phase fraction of the state beyond 1
@@ -193,8 +193,8 @@ TEST(Warnings, NamesAndMessages) {
         messages.insert(vorn_warning_message(bit));
         EXPECT_STRNE(vorn_warning_message(bit), "unknown warning");
     }
-    EXPECT_EQ(names.size(), 5u);
-    EXPECT_EQ(messages.size(), 5u);
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(messages.size(), 6u);
     EXPECT_STREQ(vorn_warning_name(VORN_WARNING_NEAR_CRITICAL), "near_critical");
     EXPECT_EQ(vorn_warning_name(0), nullptr);
     EXPECT_EQ(vorn_warning_name(VORN_WARNING_COMPOSITION | VORN_WARNING_NEAR_CRITICAL), nullptr);
