@@ -196,7 +196,7 @@ class Warnings(unittest.TestCase):
         cases = (
             # (state by a direct call, warning it must carry, text of the report's row)
             (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew"), "composition_out_of_range",
-             "Ar TLVN: 2"),
+             "Ar TLVN: 1 (87.26 K)"),
             (lambda: vorn32.saturation_pressure("Ar", 70.0), "below_triple_point", "Ar PLVN: 2 (70–80 K)"),
         )
         for state, warning, text in cases:
