@@ -6,6 +6,47 @@
 // (callers pass kGasConstant), so that rho*R*T is in kPa.
 // Positions k are zero-based (0 nitrogen, 1 argon, 2 oxygen in the library's
 // fixed component list).
+//
+// Glossary of the legacy routine names used throughout the library (the
+// folder each lives in; see docs/design.md for the layers):
+//   exports  HTVN    state at given temperature and pressure
+//            THVN    temperature (and state) at given pressure and enthalpy
+//            TSVN    temperature (and state) at given pressure and entropy
+//            TLVN    saturation temperature at given pressure (equation of state)
+//            PLVN    saturation pressure at given temperature (equation of state)
+//            BUBBLE  bubble point at given pressure (K-value model)
+//            DEW     dew point at given pressure (K-value model)
+//   solvers  TPSTAT  flash at (T, P) and every property of the phases present
+//            FLASH   isothermal flash (Rachford-Rice split, K-value update)
+//            HSPLIT  phase split matching an enthalpy where it jumps (THVN)
+//            TSATRF  refinement of a saturation temperature (TLVN)
+//            PDEW    dew pressure by bisection with the flash (PLVN)
+//            PBUB    bubble pressure by successive substitution (PLVN)
+//            RFIND   bracketed scalar root finder, RFNEXT its proposal step
+//   equilibrium
+//            KVALUE  K-value model (KVALUE_T: its temperature terms, KVALUE_X:
+//                    the composition part)
+//            SATSTA  completion of a saturation point with the equation of
+//                    state; SATPROP its part after the density searches
+//   eos      EOSSET  equation-of-state set-up at a temperature (working set
+//                    EOSWRK)
+//            EOSMIX  mixture coefficients of a phase (MIXCOF)
+//            EOSDER  their temperature derivatives and density integrals (MIXDER)
+//            PRESS   pressure; DPDRHO its density derivative
+//            RHOLIQ  liquid-side density root; RHOVAP vapour-side; RHOBIS the
+//                    bisection both fall back on
+//            FUGLN   residual chemical potential ln(phi) + ln(Z) of one
+//                    component; FUGLN_ALL of every component of a phase
+//            AUXSET  auxiliary component data (working set AUXWRK)
+//            IDGAS   ideal-gas enthalpy, entropy and heat capacity at T
+//            PSATR   vapour pressure over pressure; DLNPS its temperature
+//                    derivative
+//            ENTHAL, ENTROP, CVMIX, CPMIX  enthalpy, entropy, cv and cp of a phase
+//   transport
+//            TRANCS  viscosity and conductivity by corresponding states
+//                    (MIXTCS for one phase)
+//            TRANKT  the same by kinetic theory (MIXTKT for one phase)
+//   model    FILLREC the record builder; SURFTN the surface tension
 #pragma once
 
 namespace vorn {
