@@ -27,8 +27,21 @@ std::string lower_trim(const std::string& s) {
     return t;
 }
 
-// One CSV record; quoted cells may hold commas and doubled quotes (not line breaks).
-std::vector<std::string> split_csv(const std::string& line, size_t line_no, const char* input_name) {
+// The delimiter of the file from its header row: ';' when the row holds
+// semicolons and no comma outside quotes, else ','.
+char detect_delimiter(const std::string& header) {
+    bool quoted = false, comma = false, semicolon = false;
+    for (char c : header) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && c == ',') comma = true;
+        if (!quoted && c == ';') semicolon = true;
+    }
+    return semicolon && !comma ? ';' : ',';
+}
+
+// One CSV record; quoted cells may hold delimiters and doubled quotes (not line breaks).
+std::vector<std::string> split_csv(const std::string& line, size_t line_no, const char* input_name,
+                                   char delimiter = ',') {
     std::vector<std::string> cells(1);
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -44,7 +57,7 @@ std::vector<std::string> split_csv(const std::string& line, size_t line_no, cons
             }
         } else if (c == '"') {
             quoted = true;
-        } else if (c == ',') {
+        } else if (c == delimiter) {
             cells.emplace_back();
         } else if (c != '\r') {
             cells.back() += c;
@@ -57,8 +70,22 @@ std::vector<std::string> split_csv(const std::string& line, size_t line_no, cons
 
 enum class Column { Other, T, P, h, s, L, Composition, N2, Ar, O2 };
 
+// "P [bar]" -> "bar"; "" when the header names no unit.
+std::string header_unit(const std::string& header) {
+    const size_t open = header.find('[');
+    const size_t close = header.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close < open) return "";
+    return lower_trim(header.substr(open + 1, close - open - 1)) == "1" ? "" : header.substr(open + 1, close - open - 1);
+}
+
+// The header without its unit: "P [bar]" -> "P".
+std::string header_name(const std::string& header) {
+    const size_t open = header.find('[');
+    return open == std::string::npos || header.rfind(']') == std::string::npos ? header : header.substr(0, open);
+}
+
 Column classify(const std::string& header) {
-    const std::string h = lower_trim(header);
+    const std::string h = lower_trim(header_name(header));
     if (h == "t" || h == "temperature") return Column::T;
     if (h == "p" || h == "pressure") return Column::P;
     if (h == "h" || h == "enthalpy") return Column::h;
@@ -167,6 +194,14 @@ private:
     size_t line_no_ = 0, bytes_ = 0;
 };
 
+// A cell of a row that could not be read, as it is copied to the output:
+// unchanged when it is short printable text, else as a message shows it
+// (cut, control characters and bytes that are not UTF-8 escaped).
+std::string safe_cell(const std::string& cell) {
+    const std::string s = shown(cell);
+    return cell.size() < 1000 && s == "'" + cell + "'" ? cell : s;
+}
+
 // Blank lines and lines whose first non-blank character is '#'.
 bool skipped(const std::string& line) {
     for (char c : line) {
@@ -235,15 +270,18 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
     const size_t input_bytes = input_size(in);
     std::string line;
     std::vector<std::string> header;
+    char delimiter = ',';
     while (reader.next(line)) {
         if (skipped(line)) continue;
-        header = split_csv(line, reader.line_no(), input_name);
+        delimiter = detect_delimiter(line);
+        header = split_csv(line, reader.line_no(), input_name, delimiter);
         break;
     }
     if (header.empty())
         throw UsageError(std::string(input_name) + ": no header row (expected e.g. 'T,P' for state)");
 
     std::vector<Column> kinds;
+    std::vector<std::string> units;  // a column's unit from its header, for cells without one
     bool has_components = false, has_composition = false;
     for (size_t i = 0; i < header.size(); ++i) {
         const Column kind = classify(header[i]);
@@ -257,6 +295,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                                  ") give the same input");
         }
         kinds.push_back(kind);
+        units.push_back(kind == Column::Other || kind == Column::Composition ? "" : header_unit(header[i]));
         has_components |= kind == Column::N2 || kind == Column::Ar || kind == Column::O2;
         has_composition |= kind == Column::Composition;
     }
@@ -266,41 +305,62 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
         return false;
     };
     for (Column c : required_columns(r))
-        if (!has(c))
+        if (!has(c)) {
+            std::string seen;
+            for (const std::string& h : header) seen += (seen.empty() ? "" : ", ") + shown(h);
             throw UsageError(std::string(input_name) + ": the header names no column " + column_name(c) +
-                             " (needed by " + info(r).name + ")");
+                             " (needed by " + info(r).name + "; the header's columns: " + seen +
+                             "; cells are separated by commas, or by semicolons)");
+        }
     if (has_components && has_composition)
         throw UsageError(std::string(input_name) + ": composition given twice (a composition column and N2/Ar/O2 columns)");
     const bool rows_give_composition = has_components || has_composition;
-    if (!rows_give_composition && !options.composition)
-        throw UsageError(std::string(input_name) +
-                         ": no composition: give --z or columns N2,Ar,O2 (or a column z such as air)");
-    if (rows_give_composition && options.composition)
+    if (rows_give_composition && options.composition_given)
         throw UsageError("composition given twice: by --z and by columns of " + std::string(input_name));
+    const Composition fixed = options.composition ? *options.composition : parse_composition("air");
     if (info(r).has_L && !options.L_given && !has(Column::L))
         throw UsageError("give --bubble or --dew, or a column L (1 bubble point, 0 dew point)");
 
     std::vector<std::string> out_header;
-    const std::vector<std::string> result_header = csv_result_header();
+    const std::vector<std::string> result_header = csv_result_header(options.display);
     for (const std::string& h : header) {
         bool clash = false;
-        for (const std::string& k : result_header) clash |= lower_trim(h) == k;
+        for (const std::string& k : result_header) clash |= lower_trim(h) == lower_trim(header_name(k));
         out_header.push_back(clash ? "input_" + h : h);
     }
     out_header.insert(out_header.end(), result_header.begin(), result_header.end());
     out.write(csv_join(out_header, false) + '\n');
+
+    // A cell as its parser reads it: the column's unit added to a bare
+    // number, a decimal comma made a point in a semicolon-separated file.
+    auto cell = [&](const std::string& text, size_t column) {
+        std::string t = text;
+        if (delimiter == ';' && kinds[column] != Column::Composition && t.find(',') != std::string::npos &&
+            t.find('.') == std::string::npos && std::count(t.begin(), t.end(), ',') == 1)
+            t[t.find(',')] = '.';
+        if (!units[column].empty()) {
+            size_t a = 0;
+            while (a < t.size() && std::isspace(static_cast<unsigned char>(t[a]))) ++a;
+            const std::string rest = t.substr(a);
+            const size_t n = decimal_prefix(rest);
+            if (n > 0 && lower_trim(rest.substr(n)).empty()) t = rest.substr(0, n) + " " + units[column];
+        }
+        return t;
+    };
 
     const bool bar = options.progress == 1 || (options.progress == -1 && isatty(STDERR_FILENO));
     ProgressBar progress(bar, err, input_bytes);
     BatchSummary summary;
     std::vector<Point> points;
     std::vector<std::string> prefixes;  // the input cells of each point, as CSV
+    std::vector<std::string> problems;  // why a row could not be read, else empty
     std::string text;
     bool more = true;
     while (more) {
         // One chunk: read, compute, write.
         points.clear();
         prefixes.clear();
+        problems.clear();
         size_t chunk_bytes = 0;
         while (points.size() < kBatchChunkPoints && chunk_bytes < kBatchChunkBytes) {
             if (!reader.next(line)) {
@@ -309,27 +369,31 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
             }
             if (skipped(line)) continue;
             const size_t line_no = reader.line_no();
-            const std::vector<std::string> row = split_csv(line, line_no, input_name);
-            const std::string where = std::string(input_name) + " line " + std::to_string(line_no);
-            if (row.size() != header.size())
-                throw UsageError(where + ": " + std::to_string(row.size()) + " cells, the header has " +
-                                 std::to_string(header.size()));
+            const std::string where = "line " + std::to_string(line_no);
+            std::vector<std::string> row;
+            std::string problem;
             Point p;
             p.L = options.L;
-            if (options.composition) p.z = options.composition->z;
-            double sum = 0.0;
+            p.z = fixed.z;
             try {
+                row = split_csv(line, line_no, input_name, delimiter);
+                if (row.size() != header.size())
+                    throw UsageError(std::to_string(row.size()) + " cells, the header has " +
+                                     std::to_string(header.size()));
+                Specific h, s;
+                double sum = 0.0;
                 for (size_t i = 0; i < row.size(); ++i) {
+                    const std::string c = cell(row[i], i);
                     switch (kinds[i]) {
-                        case Column::T: p.T = parse_temperature(row[i]); break;
-                        case Column::P: p.P = parse_pressure(row[i]); break;
-                        case Column::h: p.h = parse_enthalpy(row[i]); break;
-                        case Column::s: p.s = parse_entropy(row[i]); break;
-                        case Column::L: p.L = parse_number(row[i], "L") == 0.0 ? 0.0 : 1.0; break;
+                        case Column::T: p.T = parse_temperature(c); break;
+                        case Column::P: p.P = parse_pressure(c); break;
+                        case Column::h: h = parse_enthalpy(c); break;
+                        case Column::s: s = parse_entropy(c); break;
+                        case Column::L: p.L = parse_number(c, "L") == 0.0 ? 0.0 : 1.0; break;
                         case Column::Composition: p.z = parse_composition(row[i]).z; break;
-                        case Column::N2: p.z[0] = parse_number(row[i], "N2 mole fraction"); break;
-                        case Column::Ar: p.z[1] = parse_number(row[i], "Ar mole fraction"); break;
-                        case Column::O2: p.z[2] = parse_number(row[i], "O2 mole fraction"); break;
+                        case Column::N2: p.z[0] = parse_number(c, "N2 mole fraction"); break;
+                        case Column::Ar: p.z[1] = parse_number(c, "Ar mole fraction"); break;
+                        case Column::O2: p.z[2] = parse_number(c, "O2 mole fraction"); break;
                         case Column::Other: break;
                     }
                 }
@@ -341,22 +405,50 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                     if (sum < 1.0 - 1.0e-4 || sum > 1.0 + 1.0e-4)
                         throw UsageError("the mole fractions add up to " + format_sig(sum, 6) + ", not 1");
                 }
+                if (h.per_mass || s.per_mass) {
+                    const double M = molar_mass(p.z);
+                    if (!(M > 0.0)) throw UsageError("no molar mass for the composition");
+                    p.h = h.molar(M);
+                    p.s = s.molar(M);
+                } else {
+                    p.h = h.value;
+                    p.s = s.value;
+                }
+                if (r == Routine::State || r == Routine::Psat) check_temperature_window(p.T, "temperature");
             } catch (const UsageError& e) {
-                throw UsageError(where + ": " + e.what());
+                problem = where + ": " + e.what();
+                if (row.empty()) row = {line};
             }
+            row.resize(header.size());
+            if (!problem.empty())
+                for (std::string& c : row) c = safe_cell(c);
             points.push_back(p);
+            problems.push_back(problem);
             prefixes.push_back(csv_join(row, true));
             chunk_bytes += line.size();
         }
         if (points.empty()) break;
-        const std::vector<Result> results = compute_batch(r, points, options.threads);
+        // Rows that could not be read are not computed.
+        std::vector<Point> good;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (problems[i].empty()) good.push_back(points[i]);
+        const std::vector<Result> results = compute_batch(r, good, options.threads);
         text.clear();
+        size_t next = 0;
         for (size_t i = 0; i < points.size(); ++i) {
             text += prefixes[i];
             text += ',';
-            text += csv_join(csv_result_cells(r, results[i], options.units), true);
+            if (!problems[i].empty()) {
+                std::vector<std::string> cells = {std::to_string(kBadRowStatus), problems[i]};
+                cells.resize(result_header.size());
+                text += csv_join(cells, true);
+                if (summary.bad_rows++ == 0) summary.first_problem = std::string(input_name) + " " + problems[i];
+            } else {
+                const Result& res = results[next++];
+                text += csv_join(csv_result_cells(r, res, options.display), true);
+                if (!res.ok) ++summary.failed;
+            }
             text += '\n';
-            if (!results[i].ok) ++summary.failed;
         }
         out.write(text);
         summary.points += points.size();

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <fstream>
 #include <iostream>
@@ -39,6 +40,7 @@ struct Options {
     bool bubble = false, dew = false;
     bool json = false, csv = false;
     std::string units = "SI";
+    std::string basis;
     // batch
     std::string routine;
     std::string input, output;
@@ -48,15 +50,27 @@ struct Options {
     std::string argon = "0";
     std::string method = "eos";
     std::string T_min, T_max, step = "0.5";
-    int points = 0;
+    std::string points;  // empty: the diagram's default
 };
 
 const char* kCompositionHelp =
-    "composition: air (N2 0.7812, Ar 0.0093, O2 0.2095), N2, Ar, O2, or mole fractions N2,Ar,O2 "
-    "such as 0.79,0,0.21 (default air)";
-const char* kPressureHelp = "pressure: Pa, or with a unit: 101.325kPa, 1atm, 5bar, 3MPa, psi, mbar";
-const char* kTemperatureHelp = "temperature: K, or with C for degrees Celsius (-193C)";
+    "composition (default air): a name, air (dry air by volume: N2 0.7812, Ar 0.0093, O2 0.2095), "
+    "air-no-argon (N2 0.79, O2 0.21), N2, Ar, O2; three mole fractions N2,Ar,O2 such as 0.79,0,0.21; "
+    "or named fractions N2:0.79,O2:0.21 (missing components 0); in mole per cent with % "
+    "(N2:79%,O2:21%)";
+const char* kPressureHelp =
+    "pressure: Pa, or with a unit: 101.325kPa, 1atm, 5bar, 3MPa, mbar, hPa, psi, mmHg, torr; gauge "
+    "pressures 4barg, 50psig (above 1 atm). Units in any case (1ATM, 1Bar) except where the prefix "
+    "decides (mPa/MPa, mbar/Mbar)";
+const char* kTemperatureHelp = "temperature: K, or with C (degC, °C) for degrees Celsius (-193C), F (degF) for "
+                               "degrees Fahrenheit";
 const char* kUnitsHelp = "units of the output: SI (Pa, K, Pa·s, N/m) or engineering (kPa, °C, mPa·s, mN/m)";
+const char* kBasisHelp =
+    "basis of enthalpies, entropies and heat capacities: molar (J/mol, J/(mol K)) or mass (J/kg, J/(kg K); "
+    "kJ/kg, kJ/(kg K) with engineering units), each phase's by its own molar mass, the mixture's by the "
+    "system's (default: molar for SI, mass for engineering)";
+const char* kEnthalpyHelp = "enthalpy: J/mol, or with a unit: 5kJ/mol, 150kJ/kg, J/kg";
+const char* kEntropyHelp = "entropy: J/(mol K), or with a unit: 0.05kJ/(mol K), 3.5kJ/(kg K), J/(kg K)";
 
 void add_composition(CLI::App* app, Options& o) {
     app->add_option("-z,--z,--composition", o.z, kCompositionHelp);
@@ -67,6 +81,23 @@ void add_output_format(CLI::App* app, Options& o) {
     auto* csv = app->add_flag("--csv", o.csv, "print CSV (a header row and one row)");
     json->excludes(csv);
     app->add_option("--units", o.units, kUnitsHelp);
+    app->add_option("--basis", o.basis, kBasisHelp);
+}
+
+Display parse_display(const Options& o) {
+    Display d;
+    d.system = parse_unit_system(o.units);
+    d.basis = parse_basis(o.basis, d.system);
+    return d;
+}
+
+// An enthalpy or entropy per kilogram as the molar value of composition z.
+double molar_value(const Specific& v, const std::array<double, 3>& z, const char* what) {
+    if (!v.per_mass) return v.value;
+    const double M = molar_mass(z);
+    if (!(M > 0.0)) throw UsageError(std::string("no molar mass for the composition, so the ") + what +
+                                     " per kilogram cannot be used");
+    return v.molar(M);
 }
 
 void add_bubble_dew(CLI::App* app, Options& o) {
@@ -88,11 +119,11 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
             break;
         case Routine::PH:
             sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            sub->add_option("--h,--enthalpy", o.h, "molar enthalpy: J/mol, or 5kJ/mol")->required();
+            sub->add_option("--h,--enthalpy", o.h, kEnthalpyHelp)->required();
             break;
         case Routine::PS:
             sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            sub->add_option("--s,--entropy", o.s, "molar entropy: J/(mol K), or 0.05kJ/(mol K)")->required();
+            sub->add_option("--s,--entropy", o.s, kEntropyHelp)->required();
             break;
         case Routine::Tsat:
             sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
@@ -120,8 +151,9 @@ Request make_request(Routine r, const Options& o) {
     p.z = q.composition.z;
     if (!o.P.empty()) p.P = parse_pressure(o.P);
     if (!o.T.empty()) p.T = parse_temperature(o.T);
-    if (!o.h.empty()) p.h = parse_enthalpy(o.h);
-    if (!o.s.empty()) p.s = parse_entropy(o.s);
+    if (!o.h.empty()) p.h = molar_value(parse_enthalpy(o.h), p.z, "enthalpy");
+    if (!o.s.empty()) p.s = molar_value(parse_entropy(o.s), p.z, "entropy");
+    if (r == Routine::State || r == Routine::Psat) check_temperature_window(p.T, "temperature");
     if (info(r).has_L) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
@@ -130,7 +162,8 @@ Request make_request(Routine r, const Options& o) {
 }
 
 int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err) {
-    const UnitSystem units = parse_unit_system(o.units);
+    const Display display = parse_display(o);
+    const UnitSystem units = display.system;
     const Request q = make_request(r, o);
     const Result res = compute(r, q.point);
     const RoutineInfo& ri = info(r);
@@ -148,12 +181,12 @@ int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err)
             << format_sig(res.rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY], 6)
             << " mol/dm3): probably no phase change here, e.g. above the critical region\n";
     if (o.json) {
-        write_checked(out, to_json(q, res, units).dump(2) + '\n');
+        write_checked(out, to_json(q, res, display).dump(2) + '\n');
     } else if (o.csv) {
-        write_checked(out, csv_join(csv_result_header(), false) + '\n' +
-                               csv_join(csv_result_cells(r, res, units), true) + '\n');
+        write_checked(out, csv_join(csv_result_header(display), false) + '\n' +
+                               csv_join(csv_result_cells(r, res, display), true) + '\n');
     } else {
-        write_checked(out, render_table(q, res, units));
+        write_checked(out, render_table(q, res, display));
     }
     return kExitOk;
 }
@@ -165,10 +198,11 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
                          "' (expected state, ph, ps, tsat, psat, bubble or dew, or HTVN ... DEW)");
     BatchOptions b;
     b.routine = ri->routine;
-    b.units = parse_unit_system(o.units);
+    b.display = parse_display(o);
     b.threads = o.threads;
     if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
     if (!o.z.empty()) b.composition = parse_composition(o.z);
+    b.composition_given = !o.z.empty();
     b.L_given = o.bubble || o.dew;
     b.L = o.dew ? 0.0 : 1.0;
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
@@ -198,6 +232,12 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     const BatchSummary s = run_batch(b, *source, *sink, err, input_name.c_str());
     if (s.failed)
         err << "vorn batch: " << s.failed << " of " << s.points << " points failed (see their status column)\n";
+    if (s.bad_rows) {
+        // One line: the first bad row and how many there were.
+        err << "vorn batch: " << s.first_problem << " (" << s.bad_rows << " of " << s.points
+            << " rows unread: status " << kBadRowStatus << ")\n";
+        return kExitUsage;
+    }
     return kExitOk;
 }
 
@@ -207,15 +247,16 @@ SatMethod parse_method(const std::string& m) {
     throw UsageError("unknown method '" + m + "' (expected eos or kvalue)");
 }
 
-// --points of the diagrams: 0 when not given.
+// --points of the diagrams: empty when not given.
 constexpr int kMaxTxyPoints = 10000;
 constexpr int kMaxThPoints = 100000;
-int points_option(int given, int default_points, int low, int high) {
-    if (given == 0) return default_points;
-    if (given < low || given > high)
+int points_option(const std::string& given, int default_points, int low, int high) {
+    if (given.empty()) return default_points;
+    const double v = parse_number(given, "--points");
+    if (!(v >= low && v <= high) || v != std::floor(v))
         throw UsageError("--points must lie between " + std::to_string(low) + " and " + std::to_string(high) +
-                         " (got " + std::to_string(given) + ")");
-    return given;
+                         ", a whole number (got " + given + ")");
+    return static_cast<int>(v);
 }
 
 int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
@@ -316,10 +357,11 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "batch", "many points from CSV on standard input, evaluated in parallel, one CSV row each on standard output");
     batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble or dew (or HTVN ... DEW)")->required();
     batch->add_option("-z,--z,--composition", b.z,
-                      "composition of every point when the input has no composition columns (air, N2, ... or "
-                      "N2,Ar,O2 fractions)");
+                      "composition of every point when the input has no composition columns (default air; any "
+                      "composition the single commands take)");
     add_bubble_dew(batch, b);
     batch->add_option("--units", b.units, kUnitsHelp);
+    batch->add_option("--basis", b.basis, kBasisHelp);
     batch->add_option("--threads", b.threads, "worker threads (default 0: all cores)");
     batch->add_option("-i,--input", b.input, "read the points from this file instead of standard input");
     batch->add_option("-o,--output", b.output, "write the results to this file instead of standard output");
@@ -331,8 +373,13 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "  state: T,P   ph: P,h   ps: P,s   tsat: P   psat: T   bubble, dew: P\n"
         "  composition: --z, or columns N2,Ar,O2 (also x_N2, z_O2 ...), or a column z holding e.g. air\n"
         "  tsat, psat: --bubble/--dew, or a column L (1 bubble point, 0 dew point)\n"
-        "Cells take the same units as the options (1atm, 80K, -190C). Each output row holds the input\n"
-        "cells, the status and its meaning, and every field of the record (empty when not written).\n"
+        "Cells take the same units as the options (1atm, 80K, -190C, 150kJ/kg); a header cell may name\n"
+        "its unit, 'P [bar]', for the cells without one. Cells are separated by commas, or by semicolons\n"
+        "when the header has semicolons and no comma (then 80,5 reads as 80.5). Each output row holds\n"
+        "the input cells, the status and its meaning, and every field of the record (empty when not\n"
+        "written), the header naming each field's unit. A row that cannot be read (a bad cell, a wrong\n"
+        "number of cells) is written with status -2 and the reason in status_message, the batch goes\n"
+        "on, and the exit status is 2 at the end.\n"
         "Blank lines and lines starting with # are skipped; a column named twice is an error.\n"
         "Text cells are quoted in the output, and one starting with = + - @ gets a leading ' (no\n"
         "spreadsheet formulas). Rows are read, computed and written in chunks of at most " +
@@ -358,10 +405,14 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     txy->add_option("--method", d.method,
                     "eos: TLVN by the equation of state (default); kvalue: BUBBLE and DEW by the K-value model");
     CLI::App* envelope = diagram->add_subcommand(
-        "envelope", "bubble and dew lines of a mixture in the P-T plane, from the lowest temperature up to where "
-                    "PLVN stops converging");
+        "envelope", "bubble and dew lines of a mixture in the P-T plane: PLVN from the first temperature up to "
+                    "where it stops converging, then TLVN upwards in pressure as far as it converges, the two ends "
+                    "joined by a dashed interpolated closure toward the critical region; cricondenbar and "
+                    "cricondentherm (of the computed points) marked and printed");
     add_composition(envelope, d);
-    envelope->add_option("--T-min", d.T_min, "first temperature (default: 1 K above the lower end of the window, 64 K)");
+    envelope->add_option("--T-min", d.T_min,
+                         "first temperature (default 64 K, or the highest triple point of the feed's components "
+                         "if that is higher: N2 63.151 K, Ar 83.8058 K, O2 54.361 K)");
     envelope->add_option("--step", d.step, "temperature step in K (default 0.5; the end is refined ten times finer)");
     CLI::App* th = diagram->add_subcommand(
         "th", "temperature against molar enthalpy at a pressure through the phase change (HTVN; bubble and dew "
@@ -421,6 +472,9 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     } catch (const UsageError& e) {
         err << where << ": " << e.what() << '\n';
         return kExitUsage;
+    } catch (const EmptyPlotError& e) {
+        err << where << ": " << e.what() << '\n';
+        return kExitCalculation;
     } catch (const CalculationError& e) {
         err << where << ": " << e.what() << '\n';
         return kExitCalculation;

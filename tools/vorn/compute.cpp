@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "units.h"
 #include "vorn32.h"
 
 namespace vorn::cli {
@@ -100,6 +101,24 @@ Result compute(Routine r, const Point& p) {
     res.L = L;
     finish(r, res);
     return res;
+}
+
+double molar_mass(const std::array<double, 3>& z) {
+    Point p;
+    p.z = z;
+    p.T = 300.0;  // a vapour at 1 kPa for every composition
+    p.P = 1000.0;
+    const Result r = compute(Routine::State, p);
+    return r.written ? r.rec[VORN_FIELD_MIXTURE_MOLAR_MASS] : std::numeric_limits<double>::quiet_NaN();
+}
+
+double temperature_low() { return vorn_temperature_low(); }
+double temperature_high() { return vorn_temperature_high(); }
+
+void check_temperature_window(double T, const char* what) {
+    if (T > temperature_low() && T < temperature_high()) return;
+    throw UsageError(std::string(what) + " " + format_sig(T, 7) + " K is outside the model's temperature window " +
+                     format_sig(temperature_low(), 6) + " K < T < " + format_sig(temperature_high(), 6) + " K");
 }
 
 std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, int threads,

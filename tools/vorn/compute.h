@@ -52,6 +52,16 @@ std::string status_text(int32_t status);
 
 Result compute(Routine r, const Point& p);
 
+// The molar mass of a composition in kg/mol, as the library's record states
+// it (a vapour state of the composition); NaN when it cannot be had.
+double molar_mass(const std::array<double, 3>& z);
+
+// The library's temperature window (open interval, K), and a check of a
+// temperature against it that names the window (UsageError).
+double temperature_low();
+double temperature_high();
+void check_temperature_window(double T, const char* what);
+
 // Evaluates every point; results[i] belongs to points[i].  threads = 0 uses
 // all cores.  Points are handed over in chunks; progress(done, total) is
 // called after each chunk when given.

@@ -69,82 +69,178 @@ Plot txy_diagram(const TxyOptions& o, std::ostream& notes) {
         else
             ++failed;
     }
+    plot.series = {liquid, vapour};
+    check_not_empty(plot, "no bubble or dew point of the " + std::to_string(n) + " mixtures converged at P = " +
+                              pressure_text(o.P) + " (above the critical region of every mixture?)");
     if (failed)
         notes << "vorn diagram txy: " << failed << " of " << 2 * n
               << " saturation points did not converge and are left out\n";
-    plot.series = {liquid, vapour};
     return plot;
 }
 
-Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
-    const double low = vorn_temperature_low();
-    const double high = vorn_temperature_high();
-    double T0 = o.T_min > 0.0 ? o.T_min : std::floor(low) + 1.0;
-    if (!(T0 > low)) T0 = std::floor(low) + 1.0;
-    const double step = o.step > 0.0 ? o.step : 0.5;
+double envelope_start(const Composition& c) {
+    // Triple points of nitrogen, argon and oxygen, K.
+    constexpr double kTriple[3] = {63.151, 83.8058, 54.361};
+    double T = 64.0;
+    for (int i = 0; i < 3; ++i)
+        if (c.z[i] > 0.0) T = std::max(T, kTriple[i]);
+    return T;
+}
 
-    // Bubble (L = 1) and dew (L = 0) lines: each runs from T0 upwards on the
-    // grid and ends at its first point that does not converge; the last grid
-    // interval is then searched on a ten times finer grid.
-    auto line = [&](double L, double& last_T) {
+namespace {
+
+bool converged(const Result& r) { return r.ok && !near_trivial(r); }
+
+// One line: PLVN in temperature, then TLVN in pressure.
+Line trace_line(const EnvelopeOptions& o, double T0, double L) {
+    const double high = temperature_high();
+    const double step = o.step > 0.0 ? o.step : 0.5;
+    auto sat = [&](Routine r, const std::vector<double>& xs) {
         std::vector<Point> pts;
-        for (double T = T0; T < high; T += step) {
+        for (double x : xs) {
             Point p;
             p.z = o.composition.z;
-            p.T = T;
+            (r == Routine::Psat ? p.T : p.P) = x;
             p.L = L;
             pts.push_back(p);
         }
-        std::vector<Result> res = compute_batch(Routine::Psat, pts, o.threads);
-        std::vector<std::pair<double, double>> xy;
-        size_t k = 0;
-        for (; k < res.size() && res[k].ok && !near_trivial(res[k]); ++k)
-            xy.emplace_back(pts[k].T, res[k].rec[VORN_FIELD_PRESSURE]);
-        if (k > 0 && k < res.size()) {
-            std::vector<Point> fine;
-            for (int j = 1; j < 10; ++j) {
-                Point p = pts[k - 1];
-                p.T = pts[k - 1].T + step * j / 10.0;
-                fine.push_back(p);
-            }
-            std::vector<Result> rf = compute_batch(Routine::Psat, fine, o.threads);
-            for (size_t j = 0; j < rf.size() && rf[j].ok && !near_trivial(rf[j]); ++j)
-                xy.emplace_back(fine[j].T, rf[j].rec[VORN_FIELD_PRESSURE]);
-        }
-        last_T = xy.empty() ? 0.0 : xy.back().first;
-        return xy;
+        return compute_batch(r, pts, o.threads);
     };
-    double last_bubble = 0.0, last_dew = 0.0;
-    const auto bubble = line(1.0, last_bubble);
-    const auto dew = line(0.0, last_dew);
+    // Runs along xs until the first failure; then once more on a grid ten
+    // times finer in the failed interval.
+    Line line;
+    auto walk = [&](Routine r, std::vector<double> xs) {
+        for (int pass = 0; pass < 2 && !xs.empty(); ++pass) {
+            const std::vector<Result> res = sat(r, xs);
+            size_t k = 0;
+            for (; k < res.size() && converged(res[k]); ++k)
+                line.emplace_back(res[k].rec[VORN_FIELD_TEMPERATURE], res[k].rec[VORN_FIELD_PRESSURE]);
+            if (k == res.size() || pass == 1) break;
+            const double from = k > 0 ? xs[k - 1] : (r == Routine::Psat ? 0.0 : line.empty() ? 0.0 : line.back().second);
+            if (!(from > 0.0)) break;
+            const double width = xs[k] - from;
+            xs.clear();
+            for (int j = 1; j < 10; ++j) xs.push_back(from + width * j / 10.0);
+        }
+    };
+    std::vector<double> temps;
+    for (double T = T0; T < high; T += step) temps.push_back(T);
+    walk(Routine::Psat, temps);
+    if (line.empty()) return line;
+    // Upwards in pressure from the last point, steps of 0.5 % (of the
+    // pressure reached) up to 3 times that pressure.
+    const double P_last = line.back().second;
+    const double dP = 0.005 * P_last;
+    std::vector<double> pressures;
+    for (int j = 1; j <= 400; ++j) pressures.push_back(P_last + dP * j);
+    const size_t before = line.size();
+    walk(Routine::Tsat, pressures);
+    // TLVN may land on a temperature below the line's own: keep a point only
+    // while the line goes on from where it was (temperatures within 2 steps).
+    for (size_t k = before; k < line.size(); ++k)
+        if (std::fabs(line[k].first - line[k - 1].first) > 2.0 * step) {
+            line.resize(k);
+            break;
+        }
+    return line;
+}
 
+// A cubic from a to b leaving a in direction da and arriving at b in
+// direction db, in (T, ln P) scaled by the envelope's ranges.
+Line closure_curve(const Line& bubble, const Line& dew, double T_range, double lnP_range) {
+    Line c;
+    if (bubble.size() < 2 || dew.size() < 2) return c;
+    auto scaled = [&](const std::pair<double, double>& p) {
+        return std::pair<double, double>{p.first / T_range, std::log(p.second) / lnP_range};
+    };
+    const auto a = scaled(bubble.back()), a0 = scaled(bubble[bubble.size() - 2]);
+    const auto b = scaled(dew.back()), b0 = scaled(dew[dew.size() - 2]);
+    const double chord = std::hypot(b.first - a.first, b.second - a.second);
+    if (!(chord > 0.0)) return c;
+    auto unit = [](double x, double y) {
+        const double n = std::hypot(x, y);
+        return n > 0.0 ? std::pair<double, double>{x / n, y / n} : std::pair<double, double>{0.0, 0.0};
+    };
+    const auto ta = unit(a.first - a0.first, a.second - a0.second);  // the bubble line going on
+    const auto tb = unit(b0.first - b.first, b0.second - b.second);  // against the dew line's direction
+    constexpr int kSteps = 40;
+    for (int k = 0; k <= kSteps; ++k) {
+        const double t = static_cast<double>(k) / kSteps;
+        const double h00 = 2 * t * t * t - 3 * t * t + 1, h10 = t * t * t - 2 * t * t + t;
+        const double h01 = -2 * t * t * t + 3 * t * t, h11 = t * t * t - t * t;
+        const double x = h00 * a.first + h10 * chord * ta.first + h01 * b.first + h11 * chord * tb.first;
+        const double y = h00 * a.second + h10 * chord * ta.second + h01 * b.second + h11 * chord * tb.second;
+        c.emplace_back(x * T_range, std::exp(y * lnP_range));
+    }
+    return c;
+}
+
+}  // namespace
+
+Envelope trace_envelope(const EnvelopeOptions& o) {
+    Envelope e;
+    const double low = temperature_low();
+    e.T_start = o.T_min > 0.0 ? o.T_min : envelope_start(o.composition);
+    if (!(e.T_start > low)) e.T_start = std::floor(low) + 1.0;
+    e.bubble = trace_line(o, e.T_start, 1.0);
+    e.dew = trace_line(o, e.T_start, 0.0);
+    double T_lo = 1e300, T_hi = 0.0, P_lo = 1e300, P_hi = 0.0;
+    for (const Line* l : {&e.bubble, &e.dew})
+        for (const auto& p : *l) {
+            if (p.second > e.cricondenbar.second) e.cricondenbar = p;
+            if (p.first > e.cricondentherm.first) e.cricondentherm = p;
+            T_lo = std::min(T_lo, p.first), T_hi = std::max(T_hi, p.first);
+            P_lo = std::min(P_lo, p.second), P_hi = std::max(P_hi, p.second);
+        }
+    if (T_hi > T_lo && P_hi > P_lo)
+        e.closure = closure_curve(e.bubble, e.dew, T_hi - T_lo, std::log(P_hi / P_lo));
+    return e;
+}
+
+Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
+    const Envelope e = trace_envelope(o);
     Plot plot;
-    plot.title = "Phase envelope of " + describe(o.composition) + " (PLVN, equation of state)";
+    plot.title = "Phase envelope of " + describe(o.composition) + " (PLVN and TLVN, equation of state)";
     plot.xlabel = temperature_label(o.units);
     plot.ylabel = "pressure P / kPa";
     plot.logy = true;
     plot.key_position = "bottom right";
-    auto to_series = [&](const std::vector<std::pair<double, double>>& xy, const char* title, const char* colour) {
-        Series s{title, "lines", colour, {}};
+    auto to_series = [&](const Line& xy, const std::string& title, const char* style, const char* colour) {
+        Series s{title, style, colour, {}};
         for (const auto& p : xy) s.xy.emplace_back(shown_T(p.first, o.units), p.second / 1000.0);
         return s;
     };
-    plot.series.push_back(to_series(bubble, "bubble line (saturated liquid)", kBlue));
-    plot.series.push_back(to_series(dew, "dew line (saturated vapour)", kRed));
-    Series ends{"last converged points", "points", kGrey, {}};
-    if (!bubble.empty()) ends.xy.emplace_back(shown_T(bubble.back().first, o.units), bubble.back().second / 1000.0);
-    if (!dew.empty()) ends.xy.emplace_back(shown_T(dew.back().first, o.units), dew.back().second / 1000.0);
-    plot.series.push_back(ends);
-    if (!bubble.empty())
-        notes << "vorn diagram envelope: bubble line from " << temperature_text(T0, o.units) << " to "
-              << temperature_text(last_bubble, o.units) << "\n";
-    else
-        notes << "vorn diagram envelope: no bubble point converged from " << temperature_text(T0, o.units) << "\n";
-    if (!dew.empty())
-        notes << "vorn diagram envelope: dew line from " << temperature_text(T0, o.units) << " to "
-              << temperature_text(last_dew, o.units) << "\n";
-    else
-        notes << "vorn diagram envelope: no dew point converged from " << temperature_text(T0, o.units) << "\n";
+    plot.series.push_back(to_series(e.bubble, "bubble line (saturated liquid)", "lines", kBlue));
+    plot.series.push_back(to_series(e.dew, "dew line (saturated vapour)", "lines", kRed));
+    plot.series.push_back(to_series(e.closure, "closure toward the critical region (interpolated: no search converges)",
+                                    "dashed", kGrey));
+    check_not_empty(plot, "no bubble or dew point of " + describe(o.composition) + " converged from " +
+                              temperature_text(e.T_start, o.units));
+    auto point_text = [&](const std::pair<double, double>& p) {
+        return pressure_text(p.second) + " at " + temperature_text(p.first, o.units);
+    };
+    const bool at_end_bar = (!e.bubble.empty() && e.cricondenbar == e.bubble.back()) ||
+                            (!e.dew.empty() && e.cricondenbar == e.dew.back());
+    const bool at_end_therm = (!e.bubble.empty() && e.cricondentherm == e.bubble.back()) ||
+                              (!e.dew.empty() && e.cricondentherm == e.dew.back());
+    const char* end_note = " (at the end of a converged line: the true one may lie in the closure)";
+    plot.series.push_back(to_series({e.cricondenbar}, "cricondenbar " + point_text(e.cricondenbar), "points", kGreen));
+    plot.series.push_back(
+        to_series({e.cricondentherm}, "cricondentherm " + point_text(e.cricondentherm), "points", kGrey));
+    auto span = [&](const Line& l, const char* name) {
+        if (l.empty())
+            notes << "vorn diagram envelope: no " << name << " point converged from "
+                  << temperature_text(e.T_start, o.units) << "\n";
+        else
+            notes << "vorn diagram envelope: " << name << " line from " << temperature_text(l.front().first, o.units)
+                  << " to " << point_text(l.back()) << "\n";
+    };
+    span(e.bubble, "bubble");
+    span(e.dew, "dew");
+    notes << "vorn diagram envelope: cricondenbar " << point_text(e.cricondenbar) << (at_end_bar ? end_note : "")
+          << "\n";
+    notes << "vorn diagram envelope: cricondentherm " << point_text(e.cricondentherm) << (at_end_therm ? end_note : "")
+          << "\n";
     return plot;
 }
 

@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plot.h"
 #include "units.h"
@@ -24,12 +26,29 @@ Plot txy_diagram(const TxyOptions& o, std::ostream& notes);
 
 struct EnvelopeOptions {
     Composition composition;
-    double T_min = 0.0;  // 0: one kelvin above the lower end of the temperature window
+    double T_min = 0.0;  // 0: envelope_start(composition)
     double step = 0.5;   // K
     int threads = 0;
     UnitSystem units = UnitSystem::SI;
 };
-// Bubble and dew pressure (PLVN) from T_min upwards until the solver stops converging.
+// The default first temperature of the envelope: 64 K, or the highest triple
+// point of the components present in the feed when that is higher.
+double envelope_start(const Composition& c);
+
+// One saturation line of the envelope in the order it was traced, (T [K], P [Pa]).
+using Line = std::vector<std::pair<double, double>>;
+struct Envelope {
+    Line bubble, dew;          // computed points
+    Line closure;              // interpolated from the bubble line's end to the dew line's end
+    std::pair<double, double> cricondenbar{0.0, 0.0};    // the computed point of highest pressure
+    std::pair<double, double> cricondentherm{0.0, 0.0};  // the computed point of highest temperature
+    double T_start = 0.0;
+};
+// Bubble (L = 1) and dew (L = 0) lines: PLVN on the temperature grid from
+// T_min until it stops converging (the last interval refined ten times
+// finer), then TLVN on a pressure grid from the last pressure upwards until
+// that stops; the two ends joined by a cubic through their end directions.
+Envelope trace_envelope(const EnvelopeOptions& o);
 Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes);
 
 struct ThOptions {

@@ -140,6 +140,25 @@ bool is_written(const Field& f, const double* rec, bool both_blocks) {
     return false;
 }
 
+double shown_value(const Field& f, const double* rec, const Display& d) {
+    int mass = VORN_FIELD_MIXTURE_MOLAR_MASS;
+    if (f.block == Block::Liquid) mass = VORN_FIELD_LIQUID_MOLAR_MASS;
+    if (f.block == Block::Vapour) mass = VORN_FIELD_VAPOUR_MOLAR_MASS;
+    return to_display(rec[f.index], f.quantity, d, rec[mass]);
+}
+
+Unit shown_unit(const Field& f, const Display& d) { return unit_of(f.quantity, d); }
+
+std::string shown_label(const Field& f, const Display& d) {
+    const std::string label = f.label;
+    if (per_mass(f.quantity, d) && label.compare(0, 6, "molar ") == 0) return "specific " + label.substr(6);
+    return label;
+}
+
+std::string column_title(const Field& f, const Display& d) {
+    return std::string(f.key) + " [" + shown_unit(f, d).ascii + "]";
+}
+
 const Field* find_field(const char* key) {
     for (const Field& f : kFields)
         if (std::strcmp(f.key, key) == 0) return &f;

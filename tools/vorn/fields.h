@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "units.h"
 
@@ -35,6 +36,16 @@ extern const std::array<Field, kFieldCount> kFields;
 // the saturation routines (TLVN, PLVN, BUBBLE, DEW), which always fill both
 // phase blocks; the others follow the liquid fraction in the record.
 bool is_written(const Field& f, const double* rec, bool both_blocks);
+
+// The field's value, unit and label as shown with `d`: on a mass basis an
+// enthalpy, entropy or heat capacity is divided by the molar mass of its
+// phase (the liquid's, the vapour's, or the system's for the mixture values),
+// and its label reads "specific ..." for "molar ...".
+double shown_value(const Field& f, const double* rec, const Display& d);
+Unit shown_unit(const Field& f, const Display& d);
+std::string shown_label(const Field& f, const Display& d);
+// "key [unit]" for CSV headers: "temperature [K]", "liquid_enthalpy [kJ/kg]".
+std::string column_title(const Field& f, const Display& d);
 
 // The field with this key, or nullptr.
 const Field* find_field(const char* key);

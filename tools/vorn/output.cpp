@@ -53,7 +53,8 @@ std::string describe_inputs(const Request& q, UnitSystem units) {
     return "";
 }
 
-std::string render_table(const Request& q, const Result& r, UnitSystem units) {
+std::string render_table(const Request& q, const Result& r, const Display& d) {
+    const UnitSystem units = d.system;
     const RoutineInfo& ri = info(q.routine);
     std::string out;
     out += std::string(ri.name) + "  " + describe(q.composition) + "\n";
@@ -63,9 +64,9 @@ std::string render_table(const Request& q, const Result& r, UnitSystem units) {
         std::string lines;
         for (const Field& f : kFields) {
             if (f.group != g || !is_written(f, r.rec.data(), ri.both_blocks)) continue;
-            const Unit u = unit_of(f.quantity, units);
-            const double v = to_display(r.rec[f.index], f.quantity, units);
-            lines += "  " + pad_right(f.label, 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text + "\n";
+            const Unit u = shown_unit(f, d);
+            const double v = shown_value(f, r.rec.data(), d);
+            lines += "  " + pad_right(shown_label(f, d), 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text + "\n";
         }
         if (lines.empty()) continue;
         out += "\n";
@@ -79,7 +80,8 @@ std::string render_table(const Request& q, const Result& r, UnitSystem units) {
     return out;
 }
 
-nlohmann::ordered_json to_json(const Request& q, const Result& r, UnitSystem units) {
+nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display& d) {
+    const UnitSystem units = d.system;
     using nlohmann::ordered_json;
     const RoutineInfo& ri = info(q.routine);
     ordered_json j;
@@ -105,17 +107,18 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, UnitSystem uni
     j["status"] = r.status;
     j["status_message"] = status_text(r.status);
     j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
+    j["basis"] = d.basis == Basis::Mass ? "mass" : "molar";
     ordered_json unit_names = ordered_json::object();
     ordered_json fields = ordered_json::object();
     if (r.ok) {
         for (const Field& f : kFields) {
             if (!is_written(f, r.rec.data(), ri.both_blocks)) continue;
-            const double v = to_display(r.rec[f.index], f.quantity, units);
+            const double v = shown_value(f, r.rec.data(), d);
             if (std::isfinite(v))
                 fields[f.key] = v;
             else
                 fields[f.key] = nullptr;
-            unit_names[f.key] = unit_of(f.quantity, units).ascii;
+            unit_names[f.key] = shown_unit(f, d).ascii;
         }
     }
     j["units"] = unit_names;
@@ -123,13 +126,13 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, UnitSystem uni
     return j;
 }
 
-std::vector<std::string> csv_result_header() {
+std::vector<std::string> csv_result_header(const Display& d) {
     std::vector<std::string> h = {"status", "status_message"};
-    for (const Field& f : kFields) h.push_back(f.key);
+    for (const Field& f : kFields) h.push_back(column_title(f, d));
     return h;
 }
 
-std::vector<std::string> csv_result_cells(Routine routine, const Result& r, UnitSystem units) {
+std::vector<std::string> csv_result_cells(Routine routine, const Result& r, const Display& d) {
     std::vector<std::string> c = {std::to_string(r.status), status_text(r.status)};
     const bool both = info(routine).both_blocks;
     for (const Field& f : kFields) {
@@ -137,7 +140,7 @@ std::vector<std::string> csv_result_cells(Routine routine, const Result& r, Unit
             c.emplace_back();
             continue;
         }
-        c.push_back(format_exact(to_display(r.rec[f.index], f.quantity, units)));
+        c.push_back(format_exact(shown_value(f, r.rec.data(), d)));
     }
     return c;
 }

@@ -21,17 +21,18 @@ struct Request {
 // "T = 80 K, P = 101325 Pa" in the given unit system.
 std::string describe_inputs(const Request& q, UnitSystem units);
 
-std::string render_table(const Request& q, const Result& r, UnitSystem units);
+std::string render_table(const Request& q, const Result& r, const Display& d);
 
 // {"routine", "composition", "inputs" (SI), "status", "status_message",
 //  "units", "fields"}; fields the routine did not write are left out and NaN
 // values are null.
-nlohmann::ordered_json to_json(const Request& q, const Result& r, UnitSystem units);
+nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display& d);
 
 // CSV cells: the status, its meaning and every named field (empty when not
-// written or when the point failed).
-std::vector<std::string> csv_result_header();
-std::vector<std::string> csv_result_cells(Routine routine, const Result& r, UnitSystem units);
+// written or when the point failed); the header names each field's unit,
+// "temperature [K]".
+std::vector<std::string> csv_result_header(const Display& d);
+std::vector<std::string> csv_result_cells(Routine routine, const Result& r, const Display& d);
 // One CSV line (without the line break).  A cell is quoted when it holds a
 // comma, a quote or a line break, and with quote_text also when it is text
 // rather than a number.  A text cell starting with =, +, -, @, a tab or a

@@ -145,6 +145,8 @@ std::string gnuplot_script(const Plot& plot, ImageFormat format) {
         std::string style;
         if (ser.style == "points")
             style = "with points pt 7 ps 1.6";
+        else if (ser.style == "dashed")
+            style = "with lines lw 2.5 dt 2";
         else if (ser.style == "linespoints")
             style = "with linespoints lw 2.5 pt 7 ps 0.6";
         else
@@ -152,9 +154,15 @@ std::string gnuplot_script(const Plot& plot, ImageFormat format) {
         if (!plots.empty()) plots += ", \\\n     ";
         plots += block + " using 1:2 " + style + " lc rgb " + quoted(ser.colour) + " title " + quoted(ser.title);
     }
-    if (plots.empty()) throw PlotError("nothing to plot: no point of the diagram converged");
+    if (plots.empty()) throw EmptyPlotError("nothing to plot: no point of the diagram converged");
     s += "plot " + plots + "\n";
     return s;
+}
+
+void check_not_empty(const Plot& plot, const std::string& what) {
+    for (const Series& s : plot.series)
+        if (!s.xy.empty()) return;
+    throw EmptyPlotError("nothing to plot: " + what);
 }
 
 bool looks_like(const std::string& image, ImageFormat format) {

@@ -4,6 +4,7 @@
 // checked to be a picture of the requested type.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ ImageFormat image_format(const std::string& path);
 
 struct Series {
     std::string title;  // legend entry (gnuplot enhanced text)
-    std::string style;  // "lines", "linespoints" or "points"
+    std::string style;  // "lines", "dashed", "linespoints" or "points"
     std::string colour; // "#1f77b4"
     std::vector<std::pair<double, double>> xy;
 };
@@ -37,6 +38,14 @@ struct Plot {
     std::string key_position = "top left";  // gnuplot key placement words
     std::vector<Series> series;
 };
+
+// No point of a diagram could be computed, so there is nothing to draw: a
+// failed calculation (exit status 1), not a file error.
+struct EmptyPlotError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Throws EmptyPlotError naming `what` when no series of the plot holds a point.
+void check_not_empty(const Plot& plot, const std::string& what);
 
 // The complete gnuplot script.  Every text is written as a single-quoted
 // gnuplot string with its quotes doubled and control characters removed, so

@@ -38,17 +38,85 @@ bool split_number(const std::string& text, double& value, std::string& unit) {
 struct UnitName {
     const char* name;
     double factor;  // to SI
+    double offset;  // added after the factor (gauge pressures)
 };
 
+// The unit among `units` that `unit` names: the exact spelling first, then
+// any case, unless two units differ only in case (mPa and MPa, mbar and
+// Mbar): there the case of the prefix decides and a spelling that matches
+// neither exactly is refused as ambiguous.
+const UnitName* find_unit(const std::string& unit, const std::vector<UnitName>& units, std::string& ambiguous) {
+    for (const UnitName& u : units)
+        if (unit == u.name) return &u;
+    const std::string l = lower(unit);
+    const UnitName* found = nullptr;
+    for (const UnitName& u : units) {
+        if (lower(u.name) != l) continue;
+        if (found && (found->factor != u.factor || found->offset != u.offset)) {
+            ambiguous = std::string(found->name) + " or " + u.name;
+            return nullptr;
+        }
+        found = &u;
+    }
+    return found;
+}
+
 double parse_with_units(const std::string& text, const char* what, const std::vector<UnitName>& units,
-                        const char* expected) {
+                        const char* expected, const std::string& unit_text_override = "") {
     double value = 0.0;
     std::string unit;
     if (!split_number(text, value, unit))
         throw UsageError(shown(text) + " is not a " + what + " (expected " + expected + ")");
-    for (const UnitName& u : units)
-        if (unit == u.name) return value * u.factor;
+    if (!unit_text_override.empty()) unit = unit_text_override;
+    std::string ambiguous;
+    if (const UnitName* u = find_unit(unit, units, ambiguous)) return value * u->factor + u->offset;
+    if (!ambiguous.empty())
+        throw UsageError(shown(text) + ": the " + what + " unit " + shown(unit) +
+                         " is ambiguous: the case of the prefix decides (write " + ambiguous + ")");
     throw UsageError(shown(text) + ": unknown " + what + " unit " + shown(unit) + " (expected " + expected + ")");
+}
+
+// "J/(mol K)", "J/mol/K", "J/mol·K", "J / (mol*K)" -> "J/molK": spaces,
+// brackets and product signs dropped, "/K" after the amount joined to it.
+std::string compact_unit(const std::string& unit) {
+    std::string c;
+    for (size_t i = 0; i < unit.size(); ++i) {
+        const char ch = unit[i];
+        if (ch == ' ' || ch == '(' || ch == ')' || ch == '*' || ch == '.') continue;
+        if (unit.compare(i, 2, "\xC2\xB7") == 0) {  // middle dot
+            ++i;
+            continue;
+        }
+        c += ch;
+    }
+    for (const char* amount : {"mol/", "kg/", "MOL/", "KG/", "Mol/", "Kg/"}) {
+        const std::string a = std::string("/") + amount;
+        const size_t at = c.find(a);
+        if (at != std::string::npos) c.erase(at + a.size() - 1, 1);
+    }
+    return c;
+}
+
+// A value per mole or per kilogram: the unit is looked up among the molar
+// units, then among the mass units (after compacting when `compact`).
+Specific parse_specific(const std::string& text, const char* what, const std::vector<UnitName>& molar,
+                        const std::vector<UnitName>& mass, bool compact, const char* expected) {
+    double value = 0.0;
+    std::string unit;
+    const std::string molar_what = std::string("molar ") + what;
+    if (!split_number(text, value, unit))
+        throw UsageError(shown(text) + " is not a " + molar_what + " or specific " + what + " (expected " +
+                         expected + ")");
+    const std::string key = compact ? compact_unit(unit) : unit;
+    std::string ambiguous;
+    if (const UnitName* u = find_unit(key, molar, ambiguous)) return Specific{value * u->factor, false};
+    if (ambiguous.empty())
+        if (const UnitName* u = find_unit(key, mass, ambiguous)) return Specific{value * u->factor, true};
+    if (!ambiguous.empty())
+        throw UsageError(shown(text) + ": the " + std::string(what) + " unit " + shown(unit) +
+                         " is ambiguous: the case of the prefix decides (write " + ambiguous + ")");
+    throw UsageError(shown(text) + ": unknown " + std::string(what) + " unit " + shown(unit) + " (expected " +
+                     expected + ")");
 }
 
 }  // namespace
@@ -122,74 +190,95 @@ double parse_number(const std::string& text, const char* what) {
 }
 
 double parse_pressure(const std::string& text) {
+    constexpr double kAtm = 101325.0, kPsi = 6894.757293168361;
     static const std::vector<UnitName> units = {
-        {"", 1.0},        {"Pa", 1.0},       {"hPa", 100.0},     {"kPa", 1000.0}, {"MPa", 1.0e6},
-        {"bar", 1.0e5},   {"mbar", 100.0},   {"atm", 101325.0},  {"psi", 6894.757293168361},
+        {"", 1.0, 0.0},         {"Pa", 1.0, 0.0},        {"mPa", 1.0e-3, 0.0},     {"hPa", 100.0, 0.0},
+        {"kPa", 1000.0, 0.0},   {"MPa", 1.0e6, 0.0},     {"GPa", 1.0e9, 0.0},      {"bar", 1.0e5, 0.0},
+        {"mbar", 100.0, 0.0},   {"Mbar", 1.0e11, 0.0},   {"bara", 1.0e5, 0.0},     {"barg", 1.0e5, kAtm},
+        {"atm", kAtm, 0.0},     {"psi", kPsi, 0.0},      {"psia", kPsi, 0.0},      {"psig", kPsi, kAtm},
+        {"mmHg", kAtm / 760.0, 0.0}, {"torr", kAtm / 760.0, 0.0},
     };
     const double p = parse_with_units(text, "pressure", units,
-                                      "a number with an optional unit Pa, hPa, kPa, MPa, bar, mbar, "
-                                      "atm or psi, e.g. 101.325kPa");
+                                      "a number with an optional unit Pa, hPa, kPa, MPa, bar, mbar, barg, "
+                                      "atm, psi, psig, mmHg or torr, e.g. 101.325kPa; barg and psig are above "
+                                      "1 atm");
     if (!(p > 0.0) || !std::isfinite(p))
-        throw UsageError("pressure " + shown(text) + " must be positive");
+        throw UsageError("pressure " + shown(text) + " must be positive (absolute)");
     return p;
 }
 
 double parse_temperature(const std::string& text) {
-    double value = 0.0;
-    std::string unit;
-    const char* expected = "a number in K, or with the unit C for degrees Celsius, e.g. 80 or -193C";
-    if (!split_number(text, value, unit))
-        throw UsageError(shown(text) + " is not a temperature (expected " + expected + ")");
-    double kelvin = 0.0;
-    if (unit.empty() || unit == "K") {
-        kelvin = value;
-    } else if (unit == "C" || unit == "\xC2\xB0" "C" || unit == "degC") {
-        kelvin = value + 273.15;
-    } else {
-        throw UsageError(shown(text) + ": unknown temperature unit " + shown(unit) + " (expected " + expected + ")");
-    }
+    // K; degrees Celsius (C, degC, °C, Celsius); degrees Fahrenheit (F, degF, °F).
+    static const std::vector<UnitName> units = {
+        {"", 1.0, 0.0},
+        {"K", 1.0, 0.0},
+        {"kelvin", 1.0, 0.0},
+        {"C", 1.0, 273.15},
+        {"degC", 1.0, 273.15},
+        {"deg C", 1.0, 273.15},
+        {"\xC2\xB0" "C", 1.0, 273.15},
+        {"celsius", 1.0, 273.15},
+        {"F", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+        {"degF", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+        {"deg F", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+        {"\xC2\xB0" "F", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+        {"fahrenheit", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0},
+    };
+    const double kelvin = parse_with_units(text, "temperature", units,
+                                           "a number in K, or with a unit C, degC, F or degF, e.g. 80 or -193C");
     if (!(kelvin > 0.0))
         throw UsageError("temperature " + shown(text) + " is not above absolute zero");
     return kelvin;
 }
 
-double parse_enthalpy(const std::string& text) {
-    static const std::vector<UnitName> units = {{"", 1.0}, {"J/mol", 1.0}, {"kJ/mol", 1000.0}, {"kJ/kmol", 1.0}};
-    return parse_with_units(text, "molar enthalpy", units,
-                            "a number in J/mol, optionally with the unit J/mol or kJ/mol");
+Specific parse_enthalpy(const std::string& text) {
+    static const std::vector<UnitName> molar = {{"", 1.0, 0.0}, {"J/mol", 1.0, 0.0}, {"kJ/mol", 1000.0, 0.0},
+                                                {"kJ/kmol", 1.0, 0.0}, {"MJ/kmol", 1000.0, 0.0}};
+    static const std::vector<UnitName> mass = {{"J/kg", 1.0, 0.0}, {"kJ/kg", 1000.0, 0.0}, {"MJ/kg", 1.0e6, 0.0},
+                                               {"J/g", 1000.0, 0.0}};
+    return parse_specific(text, "enthalpy", molar, mass, true,
+                          "a number in J/mol, or with the unit J/mol, kJ/mol, J/kg or kJ/kg");
 }
 
-double parse_entropy(const std::string& text) {
-    static const std::vector<UnitName> units = {
-        {"", 1.0},           {"J/molK", 1.0},         {"J/(mol K)", 1.0}, {"J/(molK)", 1.0},
-        {"J/mol/K", 1.0},    {"kJ/molK", 1000.0},     {"kJ/(mol K)", 1000.0},
-        {"kJ/(molK)", 1000.0}, {"kJ/mol/K", 1000.0},
+Specific parse_entropy(const std::string& text) {
+    static const std::vector<UnitName> molar = {{"", 1.0, 0.0}, {"J/molK", 1.0, 0.0}, {"kJ/molK", 1000.0, 0.0},
+                                                {"kJ/kmolK", 1.0, 0.0}};
+    static const std::vector<UnitName> mass = {{"J/kgK", 1.0, 0.0}, {"kJ/kgK", 1000.0, 0.0}, {"J/gK", 1000.0, 0.0}};
+    return parse_specific(text, "entropy", molar, mass, true,
+                          "a number in J/(mol K), or with the unit J/(mol K), kJ/(mol K), J/(kg K) or "
+                          "kJ/(kg K)");
+}
+
+double Specific::molar(double molar_mass) const { return per_mass ? value * molar_mass : value; }
+
+const std::vector<NamedMixture>& named_mixtures() {
+    // Dry air by volume (mole fractions of an ideal gas), its argon kept;
+    // without argon the 79/21 mixture of nitrogen and oxygen.
+    static const std::vector<NamedMixture> named = {
+        {"air", "dry air by volume with argon", {0.7812, 0.0093, 0.2095}},
+        {"dry-air", "the same as air", {0.7812, 0.0093, 0.2095}},
+        {"air-no-argon", "nitrogen 79 %, oxygen 21 %", {0.79, 0.0, 0.21}},
+        {"N2", "nitrogen (also nitrogen)", {1.0, 0.0, 0.0}},
+        {"Ar", "argon (also argon)", {0.0, 1.0, 0.0}},
+        {"O2", "oxygen (also oxygen)", {0.0, 0.0, 1.0}},
     };
-    return parse_with_units(text, "molar entropy", units,
-                            "a number in J/(mol K), optionally with the unit J/(mol K) or kJ/(mol K)");
+    return named;
 }
 
 Composition parse_composition(const std::string& text) {
     const std::string name = lower(trim(text));
-    struct Named {
-        const char* key;
-        const char* label;
-        std::array<double, 3> z;
-    };
-    static const Named named[] = {
-        {"air", "air", {0.7812, 0.0093, 0.2095}},
-        {"n2", "N2", {1.0, 0.0, 0.0}},
-        {"nitrogen", "N2", {1.0, 0.0, 0.0}},
-        {"ar", "Ar", {0.0, 1.0, 0.0}},
-        {"argon", "Ar", {0.0, 1.0, 0.0}},
-        {"o2", "O2", {0.0, 0.0, 1.0}},
-        {"oxygen", "O2", {0.0, 0.0, 1.0}},
-    };
-    for (const Named& n : named)
-        if (name == n.key) return Composition{n.z, n.label};
+    static const std::pair<const char*, const char*> aliases[] = {
+        {"nitrogen", "N2"}, {"argon", "Ar"}, {"oxygen", "O2"}, {"air-without-argon", "air-no-argon"},
+        {"dryair", "dry-air"}, {"dry air", "dry-air"}};
+    std::string key = name;
+    for (const auto& a : aliases)
+        if (name == a.first) key = lower(a.second);
+    for (const NamedMixture& n : named_mixtures())
+        if (key == lower(n.name)) return Composition{n.z, n.name == std::string("dry-air") ? "air" : n.name};
 
     const char* expected =
-        "expected air, N2, Ar, O2 or three mole fractions N2,Ar,O2 such as 0.79,0,0.21";
+        "expected a name (air, air-no-argon, N2, Ar, O2), three mole fractions N2,Ar,O2 such as 0.79,0,0.21, "
+        "or named fractions such as N2:0.79,O2:0.21 (missing ones 0); fractions may be in per cent (79%)";
     std::vector<std::string> parts;
     std::string current;
     for (char c : text) {
@@ -201,25 +290,57 @@ Composition parse_composition(const std::string& text) {
         }
     }
     parts.push_back(current);
-    if (parts.size() != 3)
+    const bool named_parts = text.find(':') != std::string::npos;
+    if (!named_parts && parts.size() != 3)
         throw UsageError("composition " + shown(text) + " is not understood (" + expected + ")");
     Composition c;
+    std::array<bool, 3> given{};
+    int percent = 0;
     double sum = 0.0;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t k = 0; k < parts.size(); ++k) {
+        std::string part = trim(parts[k]);
+        int i = static_cast<int>(k);
+        if (named_parts) {
+            const size_t colon = part.find(':');
+            if (colon == std::string::npos)
+                throw UsageError("composition " + shown(text) + ": " + shown(part) +
+                                 " names no component (write e.g. N2:0.79)");
+            const std::string component = lower(trim(part.substr(0, colon)));
+            i = component == "n2" || component == "nitrogen" ? 0
+                : component == "ar" || component == "argon"  ? 1
+                : component == "o2" || component == "oxygen" ? 2
+                                                             : -1;
+            if (i < 0)
+                throw UsageError("composition " + shown(text) + ": unknown component " +
+                                 shown(trim(part.substr(0, colon))) + " (expected N2, Ar or O2)");
+            if (given[i])
+                throw UsageError("composition " + shown(text) + ": " + shown(trim(part.substr(0, colon))) +
+                                 " is given twice");
+            part = trim(part.substr(colon + 1));
+        }
+        given[i] = true;
         double v = 0.0;
         std::string unit;
-        if (!split_number(parts[i], v, unit) || !unit.empty())
-            throw UsageError("composition " + shown(text) + ": " + shown(trim(parts[i])) + " is not a number (" +
-                             expected + ")");
+        if (!split_number(part, v, unit) || !(unit.empty() || unit == "%"))
+            throw UsageError("composition " + shown(text) + ": " + shown(part) + " is not a number (" + expected +
+                             ")");
+        if (unit == "%") {
+            // Per cent read as the decimal fraction typed ("20.95%" is 0.2095).
+            ++percent;
+            const std::string number = part.substr(0, decimal_prefix(part));
+            v = number.find_first_of("eE") == std::string::npos ? std::strtod((number + "e-2").c_str(), nullptr)
+                                                                : v / 100.0;
+        }
         if (v < 0.0 || v > 1.0)
-            throw UsageError("composition " + shown(text) + ": mole fraction " + trim(parts[i]) +
-                             " is outside 0..1");
+            throw UsageError("composition " + shown(text) + ": mole fraction " + part + " is outside 0..1 (0..100%)");
         c.z[i] = v;
         sum += v;
     }
+    if (percent != 0 && percent != static_cast<int>(parts.size()))
+        throw UsageError("composition " + shown(text) + ": give every fraction in per cent or none");
     if (std::fabs(sum - 1.0) > 1.0e-4)
-        throw UsageError("composition " + shown(text) + ": the mole fractions add up to " + format_sig(sum, 6) +
-                         ", not 1");
+        throw UsageError("composition " + shown(text) + ": the mole fractions add up to " +
+                         (percent ? format_sig(100.0 * sum, 6) + " %, not 100 %" : format_sig(sum, 6) + ", not 1"));
     return c;
 }
 
@@ -268,6 +389,32 @@ double to_display(double si, Quantity q, UnitSystem system) {
     const Unit u = unit_of(q, system);
     if (u.scale == 1.0 && u.offset == 0.0) return si;  // SI values pass through bit for bit
     return si * u.scale + u.offset;
+}
+
+Basis parse_basis(const std::string& text, UnitSystem system) {
+    const std::string t = lower(trim(text));
+    if (t.empty()) return system == UnitSystem::Engineering ? Basis::Mass : Basis::Molar;
+    if (t == "molar" || t == "mole" || t == "mol") return Basis::Molar;
+    if (t == "mass" || t == "kg") return Basis::Mass;
+    throw UsageError("unknown basis " + shown(text) + " (expected molar or mass)");
+}
+
+bool per_mass(Quantity q, const Display& d) {
+    return d.basis == Basis::Mass && (q == Quantity::MolarEnthalpy || q == Quantity::MolarEntropy);
+}
+
+Unit unit_of(Quantity q, const Display& d) {
+    if (!per_mass(q, d)) return unit_of(q, d.system);
+    const bool eng = d.system == UnitSystem::Engineering;
+    if (q == Quantity::MolarEnthalpy) return eng ? Unit{"kJ/kg", "kJ/kg", 1.0e-3, 0.0} : Unit{"J/kg", "J/kg", 1.0, 0.0};
+    return eng ? Unit{"kJ/(kg·K)", "kJ/(kg K)", 1.0e-3, 0.0} : Unit{"J/(kg·K)", "J/(kg K)", 1.0, 0.0};
+}
+
+double to_display(double si, Quantity q, const Display& d, double molar_mass) {
+    if (!per_mass(q, d)) return to_display(si, q, d.system);
+    const Unit u = unit_of(q, d);
+    const double per_kg = si / molar_mass;
+    return u.scale == 1.0 ? per_kg : per_kg * u.scale;
 }
 
 std::string format_sig(double value, int digits) {

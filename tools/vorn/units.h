@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vorn::cli {
 
@@ -23,14 +24,26 @@ size_t decimal_prefix(const std::string& s);
 // characters and bytes that are not UTF-8 escaped as \t, \n, \r or \xNN.
 std::string shown(const std::string& text);
 
-// "101325", "101.325kPa", "1atm", "5 bar", "3MPa" -> Pa (positive, finite).
+// Unit names are read in any case ("1ATM", "1Bar", "101.325kpa") except
+// where the case of an SI prefix decides: mPa/MPa, mbar/Mbar.
+// "101325", "101.325kPa", "1atm", "5 bar", "3MPa", "4barg", "760mmHg" -> Pa
+// (positive, finite; barg and psig are gauge pressures above 1 atm).
 double parse_pressure(const std::string& text);
-// "80", "80K", "-196C", "-196 °C" -> K (positive, finite).
+// "80", "80K", "-196C", "-196 °C", "-320.8F", "-320.8 degF" -> K (positive, finite).
 double parse_temperature(const std::string& text);
-// "5000", "5000J/mol", "5kJ/mol" -> J/mol.
-double parse_enthalpy(const std::string& text);
-// "20", "20J/molK", "20 J/(mol K)", "0.02kJ/(mol K)" -> J/(mol K).
-double parse_entropy(const std::string& text);
+// An enthalpy or entropy as typed: per mole (J/mol, J/(mol K)) or per
+// kilogram (J/kg, J/(kg K)); molar() turns it into the molar value with the
+// composition's molar mass in kg/mol.
+struct Specific {
+    double value = 0.0;
+    bool per_mass = false;
+    double molar(double molar_mass) const;
+};
+// "5000", "5000J/mol", "5kJ/mol" -> J/mol; "150kJ/kg", "150 kJ/kg" -> J/kg.
+Specific parse_enthalpy(const std::string& text);
+// "20", "20J/molK", "20 J/(mol K)", "0.02kJ/(mol K)" -> J/(mol K);
+// "3.5 kJ/(kg K)", "3500J/kgK" -> J/(kg K).
+Specific parse_entropy(const std::string& text);
 // A plain number, e.g. a mole fraction or a count.
 double parse_number(const std::string& text, const char* what);
 
@@ -38,10 +51,18 @@ struct Composition {
     std::array<double, 3> z{};  // nitrogen, argon, oxygen
     std::string name;           // "air", "N2", ... or empty for a typed vector
 };
-// "air", "N2", "Ar", "O2" (any case, or nitrogen/argon/oxygen), or three
-// fractions "0.79,0,0.21" in the order N2, Ar, O2 adding up to 1 (within 1e-4).
-// The fractions are used exactly as typed (not normalised).
+// A named mixture (any case; named_mixtures()), three fractions
+// "0.79,0,0.21" in the order N2, Ar, O2, or named fractions "N2:0.79,O2:0.21"
+// (components left out are 0), each in mole per cent when written "79%";
+// they add up to 1 (within 1e-4) and are used exactly as typed (not
+// normalised; "79%" is 79/100).
 Composition parse_composition(const std::string& text);
+struct NamedMixture {
+    const char* name;
+    const char* description;
+    std::array<double, 3> z;
+};
+const std::vector<NamedMixture>& named_mixtures();
 // "N2 0.7812, Ar 0.0093, O2 0.2095", prefixed by the name when there is one.
 std::string describe(const Composition& c);
 
@@ -74,6 +95,25 @@ struct Unit {
 };
 Unit unit_of(Quantity q, UnitSystem system);
 double to_display(double si, Quantity q, UnitSystem system);
+
+// Molar or mass basis of enthalpies, entropies and heat capacities.
+enum class Basis { Molar, Mass };
+// "molar" or "mass" (any case); empty: the unit system's default (SI molar,
+// engineering mass).
+Basis parse_basis(const std::string& text, UnitSystem system);
+
+// How values are shown: the unit system and the basis.
+struct Display {
+    UnitSystem system = UnitSystem::SI;
+    Basis basis = Basis::Molar;
+};
+// True when the basis changes this kind of quantity (J/mol -> J/kg, J/(mol K) -> J/(kg K)).
+bool per_mass(Quantity q, const Display& d);
+// The unit of q as shown: on a mass basis J/kg and J/(kg K) (SI) or kJ/kg and
+// kJ/(kg K) (engineering).
+Unit unit_of(Quantity q, const Display& d);
+// A record value as shown; molar_mass (kg/mol) of its phase is used on a mass basis.
+double to_display(double si, Quantity q, const Display& d, double molar_mass);
 
 // Shortest "%g"-style text with the given significant digits ("101325", "0.7812").
 std::string format_sig(double value, int digits);

@@ -65,6 +65,19 @@ Record record_from_json(const nlohmann::json& fields) {
     return rec;
 }
 
+// The field of a CSV column "liquid_enthalpy [J/mol]", checking that the
+// header names the field's unit as the JSON does.
+const Field* column_field(const std::string& title) {
+    const size_t open = title.find(" [");
+    if (open == std::string::npos || title.back() != ']') {
+        ADD_FAILURE() << "the column " << title << " names no unit";
+        return nullptr;
+    }
+    const Field* f = find_field(title.substr(0, open).c_str());
+    if (f) EXPECT_EQ(title.substr(open + 2, title.size() - open - 3), unit_of(f->quantity, UnitSystem::SI).ascii);
+    return f;
+}
+
 double cell_value(const std::string& s) { return s.empty() ? 0.0 : s == "NaN" ? std::nan("") : std::strtod(s.c_str(), nullptr); }
 
 TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
@@ -152,7 +165,7 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
         ASSERT_EQ(rows[0].size(), rows[1].size());
         EXPECT_EQ(rows[1][0], "0");
         for (size_t k = 2; k < rows[0].size(); ++k) {
-            const Field* f = find_field(rows[0][k].c_str());
+            const Field* f = column_field(rows[0][k]);
             ASSERT_NE(f, nullptr) << rows[0][k];
             EXPECT_TRUE(same(cell_value(rows[1][k]), expected[f->index])) << rows[0][k];
         }
@@ -186,7 +199,7 @@ TEST(Cli, TableShowsOnlyThePhasesPresent) {
 TEST(Cli, EngineeringUnitsScaleTheSameRecord) {
     const std::vector<std::string> args = {"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"};
     std::vector<std::string> eng_args = args;
-    eng_args.insert(eng_args.end(), {"--units", "engineering"});
+    eng_args.insert(eng_args.end(), {"--units", "engineering", "--basis", "molar"});
     const Outcome si = vorn(args), eng = vorn(eng_args);
     ASSERT_EQ(si.code, 0) << si.err;
     ASSERT_EQ(eng.code, 0) << eng.err;
@@ -226,7 +239,12 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         {{"state", "--T", "80", "--P", "1atm", "--json", "--csv"}, "excludes"},
         {{"tsat", "--P", "1atm"}, "give --bubble or --dew"},
         {{"tsat", "--P", "1atm", "--bubble", "--dew"}, "excludes"},
-        {{"ph", "--P", "1atm", "--h", "5kJ/kg"}, "unknown molar enthalpy unit"},
+        {{"ph", "--P", "1atm", "--h", "5kJ/lb"}, "unknown enthalpy unit"},
+        {{"ph", "--P", "1atm", "--h", "5", "--basis", "volume"}, "unknown basis"},
+        {{"state", "--T", "400", "--P", "1atm"}, "outside the model's temperature window 42.2837 K < T < 382.355 K"},
+        {{"state", "--T", "30", "--P", "1atm"}, "temperature window"},
+        {{"psat", "--T", "-400F", "--bubble"}, "temperature window"},
+        {{"state", "--T", "80", "--P", "3mpa"}, "ambiguous"},
         {{"frobnicate"}, "frobnicate"},
         {{}, "subcommand"},
         {{"batch", "steam"}, "unknown routine 'steam'"},
@@ -339,7 +357,7 @@ TEST(Cli, BatchOfAThousandPointsMatchesSingleCalls) {
             continue;
         }
         for (size_t k = 8; k < header.size(); ++k) {
-            const Field* f = find_field(header[k].c_str());
+            const Field* f = column_field(header[k]);
             ASSERT_NE(f, nullptr);
             if (row[k].empty())
                 EXPECT_EQ(rec[f->index], 0.0) << "point " << i + 1 << " " << header[k];

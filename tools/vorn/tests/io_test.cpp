@@ -90,15 +90,26 @@ TEST(Output, FileIsReplacedOnlyWhenComplete) {
     write_file(target, "old results\n");
     ::chmod(target.c_str(), 0640);
 
-    // A bad row after the first chunk of results was written: the old file
-    // stays, and no temporary is left beside it.
+    // An input that cannot be read on (a line over the limit) after the
+    // first chunk of results was written: the old file stays, and no
+    // temporary is left beside it.
     std::string bad = state_rows(static_cast<int>(kBatchChunkPoints) + 100);
-    bad += "80,5 bra\n";
+    bad += std::string(kBatchMaxLineBytes + 10, '8') + ",1atm\n";
     Outcome r = vorn({"batch", "state", "--z", "air", "-o", target}, bad);
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_NE(r.err.find("line " + std::to_string(kBatchChunkPoints + 102)), std::string::npos) << r.err;
     EXPECT_EQ(slurp(target), "old results\n");
     EXPECT_FALSE(has_temporary(s.dir));
+
+    // A bad cell marks its row and the batch goes on: the file holds every
+    // row, the bad one with status -2, and the exit status is 2.
+    r = vorn({"batch", "state", "--z", "air", "-o", target}, state_rows(3) + "80,5 bra\n");
+    EXPECT_EQ(r.code, kExitUsage);
+    const auto marked = parse_csv(slurp(target));
+    ASSERT_EQ(marked.size(), 5u);
+    EXPECT_EQ(marked[4][2], "-2");
+    EXPECT_NE(marked[4][3].find("unknown pressure unit"), std::string::npos) << marked[4][3];
+    write_file(target, "old results\n");
 
     // A complete run replaces it, keeping its permissions.
     r = vorn({"batch", "state", "--z", "air", "-o", target}, state_rows(3));
@@ -288,13 +299,19 @@ TEST(Input, OffendingCellsAreCutAndEscaped) {
         {"80" + huge, "...' (100002 bytes)"},
         {"80\xC2\x9B" "31m", "\\xc2\\x9b31m"},   // a C1 control character
         {"80\xFF\xFE", "\\xff\\xfe"},             // not UTF-8
-        {"80 \xC2\xB0" "F", "'80 \xC2\xB0" "F'"},  // UTF-8 is shown as it is
+        {"80 \xC2\xB0" "R", "'80 \xC2\xB0" "R'"},  // UTF-8 is shown as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         const Outcome r = vorn({"batch", "state", "--z", "air"}, "T,P\n80,1atm\n" + c.cell + ",1atm\n");
         EXPECT_EQ(r.code, kExitUsage);
         EXPECT_EQ(lines(r.err), 1);
+        // The row is in the output with the same reason, escaped the same way.
+        const auto rows = parse_csv(r.out);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_NE(rows[2][3].find(c.expected), std::string::npos) << rows[2][3].substr(0, 200);
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(r.out.find('\x07'), std::string::npos);
         EXPECT_LT(r.err.size(), 400u) << r.err;
         EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
@@ -345,6 +362,10 @@ TEST(Diagram, PointsAreBounded) {
         {"diagram", "txy", "--points", "1", "-o", "/tmp/never-written.png"},
         {"diagram", "th", "--points", "100000000", "-o", "/tmp/never-written.png"},
         {"diagram", "th", "--points", "-5", "-o", "/tmp/never-written.png"},
+        {"diagram", "txy", "--points", "0", "-o", "/tmp/never-written.png"},
+        {"diagram", "txy", "--points", "-5", "-o", "/tmp/never-written.png"},
+        {"diagram", "th", "--points", "0", "-o", "/tmp/never-written.png"},
+        {"diagram", "txy", "--points", "2.5", "-o", "/tmp/never-written.png"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[1] + " " + args[3]);
