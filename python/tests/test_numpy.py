@@ -70,7 +70,7 @@ class NumpyBatches(unittest.TestCase):
 
     def test_bad_shapes(self):
         cases = (lambda: vorn32.state_batch(np.zeros((2, 4)), 101325.0, 80.0),
-                 lambda: vorn32.state_batch("air", np.zeros((2, 2)), 80.0),
+                 lambda: vorn32.state_batch("air", np.zeros((2, 2)), np.zeros(3)),
                  lambda: vorn32.state_batch("air", np.zeros(2), np.zeros(3)))
         for i, call in enumerate(cases):
             with self.subTest(case=i):

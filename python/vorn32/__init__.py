@@ -43,6 +43,7 @@ from ._api import (
     from_entropy,
     from_entropy_batch,
     library_version,
+    record_warnings,
     saturation_pressure,
     saturation_pressure_batch,
     saturation_temperature,
@@ -51,6 +52,7 @@ from ._api import (
     state_batch,
     status_message,
     temperature_window,
+    warning_names,
 )
 from ._library import ENVIRONMENT_VARIABLE, RECORD_FIELDS, LibraryNotFoundError, library_path
 from ._state import Phase, State
@@ -66,5 +68,5 @@ __all__ = [
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
     "library_path", "library_version", "saturation_pressure", "saturation_pressure_batch",
     "saturation_temperature", "saturation_temperature_batch",
-    "state", "state_batch", "status_message", "temperature_window",
+    "record_warnings", "state", "state_batch", "status_message", "temperature_window", "warning_names",
 ]

@@ -12,7 +12,7 @@ import sys
 import threading
 
 from ._library import RECORD_FIELDS, library
-from ._state import SATURATION_ROUTINES, State, columns, field_index
+from ._state import COMPONENTS, PHASE_NAMES, SATURATION_ROUTINES, State, columns, field_index, record_fields
 
 NAN = float("nan")
 
@@ -68,7 +68,8 @@ class VornError(Exception):
                 despite the failure (bubble and dew points that did not
                 converge or came out trivial, codes 6 and 7; a missing
                 density root when the routine went on), else None
-      index     for a batch, the position of the first failed point, else None
+      index     for a batch, the position of the first failed point (a tuple
+                of indexes for a batch of more than one dimension), else None
       batch     for a batch, the whole `Batch` (nothing computed is lost)
     """
 
@@ -86,7 +87,7 @@ class VornError(Exception):
         self.message = message
         where = "vorn_%s" % routine if routine else "vorn32"
         if index is not None:
-            where += " (point %d)" % index
+            where += " (point %s)" % (index,)
         super().__init__("%s: status %d (%s): %s" % (where, self.code, self._name(), message))
 
     def _name(self):
@@ -485,9 +486,10 @@ def _batch_compositions(np, value, name):
         _check_dtype(name, value)
         if value.ndim == 1 and value.shape[0] == 3:
             return value.astype(np.float64), 1
-        if value.ndim == 2 and value.shape[1] == 3:
+        if value.ndim >= 2 and value.shape[-1] == 3:
             return value, value.shape[0]
-        raise ValueError("%s must have shape (3,) or (n, 3), got %s" % (name, value.shape))
+        raise ValueError("%s must have shape (3,), (n, 3) or any (..., 3) (a trailing axis of three "
+                         "mole fractions), got %s" % (name, value.shape))
     if isinstance(value, str):
         return array.array("d", _composition_shape(value)), 1
     try:
@@ -517,10 +519,7 @@ def _batch_scalars(np, value, name):
         _check_dtype(name, value)
         if value.ndim == 0:
             return array.array("d", [_scalar(name, value)]), 1
-        if value.ndim == 1:
-            return value, value.shape[0]
-        raise ValueError("%s must be a number or a one-dimensional array, got shape %s"
-                         % (name, value.shape))
+        return value, value.shape[0]   # any shape: broadcast in _run_batch
     if isinstance(value, (str, bytes, bytearray)):
         raise InputTypeError("%s must be a number or a sequence of numbers, got the string %s"
                              % (name, _shown(value)))
@@ -534,6 +533,26 @@ def _batch_scalars(np, value, name):
                                  % (name, _shown(value), type(value).__name__)) from None
     values = _as_doubles(name, value)
     return values, len(values)
+
+
+def _broadcast_shape(np, named, originals):
+    """The shape of the points: numpy's broadcasting of the arguments' shapes
+    (a composition's trailing axis of three left out; a list of n values or
+    compositions has shape (n,), a single value or composition (1,))."""
+    shapes = []
+    for k, (name, values, points) in enumerate(named):
+        value = originals[k] if k < len(originals) else None
+        if _is_array(np, value) and value.ndim > (1 if k == 0 else 0):
+            shapes.append(value.shape[:-1] if k == 0 else value.shape)
+        else:
+            shapes.append((points,))
+    try:
+        shape = np.broadcast_shapes(*shapes)
+    except ValueError:
+        raise ValueError("the arguments do not broadcast together: %s"
+                         % ", ".join("%s of shape %s" % (name, s) for (name, _, _), s in zip(named, shapes))
+                         + " (a composition's trailing axis of three not counted)") from None
+    return (shape if shape != () else (1,)), shapes
 
 
 def _count(named):
@@ -578,24 +597,27 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None)
         named.append((names[2],) + _batch_scalars(np, second, names[2]))
     elif L is not None:
         named.append(("kind", array.array("d", [L]), 1))
-    n = _count(named)
     threads = _threads(threads)
     lib = library()
     function = getattr(lib, "vorn_%s_batch" % routine)
     widths = [3] + [1] * (len(named) - 1)
 
     if use_numpy:
-        f64 = np.float64
-        inputs = [np.ascontiguousarray(np.broadcast_to(np.asarray(values, dtype=f64).reshape(-1, width)
-                                                       if width > 1 else np.asarray(values, dtype=f64),
-                                                       (n, width) if width > 1 else (n,)))
-                  for (_, values, _), width in zip(named, widths)]
-        records = np.full((n, RECORD_FIELDS), NAN, dtype=f64)
+        originals = (fractions, first, second)
+        shape, shapes = _broadcast_shape(np, named, originals)
+        n = math.prod(shape)
+        inputs = []
+        for (_, values, _), own, width in zip(named, shapes, widths):
+            row = (width,) if width > 1 else ()
+            full = np.broadcast_to(np.asarray(values, dtype=np.float64).reshape(own + row), shape + row)
+            inputs.append(np.ascontiguousarray(full).reshape((n,) + row))
+        records = np.full((n, RECORD_FIELDS), NAN)
         status = np.zeros(n, dtype=np.int32)
         args = [v.ctypes.data_as(ctypes.POINTER(ctypes.c_double)) for v in inputs]
         args += [records.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
                  status.ctypes.data_as(ctypes.POINTER(ctypes.c_int32))]
     else:
+        n = _count(named)
         # One array('d') per argument and for the records: memory of the
         # numpy path's order (8 bytes per value), no Python object per value.
         inputs = [values if points == n else values * n for _, values, points in named]
@@ -608,7 +630,10 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None)
         code = function(n, *args, threads)
         if code != 0:
             raise VornError(code, routine)
-    if not use_numpy:
+    if use_numpy:
+        records = records.reshape(shape + (RECORD_FIELDS,))
+        status = status.reshape(shape)
+    else:
         records = Records(record_buf)
         status = status_buf.tolist()   # codes are small ints: shared objects
     result = Batch(routine, records, status)
@@ -681,26 +706,74 @@ class Batch:
 
     Attributes:
       routine   the C routine ("htvn" ... "dew")
+      shape     the shape of the points: numpy's broadcasting of the
+                arguments (a composition's trailing axis of three left out),
+                (n,) for plain sequences
       records   the records: a `Records` sequence of 80-tuples (the values
-                in one array('d'), 8 bytes each), or an (n, 80) float64 numpy
-                array when an argument was a numpy array.  A point that failed
-                without writing its record holds NaN.
+                in one array('d'), 8 bytes each), or a float64 numpy array of
+                shape `shape + (80,)` when an argument was a numpy array.  A
+                point that failed without writing its record holds NaN.
       status    the status code of each point: a list of ints, or an int32
-                numpy array
+                numpy array of shape `shape`
       ok        per point, True where the status is 0 (list or bool array)
+      warnings  per point, the bits of `vorn_record_warnings` (`Warning`
+                flags; 0: none), computed on first use; `warning_names(bits)`
+                names them
 
-    `batch[i]` is the `State` of point i (raises `VornError` if it failed),
-    `batch[i:j]` the `Batch` of those points, iteration yields the states in order, `batch.states()` gives a list with
-    None for failed points, and `batch.column(name)` one value per point.
+    Named fields as arrays: `batch.T`, `batch.enthalpy`, `batch.liquid.cp`,
+    `batch.vapour.composition` (shape + (3,)) ... (every `State` and `Phase`
+    attribute), `batch.column(name, basis)`, `batch.fields(basis)` (a dict of
+    every column) and `batch.to_dataframe(basis)` (pandas, units in the column
+    names); `basis="mass"` gives enthalpies, entropies and heat capacities per
+    kilogram (J/kg, J/(kg K)), divided by the molar mass of their phase or of
+    the system.
+
+    For one-dimensional batches `batch[i]` is the `State` of point i (raises
+    `VornError` if it failed), `batch[i:j]` the `Batch` of those points, and
+    iteration yields the states in order.  For more dimensions indexing is
+    numpy's: `batch[i, j]` is a `State`, `batch[i]` the `Batch` of row i.
+    `batch.states()` gives a list with None for failed points (every point,
+    in C order).
     """
 
     def __init__(self, routine, records, status):
         self.routine = routine
         self.records = records
         self.status = status
+        self._warnings = None
+
+    # -- shape -------------------------------------------------------------
+
+    @property
+    def shape(self):
+        """The shape of the points (a tuple)."""
+        np = _numpy()
+        return tuple(self.status.shape) if _is_array(np, self.status) else (len(self.status),)
+
+    @property
+    def ndim(self):
+        return len(self.shape)
+
+    @property
+    def size(self):
+        """The number of points."""
+        return math.prod(self.shape)
+
+    def _flat(self):
+        """(records, status) with one row per point, C order (views, no copy)."""
+        np = _numpy()
+        if _is_array(np, self.status) and self.status.ndim != 1:
+            return self.records.reshape(-1, RECORD_FIELDS), self.status.reshape(-1)
+        return self.records, self.status
+
+    def _where(self, flat):
+        """The index of flat point `flat` as the caller writes it."""
+        if self.ndim == 1:
+            return flat
+        return tuple(int(i) for i in _numpy().unravel_index(flat, self.shape))
 
     def __len__(self):
-        return len(self.status)
+        return self.shape[0]
 
     @property
     def ok(self):
@@ -711,11 +784,26 @@ class Batch:
         return [code == 0 for code in self.status]
 
     def _state(self, i):
-        code = int(self.status[i])
-        record = tuple(float(v) for v in self.records[i])
+        records, status = self._flat()
+        code = int(status[i])
+        record = tuple(float(v) for v in records[i])
         return State(record, self.routine, code) if any(v == v for v in record) else None
 
     def __getitem__(self, i):
+        if self.ndim != 1:
+            np = _numpy()
+            status = self.status[i]
+            if np.ndim(status) != 0:
+                return Batch(self.routine, self.records[i], status)
+            flat = int(np.ravel_multi_index(tuple(np.atleast_1d(k)[0] % n for k, n in
+                                                  zip(i if isinstance(i, tuple) else (i,), self.shape)),
+                                            self.shape))
+            state = self._state(flat)
+            if int(status) != 0:
+                raise VornError(int(status), self.routine, state, index=self._where(flat), batch=self)
+            return state
+        if isinstance(i, tuple) and len(i) == 1:
+            i = i[0]
         if isinstance(i, slice):
             return Batch(self.routine, self.records[i], self.status[i])
         i = _index(i, len(self), "batch")
@@ -730,24 +818,39 @@ class Batch:
             yield self[i]
 
     def states(self):
-        """A list with the `State` of each point, None where the point failed."""
-        return [self._state(i) if int(self.status[i]) == 0 else None for i in range(len(self))]
+        """A list with the `State` of each point (C order), None where the point failed."""
+        status = self._flat()[1]
+        return [self._state(i) if int(status[i]) == 0 else None for i in range(self.size)]
 
     def raise_for_status(self):
         """Raises `VornError` for the first failed point (with `index` and
         `batch` set); returns the batch when every point succeeded."""
         np = _numpy()
-        if _is_array(np, self.status):
-            failed = np.flatnonzero(self.status)
+        status = self._flat()[1]
+        if _is_array(np, status):
+            failed = np.flatnonzero(status)
             first = int(failed[0]) if failed.size else None
         else:
-            first = next((i for i, code in enumerate(self.status) if code != 0), None)
+            first = next((i for i, code in enumerate(status) if code != 0), None)
         if first is not None:
-            raise VornError(int(self.status[first]), self.routine, self._state(first),
-                            index=first, batch=self)
+            raise VornError(int(status[first]), self.routine, self._state(first),
+                            index=self._where(first), batch=self)
         return self
 
-    def column(self, name):
+    # -- warnings ----------------------------------------------------------
+
+    @property
+    def warnings(self):
+        """Per point, the `vorn_record_warnings` bits of its record (an int
+        list, or a uint32 array of `shape`); 0 where none applies or the
+        point wrote no record."""
+        if self._warnings is None:
+            self._warnings = record_warnings(self.records, self.shape)
+        return self._warnings
+
+    # -- named fields ------------------------------------------------------
+
+    def column(self, name, basis="molar"):
         """One value per point for `name`, NaN where the point failed or the
         value does not exist (an absent phase; the surface tension of a
         single-phase state).
@@ -756,20 +859,30 @@ class Batch:
         "enthalpy", "surface_tension", ...), the `Phase` attributes prefixed
         with the phase ("liquid.enthalpy", "vapour.viscosity_cs", ...) and
         "liquid.composition.N2" ... "vapour.composition.O2".
-        Returns a list, or a numpy array when `records` is one.
+        basis  "molar" (the record's units) or "mass": enthalpies [J/kg],
+               entropies and heat capacities [J/(kg K)], divided by the molar
+               mass of their phase (of the system for system values).
+        Returns a list, or a numpy array of the batch's shape when `records`
+        is one.
         """
         names = columns()
         try:
             index = names[name]
         except KeyError:
             raise ValueError("unknown column %r; one of %s" % (name, ", ".join(sorted(names)))) from None
+        per_mass = _mass_basis(basis) and column_unit(name) in MASS_UNITS
         saturation = self.routine in SATURATION_ROUTINES
         phase = name.split(".", 1)[0] if "." in name else None
+        mass_index = names[phase + ".molar_mass" if phase else "molar_mass"]
         np = _numpy()
-        if _is_array(np, self.records):
-            values = self.records[:, index].copy()
-            lf = self.records[:, field_index("liquid_fraction")]
-            mask = self.status != 0
+        all_records, all_status = self._flat()
+        if _is_array(np, all_records):
+            values = all_records[:, index].copy()
+            if per_mass:
+                with np.errstate(invalid="ignore", divide="ignore"):  # absent phases: masked below
+                    values /= all_records[:, mass_index]
+            lf = all_records[:, field_index("liquid_fraction")]
+            mask = all_status != 0
             if not saturation:
                 if phase == "liquid":
                     mask |= lf == 0.0
@@ -778,14 +891,16 @@ class Batch:
                 elif name == "surface_tension":
                     mask |= (lf == 0.0) | (lf == 1.0)
             values[mask] = NAN
-            return values
+            return values.reshape(self.shape)
         fraction = field_index("liquid_fraction")
-        if isinstance(self.records, Records):
-            rows = zip(self.records.field(index), self.records.field(fraction), self.status)
+        if isinstance(all_records, Records):
+            rows = zip(all_records.field(index), all_records.field(fraction), all_status,
+                       all_records.field(mass_index))
         else:
-            rows = ((record[index], record[fraction], code) for record, code in zip(self.records, self.status))
+            rows = ((record[index], record[fraction], code, record[mass_index])
+                    for record, code in zip(all_records, all_status))
         out = []
-        for value, lf, code in rows:
+        for value, lf, code, mass in rows:
             absent = code != 0
             if not saturation:
                 if phase == "liquid":
@@ -794,12 +909,139 @@ class Batch:
                     absent = absent or lf == 1.0
                 elif name == "surface_tension":
                     absent = absent or lf in (0.0, 1.0)
-            out.append(NAN if absent else value)
+            out.append(NAN if absent else (value / mass if per_mass else value))
         return out
 
+    def __getattr__(self, name):
+        # Only reached for names that are not attributes: the named fields.
+        if name.startswith("_"):
+            raise AttributeError(name)
+        if name in PHASE_NAMES:
+            return _PhaseColumns(self, name)
+        if name in columns():
+            return self.column(name)
+        raise AttributeError("%r object has no attribute %r" % (type(self).__name__, name))
+
+    def fields(self, basis="molar"):
+        """Every column (`column` names) with its values: a dict of arrays
+        (lists for a batch of plain sequences)."""
+        return {name: self.column(name, basis) for name in columns()}
+
+    def to_dataframe(self, basis="molar"):
+        """A pandas DataFrame with one row per point (C order) and a column
+        per named field, the unit in its name ("T [K]", "liquid.enthalpy
+        [J/mol]", "enthalpy [J/kg]" on a mass basis), then "status" and
+        "warnings" (the `vorn_record_warnings` bits).  Needs pandas."""
+        try:
+            import pandas
+        except ImportError:
+            raise ImportError("Batch.to_dataframe needs pandas (Debian: python3-pandas; "
+                              "pip install pandas)") from None
+        data = {}
+        for name in columns():
+            values = self.column(name, basis)
+            data["%s [%s]" % (name, column_unit(name, basis))] = _flat_list(values)
+        data["status"] = _flat_list(self.status)
+        data["warnings"] = _flat_list(self.warnings)
+        return pandas.DataFrame(data)
+
     def __repr__(self):
-        failed = len(self) - sum(1 for ok in self.ok if ok)
-        return "<vorn32.Batch from %s: %d points, %d failed>" % (self.routine, len(self), failed)
+        ok = self.ok
+        good = int(ok.sum()) if hasattr(ok, "sum") else sum(1 for v in ok if v)
+        shape = "" if self.ndim == 1 else " of shape %s" % (self.shape,)
+        return "<vorn32.Batch from %s: %d points%s, %d failed>" % (self.routine, self.size, shape,
+                                                                  self.size - good)
+
+
+class _PhaseColumns:
+    """`batch.liquid` / `batch.vapour`: the phase's columns as attributes."""
+
+    __slots__ = ("_batch", "_phase")
+
+    def __init__(self, batch, phase):
+        self._batch = batch
+        self._phase = phase
+
+    def __getattr__(self, name):
+        if name == "composition":
+            parts = [self._batch.column("%s.composition.%s" % (self._phase, c)) for c in COMPONENTS]
+            np = _numpy()
+            if _is_array(np, parts[0]):
+                return np.stack(parts, axis=-1)
+            return list(zip(*parts))
+        key = "%s.%s" % (self._phase, name)
+        if key in columns():
+            return self._batch.column(key)
+        raise AttributeError("a batch's %s has no column %r" % (self._phase, name))
+
+    def __dir__(self):
+        return [c.split(".", 1)[1] for c in columns() if c.startswith(self._phase + ".")]
+
+
+def _flat_list(values):
+    np = _numpy()
+    return values.reshape(-1) if _is_array(np, values) else list(values)
+
+
+def _mass_basis(basis):
+    if basis == "molar":
+        return False
+    if basis == "mass":
+        return True
+    raise ValueError('basis must be "molar" or "mass", got %s' % (_shown(basis),))
+
+
+# Units of the record that a mass basis turns into per-kilogram units.
+MASS_UNITS = {"J/mol": "J/kg", "J/(mol K)": "J/(kg K)"}
+
+
+def column_unit(name, basis="molar"):
+    """The unit of a `Batch.column` name, from the library's record table
+    ("J/mol"; on the mass basis "J/kg")."""
+    index = columns()[name]
+    unit = next(u for i, _, u in record_fields().values() if i == index)
+    return MASS_UNITS.get(unit, unit) if _mass_basis(basis) else unit
+
+
+_warnings_function = None
+
+
+def record_warnings(records, shape=None):
+    """The `vorn_record_warnings` bits of each record: records as a numpy
+    array (..., 80) gives a uint32 array of `shape` (default: records.shape[:-1]),
+    a `Records` or a sequence of 80-tuples a list of ints."""
+    global _warnings_function
+    lib = library()
+    if _warnings_function is None:
+        # Called with the address of each row: no ctypes array per point.
+        _warnings_function = ctypes.CFUNCTYPE(ctypes.c_uint32, ctypes.c_void_p)(
+            ("vorn_record_warnings", lib._dll))
+    function = _warnings_function
+    np = _numpy()
+    if _is_array(np, records):
+        rows = np.ascontiguousarray(records, dtype=np.float64).reshape(-1, RECORD_FIELDS)
+        base, stride = rows.ctypes.data, RECORD_FIELDS * 8
+        bits = np.fromiter((function(base + k * stride) for k in range(rows.shape[0])),
+                           dtype=np.uint32, count=rows.shape[0])
+        return bits.reshape(records.shape[:-1] if shape is None else shape)
+    values = records.array if isinstance(records, Records) else \
+        array.array("d", itertools.chain.from_iterable(records))
+    if len(values) == 0:
+        return []
+    base, stride = values.buffer_info()[0], RECORD_FIELDS * values.itemsize
+    return [function(base + k * stride) for k in range(len(values) // RECORD_FIELDS)]
+
+
+def warning_names(bits):
+    """The stable names of the warning bits set in `bits` ("near_critical", ...), a tuple."""
+    lib = library()
+    names = []
+    for k in range(32):
+        bit = 1 << k
+        if int(bits) & bit:
+            name = lib.vorn_warning_name(bit)
+            names.append(name.decode() if name else "unknown_%d" % bit)
+    return tuple(names)
 
 
 def state_batch(z, P, T, threads=0, check=True):
