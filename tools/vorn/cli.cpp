@@ -18,6 +18,7 @@
 #include "files.h"
 #include "output.h"
 #include "plot.h"
+#include "table.h"
 #include "units.h"
 #include "vorn32.h"
 
@@ -51,6 +52,8 @@ struct Options {
     std::string method = "eos";
     std::string T_min, T_max, step = "0.5";
     std::string points;  // empty: the diagram's default
+    // tables
+    std::string fields, outer;
 };
 
 const char* kCompositionHelp =
@@ -241,6 +244,73 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     return kExitOk;
 }
 
+int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
+    const RoutineInfo* ri = find_routine(o.routine);
+    if (!ri)
+        throw UsageError("unknown routine '" + o.routine +
+                         "' (expected state, ph, ps, tsat, psat, bubble or dew, or HTVN ... DEW)");
+    TableOptions t;
+    t.routine = ri->routine;
+    t.composition = parse_composition(o.z);
+    t.display = parse_display(o);
+    t.format = o.json ? TableFormat::JSON : o.csv ? TableFormat::CSV : TableFormat::Text;
+    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
+    t.threads = o.threads;
+    // The routine's inputs, each from its option; the others must not be given.
+    const std::pair<Input, const std::string*> given[] = {
+        {Input::T, &o.T}, {Input::P, &o.P}, {Input::h, &o.h}, {Input::s, &o.s}};
+    for (const auto& g : given) {
+        bool takes = false;
+        for (int i = 0; i < ri->input_count; ++i) takes |= ri->inputs[i] == g.first;
+        if (!takes && !g.second->empty())
+            throw UsageError(std::string(ri->command) + " takes no --" + input_name(g.first));
+    }
+    for (int i = 0; i < ri->input_count; ++i) {
+        const Input in = ri->inputs[i];
+        for (const auto& g : given)
+            if (g.first == in) {
+                if (g.second->empty())
+                    throw UsageError(std::string("--") + input_name(in) + " is required by " + ri->command +
+                                     " (values such as 1bar,5bar or a range 70:300:10)");
+                t.specs.push_back(*g.second);
+            }
+        if (!o.outer.empty() && o.outer == input_name(in)) t.outer = i;
+    }
+    if (!o.outer.empty() && std::string(input_name(ri->inputs[t.outer])) != o.outer)
+        throw UsageError("--outer " + shown(o.outer) + " is not an input of " + ri->command);
+    if (ri->has_L) {
+        if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
+        t.L = o.dew ? 0.0 : 1.0;
+    }
+    if (!o.fields.empty()) {
+        std::string current;
+        for (char c : o.fields + ",") {
+            if (c == ',') {
+                if (!current.empty()) t.fields.push_back(current);
+                current.clear();
+            } else if (c != ' ') {
+                current += c;
+            }
+        }
+        if (t.fields.size() == 1 && t.fields[0] == "all") t.fields = default_table_fields(TableFormat::CSV);
+    }
+    // The output file is checked before any work.
+    std::unique_ptr<ReplacementFile> file;
+    if (!o.output.empty() && o.output != "-") file = std::make_unique<ReplacementFile>(o.output);
+    TableSummary summary;
+    const std::string text = make_table(t, summary);
+    if (file) {
+        file->write(text);
+        file->finish();
+    } else {
+        write_checked(out, text);
+    }
+    if (summary.failed || summary.flagged)
+        err << "vorn table: " << summary.failed << " of " << summary.points << " points failed, " << summary.flagged
+            << " flagged (see their flags)\n";
+    return kExitOk;
+}
+
 SatMethod parse_method(const std::string& m) {
     if (m == "eos") return SatMethod::EOS;
     if (m == "kvalue") return SatMethod::KValue;
@@ -322,6 +392,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "  vorn state --z air --T 80 --P 1atm\n"
         "  vorn tsat --z 0.79,0,0.21 --P 5bar --dew --units engineering\n"
         "  vorn batch state --z air < points.csv > results.csv\n"
+        "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
         "  vorn diagram txy --P 1atm -o txy.png\n"
         "Run 'vorn COMMAND --help' for the options of a command.");
 
@@ -393,6 +464,38 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "  vorn batch state --z air < points.csv > results.csv\n"
         "  printf 'P,N2,Ar,O2\\n1atm,0.79,0,0.21\\n5bar,0.5,0.01,0.49\\n' | vorn batch tsat --bubble"));
 
+    Options tb;
+    CLI::App* table = app.add_subcommand(
+        "table", "a table over a grid of inputs: isotherms, isobars or a T x P grid of any routine, its record fields "
+                 "as columns (computed in parallel)");
+    table->add_option("routine", tb.routine, "state, ph, ps, tsat, psat, bubble or dew (or HTVN ... DEW)")->required();
+    add_composition(table, tb);
+    const char* kAxisHelp = ": values and ranges start:end:step, e.g. 1bar,5bar,10bar or 70:300:10 (a step without "
+                            "a unit takes the start's)";
+    table->add_option("-T,--T,--temperature", tb.T, std::string("temperatures") + kAxisHelp);
+    table->add_option("-P,--P,--pressure", tb.P, std::string("pressures") + kAxisHelp);
+    table->add_option("--h,--enthalpy", tb.h, std::string("enthalpies (J/mol, kJ/kg ...)") + kAxisHelp);
+    table->add_option("--s,--entropy", tb.s, std::string("entropies (J/(mol K), kJ/(kg K) ...)") + kAxisHelp);
+    add_bubble_dew(table, tb);
+    table->add_option("--fields", tb.fields,
+                      "record fields as columns, by key (pressure,temperature,mixture_enthalpy,...; 'all'); "
+                      "default: a few for text, all for CSV and JSON");
+    table->add_option("--outer", tb.outer,
+                      "the input that varies slowest: T for isotherms, P for isobars (default: the first input "
+                      "of the routine, T for state)");
+    add_output_format(table, tb);
+    table->add_option("--threads", tb.threads, "worker threads (default 0: all cores)");
+    table->add_option("-o,--output", tb.output, "write the table to this file (replaced only when complete)");
+    table->footer(
+        "Each row holds the inputs, then the fields in the chosen units and basis, and its flags: 'failed: status N'\n"
+        "(fields empty, null in JSON) or what the library flags (near_critical, below_triple_point, ...,\n"
+        "'nearly identical phases'). The inputs of each routine: state T,P  ph P,h  ps P,s  tsat P  psat T\n"
+        "bubble, dew P.\n"
+        "Examples:\n"
+        "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
+        "  vorn table state --T 80:120:5 --P 1bar:10bar:1bar --outer P --csv --units engineering\n"
+        "  vorn table tsat --z air --P 1bar:30bar:1bar --bubble --fields temperature,liquid_enthalpy,vapour_enthalpy");
+
     CLI::App* diagram = app.add_subcommand("diagram", "phase diagrams as PNG or SVG pictures (drawn with gnuplot)");
     diagram->require_subcommand(1);
     Options d;
@@ -441,7 +544,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         };
         if (argc > 1 && argv[1][0] != '-' && !known(argv[1]))
             throw UsageError(std::string("unknown command '") + argv[1] +
-                             "' (expected state, ph, ps, tsat, psat, bubble, dew, batch or diagram)");
+                             "' (expected state, ph, ps, tsat, psat, bubble, dew, batch, table or diagram)");
         try {
             app.parse(argc, argv);
         } catch (const CLI::CallForHelp&) {
@@ -465,6 +568,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         for (const Point_& c : commands)
             if (c.app->parsed()) return run_point(c.r, o, out, err);
         if (batch->parsed()) return run_batch_command(b, in, out, err);
+        if (table->parsed()) return run_table_command(tb, out, err);
         for (CLI::App* sub : {txy, envelope, th})
             if (sub->parsed()) return run_diagram(sub->get_name(), d, err);
         err << "vorn: no command (see 'vorn --help')\n";

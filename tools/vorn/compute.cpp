@@ -13,13 +13,13 @@ namespace vorn::cli {
 namespace {
 
 const RoutineInfo kRoutines[] = {
-    {Routine::State, "state", "HTVN", false, false},
-    {Routine::PH, "ph", "THVN", false, false},
-    {Routine::PS, "ps", "TSVN", false, false},
-    {Routine::Tsat, "tsat", "TLVN", true, true},
-    {Routine::Psat, "psat", "PLVN", true, true},
-    {Routine::Bubble, "bubble", "BUBBLE", true, false},
-    {Routine::Dew, "dew", "DEW", true, false},
+    {Routine::State, "state", "HTVN", false, false, {Input::T, Input::P}, 2},
+    {Routine::PH, "ph", "THVN", false, false, {Input::P, Input::h}, 2},
+    {Routine::PS, "ps", "TSVN", false, false, {Input::P, Input::s}, 2},
+    {Routine::Tsat, "tsat", "TLVN", true, true, {Input::P, Input::P}, 1},
+    {Routine::Psat, "psat", "PLVN", true, true, {Input::T, Input::T}, 1},
+    {Routine::Bubble, "bubble", "BUBBLE", true, false, {Input::P, Input::P}, 1},
+    {Routine::Dew, "dew", "DEW", true, false, {Input::P, Input::P}, 1},
 };
 
 constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
@@ -45,6 +45,28 @@ struct WorkspaceDeleter {
 };
 
 }  // namespace
+
+const char* input_name(Input i) {
+    switch (i) {
+        case Input::T: return "T";
+        case Input::P: return "P";
+        case Input::h: return "h";
+        case Input::s: return "s";
+    }
+    return "";
+}
+
+double& input_of(Point& p, Input i) {
+    switch (i) {
+        case Input::T: return p.T;
+        case Input::P: return p.P;
+        case Input::h: return p.h;
+        case Input::s: return p.s;
+    }
+    return p.P;
+}
+
+double input_of(const Point& p, Input i) { return input_of(const_cast<Point&>(p), i); }
 
 const RoutineInfo& info(Routine r) {
     for (const RoutineInfo& i : kRoutines)

@@ -12,13 +12,21 @@ namespace vorn::cli {
 
 enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew };
 
+// The inputs a routine takes besides the composition (and L).
+enum class Input { T, P, h, s };
+
 struct RoutineInfo {
     Routine routine;
     const char* command;  // "state"
     const char* name;     // "HTVN"
     bool both_blocks;     // the record builder fills both phase blocks
     bool has_L;           // takes the bubble/dew selector L
+    Input inputs[2];      // its inputs, in the order the command line names them
+    int input_count;
 };
+
+// "T", "P", "h", "s": the input's name in options (--T), columns and JSON.
+const char* input_name(Input i);
 const RoutineInfo& info(Routine r);
 // "state", "ph", ... or the library names "htvn", "HTVN", ...; nullptr if unknown.
 const RoutineInfo* find_routine(const std::string& name);
@@ -33,6 +41,10 @@ struct Point {
     double s = 0.0;  // J/(mol K)
     double L = 1.0;  // 0 dew point, otherwise bubble point
 };
+
+// The input i of a point (the SI value: K, Pa, J/mol, J/(mol K)).
+double& input_of(Point& p, Input i);
+double input_of(const Point& p, Input i);
 
 struct Result {
     std::array<double, 80> rec{};
