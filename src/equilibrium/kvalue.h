@@ -1,6 +1,8 @@
 // K-value model: reduced vapour pressure with composition corrections.
 #pragma once
 
+#include <cmath>
+
 #include "model/constants.h"
 
 namespace vorn {
@@ -35,6 +37,13 @@ inline bool eos_kvalues_needed(double P) { return P >= kBlendLow; }
 
 inline bool model_kvalues_needed(double P, ModelAtBlendHigh at_high) {
     return at_high == ModelAtBlendHigh::evaluated ? P <= kBlendHigh : P < kBlendHigh;
+}
+
+// Equation-of-state K-value of a component from the difference of its
+// residual chemical potentials ln(phi_L Z_L) - ln(phi_V Z_V) (FUGLN) and the
+// two molar densities.
+inline double eos_kvalue(double mu_difference, double rhoL, double rhoV) {
+    return std::exp(mu_difference) * rhoL / rhoV;
 }
 
 // K of each of n components by the rule from the model's KM and the equation

@@ -242,7 +242,7 @@ KUpdate FlashRun::update_kvalues() {
     for (int i = 0; i < n; ++i) {
         const double d = gL[i] - gV[i];
         if (d > kFugacityGuard) return KUpdate::decide;
-        if (use_eos) mem_.KE[i] = std::exp(d) * rhoL_ / rhoV_;
+        if (use_eos) mem_.KE[i] = eos_kvalue(d, rhoL_, rhoV_);
     }
     if (model_kvalues_needed(P_, ModelAtBlendHigh::kept_from_before)) {
         // the model's temperature terms once per flash

@@ -84,7 +84,7 @@ void HSPLIT(const EOSWRK& eos, const AUXWRK& aux, const double* z, double h_t, d
             FUGLN_ALL(eos, rhoL, R, T, x, n, liq.mix, gL);
             for (int i = 0; i < n; ++i) {
                 if (!(y[i] > 0.0) || !(x[i] > 0.0)) continue;
-                KE[i] = std::exp(gL[i] - gV[i]) * rhoL / rhoV;
+                KE[i] = eos_kvalue(gL[i] - gV[i], rhoL, rhoV);
             }
         }
         // Model K-values; the model leaves K_M x, not normalised, in y.

@@ -40,13 +40,7 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, co
     double& L = liq.frac;
     const double R = kGasConstant;
     const int n = kComponents;
-    double* xL = liq.val.x;
-    double& rhoL = liq.val.rho;
-    MIXCOF& mixL = liq.mix;
     double& V = vap.frac;
-    double* xV = vap.val.x;
-    double& rhoV = vap.val.rho;
-    MIXCOF& mixV = vap.mix;
     double* psat = mem.psat;
     double sum = 0.0;
     for (int k = 0; k < n; ++k) {
@@ -100,13 +94,13 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, co
 
     // The incipient liquid from the last flash's K-values, not normalised.
     for (int k = 0; k < n; ++k) {
-        xV[k] = x[k];
-        xL[k] = x[k] / K[k];
+        vap.val.x[k] = x[k];
+        liq.val.x[k] = x[k] / K[k];
     }
     L = 0.0;
     V = 1.0;
-    rhoV = RHOVAP(eos, R, T, P, xV, n, mixV, status);
-    rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
+    vap.val.rho = RHOVAP(eos, R, T, P, vap.val.x, n, vap.mix, status);
+    liq.val.rho = RHOLIQ(eos, R, T, P, liq.val.x, n, liq.mix, status);
     return 0;
 }
 
@@ -115,13 +109,7 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
     const double L = liq.frac;
     const double R = kGasConstant;
     const int n = kComponents;
-    double* xL = liq.val.x;
-    double& rhoL = liq.val.rho;
-    MIXCOF& mixL = liq.mix;
     double& V = vap.frac;
-    double* xV = vap.val.x;
-    double& rhoV = vap.val.rho;
-    MIXCOF& mixV = vap.mix;
     double* K = mem.K;
     double* K_prev = mem.K_prev;
     double* KE = mem.KE;
@@ -132,8 +120,8 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
     V = 1.0 - L;
     P = 0.0;
     for (int k = 0; k < n; ++k) {
-        xL[k] = x[k];
-        xV[k] = x[k];
+        liq.val.x[k] = x[k];
+        vap.val.x[k] = x[k];
         psat[k] = vapour_pressure(aux, T, k);
         P += x[k] * psat[k];  // ideal bubble pressure
     }
@@ -143,8 +131,8 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
     bool done = false;
     for (int outer = 0; outer < kBubbleOuter && !done; ++outer) {
         P = S * P;
-        rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
-        if (rhoL == 0.0) {
+        liq.val.rho = RHOLIQ(eos, R, T, P, liq.val.x, n, liq.mix, status);
+        if (liq.val.rho == 0.0) {
             // A root clamped to 0 leaves the status at 0; report it as no root.
             if (status == 0) status = status::kNoLiquidRoot;
             return 1;
@@ -152,10 +140,11 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
         // The liquid stays as it is through the inner passes: its fugacities
         // once per pressure.
         double muL[3] = {0.0, 0.0, 0.0};
-        if (eos_kvalues_needed(P)) FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
+        if (eos_kvalues_needed(P)) FUGLN_ALL(eos, liq.val.rho, R, T, liq.val.x, n, liq.mix, muL);
         // and the model's temperature terms once per pressure
         KvalueAtT model_at_P;
-        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) KVALUE_T(P * 1000.0, T, model_at_P);
+        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated))
+            KVALUE_T(P * 1000.0, T, model_at_P);
 
         bool settled = false;
         for (int inner = 0; inner < kBubbleInner; ++inner) {
@@ -165,23 +154,25 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
             // fugacities at the composition as it stands.
             double sum = 0.0;
             for (int k = 0; k < n; ++k) {
-                xV[k] = x[k] * K[k];
-                sum += xV[k];
+                vap.val.x[k] = x[k] * K[k];
+                sum += vap.val.x[k];
             }
-            for (int k = 0; k < n; ++k) y[k] = xV[k] / sum;
-            rhoV = RHOVAP(eos, R, T, P, y, n, mixV, status);
-            if (rhoV == 0.0) {
+            for (int k = 0; k < n; ++k) y[k] = vap.val.x[k] / sum;
+            vap.val.rho = RHOVAP(eos, R, T, P, y, n, vap.mix, status);
+            if (vap.val.rho == 0.0) {
                 if (status == 0) status = status::kNoVapourRoot;
                 return 1;
             }
 
             if (eos_kvalues_needed(P)) {
                 double muV[3];
-                FUGLN_ALL(eos, rhoV, R, T, xV, n, mixV, muV);
-                for (int k = 0; k < n; ++k) KE[k] = std::exp(muL[k] - muV[k]) * rhoL / rhoV;
+                FUGLN_ALL(eos, vap.val.rho, R, T, vap.val.x, n, vap.mix, muV);
+                for (int k = 0; k < n; ++k)
+                    KE[k] = eos_kvalue(muL[k] - muV[k], liq.val.rho, vap.val.rho);
             }
-            // The model also writes KM*xL into xV.
-            if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) KVALUE_X(model_at_P, xL, xV, KM, mem.S);
+            // The model also writes KM*liq.val.x into vap.val.x.
+            if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated))
+                KVALUE_X(model_at_P, liq.val.x, vap.val.x, KM, mem.S);
 
             blend_kvalues(P, KM, KE, n, K);
 
@@ -208,8 +199,8 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
     }
 
     // The incipient vapour from the final K-values, not normalised.
-    for (int k = 0; k < n; ++k) xV[k] = x[k] * K[k];
-    rhoV = RHOVAP(eos, R, T, P, xV, n, mixV, status);
+    for (int k = 0; k < n; ++k) vap.val.x[k] = x[k] * K[k];
+    vap.val.rho = RHOVAP(eos, R, T, P, vap.val.x, n, vap.mix, status);
     return 0;
 }
 

@@ -47,13 +47,7 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
     const int n = kComponents;
     const int* codes = kCodes;
     double& L = liq.frac;
-    double* xL = liq.val.x;
-    double& rhoL = liq.val.rho;
-    MIXCOF& mixL = liq.mix;
     double& V = vap.frac;
-    double* xV = vap.val.x;
-    double& rhoV = vap.val.rho;
-    MIXCOF& mixV = vap.mix;
     const bool dew = point == SatPoint::dew;
     double* K_prev = mem.K_prev;
     double* KM = mem.KM;
@@ -67,8 +61,8 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
     double W_lo = T - kWindow;
     double W_hi = T + kWindow;
     for (int k = 0; k < n; ++k) {
-        xL[k] = x[k];
-        xV[k] = x[k];
+        liq.val.x[k] = x[k];
+        vap.val.x[k] = x[k];
     }
     L = 1.0 - V;
 
@@ -82,34 +76,36 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
         if (dew) {
             double sum = 0.0;
             for (int m = 0; m < n; ++m) sum += x[m] / K[m];
-            for (int k = 0; k < n; ++k) xL[k] = (x[k] / K[k]) / sum;
+            for (int k = 0; k < n; ++k) liq.val.x[k] = (x[k] / K[k]) / sum;
         } else {
             double sum = 0.0;
             for (int m = 0; m < n; ++m) sum += x[m] * K[m];
-            for (int k = 0; k < n; ++k) xV[k] = x[k] * K[k] / sum;
+            for (int k = 0; k < n; ++k) vap.val.x[k] = x[k] * K[k] / sum;
         }
 
         EOSSET(eos, codes, n, T);
-        rhoV = RHOVAP(eos, R, T, P, xV, n, mixV, status);
-        if (rhoV == 0.0) {
+        vap.val.rho = RHOVAP(eos, R, T, P, vap.val.x, n, vap.mix, status);
+        if (vap.val.rho == 0.0) {
             // A root clamped to 0 leaves the status at 0; report it as no root.
             if (status == 0) status = status::kNoVapourRoot;
             return 1;
         }
-        rhoL = RHOLIQ(eos, R, T, P, xL, n, mixL, status);
-        if (rhoL == 0.0) {
+        liq.val.rho = RHOLIQ(eos, R, T, P, liq.val.x, n, liq.mix, status);
+        if (liq.val.rho == 0.0) {
             if (status == 0) status = status::kNoLiquidRoot;
             return 1;
         }
 
         if (eos_kvalues_needed(P)) {
             double muV[3], muL[3];
-            FUGLN_ALL(eos, rhoV, R, T, xV, n, mixV, muV);
-            FUGLN_ALL(eos, rhoL, R, T, xL, n, mixL, muL);
-            for (int k = 0; k < n; ++k) KE[k] = std::exp(muL[k] - muV[k]) * rhoL / rhoV;
+            FUGLN_ALL(eos, vap.val.rho, R, T, vap.val.x, n, vap.mix, muV);
+            FUGLN_ALL(eos, liq.val.rho, R, T, liq.val.x, n, liq.mix, muL);
+            for (int k = 0; k < n; ++k)
+                KE[k] = eos_kvalue(muL[k] - muV[k], liq.val.rho, vap.val.rho);
         }
-        // The model also writes KM*xL into xV.
-        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) KVALUE(P * 1000.0, T, xL, xV, KM, mem.S);
+        // The model also writes KM*liq.val.x into vap.val.x.
+        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated))
+            KVALUE(P * 1000.0, T, liq.val.x, vap.val.x, KM, mem.S);
 
         blend_kvalues(P, KM, KE, n, K);
 
@@ -119,13 +115,13 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
             if (change > d) d = change;
         }
 
-        if (dew && j >= 2) L = dew_liquid_fraction(x, K, xL, n, L);
+        if (dew && j >= 2) L = dew_liquid_fraction(x, K, liq.val.x, n, L);
 
         double f = 1.0;
         if (dew)
-            for (int k = 0; k < n; ++k) f -= xV[k] / K[k];
+            for (int k = 0; k < n; ++k) f -= vap.val.x[k] / K[k];
         else
-            for (int k = 0; k < n; ++k) f -= xL[k] * K[k];
+            for (int k = 0; k < n; ++k) f -= liq.val.x[k] * K[k];
 
         if (blend || std::fabs(w) <= kWidthTol || std::fabs(f) <= kResidualTol) {
             if (d < kKChangeTol && (j > kFirstFinishPass || start == RefineStart::bracket_closed)) {
@@ -133,10 +129,10 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
                 // normalised.
                 if (dew) {
                     L = 0.0;
-                    for (int k = 0; k < n; ++k) xL[k] = x[k] / K[k];
+                    for (int k = 0; k < n; ++k) liq.val.x[k] = x[k] / K[k];
                 } else {
                     L = 1.0;
-                    for (int k = 0; k < n; ++k) xV[k] = x[k] * K[k];
+                    for (int k = 0; k < n; ++k) vap.val.x[k] = x[k] * K[k];
                 }
                 V = 1.0 - L;
                 return 0;
