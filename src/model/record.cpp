@@ -15,6 +15,47 @@ inline double share(double weight, double value, int all_phases) {
     return all_phases == 1 ? weight * value : phase_share(weight, value);
 }
 
+// Where the values of one phase go in the record.
+struct PhaseBlock {
+    int h, s, mass_density, v, rho, cv, cp, Z, visc_cs, cond_cs, visc_kt, cond_kt, M;
+    int x[kComponents];
+};
+constexpr PhaseBlock kLiquidBlock = {
+    VORN_FIELD_LIQUID_ENTHALPY,        VORN_FIELD_LIQUID_ENTROPY,
+    VORN_FIELD_LIQUID_MASS_DENSITY,    VORN_FIELD_LIQUID_MOLAR_VOLUME,
+    VORN_FIELD_LIQUID_MOLAR_DENSITY,   VORN_FIELD_LIQUID_CP_COPY,  // callers pass the liquid cp as cv
+    VORN_FIELD_LIQUID_CP,              VORN_FIELD_LIQUID_Z,
+    VORN_FIELD_LIQUID_VISCOSITY_CS,    VORN_FIELD_LIQUID_CONDUCTIVITY_CS,
+    VORN_FIELD_LIQUID_VISCOSITY_KT,    VORN_FIELD_LIQUID_CONDUCTIVITY_KT,
+    VORN_FIELD_LIQUID_MOLAR_MASS,
+    {VORN_FIELD_LIQUID_X_N2, VORN_FIELD_LIQUID_X_AR, VORN_FIELD_LIQUID_X_O2}};
+constexpr PhaseBlock kVapourBlock = {
+    VORN_FIELD_VAPOUR_ENTHALPY,        VORN_FIELD_VAPOUR_ENTROPY,
+    VORN_FIELD_VAPOUR_MASS_DENSITY,    VORN_FIELD_VAPOUR_MOLAR_VOLUME,
+    VORN_FIELD_VAPOUR_MOLAR_DENSITY,   VORN_FIELD_VAPOUR_CV,
+    VORN_FIELD_VAPOUR_CP,              VORN_FIELD_VAPOUR_Z,
+    VORN_FIELD_VAPOUR_VISCOSITY_CS,    VORN_FIELD_VAPOUR_CONDUCTIVITY_CS,
+    VORN_FIELD_VAPOUR_VISCOSITY_KT,    VORN_FIELD_VAPOUR_CONDUCTIVITY_KT,
+    VORN_FIELD_VAPOUR_MOLAR_MASS,
+    {VORN_FIELD_VAPOUR_Y_N2, VORN_FIELD_VAPOUR_Y_AR, VORN_FIELD_VAPOUR_Y_O2}};
+
+void write_phase(const PhaseValues& p, const PhaseBlock& b, double* rec) {
+    rec[b.h] = p.h;
+    rec[b.s] = p.s;
+    rec[b.mass_density] = p.mass_density;
+    rec[b.v] = p.v;
+    rec[b.rho] = p.rho;
+    rec[b.cv] = p.cv;
+    rec[b.cp] = p.cp;
+    rec[b.Z] = p.Z;
+    rec[b.visc_cs] = p.visc_cs;
+    rec[b.cond_cs] = p.cond_cs;
+    rec[b.visc_kt] = p.visc_kt;
+    rec[b.cond_kt] = p.cond_kt;
+    for (int k = 0; k < kComponents; ++k) rec[b.x[k]] = p.x[k];
+    rec[b.M] = p.M / 1000.0;  // g/mol -> kg/mol
+}
+
 }  // namespace
 
 void FILLREC(const PhaseValues& liquid, const PhaseValues& vapour, double aL, double aV, double P,
@@ -46,42 +87,8 @@ void FILLREC(const PhaseValues& liquid, const PhaseValues& vapour, double aL, do
     }
 
     const bool all = all_phases == 1;
-    if (block_written(FieldBlock::liquid, aL, all)) {
-        rec[VORN_FIELD_LIQUID_ENTHALPY] = liquid.h;
-        rec[VORN_FIELD_LIQUID_ENTROPY] = liquid.s;
-        rec[VORN_FIELD_LIQUID_MASS_DENSITY] = liquid.mass_density;
-        rec[VORN_FIELD_LIQUID_MOLAR_VOLUME] = liquid.v;
-        rec[VORN_FIELD_LIQUID_MOLAR_DENSITY] = liquid.rho;
-        rec[VORN_FIELD_LIQUID_CP_COPY] = liquid.cv;  // callers pass the liquid cp in this slot
-        rec[VORN_FIELD_LIQUID_CP] = liquid.cp;
-        rec[VORN_FIELD_LIQUID_Z] = liquid.Z;
-        rec[VORN_FIELD_LIQUID_VISCOSITY_CS] = liquid.visc_cs;
-        rec[VORN_FIELD_LIQUID_CONDUCTIVITY_CS] = liquid.cond_cs;
-        rec[VORN_FIELD_LIQUID_VISCOSITY_KT] = liquid.visc_kt;
-        rec[VORN_FIELD_LIQUID_CONDUCTIVITY_KT] = liquid.cond_kt;
-        rec[VORN_FIELD_LIQUID_X_N2] = liquid.x[0];
-        rec[VORN_FIELD_LIQUID_X_AR] = liquid.x[1];
-        rec[VORN_FIELD_LIQUID_X_O2] = liquid.x[2];
-        rec[VORN_FIELD_LIQUID_MOLAR_MASS] = liquid.M / 1000.0;
-    }
-    if (block_written(FieldBlock::vapour, aL, all)) {
-        rec[VORN_FIELD_VAPOUR_ENTHALPY] = vapour.h;
-        rec[VORN_FIELD_VAPOUR_ENTROPY] = vapour.s;
-        rec[VORN_FIELD_VAPOUR_MASS_DENSITY] = vapour.mass_density;
-        rec[VORN_FIELD_VAPOUR_MOLAR_VOLUME] = vapour.v;
-        rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY] = vapour.rho;
-        rec[VORN_FIELD_VAPOUR_CV] = vapour.cv;
-        rec[VORN_FIELD_VAPOUR_CP] = vapour.cp;
-        rec[VORN_FIELD_VAPOUR_Z] = vapour.Z;
-        rec[VORN_FIELD_VAPOUR_VISCOSITY_CS] = vapour.visc_cs;
-        rec[VORN_FIELD_VAPOUR_CONDUCTIVITY_CS] = vapour.cond_cs;
-        rec[VORN_FIELD_VAPOUR_VISCOSITY_KT] = vapour.visc_kt;
-        rec[VORN_FIELD_VAPOUR_CONDUCTIVITY_KT] = vapour.cond_kt;
-        rec[VORN_FIELD_VAPOUR_Y_N2] = vapour.x[0];
-        rec[VORN_FIELD_VAPOUR_Y_AR] = vapour.x[1];
-        rec[VORN_FIELD_VAPOUR_Y_O2] = vapour.x[2];
-        rec[VORN_FIELD_VAPOUR_MOLAR_MASS] = vapour.M / 1000.0;
-    }
+    if (block_written(FieldBlock::liquid, aL, all)) write_phase(liquid, kLiquidBlock, rec);
+    if (block_written(FieldBlock::vapour, aL, all)) write_phase(vapour, kVapourBlock, rec);
 
     rec[VORN_FIELD_PRESSURE] = P * 1000.0;
     rec[VORN_FIELD_TEMPERATURE] = T;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "model/constants.h"
+#include "transport/mixing.h"
 #include "transport/transport.h"
 
 namespace vorn {
@@ -110,28 +111,17 @@ void TRANCS(double T, double /*P*/, double R, const double* M, const double* Pc,
 
     // Wilke matrix of the dilute-gas viscosities.
     double phi[kComponents][kComponents];
-    const double root8 = std::sqrt(8.0);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (i == j) {
-                phi[i][j] = 0.0;
-                continue;
-            }
-            const double t = 1.0 + std::sqrt(mu0[i] / mu0[j]) * std::pow(M[j] / M[i], 0.25);
-            phi[i][j] = t * t / (root8 * std::sqrt(1.0 + M[i] / M[j]));
-        }
-    }
+    wilke_matrix(mu0, M, n, phi);
 
-    if (flag == 1 && beta == 0.0) {
-        MIXTCS(R_atm, T, vL, n, xL, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamL, muL);
-    } else if (flag == 1 && beta == 1.0) {
-        MIXTCS(R_atm, T, vV, n, xV, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamV, muV);
-        lamL = lamV;
-        muL = muV;
-    } else {
-        MIXTCS(R_atm, T, vL, n, xL, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamL, muL);
-        MIXTCS(R_atm, T, vV, n, xV, phi, lam0, Tc, Pc_atm, Zc, M, kDilute, lamV, muV);
-    }
+    const auto liquid = [&] {
+        MIXTCS(R_atm, T, vL, n, xL, phi, lam0,
+               Tc, Pc_atm, Zc, M, kDilute, lamL, muL);
+    };
+    const auto vapour = [&] {
+        MIXTCS(R_atm, T, vV, n, xV, phi, lam0,
+               Tc, Pc_atm, Zc, M, kDilute, lamV, muV);
+    };
+    evaluate_phases(flag, beta, liquid, vapour, lamL, muL, lamV, muV);
 }
 
 }  // namespace vorn

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "model/constants.h"
+#include "transport/mixing.h"
 #include "transport/transport.h"
 
 namespace vorn {
@@ -163,28 +164,17 @@ void TRANKT(double T, double /*P*/, double R, const double* M, const double* Pc,
 
     // Wilke matrix of the component viscosities.
     double phi[kComponents][kComponents];
-    const double root8 = std::sqrt(8.0);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (i == j) {
-                phi[i][j] = 0.0;
-                continue;
-            }
-            const double t = 1.0 + std::sqrt(mu[i] / mu[j]) * std::pow(M[j] / M[i], 0.25);
-            phi[i][j] = t * t / (root8 * std::sqrt(1.0 + M[i] / M[j]));
-        }
-    }
+    wilke_matrix(mu, M, n, phi);
 
-    if (flag == 1 && beta == 0.0) {
-        MIXTKT(kLiquid, R, T, vL, n, xL, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamL, muL);
-    } else if (flag == 1 && beta == 1.0) {
-        MIXTKT(kVapour, R, T, vV, n, xV, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamV, muV);
-        lamL = lamV;
-        muL = muV;
-    } else {
-        MIXTKT(kLiquid, R, T, vL, n, xL, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamL, muL);
-        MIXTKT(kVapour, R, T, vV, n, xV, phi, lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamV, muV);
-    }
+    const auto liquid = [&] {
+        MIXTKT(kLiquid, R, T, vL, n, xL, phi,
+               lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamL, muL);
+    };
+    const auto vapour = [&] {
+        MIXTKT(kVapour, R, T, vV, n, xV, phi,
+               lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamV, muV);
+    };
+    evaluate_phases(flag, beta, liquid, vapour, lamL, muL, lamV, muV);
 }
 
 }  // namespace vorn
