@@ -360,6 +360,37 @@ void run_batch(size_t count, int32_t threads, Point point) {
     for (auto& th : pool) th.join();
 }
 
+// The batch of a state or saturation routine: per point a composition, two
+// scalars (b written back when the routine writes it: L of TLVN and PLVN),
+// a record and a status reset to 0 before the call.
+template <class Run, class B>
+int32_t point_batch(Run run, size_t count, const double* z, const double* a, B* b, double* rec,
+                    int32_t* status, int32_t threads) {
+    constexpr bool b_written = !std::is_const<B>::value;
+    if (!batch_arguments(count, {composition_span(z), scalar_span(a), scalar_span(b, b_written),
+                                 record_span(rec), status_span(status)}))
+        return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run(&ws, z + 3 * i, a + i, b + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+// The batch of BUBBLE or DEW: per point a composition, a pressure, a record
+// and a status.
+template <class Run>
+int32_t saturation_batch(Run run, size_t count, const double* z, const double* P, double* rec,
+                         int32_t* status, int32_t threads) {
+    if (!batch_arguments(count, {composition_span(z), scalar_span(P), record_span(rec),
+                                 status_span(status)}))
+        return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        run(&ws, z + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -465,84 +496,37 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
 
 VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(z), scalar_span(P), scalar_span(T),
-                                 record_span(rec), status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        status[i] = 0;
-        run_htvn(&ws, z + 3 * i, P + i, T + i, rec + VORN_RECORD_FIELDS * i, status + i);
-    });
-    return 0;
+    return point_batch(run_htvn, count, z, P, T, rec, status, threads);
 }
 
 VORN_API int32_t vorn_thvn_batch(size_t count, const double* z, const double* P, const double* h,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(z), scalar_span(P), scalar_span(h),
-                                 record_span(rec), status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        status[i] = 0;
-        run_thvn(&ws, z + 3 * i, P + i, h + i, rec + VORN_RECORD_FIELDS * i, status + i);
-    });
-    return 0;
+    return point_batch(run_thvn, count, z, P, h, rec, status, threads);
 }
 
 VORN_API int32_t vorn_tsvn_batch(size_t count, const double* z, const double* P, const double* s,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(z), scalar_span(P), scalar_span(s),
-                                 record_span(rec), status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        status[i] = 0;
-        run_tsvn(&ws, z + 3 * i, P + i, s + i, rec + VORN_RECORD_FIELDS * i, status + i);
-    });
-    return 0;
+    return point_batch(run_tsvn, count, z, P, s, rec, status, threads);
 }
 
 VORN_API int32_t vorn_tlvn_batch(size_t count, const double* x, const double* P, double* L,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(x), scalar_span(P), scalar_span(L, true),
-                                 record_span(rec), status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        status[i] = 0;
-        run_tlvn(&ws, x + 3 * i, P + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
-    });
-    return 0;
+    return point_batch(run_tlvn, count, x, P, L, rec, status, threads);
 }
 
 VORN_API int32_t vorn_plvn_batch(size_t count, const double* x, const double* T, double* L,
                                  double* rec, int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(x), scalar_span(T), scalar_span(L, true),
-                                 record_span(rec), status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        status[i] = 0;
-        run_plvn(&ws, x + 3 * i, T + i, L + i, rec + VORN_RECORD_FIELDS * i, status + i);
-    });
-    return 0;
+    return point_batch(run_plvn, count, x, T, L, rec, status, threads);
 }
 
 VORN_API int32_t vorn_bubble_batch(size_t count, const double* x, const double* P, double* rec,
                                    int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(x), scalar_span(P), record_span(rec),
-                                 status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        run_bubble(&ws, x + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
-    });
-    return 0;
+    return saturation_batch(run_bubble, count, x, P, rec, status, threads);
 }
 
 VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, double* rec,
                                 int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(y), scalar_span(P), record_span(rec),
-                                 status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        run_dew(&ws, y + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
-    });
-    return 0;
+    return saturation_batch(run_dew, count, y, P, rec, status, threads);
 }
 
 // ---------------------------------------------------------------- messages
