@@ -447,6 +447,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                 const Result& res = results[next++];
                 text += csv_join(csv_result_cells(r, res, options.display), true);
                 if (!res.ok) ++summary.failed;
+                if (warnings_of(res)) ++summary.flagged;
             }
             text += '\n';
         }

@@ -34,6 +34,7 @@ struct BatchSummary {
     size_t failed = 0;    // points the library could not compute
     size_t bad_rows = 0;  // rows that could not be read (status kBadRowStatus)
     std::string first_problem;  // "points.csv line 3: ...", the first of them
+    size_t flagged = 0;   // points computed with a warning
 };
 
 // The status of a row whose cells could not be read: its input cells are

@@ -178,11 +178,8 @@ int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err)
     if (res.status != VORN_OK)
         err << "vorn " << ri.command << ": warning: status " << res.status << " (" << status_text(res.status)
             << ") was left by a density search that " << ri.name << " went past; the record is complete\n";
-    if (ri.both_blocks && near_trivial(res))
-        err << "vorn " << ri.command << ": warning: the two phases came out nearly identical (molar densities "
-            << format_sig(res.rec[VORN_FIELD_LIQUID_MOLAR_DENSITY], 6) << " and "
-            << format_sig(res.rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY], 6)
-            << " mol/dm3): probably no phase change here, e.g. above the critical region\n";
+    for (const std::string& w : warning_lines(warnings_of(res)))
+        err << "vorn " << ri.command << ": warning: " << w << "\n";
     if (o.json) {
         write_checked(out, to_json(q, res, display).dump(2) + '\n');
     } else if (o.csv) {
@@ -235,6 +232,9 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     const BatchSummary s = run_batch(b, *source, *sink, err, input_name.c_str());
     if (s.failed)
         err << "vorn batch: " << s.failed << " of " << s.points << " points failed (see their status column)\n";
+    if (s.flagged)
+        err << "vorn batch: " << s.flagged << " of " << s.points
+            << " points carry warnings (see their warnings column)\n";
     if (s.bad_rows) {
         // One line: the first bad row and how many there were.
         err << "vorn batch: " << s.first_problem << " (" << s.bad_rows << " of " << s.points

@@ -85,13 +85,42 @@ const RoutineInfo* find_routine(const std::string& name) {
     return nullptr;
 }
 
-bool near_trivial(const Result& r) {
-    if (!r.ok) return false;
-    const double dl = r.rec[VORN_FIELD_LIQUID_MOLAR_DENSITY], dv = r.rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY];
-    if (!(std::fabs(dl - dv) <= 0.01 * std::max(std::fabs(dl), std::fabs(dv)))) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(r.rec[VORN_FIELD_LIQUID_X_N2 + i] - r.rec[VORN_FIELD_VAPOUR_Y_N2 + i]) <= 1.0e-3)) return false;
-    return true;
+uint32_t warnings_of(const Result& r) { return r.ok ? vorn_record_warnings(r.rec.data()) : 0u; }
+
+namespace {
+
+template <class Each>
+void for_each_warning(uint32_t w, Each each) {
+    for (uint32_t bit = 1; bit != 0; bit <<= 1)
+        if ((w & bit) && vorn_warning_name(bit)) each(bit, vorn_warning_name(bit));
+}
+
+}  // namespace
+
+std::vector<std::string> warning_names(uint32_t w) {
+    std::vector<std::string> names;
+    for_each_warning(w, [&](uint32_t, const char* name) { names.emplace_back(name); });
+    return names;
+}
+
+std::vector<std::string> warning_lines(uint32_t w) {
+    std::vector<std::string> lines;
+    for_each_warning(w, [&](uint32_t bit, const char* name) {
+        lines.push_back(std::string(name) + ": " + vorn_warning_message(bit));
+    });
+    return lines;
+}
+
+std::string warning_cell(uint32_t w) {
+    std::string cell;
+    for (const std::string& n : warning_names(w)) cell += (cell.empty() ? "" : ";") + n;
+    return cell;
+}
+
+uint32_t diagram_doubts(const Result& r) {
+    constexpr uint32_t kDrawnInDoubt = VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY | VORN_WARNING_BELOW_TRIPLE_POINT |
+                                       VORN_WARNING_NEAR_CRITICAL | VORN_WARNING_INVERTED_PHASES;
+    return warnings_of(r) & kDrawnInDoubt;
 }
 
 std::string status_text(int32_t status) {

@@ -54,10 +54,22 @@ struct Result {
     double L = 0.0;        // L after the call (TLVN writes it back)
 };
 
-// True when a saturation record's two phases are nearly the same (molar
-// densities within 1 %, mole fractions within 0.001): a solver that slid onto
-// the trivial solution above the critical region rather than a phase change.
-bool near_trivial(const Result& r);
+// The library's physical-validity warnings of a computed record
+// (vorn_record_warnings; 0 when the point failed).
+uint32_t warnings_of(const Result& r);
+// The stable names of the bits of w ("near_critical", ...), in bit order.
+std::vector<std::string> warning_names(uint32_t w);
+// The warnings of w, one "name: meaning" per bit.
+std::vector<std::string> warning_lines(uint32_t w);
+// "near_critical;inverted_phases": the names joined for a CSV cell.
+std::string warning_cell(uint32_t w);
+// True when a point carries a warning that puts what a diagram draws of it
+// (temperature, pressure, enthalpy, the feed's composition) in doubt:
+// impossible heat capacities, below the triple point, near-critical or
+// inverted phases. The composition warnings concern the phases' own
+// compositions, which no diagram draws. diagram_doubts gives those warnings.
+uint32_t diagram_doubts(const Result& r);
+inline bool left_out_of_diagrams(const Result& r) { return diagram_doubts(r) != 0; }
 
 // The status text of the library, e.g. "isothermal flash: 20 passes without convergence".
 std::string status_text(int32_t status);

@@ -30,6 +30,33 @@ std::string temperature_text(double kelvin, UnitSystem u) {
     return format_sig(shown_T(kelvin, u), 5) + " " + unit_of(Quantity::Temperature, u).text;
 }
 
+// The points a diagram leaves out of its curves: those that failed and those
+// that carry a warning (left_out_of_diagrams), counted for the notes.
+struct Omitted {
+    size_t failed = 0, flagged = 0;
+    uint32_t warnings = 0;
+    bool keeps(const Result& r) {
+        if (!r.ok) {
+            ++failed;
+            return false;
+        }
+        if (left_out_of_diagrams(r)) {
+            ++flagged;
+            warnings |= diagram_doubts(r);
+            return false;
+        }
+        return true;
+    }
+    void report(std::ostream& notes, const char* who, size_t total, const char* what) const {
+        if (failed)
+            notes << who << ": " << failed << " of " << total << " " << what
+                  << " did not converge and are left out\n";
+        if (flagged)
+            notes << who << ": " << flagged << " of " << total << " " << what
+                  << " carry warnings (" << warning_cell(warnings) << ") and are left out\n";
+    }
+};
+
 }  // namespace
 
 Plot txy_diagram(const TxyOptions& o, std::ostream& notes) {
@@ -58,23 +85,17 @@ Plot txy_diagram(const TxyOptions& o, std::ostream& notes) {
     plot.key_position = "top right";
     Series liquid{"bubble line (saturated liquid)", "linespoints", kBlue, {}};
     Series vapour{"dew line (saturated vapour)", "linespoints", kRed, {}};
-    int failed = 0;
+    Omitted omitted;
     for (int k = 0; k < n; ++k) {
-        if (rb[k].ok && !near_trivial(rb[k]))
+        if (omitted.keeps(rb[k]))
             liquid.xy.emplace_back(bubble[k].z[0], shown_T(rb[k].rec[VORN_FIELD_TEMPERATURE], o.units));
-        else
-            ++failed;
-        if (rd[k].ok && !near_trivial(rd[k]))
+        if (omitted.keeps(rd[k]))
             vapour.xy.emplace_back(dew[k].z[0], shown_T(rd[k].rec[VORN_FIELD_TEMPERATURE], o.units));
-        else
-            ++failed;
     }
     plot.series = {liquid, vapour};
     check_not_empty(plot, "no bubble or dew point of the " + std::to_string(n) + " mixtures converged at P = " +
                               pressure_text(o.P) + " (above the critical region of every mixture?)");
-    if (failed)
-        notes << "vorn diagram txy: " << failed << " of " << 2 * n
-              << " saturation points did not converge and are left out\n";
+    omitted.report(notes, "vorn diagram txy", 2 * n, "saturation points");
     return plot;
 }
 
@@ -89,10 +110,13 @@ double envelope_start(const Composition& c) {
 
 namespace {
 
-bool converged(const Result& r) { return r.ok && !near_trivial(r); }
+// A point the line goes through: computed, and without a warning that puts
+// its temperature or pressure in doubt (near-critical phases, say).
+bool converged(const Result& r) { return r.ok && !left_out_of_diagrams(r); }
 
-// One line: PLVN in temperature, then TLVN in pressure.
-Line trace_line(const EnvelopeOptions& o, double T0, double L) {
+// One line: PLVN in temperature, then TLVN in pressure. ended_by collects the
+// warnings of points that ended it.
+Line trace_line(const EnvelopeOptions& o, double T0, double L, uint32_t& ended_by) {
     const double high = temperature_high();
     const double step = o.step > 0.0 ? o.step : 0.5;
     auto sat = [&](Routine r, const std::vector<double>& xs) {
@@ -115,6 +139,7 @@ Line trace_line(const EnvelopeOptions& o, double T0, double L) {
             size_t k = 0;
             for (; k < res.size() && converged(res[k]); ++k)
                 line.emplace_back(res[k].rec[VORN_FIELD_TEMPERATURE], res[k].rec[VORN_FIELD_PRESSURE]);
+            if (k < res.size()) ended_by |= diagram_doubts(res[k]);
             if (k == res.size() || pass == 1) break;
             const double from = k > 0 ? xs[k - 1] : (r == Routine::Psat ? 0.0 : line.empty() ? 0.0 : line.back().second);
             if (!(from > 0.0)) break;
@@ -182,8 +207,8 @@ Envelope trace_envelope(const EnvelopeOptions& o) {
     const double low = temperature_low();
     e.T_start = o.T_min > 0.0 ? o.T_min : envelope_start(o.composition);
     if (!(e.T_start > low)) e.T_start = std::floor(low) + 1.0;
-    e.bubble = trace_line(o, e.T_start, 1.0);
-    e.dew = trace_line(o, e.T_start, 0.0);
+    e.bubble = trace_line(o, e.T_start, 1.0, e.ended_by);
+    e.dew = trace_line(o, e.T_start, 0.0, e.ended_by);
     double T_lo = 1e300, T_hi = 0.0, P_lo = 1e300, P_hi = 0.0;
     for (const Line* l : {&e.bubble, &e.dew})
         for (const auto& p : *l) {
@@ -237,6 +262,9 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     };
     span(e.bubble, "bubble");
     span(e.dew, "dew");
+    if (e.ended_by)
+        notes << "vorn diagram envelope: points with warnings (" << warning_cell(e.ended_by)
+              << ") are left out; a line ends at the first of them\n";
     notes << "vorn diagram envelope: cricondenbar " << point_text(e.cricondenbar) << (at_end_bar ? end_note : "")
           << "\n";
     notes << "vorn diagram envelope: cricondentherm " << point_text(e.cricondentherm) << (at_end_therm ? end_note : "")
@@ -254,7 +282,7 @@ Plot th_diagram(const ThOptions& o, std::ostream& notes) {
     const Result rb = compute(Routine::Tsat, sat);
     sat.L = 0.0;
     const Result rd = compute(Routine::Tsat, sat);
-    const bool two_phase = rb.ok && rd.ok && !near_trivial(rb) && !near_trivial(rd);
+    const bool two_phase = rb.ok && rd.ok && !left_out_of_diagrams(rb) && !left_out_of_diagrams(rd);
     const double Tb = two_phase ? rb.rec[VORN_FIELD_TEMPERATURE] : 0.0;
     const double Td = two_phase ? rd.rec[VORN_FIELD_TEMPERATURE] : 0.0;
     if (!two_phase)
@@ -298,18 +326,14 @@ Plot th_diagram(const ThOptions& o, std::ostream& notes) {
     Series liquid{"liquid", "lines", kBlue, {}};
     Series mixed{"liquid + vapour", "lines", kGreen, {}};
     Series vapour{"vapour", "lines", kRed, {}};
-    int failed = 0;
+    Omitted omitted;
     for (size_t k = 0; k < pts.size(); ++k) {
-        if (!res[k].ok) {
-            ++failed;
-            continue;
-        }
+        if (!omitted.keeps(res[k])) continue;
         const double aL = res[k].rec[VORN_FIELD_LIQUID_FRACTION];
         const std::pair<double, double> xy{res[k].rec[VORN_FIELD_MIXTURE_ENTHALPY], shown_T(pts[k].T, o.units)};
         (aL == 1.0 ? liquid : aL == 0.0 ? vapour : mixed).xy.push_back(xy);
     }
-    if (failed)
-        notes << "vorn diagram th: " << failed << " of " << pts.size() << " states did not converge and are left out\n";
+    omitted.report(notes, "vorn diagram th", pts.size(), "states");
     Series marks{"", "points", kGrey, {}};
     if (two_phase) {
         // Join the three pieces at the saturation points.

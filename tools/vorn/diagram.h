@@ -1,6 +1,7 @@
 // Phase diagrams computed with the library and drawn with gnuplot.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -43,6 +44,7 @@ struct Envelope {
     std::pair<double, double> cricondenbar{0.0, 0.0};    // the computed point of highest pressure
     std::pair<double, double> cricondentherm{0.0, 0.0};  // the computed point of highest temperature
     double T_start = 0.0;
+    uint32_t ended_by = 0;  // warnings of the points left out where a line ended
 };
 // Bubble (L = 1) and dew (L = 0) lines: PLVN on the temperature grid from
 // T_min until it stops converging (the last interval refined ten times

@@ -60,6 +60,7 @@ std::string render_table(const Request& q, const Result& r, const Display& d) {
     out += std::string(ri.name) + "  " + describe(q.composition) + "\n";
     out += std::string(columns(ri.name), ' ') + "  " + describe_inputs(q, units) + "\n";
     out += "status " + std::to_string(r.status) + ": " + status_text(r.status) + "\n";
+    for (const std::string& w : warning_lines(warnings_of(r))) out += "warning: " + w + "\n";
     for (Group g : {Group::State, Group::Liquid, Group::Vapour, Group::Mixture}) {
         std::string lines;
         for (const Field& f : kFields) {
@@ -106,6 +107,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
     j["inputs"] = in;  // SI: Pa, K, J/mol, J/(mol K)
     j["status"] = r.status;
     j["status_message"] = status_text(r.status);
+    j["warnings"] = warning_names(warnings_of(r));
     j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
     j["basis"] = d.basis == Basis::Mass ? "mass" : "molar";
     ordered_json unit_names = ordered_json::object();
@@ -129,6 +131,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
 std::vector<std::string> csv_result_header(const Display& d) {
     std::vector<std::string> h = {"status", "status_message"};
     for (const Field& f : kFields) h.push_back(column_title(f, d));
+    h.push_back("warnings");
     return h;
 }
 
@@ -142,6 +145,7 @@ std::vector<std::string> csv_result_cells(Routine routine, const Result& r, cons
         }
         c.push_back(format_exact(shown_value(f, r.rec.data(), d)));
     }
+    c.push_back(warning_cell(warnings_of(r)));
     return c;
 }
 

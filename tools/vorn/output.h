@@ -24,13 +24,13 @@ std::string describe_inputs(const Request& q, UnitSystem units);
 std::string render_table(const Request& q, const Result& r, const Display& d);
 
 // {"routine", "composition", "inputs" (SI), "status", "status_message",
-//  "units", "fields"}; fields the routine did not write are left out and NaN
-// values are null.
+//  "warnings" (names), "unit_system", "basis", "units", "fields"}; fields the
+// routine did not write are left out and NaN values are null.
 nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display& d);
 
-// CSV cells: the status, its meaning and every named field (empty when not
-// written or when the point failed); the header names each field's unit,
-// "temperature [K]".
+// CSV cells: the status, its meaning, every named field (empty when not
+// written or when the point failed; the header names each field's unit,
+// "temperature [K]") and the warnings' names (";"-separated).
 std::vector<std::string> csv_result_header(const Display& d);
 std::vector<std::string> csv_result_cells(Routine routine, const Result& r, const Display& d);
 // One CSV line (without the line break).  A cell is quoted when it holds a

@@ -78,6 +78,21 @@ const Field* column_field(const std::string& title) {
     return f;
 }
 
+// The names of the library's warnings of a record, straight from the library.
+std::vector<std::string> warning_names_of(const Record& rec) {
+    std::vector<std::string> names;
+    const uint32_t w = vorn_record_warnings(rec.data());
+    for (uint32_t bit = 1; bit != 0; bit <<= 1)
+        if (w & bit) names.emplace_back(vorn_warning_name(bit));
+    return names;
+}
+
+std::string joined_names(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ";") + n;
+    return s;
+}
+
 double cell_value(const std::string& s) { return s.empty() ? 0.0 : s == "NaN" ? std::nan("") : std::strtod(s.c_str(), nullptr); }
 
 TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
@@ -150,6 +165,7 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
         const nlohmann::json doc = nlohmann::json::parse(j.out);
         EXPECT_EQ(doc["status"].get<int>(), 0);
         EXPECT_EQ(doc["status_message"].get<std::string>(), vorn_status_message(0));
+        EXPECT_EQ(doc["warnings"].get<std::vector<std::string>>(), warning_names_of(expected));
         // Every field of the record comes back bit for bit from the named fields.
         const Record got = record_from_json(doc["fields"]);
         for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[i])) << "field " << i + 1;
@@ -164,7 +180,9 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
         ASSERT_EQ(rows.size(), 2u);
         ASSERT_EQ(rows[0].size(), rows[1].size());
         EXPECT_EQ(rows[1][0], "0");
-        for (size_t k = 2; k < rows[0].size(); ++k) {
+        ASSERT_EQ(rows[0].back(), "warnings");
+        EXPECT_EQ(rows[1].back(), joined_names(warning_names_of(expected)));
+        for (size_t k = 2; k + 1 < rows[0].size(); ++k) {
             const Field* f = column_field(rows[0][k]);
             ASSERT_NE(f, nullptr) << rows[0][k];
             EXPECT_TRUE(same(cell_value(rows[1][k]), expected[f->index])) << rows[0][k];
@@ -180,6 +198,56 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
         EXPECT_NE(t.out.find(format_sig(expected[VORN_FIELD_TEMPERATURE], 7) + "  K\n"), std::string::npos)
             << t.out;
     }
+}
+
+// A state the model gives with impossible numbers carries the library's
+// warnings in every format: a warning line in the table and on standard
+// error, a "warnings" list in JSON, a warnings cell in CSV and in a batch row.
+TEST(Cli, WarningsInEveryFormat) {
+    const std::vector<std::string> impossible = {"state", "--z", "air", "--T", "55", "--P", "2bar"};
+    const std::string name = vorn_warning_name(VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY);
+    const std::string line = "warning: " + name + ": " + vorn_warning_message(VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY);
+
+    const Outcome table = vorn(impossible);
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_NE(table.out.find("\n" + line + "\n"), std::string::npos) << table.out;
+    EXPECT_NE(table.err.find("vorn state: " + line + "\n"), std::string::npos) << table.err;
+
+    std::vector<std::string> args = impossible;
+    args.push_back("--json");
+    const Outcome json = vorn(args);
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["warnings"], nlohmann::json::array({name}));
+    EXPECT_NE(json.err.find(line), std::string::npos);
+
+    args.back() = "--csv";
+    const Outcome csv = vorn(args);
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const auto rows = parse_csv(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].back(), "warnings");
+    EXPECT_EQ(rows[1].back(), name);
+
+    const Outcome batch = vorn({"batch", "state", "--z", "air", "--no-progress"}, "T,P\n55,2bar\n80,1atm\n43,1atm\n");
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const auto out = parse_csv(batch.out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].back(), "warnings");
+    EXPECT_EQ(out[1].back(), name);
+    EXPECT_EQ(out[2].back(), "");
+    EXPECT_EQ(out[3].back(), name + ";" + vorn_warning_name(VORN_WARNING_BELOW_TRIPLE_POINT));
+    EXPECT_NE(batch.err.find("2 of 3 points carry warnings"), std::string::npos) << batch.err;
+
+    // a sound state: no warning anywhere
+    const Outcome clean = vorn({"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"});
+    ASSERT_EQ(clean.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(clean.out)["warnings"], nlohmann::json::array());
+    EXPECT_EQ(clean.err.find("warning"), std::string::npos) << clean.err;
+
+    // one fluid reported as two phases is no dew point at all
+    const Outcome trivial = vorn({"psat", "--z", "air", "--T", "200", "--dew"});
+    EXPECT_EQ(trivial.code, kExitCalculation);
+    EXPECT_NE(trivial.err.find("status 66"), std::string::npos) << trivial.err;
 }
 
 TEST(Cli, TableShowsOnlyThePhasesPresent) {
@@ -340,7 +408,7 @@ TEST(Cli, BatchOfAThousandPointsMatchesSingleCalls) {
     ASSERT_EQ(header[6], "status");
 
     Library lib;
-    int failed = 0;
+    int failed = 0, flagged = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         const auto& row = rows[i + 1];
         ASSERT_EQ(row.size(), header.size());
@@ -356,7 +424,10 @@ TEST(Cli, BatchOfAThousandPointsMatchesSingleCalls) {
             for (size_t k = 8; k < row.size(); ++k) EXPECT_TRUE(row[k].empty()) << header[k];
             continue;
         }
-        for (size_t k = 8; k < header.size(); ++k) {
+        ASSERT_EQ(header.back(), "warnings");
+        EXPECT_EQ(row.back(), joined_names(warning_names_of(rec))) << "point " << i + 1;
+        if (!row.back().empty()) ++flagged;
+        for (size_t k = 8; k + 1 < header.size(); ++k) {
             const Field* f = column_field(header[k]);
             ASSERT_NE(f, nullptr);
             if (row[k].empty())
@@ -366,6 +437,10 @@ TEST(Cli, BatchOfAThousandPointsMatchesSingleCalls) {
         }
     }
     if (failed) EXPECT_NE(r.err.find(std::to_string(failed) + " of 1000 points failed"), std::string::npos) << r.err;
+    if (flagged)
+        EXPECT_NE(r.err.find(std::to_string(flagged) + " of 1000 points carry warnings"), std::string::npos) << r.err;
+    else
+        EXPECT_EQ(r.err.find("carry warnings"), std::string::npos) << r.err;
 
     // A few rows against the single-point command of the built program.
     for (size_t i : {0u, 137u, 501u, 999u}) {
@@ -445,6 +520,8 @@ TEST(Cli, DiagramsAreImagesOfTheRequestedType) {
         {{"diagram", "txy", "--P", "5bar", "--ar", "0.05", "--method", "kvalue"}, "txy.svg"},
         {{"diagram", "envelope", "--z", "air"}, "envelope.svg"},
         {{"diagram", "th", "--z", "air", "--P", "1atm", "--units", "engineering"}, "th.PNG"},
+        // from 15 K below the bubble point: below nitrogen's triple point
+        {{"diagram", "th", "--z", "N2", "--P", "1atm"}, "th-n2.svg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -453,6 +530,8 @@ TEST(Cli, DiagramsAreImagesOfTheRequestedType) {
         args.insert(args.end(), {"-o", path});
         const Outcome r = vorn_exe(args);
         ASSERT_EQ(r.code, 0) << r.err;
+        if (c.file == "th-n2.svg")  // solid nitrogen: left out, and said so
+            EXPECT_NE(r.err.find("carry warnings (below_triple_point) and are left out"), std::string::npos) << r.err;
         const std::string image = slurp(path);
         ASSERT_GT(image.size(), 1000u);
         if (c.file.back() == 'G')

@@ -180,7 +180,10 @@ TEST(Daily, CsvHeadersNameTheirUnits) {
         bool found = false;
         for (const auto& h : header) found |= h == c.title;
         EXPECT_TRUE(found) << r.out.substr(0, 300);
-        for (size_t k = 2; k < header.size(); ++k) EXPECT_NE(header[k].find(" ["), std::string::npos) << header[k];
+        // every field names its unit; the last column, the warnings' names, has none
+        EXPECT_EQ(header.back(), "warnings");
+        for (size_t k = 2; k + 1 < header.size(); ++k)
+            EXPECT_NE(header[k].find(" ["), std::string::npos) << header[k];
     }
 }
 
