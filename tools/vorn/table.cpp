@@ -58,20 +58,14 @@ std::string unit_part(const std::string& text) {
 }
 
 // The flags of a row: why it failed, or what the library says of it.
-std::vector<std::string> flags_of(Routine r, const Result& res) {
+std::vector<std::string> flags_of(Routine, const Result& res) {
     std::vector<std::string> f;
     if (!res.ok) {
         f.push_back("failed: status " + std::to_string(res.status) + " (" + status_text(res.status) + ")");
         return f;
     }
     if (res.status != VORN_OK) f.push_back("status " + std::to_string(res.status) + " (" + status_text(res.status) + ")");
-    if (info(r).both_blocks && near_trivial(res)) f.push_back("nearly identical phases");
-    const uint32_t bits = vorn_record_warnings(res.rec.data());
-    for (uint32_t bit = 1; bit != 0; bit <<= 1)
-        if (bits & bit) {
-            const char* name = vorn_warning_name(bit);
-            f.push_back(name ? name : "warning " + std::to_string(bit));
-        }
+    for (const std::string& name : warning_names(warnings_of(res))) f.push_back(name);
     return f;
 }
 

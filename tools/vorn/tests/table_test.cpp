@@ -90,10 +90,12 @@ TEST(Table, GridRowsAreTheSingleCommandsRecords) {
         const auto& row = rows[k];
         const auto one = parse_csv(vorn({"state", "--z", "air", "--T", row[0], "--P", row[1], "--csv"}).out);
         ASSERT_EQ(one.size(), 2u);
-        // From the single command's status on, the same cells.
+        // From the single command's status on, the same cells (its last
+        // column, the warnings, is the table's flags column).
         EXPECT_EQ(row[2], one[1][0]);
+        ASSERT_EQ(one[0].back(), "warnings");
         EXPECT_EQ(std::vector<std::string>(row.begin() + 5, row.end()),
-                  std::vector<std::string>(one[1].begin() + 2, one[1].end()))
+                  std::vector<std::string>(one[1].begin() + 2, one[1].end() - 1))
             << "row " << k;
     }
     std::vector<std::string> isobars = grid;
