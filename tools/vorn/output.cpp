@@ -16,6 +16,8 @@ std::string with_unit(double si, Quantity q, UnitSystem units) {
     return format_sig(to_display(si, q, units), 7) + " " + u.text;
 }
 
+}  // namespace
+
 // Width of a UTF-8 string in terminal columns (one per code point).
 size_t columns(const std::string& s) {
     size_t n = 0;
@@ -33,8 +35,6 @@ std::string pad_left(const std::string& s, size_t width) {
     const size_t w = columns(s);
     return w >= width ? s : std::string(width - w, ' ') + s;
 }
-
-}  // namespace
 
 std::string describe_inputs(const Request& q, UnitSystem units) {
     const Point& p = q.point;

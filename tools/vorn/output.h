@@ -19,6 +19,12 @@ struct Request {
 };
 
 // "T = 80 K, P = 101325 Pa" in the given unit system.
+// Width of a UTF-8 string in terminal columns (one per code point), and the
+// string padded with spaces on the right or the left to a width.
+size_t columns(const std::string& s);
+std::string pad_right(const std::string& s, size_t width);
+std::string pad_left(const std::string& s, size_t width);
+
 std::string describe_inputs(const Request& q, UnitSystem units);
 
 std::string render_table(const Request& q, const Result& r, const Display& d);

@@ -115,6 +115,9 @@ Unit unit_of(Quantity q, const Display& d);
 // A record value as shown; molar_mass (kg/mol) of its phase is used on a mass basis.
 double to_display(double si, Quantity q, const Display& d, double molar_mass);
 
+// s without leading and trailing white space.
+std::string trim(const std::string& s);
+
 // Shortest "%g"-style text with the given significant digits ("101325", "0.7812").
 std::string format_sig(double value, int digits);
 // Text that reads back to the same double ("%.17g", trimmed where exact).
