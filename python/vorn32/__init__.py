@@ -33,6 +33,7 @@ from ._api import (
     Records,
     Status,
     VornError,
+    VornWarning,
     bubble,
     bubble_batch,
     composition,
@@ -63,7 +64,7 @@ __version__ = "0.1.0"
 
 __all__ = [
     "AIR", "COMPOSITIONS", "ENVIRONMENT_VARIABLE", "RECORD_FIELDS",
-    "Batch", "InputTypeError", "LibraryNotFoundError", "Records", "Phase", "State", "Status", "VornError",
+    "Batch", "InputTypeError", "LibraryNotFoundError", "Records", "Phase", "State", "Status", "VornError", "VornWarning",
     "bubble", "bubble_batch", "composition", "dew", "dew_batch",
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
     "library_path", "library_version", "saturation_pressure", "saturation_pressure_batch",

@@ -10,6 +10,7 @@ import numbers
 import operator
 import sys
 import threading
+import warnings as _warnings
 
 from ._library import RECORD_FIELDS, library
 from ._state import COMPONENTS, PHASE_NAMES, SATURATION_ROUTINES, State, columns, field_index, record_fields
@@ -103,6 +104,40 @@ class VornError(Exception):
             return Status(self.code)
         except ValueError:
             return self.code
+
+
+class VornWarning(UserWarning):
+    """A state the library computed is not physical, or only partly: the
+    record carries warnings of `vorn_record_warnings` (an impossible heat
+    capacity, a liquid below its triple point, compositions outside [0, 1],
+    near-critical or inverted phases, an incipient composition that does not
+    sum to 1).  Issued through the `warnings` module by the single-state calls;
+    the numbers are returned all the same.
+
+    Attributes:
+      names   the warnings' stable names (a tuple, as `State.warnings`)
+      state   the `State` concerned
+
+    ``warnings.simplefilter("error", vorn32.VornWarning)`` turns them into
+    exceptions, ``warnings.simplefilter("ignore", vorn32.VornWarning)`` silences them.
+    """
+
+    def __init__(self, state):
+        self.state = state
+        self.names = state.warnings
+        lib = library()
+        texts = []
+        for k in range(32):
+            bit = 1 << k
+            name = lib.vorn_warning_name(bit)
+            if name and name.decode() in self.names:
+                texts.append("%s: %s" % (name.decode(), lib.vorn_warning_message(bit).decode()))
+        super().__init__("vorn_%s: %s" % (state.routine, "; ".join(texts)))
+
+
+def state_warnings(record):
+    """The names of the warnings of one record (80 values), a tuple."""
+    return warning_names(record_warnings([tuple(record)])[0])
 
 
 # ---------------------------------------------------------------------------
@@ -327,7 +362,11 @@ def _call(routine, fractions, first, second):
         raise VornError(status, routine, State(record, routine, status) if written else None)
     if not written:
         raise VornError(0, routine, message="the routine reported success but wrote no record")
-    return State(record, routine)
+    result = State(record, routine)
+    if result.warnings:
+        # stacklevel 3: the line of the caller of state(), bubble(), ...
+        _warnings.warn(VornWarning(result), stacklevel=3)
+    return result
 
 
 # ---------------------------------------------------------------------------

@@ -228,9 +228,12 @@ class State:
                        "tlvn", "plvn", "bubble", "dew")
       status           the status code (0, except on a state attached to a
                        VornError)
+      warnings         names of the library's warnings of the record (a
+                       tuple; () when the state is sound); the single-state
+                       calls also issue a `VornWarning` for them
     """
 
-    __slots__ = ("_record", "routine", "status", "liquid", "vapour")
+    __slots__ = ("_record", "routine", "status", "liquid", "vapour", "_warnings")
 
     def __init__(self, record, routine, status=0):
         record = tuple(float(v) for v in record)
@@ -241,6 +244,7 @@ class State:
         self._record = record
         self.routine = routine
         self.status = int(status)
+        self._warnings = None
         has_liquid, has_vapour = phases_present(record, routine)
         saturation = routine in SATURATION_ROUTINES
         liquid_fraction = record[field_index("liquid_fraction")]
@@ -254,6 +258,17 @@ class State:
     def record(self):
         """The raw record: 80 floats, index n - 1 holding field n."""
         return self._record
+
+    @property
+    def warnings(self):
+        """The names of the library's physical-validity warnings of this
+        state (`vorn_record_warnings`), a tuple: () for a sound state, e.g.
+        ("impossible_heat_capacity", "below_triple_point") for air at 43 K.
+        The README's table says what each means."""
+        if self._warnings is None:
+            from ._api import state_warnings  # the library is loaded there
+            self._warnings = state_warnings(self._record)
+        return self._warnings
 
     @property
     def phases(self):
