@@ -81,18 +81,22 @@ std::string render_table(const Request& q, const Result& r, const Display& d) {
     return out;
 }
 
+nlohmann::ordered_json composition_json(const Composition& c) {
+    nlohmann::ordered_json comp;
+    if (!c.name.empty()) comp["name"] = c.name;
+    comp["N2"] = c.z[0];
+    comp["Ar"] = c.z[1];
+    comp["O2"] = c.z[2];
+    return comp;
+}
+
 nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display& d) {
     const UnitSystem units = d.system;
     using nlohmann::ordered_json;
     const RoutineInfo& ri = info(q.routine);
     ordered_json j;
     j["routine"] = ri.name;
-    ordered_json comp;
-    if (!q.composition.name.empty()) comp["name"] = q.composition.name;
-    comp["N2"] = q.composition.z[0];
-    comp["Ar"] = q.composition.z[1];
-    comp["O2"] = q.composition.z[2];
-    j["composition"] = comp;
+    j["composition"] = composition_json(q.composition);
     ordered_json in;
     const Point& p = q.point;
     switch (q.routine) {

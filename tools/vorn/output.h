@@ -33,6 +33,8 @@ std::string render_table(const Request& q, const Result& r, const Display& d);
 //  "warnings" (names), "unit_system", "basis", "units", "fields"}; fields the
 // routine did not write are left out and NaN values are null.
 nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display& d);
+// {"name" (when it has one), "N2", "Ar", "O2"} of a composition.
+nlohmann::ordered_json composition_json(const Composition& c);
 
 // CSV cells: the status, its meaning, every named field (empty when not
 // written or when the point failed; the header names each field's unit,

@@ -192,12 +192,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         using nlohmann::ordered_json;
         ordered_json j;
         j["routine"] = ri.name;
-        ordered_json comp;
-        if (!o.composition.name.empty()) comp["name"] = o.composition.name;
-        comp["N2"] = o.composition.z[0];
-        comp["Ar"] = o.composition.z[1];
-        comp["O2"] = o.composition.z[2];
-        j["composition"] = comp;
+        j["composition"] = composition_json(o.composition);
         if (ri.has_L) j["L"] = o.L;
         j["unit_system"] = d.system == UnitSystem::SI ? "SI" : "engineering";
         j["basis"] = d.basis == Basis::Mass ? "mass" : "molar";
