@@ -87,6 +87,17 @@ enum {
                                        enthalpy (field 25) further than 1e-5 max(|h|, R T) from
                                        the h asked for (entropy, field 26: 1e-5 max(|s|, R));
                                        the record is left unchanged */
+    VORN_FRACTION_NOT_BRACKETED = 11, /* vorn_pq/vorn_tq: the saturation routines found neither
+                                       the bubble nor the dew point, or the flash did not take
+                                       the vapour fraction asked for within the widened
+                                       bracket (63.15..373.15 K for a temperature) */
+    VORN_FRACTION_NOT_CONVERGED = 12, /* vorn_pq/vorn_tq: no state with the vapour fraction
+                                       asked for (within 1e-10) in 100 evaluations */
+    VORN_FRACTION_JUMP = 13,        /* vorn_pq/vorn_tq: the flash's vapour fraction of a mixture
+                                       jumps across the one asked for (by more than 1e-7 within
+                                       1e-9 K, or 1e-9 relative in pressure): no HTVN state has
+                                       it. Seen at the flash's bubble and dew boundaries and
+                                       where its pass count changes (README) */
     VORN_NO_LIQUID_ROOT = 56,       /* liquid density search found no root */
     VORN_NO_VAPOUR_ROOT = 57,       /* vapour density search found no root */
     VORN_FLASH_NOT_CONVERGED = 58,  /* isothermal flash: 20 passes without convergence */
@@ -246,6 +257,43 @@ VORN_API int32_t vorn_bubble(vorn_workspace* ws, const double* x, const double* 
 VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, double* rec,
                           int32_t* status);
 
+/* States at a given molar vapour fraction q, 0 <= q <= 1 (field 4 of the
+ * record): vorn_pq the temperature at pressure P [Pa], vorn_tq the pressure at
+ * temperature T [K] at which HTVN's isothermal flash splits the feed z with
+ * vapour fraction q. The record is HTVN's at the state found (field 2 the
+ * temperature, field 1 the pressure found): HTVN there on a freshly reset
+ * workspace gives the same record bit for bit, and its field 4 lies within
+ * 1e-10 of q.
+ *   - The search starts from TLVN's (PLVN's) bubble and dew point, each end
+ *     moved outwards until the flash lies on its side of q, then closes in on
+ *     q by regula falsi (Illinois) with bisection, each trial an HTVN state on
+ *     a reset workspace: the result does not depend on what the workspace
+ *     held, and the workspace holds the working storage of the last trial
+ *     afterwards. It stops when field 4 is within 1e-10 of q or the bracket is
+ *     narrower than 1e-9 K (1e-9 relative to the pressure).
+ *   - q = 0 and q = 1 give the flash's own bubble and dew boundary: the
+ *     all-liquid (all-vapour) HTVN state within 1e-9 K (1e-9 relative) of
+ *     where its vapour fraction leaves 0 (reaches 1). This is not TLVN's or
+ *     PLVN's point bit for bit (see the README for the differences).
+ *   - A single-component feed, whose vapour fraction jumps from 0 to 1,
+ *     gives for 0 < q < 1 the state at the jump with the lever split q: the
+ *     liquid block of the all-liquid HTVN state on the cold (high-pressure)
+ *     side of a bracket narrower than the tolerance, the vapour block of the
+ *     all-vapour state on its other side, the temperature and pressure those
+ *     of the all-liquid state.
+ *   - q not finite or outside [0, 1], and the other arguments as for HTVN (T
+ *     as for PLVN): VORN_INVALID_INPUT. VORN_FRACTION_NOT_BRACKETED,
+ *     VORN_FRACTION_NOT_CONVERGED, VORN_FRACTION_JUMP (the flash's vapour
+ *     fraction is not continuous: at 1 atm air's jumps from 0 to 5.1e-6 at
+ *     its bubble boundary and from 0.999896 to 1 at its dew boundary), or
+ *     the flash's code (56, 57, 58) when a trial failed; the record is then
+ *     unchanged. A state found with a
+ *     density warning (56, 57) is written. */
+VORN_API int32_t vorn_pq(vorn_workspace* ws, const double* z, const double* P, const double* q,
+                         double* rec, int32_t* status);
+VORN_API int32_t vorn_tq(vorn_workspace* ws, const double* z, const double* T, const double* q,
+                         double* rec, int32_t* status);
+
 /* ------------------------------------------------------------------------
  * Batch routines.  Arrays: compositions count x 3 contiguous, scalars count,
  * rec count x 80, status count.  Each point is evaluated as on a freshly
@@ -285,6 +333,12 @@ VORN_API int32_t vorn_bubble_batch(size_t count, const double* x, const double* 
                                    int32_t* status, int32_t threads);
 VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, double* rec,
                                 int32_t* status, int32_t threads);
+
+/* q: one vapour fraction per point; P (vorn_pq_batch) or T (vorn_tq_batch) one per point. */
+VORN_API int32_t vorn_pq_batch(size_t count, const double* z, const double* P, const double* q,
+                               double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_tq_batch(size_t count, const double* z, const double* T, const double* q,
+                               double* rec, int32_t* status, int32_t threads);
 
 /* Constant English text for a status code ("unknown status" otherwise). */
 VORN_API const char* vorn_status_message(int32_t code);

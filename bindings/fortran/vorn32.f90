@@ -43,6 +43,9 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_SAT_TRIVIAL = 7          ! vorn_bubble/vorn_dew: the two phases identical
   integer(c_int32_t), parameter, public :: VORN_NOT_FINITE = 8           ! the result would hold a non-finite number
   integer(c_int32_t), parameter, public :: VORN_TARGET_NOT_MET = 9       ! THVN/TSVN: the state found misses the target h or s
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_BRACKETED = 11 ! vorn_pq/vorn_tq: no bracket of the vapour fraction
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 100 evaluations
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_JUMP = 13       ! vorn_pq/vorn_tq: the flash's fraction jumps across q
   integer(c_int32_t), parameter, public :: VORN_NO_LIQUID_ROOT = 56      ! no liquid-side density root
   integer(c_int32_t), parameter, public :: VORN_NO_VAPOUR_ROOT = 57      ! no vapour-side density root
   integer(c_int32_t), parameter, public :: VORN_FLASH_NOT_CONVERGED = 58 ! isothermal flash: 20 passes without convergence
@@ -205,6 +208,21 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
+    ! State at vapour fraction q: the temperature at P (vorn_pq), the pressure at T (vorn_tq).
+    integer(c_int32_t) function vorn_pq(ws, z, P, q, rec, status) bind(C, name="vorn_pq")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, q
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_tq(ws, z, T, q, rec, status) bind(C, name="vorn_tq")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), T, q
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
     integer(c_int32_t) function vorn_thvn(ws, z, P, h, rec, status) bind(C, name="vorn_thvn")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -309,6 +327,24 @@ module vorn32
       import :: c_size_t, c_double, c_int32_t
       integer(c_size_t), value :: count
       real(c_double), intent(in) :: x(3, *), P(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_pq_batch(count, z, P, q, rec, status, threads) &
+        bind(C, name="vorn_pq_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), q(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_tq_batch(count, z, T, q, rec, status, threads) &
+        bind(C, name="vorn_tq_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), T(*), q(*)
       real(c_double), intent(inout) :: rec(80, *)
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads

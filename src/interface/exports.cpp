@@ -25,6 +25,7 @@
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
 #include "solvers/tlvn.h"
+#include "solvers/vapour_fraction.h"
 #include "solvers/workspace.h"
 
 namespace {
@@ -192,6 +193,32 @@ int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, dou
     guarded(rec, status,
             [&](double* out, int& st) { return vorn::PLVN(*ws, x, *T, liquid, out, st); });
     if (*status != VORN_NOT_FINITE) *L = liquid;
+    return 0;
+}
+
+// vorn_pq (temperature searched at the pressure fixed) and vorn_tq (pressure
+// searched at the temperature fixed). The state handed back must have the
+// vapour fraction asked for; the search guarantees it, the guard checks it.
+int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const double* q,
+                     double* rec, int32_t* status, bool temperature_searched) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!all_given(ws, z, fixed, q, rec) || !valid_composition(z) ||
+        !(temperature_searched ? valid_pressure(*fixed) : valid_temperature(*fixed)) ||
+        !(*q >= 0.0 && *q <= 1.0)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    const double target = *q;
+    guarded(
+        rec, status,
+        [&](double* out, int& st) {
+            return temperature_searched ? vorn::PQ(*ws, z, *fixed, target, out, st)
+                                        : vorn::TQ(*ws, z, *fixed, target, out, st);
+        },
+        [&](const double* out) {
+            return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <= vorn::kFractionTol;
+        });
+    if (*status == VORN_TARGET_NOT_MET) *status = VORN_FRACTION_NOT_CONVERGED;
     return 0;
 }
 
@@ -492,6 +519,16 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
     return run_dew(inner(ws), y, P, rec, status);
 }
 
+VORN_API int32_t vorn_pq(vorn_workspace* ws, const double* z, const double* P, const double* q,
+                         double* rec, int32_t* status) {
+    return run_fraction(inner(ws), z, P, q, rec, status, true);
+}
+
+VORN_API int32_t vorn_tq(vorn_workspace* ws, const double* z, const double* T, const double* q,
+                         double* rec, int32_t* status) {
+    return run_fraction(inner(ws), z, T, q, rec, status, false);
+}
+
 // ---------------------------------------------------------------- batches
 
 VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
@@ -529,6 +566,31 @@ VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, 
     return saturation_batch(run_dew, count, y, P, rec, status, threads);
 }
 
+namespace {
+int32_t fraction_batch(size_t count, const double* z, const double* fixed, const double* q,
+                       double* rec, int32_t* status, int32_t threads, bool temperature_searched) {
+    if (!batch_arguments(count, {composition_span(z), scalar_span(fixed), scalar_span(q),
+                                 record_span(rec), status_span(status)}))
+        return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run_fraction(&ws, z + 3 * i, fixed + i, q + i, rec + VORN_RECORD_FIELDS * i, status + i,
+                     temperature_searched);
+    });
+    return 0;
+}
+}  // namespace
+
+VORN_API int32_t vorn_pq_batch(size_t count, const double* z, const double* P, const double* q,
+                               double* rec, int32_t* status, int32_t threads) {
+    return fraction_batch(count, z, P, q, rec, status, threads, true);
+}
+
+VORN_API int32_t vorn_tq_batch(size_t count, const double* z, const double* T, const double* q,
+                               double* rec, int32_t* status, int32_t threads) {
+    return fraction_batch(count, z, T, q, rec, status, threads, false);
+}
+
 // ---------------------------------------------------------------- messages
 
 VORN_API const char* vorn_status_message(int32_t code) {
@@ -554,6 +616,15 @@ VORN_API const char* vorn_status_message(int32_t code) {
         case VORN_TARGET_NOT_MET:
             return "target not met: the state found does not have the enthalpy or entropy asked "
                    "for";
+        case VORN_FRACTION_NOT_BRACKETED:
+            return "no bracket of the vapour fraction: the saturation routines found neither "
+                   "point, or the flash did not reach the vapour fraction asked for";
+        case VORN_FRACTION_NOT_CONVERGED:
+            return "no state with the vapour fraction asked for: the search did not converge in "
+                   "100 evaluations";
+        case VORN_FRACTION_JUMP:
+            return "no state with the vapour fraction asked for: the flash's vapour fraction "
+                   "jumps across it";
         case VORN_NO_LIQUID_ROOT: return "no liquid-side density root";
         case VORN_NO_VAPOUR_ROOT: return "no vapour-side density root";
         case VORN_FLASH_NOT_CONVERGED:

@@ -20,6 +20,9 @@ constexpr int kSatNotConverged = VORN_SAT_NOT_CONVERGED;     // vorn_bubble/vorn
 constexpr int kSatTrivial = VORN_SAT_TRIVIAL;                // vorn_bubble/vorn_dew
 constexpr int kNotFinite = VORN_NOT_FINITE;                  // the exports' guard
 constexpr int kTargetNotMet = VORN_TARGET_NOT_MET;           // the exports' guard (THVN/TSVN)
+constexpr int kFractionNotBracketed = VORN_FRACTION_NOT_BRACKETED;  // PQ/TQ
+constexpr int kFractionNotConverged = VORN_FRACTION_NOT_CONVERGED;  // PQ/TQ
+constexpr int kFractionJump = VORN_FRACTION_JUMP;                    // PQ/TQ
 constexpr int kNoLiquidRoot = VORN_NO_LIQUID_ROOT;           // RHOLIQ, and the solvers above it
 constexpr int kNoVapourRoot = VORN_NO_VAPOUR_ROOT;           // RHOVAP, and the solvers above it
 constexpr int kFlashNotConverged = VORN_FLASH_NOT_CONVERGED; // FLASH
@@ -41,7 +44,8 @@ constexpr int kTsatrfKChanging = 66;
 constexpr int kPublicCodes[] = {kOk,           kInvalidInput,      kNotBracketed,   kEvaluationLimit,
                                 kTsatEstimate, kTsatBracketing,    kSatNotConverged, kSatTrivial,
                                 kNotFinite,    kTargetNotMet,      kNoLiquidRoot,      kNoVapourRoot,   kFlashNotConverged,
-                                kTsatRefinement, kPsatFailed};
+                                kTsatRefinement, kPsatFailed,      kFractionNotBracketed, kFractionNotConverged,
+                                kFractionJump};
 constexpr bool is_public_code(int code) {
     for (int c : kPublicCodes)
         if (c == code) return true;

@@ -72,6 +72,7 @@ static const struct {
     LINKED(vorn_status_message), LINKED(vorn_temperature_low), LINKED(vorn_temperature_high),
     LINKED(vorn_field_info), LINKED(vorn_field_block), LINKED(vorn_version),
     LINKED(vorn_record_warnings), LINKED(vorn_warning_name), LINKED(vorn_warning_message),
+    LINKED(vorn_pq), LINKED(vorn_tq), LINKED(vorn_pq_batch), LINKED(vorn_tq_batch),
 };
 static any_fn lib_sym(const char* name) {
     size_t i;
@@ -357,7 +358,8 @@ static void run_batches(void) {
 /* Functions of no state: messages, the temperature window, the record
  * table and the version. */
 static void run_plain(void) {
-    static const int32_t kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 56, 57, 58, 65, 66, -1, 999};
+    static const int32_t kCodes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                     11, 12, 13, 56, 57, 58, 65, 66, -1, 999};
     message_fn message = (message_fn)lib_sym("vorn_status_message");
     double_fn low = (double_fn)lib_sym("vorn_temperature_low");
     double_fn high = (double_fn)lib_sym("vorn_temperature_high");
@@ -717,10 +719,62 @@ static int check_imports(void) {
 }
 #endif
 
+/* States at a given vapour fraction: vorn_pq and vorn_tq one by one on one
+ * workspace, then as batches on two threads (the same records). */
+typedef int32_t (*ws_fraction_fn)(vorn_workspace*, const double*, const double*, const double*,
+                                  double*, int32_t*);
+static void run_fraction(void) {
+    static const struct {
+        double x[3], fixed, q;
+    } kPoints[] = {
+        {AIR, 101325.0, 0.5}, {AIR, 2000000.0, 0.0}, {AIR, 3000000.0, 1.0},
+        {{1.0, 0.0, 0.0}, 101325.0, 0.3}, {{0.0, 0.3, 0.7}, 500000.0, 0.25},
+        {AIR, 101325.0, 1.5}, /* invalid vapour fraction */
+        {AIR, 101325.0, 1e-6}, /* inside the flash's jump at its bubble boundary */
+    };
+    enum { N = sizeof kPoints / sizeof kPoints[0] };
+    ws_create_fn create = (ws_create_fn)lib_sym("vorn_workspace_create");
+    ws_destroy_fn destroy = (ws_destroy_fn)lib_sym("vorn_workspace_destroy");
+    static const char* kNames[2] = {"vorn_pq", "vorn_tq"};
+    int k, i;
+    if (!create || !destroy) return;
+    for (k = 0; k < 2; ++k) {
+        ws_fraction_fn fn = (ws_fraction_fn)lib_sym(kNames[k]);
+        char name[40];
+        batch_state_fn batch;
+        double x[N * 3], fixed[N], q[N], rec[N * VORN_RECORD_FIELDS];
+        int32_t status[N], ret;
+        vorn_workspace* ws;
+        if (!fn) continue;
+        ws = create();
+        for (i = 0; i < N; ++i) {
+            double one[VORN_RECORD_FIELDS];
+            int32_t st = -12345;
+            memcpy(&x[3 * i], kPoints[i].x, sizeof kPoints[i].x);
+            /* vorn_tq at 80 K ... 126 K */
+            fixed[i] = k == 0 ? kPoints[i].fixed : 80.0 + 8.0 * i;
+            q[i] = kPoints[i].q;
+            sentinel(one);
+            ret = fn(ws, &x[3 * i], &fixed[i], &q[i], one, &st);
+            store_record(kNames[k], i, ret, st, q[i], one);
+            sentinel(&rec[i * VORN_RECORD_FIELDS]);
+            status[i] = -12345;
+        }
+        destroy(ws);
+        snprintf(name, sizeof name, "%s_batch", kNames[k]);
+        batch = (batch_state_fn)lib_sym(name);
+        if (!batch) continue;
+        ret = batch((size_t)N, x, fixed, q, rec, status, 2);
+        for (i = 0; i < N; ++i)
+            store_record(name, i, ret, status[i], q[i], &rec[i * VORN_RECORD_FIELDS]);
+    }
+}
+
 static void run_all(void) {
     run_legacy();
     run_workspace();
     run_batches();
+    run_fraction();
     run_plain();
 }
 
