@@ -1,0 +1,344 @@
+"""The data of the phase diagrams, computed as the command-line program's
+`vorn diagram` computes them (the same points, searches and rules for what is
+left out), without drawing anything: `vorn32.plot` draws them with
+matplotlib, and a user may plot or tabulate them any other way.
+
+Every function returns a small object whose lines are lists of (x, y) pairs
+in SI units (K, Pa, J/mol, mol/mol), in the order they are drawn.
+
+    >>> d = vorn32.diagrams.txy_data(P=101325.0)
+    >>> d.bubble[:2]          # [(x_N2, T [K]), ...] of the saturated liquid
+"""
+
+import math
+
+from ._api import (_run_batch, composition as _composition, library as _library,
+                   saturation_temperature_batch, state_batch)
+from ._state import field_index
+
+__all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "txy_data", "envelope_data", "th_data",
+           "ph_data", "envelope_start", "near_trivial"]
+
+# Triple points of nitrogen, argon and oxygen [K] (where the envelope starts).
+TRIPLE_POINTS = (63.151, 83.8058, 54.361)
+# A routine that finished while a density search on its way failed (56, 57)
+# still wrote a complete record.
+_FINISHED = (0, 56, 57)
+# Field 34 is never used: a record prefilled with NaN tells whether the
+# routine reached the record builder.
+_SENTINEL = 33
+
+
+class _Data:
+    def __repr__(self):
+        parts = ", ".join("%s=%s" % (k, ("<%d points>" % len(v)) if isinstance(v, list) else
+                          ("<%d lines>" % len(v)) if isinstance(v, dict) else repr(v))
+                          for k, v in vars(self).items())
+        return "<vorn32.diagrams.%s %s>" % (type(self).__name__, parts)
+
+
+class TxyData(_Data):
+    """T-x-y data: `bubble` [(x_N2, T [K])] of the saturated liquid, `dew`
+    [(y_N2, T [K])] of the saturated vapour, `failed` the number of points
+    left out (not converged or one phase reported as two), and the inputs
+    `P` [Pa], `argon` [mol/mol], `method` ("eos" or "kvalue")."""
+
+
+class EnvelopeData(_Data):
+    """Phase-envelope data: `bubble` and `dew` [(T [K], P [Pa])] as traced,
+    `closure` the interpolated curve from the bubble line's end to the dew
+    line's end (no search converges there), `cricondenbar` and
+    `cricondentherm` (T, P) of the computed points, `T_start` [K] and the
+    composition `z`."""
+
+
+class ThData(_Data):
+    """Temperature-enthalpy data at one pressure: `liquid`, `two_phase`,
+    `vapour` [(h [J/mol], T [K])], `bubble_point` and `dew_point` (h, T) from
+    TLVN or None (when there is no two-phase region), `failed`, and the
+    inputs `z`, `P` [Pa], `T_min`, `T_max` [K]."""
+
+
+class PhData(_Data):
+    """Pressure-enthalpy data: `bubble` and `dew` [(h [J/mol], P [Pa])] of
+    the saturation dome (TLVN on a pressure grid, points that do not converge
+    or come out as one phase left out), `isotherms` {T [K]: [(h, P)]} (HTVN),
+    `failed`, and the inputs `z`, `P_min`, `P_max` [Pa]."""
+
+
+def near_trivial(record):
+    """True when the two phases of a saturation record are nearly one phase:
+    molar densities within 1 % and mole fractions within 1e-3 (the rule of
+    `vorn diagram`)."""
+    dl = record[field_index("liquid_molar_density")]
+    dv = record[field_index("vapour_molar_density")]
+    if not abs(dl - dv) <= 0.01 * max(abs(dl), abs(dv)):
+        return False
+    liquid = [field_index(k) for k in ("liquid_x_n2", "liquid_x_ar", "liquid_x_o2")]
+    vapour = [field_index(k) for k in ("vapour_y_n2", "vapour_y_ar", "vapour_y_o2")]
+    return all(abs(record[a] - record[b]) <= 1.0e-3 for a, b in zip(liquid, vapour))
+
+
+def _results(batch):
+    """(ok, record) per point, as `vorn diagram` judges a result: the record
+    written and the status 0 (also 56 or 57 for the routines other than the
+    K-value ones)."""
+    finished = (0,) if batch.routine in ("bubble", "dew") else _FINISHED
+    out = []
+    for k in range(batch.size):
+        record = tuple(float(v) for v in batch.records[k])
+        written = not math.isnan(record[_SENTINEL])
+        out.append((written and int(batch.status[k]) in finished, record))
+    return out
+
+
+def _converged(result):
+    ok, record = result
+    return ok and not near_trivial(record)
+
+
+def _saturation(routine, z, values, L, threads):
+    """TLVN (values: pressures) or PLVN (values: temperatures) of one
+    composition at each value, L = 1 bubble, 0 dew."""
+    if not values:
+        return []
+    return _results(_run_batch(routine, z, list(values), None, threads, False, ("z", "value"), L=L))
+
+
+def txy_data(P=101325.0, argon=0.0, points=51, method="eos", threads=0):
+    """Bubble and dew temperatures of the mixtures (x, argon, 1 - argon - x)
+    for `points` values of x from 0 to 1 - argon at pressure P [Pa], by TLVN
+    (method "eos") or by the K-value BUBBLE/DEW ("kvalue")."""
+    if method not in ("eos", "kvalue"):
+        raise ValueError('method must be "eos" or "kvalue", got %r' % (method,))
+    n = max(int(points), 2)
+    top = 1.0 - argon
+    mixtures = []
+    for k in range(n):
+        x = top if k == n - 1 else top * k / (n - 1)
+        mixtures.append((x, argon, 0.0 if k == n - 1 else 1.0 - argon - x))
+    if method == "eos":
+        rb = _results(_run_batch("tlvn", mixtures, P, None, threads, False, ("z", "P"), L=1.0))
+        rd = _results(_run_batch("tlvn", mixtures, P, None, threads, False, ("z", "P"), L=0.0))
+    else:
+        rb = _results(_run_batch("bubble", mixtures, P, None, threads, False, ("z", "P")))
+        rd = _results(_run_batch("dew", mixtures, P, None, threads, False, ("z", "P")))
+    T = field_index("temperature")
+    d = TxyData()
+    d.P, d.argon, d.method = float(P), float(argon), method
+    d.bubble = [(z[0], r[1][T]) for z, r in zip(mixtures, rb) if _converged(r)]
+    d.dew = [(z[0], r[1][T]) for z, r in zip(mixtures, rd) if _converged(r)]
+    d.failed = 2 * n - len(d.bubble) - len(d.dew)
+    return d
+
+
+def envelope_start(z):
+    """The envelope's first temperature [K]: 64 K, or the highest triple
+    point of the components present when that is higher."""
+    T = 64.0
+    for fraction, triple in zip(_composition(z), TRIPLE_POINTS):
+        if fraction > 0.0:
+            T = max(T, triple)
+    return T
+
+
+def _trace_line(z, T0, L, step, threads):
+    """One line of the envelope: PLVN on the temperature grid from T0 until
+    the first failure (that interval again ten times finer), then TLVN
+    upwards in pressure in steps of 0.5 % of the pressure reached."""
+    high = _library().vorn_temperature_high()
+    T_, P_ = field_index("temperature"), field_index("pressure")
+    line = []
+
+    def walk(routine, xs):
+        for attempt in range(2):
+            if not xs:
+                break
+            res = _saturation(routine, z, xs, L, threads)
+            k = 0
+            while k < len(res) and _converged(res[k]):
+                line.append((res[k][1][T_], res[k][1][P_]))
+                k += 1
+            if k == len(res) or attempt == 1:
+                break
+            if k > 0:
+                start = xs[k - 1]
+            else:
+                start = 0.0 if routine == "plvn" else (line[-1][1] if line else 0.0)
+            if not start > 0.0:
+                break
+            width = xs[k] - start
+            xs = [start + width * j / 10.0 for j in range(1, 10)]
+
+    temps = []
+    T = T0
+    while T < high:
+        temps.append(T)
+        T += step
+    walk("plvn", temps)
+    if not line:
+        return line
+    P_last = line[-1][1]
+    dP = 0.005 * P_last
+    before = len(line)
+    walk("tlvn", [P_last + dP * j for j in range(1, 401)])
+    # TLVN may land on a temperature below the line's own: keep a point only
+    # while the line goes on from where it was (temperatures within 2 steps).
+    for k in range(before, len(line)):
+        if abs(line[k][0] - line[k - 1][0]) > 2.0 * step:
+            del line[k:]
+            break
+    return line
+
+
+def _closure(bubble, dew, T_range, lnP_range):
+    """A cubic from the bubble line's end to the dew line's end, leaving and
+    arriving in the lines' end directions, in (T, ln P) scaled by the ranges."""
+    if len(bubble) < 2 or len(dew) < 2:
+        return []
+
+    def scaled(p):
+        return (p[0] / T_range, math.log(p[1]) / lnP_range)
+
+    def unit(x, y):
+        n = math.hypot(x, y)
+        return (x / n, y / n) if n > 0.0 else (0.0, 0.0)
+
+    a, a0 = scaled(bubble[-1]), scaled(bubble[-2])
+    b, b0 = scaled(dew[-1]), scaled(dew[-2])
+    chord = math.hypot(b[0] - a[0], b[1] - a[1])
+    if not chord > 0.0:
+        return []
+    ta = unit(a[0] - a0[0], a[1] - a0[1])
+    tb = unit(b0[0] - b[0], b0[1] - b[1])
+    steps = 40
+    curve = []
+    for k in range(steps + 1):
+        t = k / steps
+        h00, h10 = 2 * t * t * t - 3 * t * t + 1, t * t * t - 2 * t * t + t
+        h01, h11 = -2 * t * t * t + 3 * t * t, t * t * t - t * t
+        x = h00 * a[0] + h10 * chord * ta[0] + h01 * b[0] + h11 * chord * tb[0]
+        y = h00 * a[1] + h10 * chord * ta[1] + h01 * b[1] + h11 * chord * tb[1]
+        curve.append((x * T_range, math.exp(y * lnP_range)))
+    return curve
+
+
+def envelope_data(z="air", T_min=0.0, step=0.5, threads=0):
+    """The phase envelope of composition z in the P-T plane: bubble (L = 1)
+    and dew (L = 0) lines from `T_min` [K] (0: `envelope_start(z)`) upwards
+    in `step` kelvin by PLVN, continued by TLVN in pressure, joined by an
+    interpolated closure; cricondenbar and cricondentherm of the computed
+    points."""
+    z = _composition(z)
+    step = step if step > 0.0 else 0.5
+    low = _library().vorn_temperature_low()
+    d = EnvelopeData()
+    d.z = z
+    d.T_start = T_min if T_min > 0.0 else envelope_start(z)
+    if not d.T_start > low:
+        d.T_start = math.floor(low) + 1.0
+    d.bubble = _trace_line(z, d.T_start, 1.0, step, threads)
+    d.dew = _trace_line(z, d.T_start, 0.0, step, threads)
+    d.cricondenbar = d.cricondentherm = (0.0, 0.0)
+    T_lo, T_hi, P_lo, P_hi = 1e300, 0.0, 1e300, 0.0
+    for line in (d.bubble, d.dew):
+        for p in line:
+            if p[1] > d.cricondenbar[1]:
+                d.cricondenbar = p
+            if p[0] > d.cricondentherm[0]:
+                d.cricondentherm = p
+            T_lo, T_hi = min(T_lo, p[0]), max(T_hi, p[0])
+            P_lo, P_hi = min(P_lo, p[1]), max(P_hi, p[1])
+    d.closure = (_closure(d.bubble, d.dew, T_hi - T_lo, math.log(P_hi / P_lo))
+                 if T_hi > T_lo and P_hi > P_lo else [])
+    return d
+
+
+def th_data(z="air", P=101325.0, T_min=0.0, T_max=0.0, points=200, threads=0):
+    """Temperature against the system's molar enthalpy (HTVN) at pressure P
+    [Pa] from `T_min` to `T_max` [K] (0: 15 K below the bubble point, 25 K
+    above the dew point, by TLVN), `points` temperatures plus points of their
+    own inside the phase change; the pieces joined at the saturation points."""
+    z = _composition(z)
+    low, high = _library().vorn_temperature_low(), _library().vorn_temperature_high()
+    T_, h_, L_ = field_index("temperature"), field_index("mixture_enthalpy"), field_index("liquid_fraction")
+    rb = _saturation("tlvn", z, [P], 1.0, threads)[0]
+    rd = _saturation("tlvn", z, [P], 0.0, threads)[0]
+    two_phase = _converged(rb) and _converged(rd)
+    Tb = rb[1][T_] if two_phase else 0.0
+    Td = rd[1][T_] if two_phase else 0.0
+    T_min = T_min if T_min > 0.0 else (Tb - 15.0 if two_phase else 70.0)
+    T_max = T_max if T_max > 0.0 else (Td + 25.0 if two_phase else 160.0)
+    T_min = max(T_min, low + 0.01)
+    T_max = min(T_max, high - 0.01)
+    if not T_max > T_min:
+        raise ValueError("the temperature range of the diagram is empty (%.5g K to %.5g K)" % (T_min, T_max))
+    n = max(int(points), 10)
+    temps = [T_min + (T_max - T_min) * k / (n - 1) for k in range(n)]
+    if two_phase:  # the phase change gets its own points
+        for k in range(1, n // 2):
+            T = Tb + (Td - Tb) * k / (n // 2)
+            if T_min < T < T_max:
+                temps.append(T)
+    temps.sort()
+    res = _results(state_batch(z, P, temps, threads=threads, check=False))
+    d = ThData()
+    d.z, d.P, d.T_min, d.T_max = z, float(P), T_min, T_max
+    d.liquid, d.two_phase, d.vapour = [], [], []
+    d.failed = 0
+    for T, (ok, record) in zip(temps, res):
+        if not ok:
+            d.failed += 1
+            continue
+        aL = record[L_]
+        (d.liquid if aL == 1.0 else d.vapour if aL == 0.0 else d.two_phase).append((record[h_], T))
+    d.bubble_point = d.dew_point = None
+    if two_phase:
+        b, e = (rb[1][h_], Tb), (rd[1][h_], Td)
+        if T_min < Tb < T_max:
+            d.liquid.append(b)
+            d.two_phase.insert(0, b)
+            d.bubble_point = b
+        if T_min < Td < T_max:
+            d.two_phase.append(e)
+            d.vapour.insert(0, e)
+            d.dew_point = e
+        for line in (d.liquid, d.two_phase, d.vapour):
+            line.sort(key=lambda p: p[1])   # stable, as the program's sort of distinct temperatures
+    if not two_phase and d.liquid and d.vapour and d.liquid[-1][1] < d.vapour[0][1]:
+        d.liquid.append(d.vapour[0])  # above the critical region the states join continuously
+    return d
+
+
+def ph_data(z="air", P_min=2.0e4, P_max=None, points=60, isotherms=(80.0, 100.0, 120.0, 150.0, 200.0, 300.0),
+            h_points=120, threads=0):
+    """Pressure against molar enthalpy: the saturation dome of composition z
+    (TLVN bubble and dew points on a logarithmic pressure grid of `points`
+    pressures from P_min [Pa] to P_max, default the envelope's cricondenbar,
+    points that do not converge or come out as one phase left out) and
+    `isotherms` [K] (HTVN on the same grid extended to 3 P_max, `h_points`
+    pressures)."""
+    z = _composition(z)
+    if P_max is None:
+        P_max = envelope_data(z, threads=threads).cricondenbar[1]
+    if not (P_min > 0.0 and P_max > P_min):
+        raise ValueError("the pressure range of the diagram is empty (%g Pa to %g Pa)" % (P_min, P_max))
+    n = max(int(points), 2)
+    grid = [P_min * (P_max / P_min) ** (k / (n - 1)) for k in range(n)]
+    h_, P_ = field_index("mixture_enthalpy"), field_index("pressure")
+    d = PhData()
+    d.z, d.P_min, d.P_max = z, float(P_min), float(P_max)
+    rb = _saturation("tlvn", z, grid, 1.0, threads)
+    rd = _saturation("tlvn", z, grid, 0.0, threads)
+    d.bubble = [(r[1][h_], r[1][P_]) for r in rb if _converged(r)]
+    d.dew = [(r[1][h_], r[1][P_]) for r in rd if _converged(r)]
+    d.failed = 2 * n - len(d.bubble) - len(d.dew)
+    m = max(int(h_points), 2)
+    top = 3.0 * P_max
+    pressures = [P_min * (top / P_min) ** (k / (m - 1)) for k in range(m)]
+    d.isotherms = {}
+    for T in isotherms:
+        batch = state_batch(z, pressures, float(T), threads=threads, check=False)
+        d.isotherms[float(T)] = [(r[1][h_], P) for P, r in zip(pressures, _results(batch)) if r[0]]
+        d.failed += sum(1 for r in _results(batch) if not r[0])
+    return d

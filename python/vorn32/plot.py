@@ -1,0 +1,118 @@
+"""Phase diagrams drawn with matplotlib (an optional dependency: Debian
+python3-matplotlib, or pip install matplotlib).
+
+Each function computes its data with `vorn32.diagrams` (the data of
+`vorn diagram`), draws it on `ax` (a new figure when None) and returns the
+Axes; the data drawn is attached as `ax.vorn_data`.
+
+    >>> import vorn32.plot
+    >>> ax = vorn32.plot.envelope("air")
+    >>> ax.figure.savefig("envelope.png")
+"""
+
+from . import diagrams
+
+__all__ = ["txy", "envelope", "th", "ph"]
+
+BLUE, RED, GREEN, GREY = "#1f5fa8", "#c4302b", "#2a8a3a", "#333333"
+
+
+def _axes(ax):
+    if ax is not None:
+        return ax
+    try:
+        import matplotlib.pyplot as plt
+    except ImportError:
+        raise ImportError("vorn32.plot needs matplotlib (Debian: python3-matplotlib; "
+                          "pip install matplotlib)") from None
+    return plt.figure(figsize=(9, 6)).add_subplot()
+
+
+def _line(ax, points, *args, **kwargs):
+    if points:
+        ax.plot([p[0] for p in points], [p[1] for p in points], *args, **kwargs)
+
+
+def _finish(ax, data, title, xlabel, ylabel, legend="best"):
+    ax.set_title(title)
+    ax.set_xlabel(xlabel)
+    ax.set_ylabel(ylabel)
+    ax.grid(True, linestyle=":", color="#b0b0b0")
+    if ax.get_legend_handles_labels()[0]:
+        ax.legend(loc=legend)
+    ax.vorn_data = data
+    return ax
+
+
+def _kpa(points):
+    return [(x, P / 1000.0) for x, P in points]
+
+
+def _name(z):
+    return "(N2 %.4g, Ar %.4g, O2 %.4g)" % tuple(z)
+
+
+def txy(P=101325.0, argon=0.0, points=51, method="eos", threads=0, ax=None):
+    """T-x-y diagram of nitrogen-oxygen at P [Pa] with the argon fraction
+    held (`diagrams.txy_data`)."""
+    d = diagrams.txy_data(P, argon, points, method, threads)
+    ax = _axes(ax)
+    _line(ax, d.bubble, "o-", color=BLUE, markersize=3, label="bubble line (saturated liquid)")
+    _line(ax, d.dew, "o-", color=RED, markersize=3, label="dew line (saturated vapour)")
+    how = "TLVN, equation of state" if method == "eos" else "BUBBLE/DEW, K-value model"
+    return _finish(ax, d, "Nitrogen-oxygen at P = %.6g kPa, argon %.4g (%s)" % (P / 1000.0, argon, how),
+                   "nitrogen mole fraction x_N2 (liquid), y_N2 (vapour) / mol/mol", "temperature T / K",
+                   "upper right")
+
+
+def envelope(z="air", T_min=0.0, step=0.5, threads=0, ax=None):
+    """Bubble and dew lines in the P-T plane, pressure on a logarithmic axis
+    in kPa, with the closure and the cricondenbar and cricondentherm
+    (`diagrams.envelope_data`)."""
+    d = diagrams.envelope_data(z, T_min, step, threads)
+    ax = _axes(ax)
+    _line(ax, _kpa(d.bubble), "-", color=BLUE, label="bubble line (saturated liquid)")
+    _line(ax, _kpa(d.dew), "-", color=RED, label="dew line (saturated vapour)")
+    _line(ax, _kpa(d.closure), "--", color=GREY, label="closure toward the critical region (interpolated)")
+    if d.bubble or d.dew:
+        for point, colour, what in ((d.cricondenbar, GREEN, "cricondenbar"),
+                                    (d.cricondentherm, GREY, "cricondentherm")):
+            ax.plot([point[0]], [point[1] / 1000.0], "o", color=colour,
+                    label="%s %.6g kPa at %.5g K" % (what, point[1] / 1000.0, point[0]))
+    ax.set_yscale("log")
+    return _finish(ax, d, "Phase envelope of %s (PLVN and TLVN)" % _name(d.z), "temperature T / K",
+                   "pressure P / kPa", "lower right")
+
+
+def th(z="air", P=101325.0, T_min=0.0, T_max=0.0, points=200, threads=0, ax=None):
+    """Temperature against molar enthalpy at pressure P [Pa] through the
+    phase change (`diagrams.th_data`)."""
+    d = diagrams.th_data(z, P, T_min, T_max, points, threads)
+    ax = _axes(ax)
+    _line(ax, d.liquid, "-", color=BLUE, label="liquid")
+    _line(ax, d.two_phase, "-", color=GREEN, label="liquid + vapour")
+    _line(ax, d.vapour, "-", color=RED, label="vapour")
+    marks = [p for p in (d.bubble_point, d.dew_point) if p is not None]
+    if marks:
+        _line(ax, marks, "o", color=GREY, label="bubble and dew point (TLVN)")
+    return _finish(ax, d, "Temperature against enthalpy of %s at P = %.6g kPa (HTVN)" % (_name(d.z), P / 1000.0),
+                   "molar enthalpy h / J/mol", "temperature T / K", "upper left")
+
+
+def ph(z="air", P_min=2.0e4, P_max=None, points=60, isotherms=(80.0, 100.0, 120.0, 150.0, 200.0, 300.0),
+       threads=0, ax=None):
+    """Pressure (kPa, logarithmic) against molar enthalpy: the saturation
+    dome and isotherms (`diagrams.ph_data`)."""
+    d = diagrams.ph_data(z, P_min, P_max, points, isotherms, threads=threads)
+    ax = _axes(ax)
+    _line(ax, _kpa(d.bubble), "-", color=BLUE, linewidth=2, label="bubble line (saturated liquid)")
+    _line(ax, _kpa(d.dew), "-", color=RED, linewidth=2, label="dew line (saturated vapour)")
+    for k, (T, line) in enumerate(sorted(d.isotherms.items())):
+        _line(ax, _kpa(line), "-", color=GREY, linewidth=0.8, alpha=0.7,
+              label="isotherms (HTVN)" if k == 0 else None)
+        if line:
+            h, P = line[-1]
+            ax.annotate("%g K" % T, (h, P / 1000.0), fontsize=8, color=GREY)
+    ax.set_yscale("log")
+    return _finish(ax, d, "Pressure against enthalpy of %s" % _name(d.z), "molar enthalpy h / J/mol",
+                   "pressure P / kPa", "lower right")
