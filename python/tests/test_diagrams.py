@@ -72,8 +72,8 @@ class SameDataAsTheProgram(unittest.TestCase):
             with self.subTest(z=z):
                 cli = cli_series("envelope", "--z", z)
                 data = diagrams.envelope_data(tuple(float(v) for v in z.split(",")) if "," in z else z)
-                self.assertEqual(cli[0], kpa(data.bubble))
-                self.assertEqual(cli[1], kpa(data.dew))
+                self.assertEqual(cli.get(0, []), kpa(data.bubble))
+                self.assertEqual(cli.get(1, []), kpa(data.dew))
                 self.assertEqual(len(cli.get(2, [])), len(data.closure))
                 for a, b in zip(cli.get(2, []), kpa(data.closure)):  # hypot may differ in the last bit
                     self.assertAlmostEqual(a[0], b[0], delta=1e-9 * abs(b[0]))
@@ -85,7 +85,10 @@ class SameDataAsTheProgram(unittest.TestCase):
         cases = ((("--z", "air", "--P", "101325"), dict(z="air", P=101325.0)),
                  (("--z", "O2", "--P", "500000", "--points", "50"), dict(z="O2", P=5.0e5, points=50)),
                  (("--z", "air", "--P", "101325", "--T-min", "70", "--T-max", "120"),
-                  dict(z="air", P=101325.0, T_min=70.0, T_max=120.0)))
+                  dict(z="air", P=101325.0, T_min=70.0, T_max=120.0)),
+                 # below the freezing line: states with impossible heat capacities left out
+                 (("--z", "air", "--P", "200000", "--T-min", "45", "--T-max", "100"),
+                  dict(z="air", P=2.0e5, T_min=45.0, T_max=100.0)))
         for args, kwargs in cases:
             with self.subTest(args=args):
                 cli = cli_series("th", *args)
@@ -94,6 +97,9 @@ class SameDataAsTheProgram(unittest.TestCase):
                 self.assertEqual(cli.get(1, []), data.two_phase)
                 self.assertEqual(cli.get(2, []), data.vapour)
                 self.assertEqual(cli.get(3, []), [p for p in (data.bubble_point, data.dew_point) if p])
+                if kwargs.get("T_min") == 45.0:
+                    self.assertGreater(data.flagged, 0)
+                    self.assertTrue(all(T > 50.0 for _, T in data.liquid))
 
 
 class Physics(unittest.TestCase):

@@ -17,7 +17,7 @@ from ._api import (_run_batch, composition as _composition, library as _library,
 from ._state import field_index
 
 __all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "txy_data", "envelope_data", "th_data",
-           "ph_data", "envelope_start", "near_trivial"]
+           "ph_data", "envelope_start", "diagram_doubts", "DRAWN_IN_DOUBT"]
 
 # Triple points of nitrogen, argon and oxygen [K] (where the envelope starts).
 TRIPLE_POINTS = (63.151, 83.8058, 54.361)
@@ -40,7 +40,7 @@ class _Data:
 class TxyData(_Data):
     """T-x-y data: `bubble` [(x_N2, T [K])] of the saturated liquid, `dew`
     [(y_N2, T [K])] of the saturated vapour, `failed` the number of points
-    left out (not converged or one phase reported as two), and the inputs
+    left out because they did not converge,
     `P` [Pa], `argon` [mol/mol], `method` ("eos" or "kvalue")."""
 
 
@@ -48,53 +48,66 @@ class EnvelopeData(_Data):
     """Phase-envelope data: `bubble` and `dew` [(T [K], P [Pa])] as traced,
     `closure` the interpolated curve from the bubble line's end to the dew
     line's end (no search converges there), `cricondenbar` and
-    `cricondentherm` (T, P) of the computed points, `T_start` [K] and the
-    composition `z`."""
+    `cricondentherm` (T, P) of the computed points, `T_start` [K], `ended_by`
+    the warning bits of the points that ended a line, and the composition
+    `z`."""
 
 
 class ThData(_Data):
     """Temperature-enthalpy data at one pressure: `liquid`, `two_phase`,
     `vapour` [(h [J/mol], T [K])], `bubble_point` and `dew_point` (h, T) from
-    TLVN or None (when there is no two-phase region), `failed`, and the
+    TLVN or None (when there is no two-phase region), `failed` and `flagged`
+    (states left out for a warning, `DRAWN_IN_DOUBT`), and the
     inputs `z`, `P` [Pa], `T_min`, `T_max` [K]."""
 
 
 class PhData(_Data):
     """Pressure-enthalpy data: `bubble` and `dew` [(h [J/mol], P [Pa])] of
-    the saturation dome (TLVN on a pressure grid, points that do not converge
-    or come out as one phase left out), `isotherms` {T [K]: [(h, P)]} (HTVN),
+    the saturation dome (TLVN on a pressure grid; points that do not converge
+    or carry a warning of `DRAWN_IN_DOUBT` left out), `isotherms` {T [K]: [(h, P)]} (HTVN),
     `failed`, and the inputs `z`, `P_min`, `P_max` [Pa]."""
 
 
-def near_trivial(record):
-    """True when the two phases of a saturation record are nearly one phase:
-    molar densities within 1 % and mole fractions within 1e-3 (the rule of
-    `vorn diagram`)."""
-    dl = record[field_index("liquid_molar_density")]
-    dv = record[field_index("vapour_molar_density")]
-    if not abs(dl - dv) <= 0.01 * max(abs(dl), abs(dv)):
-        return False
-    liquid = [field_index(k) for k in ("liquid_x_n2", "liquid_x_ar", "liquid_x_o2")]
-    vapour = [field_index(k) for k in ("vapour_y_n2", "vapour_y_ar", "vapour_y_o2")]
-    return all(abs(record[a] - record[b]) <= 1.0e-3 for a, b in zip(liquid, vapour))
+# Warnings that put what a diagram draws of a point (temperature, pressure,
+# enthalpy, the feed's composition) in doubt; `vorn diagram` leaves such
+# points out. The composition warnings concern the phases' own compositions,
+# which no diagram draws.
+DRAWN_IN_DOUBT = ("impossible_heat_capacity", "below_triple_point", "near_critical", "inverted_phases")
+_doubt_bits = None
+
+
+def diagram_doubts(bits):
+    """The bits of `bits` (vorn_record_warnings) that leave a point out of a diagram."""
+    global _doubt_bits
+    if _doubt_bits is None:
+        lib = _library()
+        _doubt_bits = 0
+        for k in range(32):
+            name = lib.vorn_warning_name(1 << k)
+            if name is not None and name.decode() in DRAWN_IN_DOUBT:
+                _doubt_bits |= 1 << k
+    return int(bits) & _doubt_bits
 
 
 def _results(batch):
-    """(ok, record) per point, as `vorn diagram` judges a result: the record
-    written and the status 0 (also 56 or 57 for the routines other than the
-    K-value ones)."""
+    """(ok, record, warnings) per point, as `vorn diagram` judges a result:
+    ok when the record is written and the status 0 (also 56 or 57 for the
+    routines other than the K-value ones); warnings 0 where not ok."""
     finished = (0,) if batch.routine in ("bubble", "dew") else _FINISHED
     out = []
+    warnings = batch.warnings
     for k in range(batch.size):
         record = tuple(float(v) for v in batch.records[k])
-        written = not math.isnan(record[_SENTINEL])
-        out.append((written and int(batch.status[k]) in finished, record))
+        ok = not math.isnan(record[_SENTINEL]) and int(batch.status[k]) in finished
+        out.append((ok, record, int(warnings[k]) if ok else 0))
     return out
 
 
 def _converged(result):
-    ok, record = result
-    return ok and not near_trivial(record)
+    """A point a line goes through: computed, and without a warning that
+    puts what is drawn of it in doubt."""
+    ok, _, warnings = result
+    return ok and not diagram_doubts(warnings)
 
 
 def _saturation(routine, z, values, L, threads):
@@ -128,7 +141,8 @@ def txy_data(P=101325.0, argon=0.0, points=51, method="eos", threads=0):
     d.P, d.argon, d.method = float(P), float(argon), method
     d.bubble = [(z[0], r[1][T]) for z, r in zip(mixtures, rb) if _converged(r)]
     d.dew = [(z[0], r[1][T]) for z, r in zip(mixtures, rd) if _converged(r)]
-    d.failed = 2 * n - len(d.bubble) - len(d.dew)
+    d.failed = sum(1 for r in rb + rd if not r[0])
+    d.flagged = 2 * n - len(d.bubble) - len(d.dew) - d.failed
     return d
 
 
@@ -142,7 +156,7 @@ def envelope_start(z):
     return T
 
 
-def _trace_line(z, T0, L, step, threads):
+def _trace_line(z, T0, L, step, threads, ended_by):
     """One line of the envelope: PLVN on the temperature grid from T0 until
     the first failure (that interval again ten times finer), then TLVN
     upwards in pressure in steps of 0.5 % of the pressure reached."""
@@ -159,6 +173,8 @@ def _trace_line(z, T0, L, step, threads):
             while k < len(res) and _converged(res[k]):
                 line.append((res[k][1][T_], res[k][1][P_]))
                 k += 1
+            if k < len(res):
+                ended_by[0] |= diagram_doubts(res[k][2])
             if k == len(res) or attempt == 1:
                 break
             if k > 0:
@@ -237,8 +253,10 @@ def envelope_data(z="air", T_min=0.0, step=0.5, threads=0):
     d.T_start = T_min if T_min > 0.0 else envelope_start(z)
     if not d.T_start > low:
         d.T_start = math.floor(low) + 1.0
-    d.bubble = _trace_line(z, d.T_start, 1.0, step, threads)
-    d.dew = _trace_line(z, d.T_start, 0.0, step, threads)
+    ended_by = [0]
+    d.bubble = _trace_line(z, d.T_start, 1.0, step, threads, ended_by)
+    d.dew = _trace_line(z, d.T_start, 0.0, step, threads, ended_by)
+    d.ended_by = ended_by[0]
     d.cricondenbar = d.cricondentherm = (0.0, 0.0)
     T_lo, T_hi, P_lo, P_hi = 1e300, 0.0, 1e300, 0.0
     for line in (d.bubble, d.dew):
@@ -286,9 +304,14 @@ def th_data(z="air", P=101325.0, T_min=0.0, T_max=0.0, points=200, threads=0):
     d.z, d.P, d.T_min, d.T_max = z, float(P), T_min, T_max
     d.liquid, d.two_phase, d.vapour = [], [], []
     d.failed = 0
-    for T, (ok, record) in zip(temps, res):
+    d.flagged = 0
+    for T, result in zip(temps, res):
+        ok, record, _ = result
         if not ok:
             d.failed += 1
+            continue
+        if not _converged(result):
+            d.flagged += 1
             continue
         aL = record[L_]
         (d.liquid if aL == 1.0 else d.vapour if aL == 0.0 else d.two_phase).append((record[h_], T))
@@ -332,13 +355,14 @@ def ph_data(z="air", P_min=2.0e4, P_max=None, points=60, isotherms=(80.0, 100.0,
     rd = _saturation("tlvn", z, grid, 0.0, threads)
     d.bubble = [(r[1][h_], r[1][P_]) for r in rb if _converged(r)]
     d.dew = [(r[1][h_], r[1][P_]) for r in rd if _converged(r)]
-    d.failed = 2 * n - len(d.bubble) - len(d.dew)
+    d.failed = 2 * n - len(d.bubble) - len(d.dew)   # not converged, or flagged
     m = max(int(h_points), 2)
     top = 3.0 * P_max
     pressures = [P_min * (top / P_min) ** (k / (m - 1)) for k in range(m)]
     d.isotherms = {}
     for T in isotherms:
         batch = state_batch(z, pressures, float(T), threads=threads, check=False)
-        d.isotherms[float(T)] = [(r[1][h_], P) for P, r in zip(pressures, _results(batch)) if r[0]]
-        d.failed += sum(1 for r in _results(batch) if not r[0])
+        results = _results(batch)
+        d.isotherms[float(T)] = [(r[1][h_], P) for P, r in zip(pressures, results) if _converged(r)]
+        d.failed += sum(1 for r in results if not _converged(r))
     return d
