@@ -32,7 +32,8 @@ for arch in "${archs[@]}"; do
   esac
   dir=$prefix-$arch
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_TOOLS=OFF -DVORN_BUILD_BENCH=OFF >/dev/null
+    -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_TOOLS=OFF -DVORN_BUILD_BENCH=OFF \
+    -DVORN_PYTHON_TESTS=OFF -DVORN_WINDOWS_TESTS=OFF -DVORN_FORTRAN=OFF -DVORN_OCTAVE=OFF >/dev/null
   cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
   echo "built $dir/VORN32.DLL"
 done
