@@ -50,7 +50,7 @@ struct Options {
     // diagrams
     std::string argon = "0";
     std::string method = "eos";
-    std::string T_min, T_max, step = "0.5";
+    std::string T_min, T_max, step = "0.5", P_min, P_max, data;
     std::string points;  // empty: the diagram's default
     // tables
     std::string fields, outer;
@@ -332,9 +332,37 @@ int points_option(const std::string& given, int default_points, int low, int hig
 int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
     image_format(o.output);  // a bad file name is refused before any work,
     ReplacementFile picture(o.output);  // and so is a folder that cannot be written
-    const UnitSystem units = parse_unit_system(o.units);
+    const Display display = parse_display(o);
+    const UnitSystem units = display.system;
+    // The data file, too, is checked before any work.
+    std::unique_ptr<ReplacementFile> data;
+    if (!o.data.empty()) data = std::make_unique<ReplacementFile>(o.data);
     Plot plot;
-    if (kind == "txy") {
+    if (kind == "ph" || kind == "ts") {
+        CycleOptions c;
+        c.kind = kind == "ph" ? CycleKind::PH : CycleKind::TS;
+        c.composition = parse_composition(o.z);
+        c.display = display;
+        const double M = molar_mass(c.composition.z);
+        const std::string& lines = c.kind == CycleKind::PH ? o.T : o.P;
+        c.lines = lines.empty() ? default_cycle_lines(c.kind)
+                                : parse_axis(lines, c.kind == CycleKind::PH ? Input::T : Input::P, M);
+        if (c.lines.size() > 50) throw UsageError("at most 50 isotherms or isobars");
+        if (!o.P_min.empty()) c.P_min = parse_pressure(o.P_min);
+        if (!o.P_max.empty()) c.P_max = parse_pressure(o.P_max);
+        if (!(c.P_max > c.P_min)) throw UsageError("--P-max must lie above --P-min");
+        if (!o.T_min.empty()) c.T_min = parse_temperature(o.T_min);
+        if (!o.T_max.empty()) c.T_max = parse_temperature(o.T_max);
+        if (!(c.T_max > c.T_min)) throw UsageError("--T-max must lie above --T-min");
+        if (c.kind == CycleKind::PH)
+            for (double T : c.lines) check_temperature_window(T, "isotherm");
+        else {
+            check_temperature_window(c.T_min, "--T-min");
+            check_temperature_window(c.T_max, "--T-max");
+        }
+        c.points = points_option(o.points, 200, 10, kMaxThPoints);
+        plot = cycle_diagram(c, err);
+    } else if (kind == "txy") {
         TxyOptions t;
         t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
         t.argon = parse_number(o.argon, "argon mole fraction");
@@ -359,9 +387,14 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
         if (!o.T_max.empty()) t.T_max = parse_temperature(o.T_max);
         t.points = points_option(o.points, 200, 10, kMaxThPoints);
         t.units = units;
+        t.basis = display.basis;
         plot = th_diagram(t, err);
     }
     render(plot, o.output, picture);
+    if (data) {  // after the picture, so a failed picture leaves the old data too
+        data->write(plot_data_csv(plot));
+        data->finish();
+    }
     return kExitOk;
 }
 
@@ -525,14 +558,40 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     th->add_option("--T-min", d.T_min, "lowest temperature (default: 15 K below the bubble point)");
     th->add_option("--T-max", d.T_max, "highest temperature (default: 25 K above the dew point)");
     th->add_option("--points", d.points, "number of temperatures, 10 to 100000 (default 200, plus half as many in the two-phase range)");
-    for (CLI::App* sub : {txy, envelope, th}) {
-        sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg")->required();
-        sub->add_option("--units", d.units, "temperature axis: SI (K) or engineering (°C)");
+    CLI::App* ph = diagram->add_subcommand(
+        "ph", "pressure against enthalpy: the saturation dome (TLVN) and isotherms (HTVN), pressure on a "
+              "logarithmic axis");
+    CLI::App* ts = diagram->add_subcommand(
+        "ts", "temperature against entropy: the saturation dome (TLVN) and isobars (HTVN)");
+    for (CLI::App* sub : {ph, ts}) {
+        add_composition(sub, d);
+        sub->add_option("--P-min", d.P_min, "lowest pressure of the dome (and of the isotherms), default 0.5bar");
+        sub->add_option("--points", d.points, "states per isotherm or isobar, 10 to 100000 (default 200)");
+        sub->add_option("--basis", d.basis, kBasisHelp);
     }
+    ph->add_option("-T,--T,--temperature", d.T,
+                   "isotherms: temperatures and ranges such as 80,100,120 or 80:140:10 (default 70 to 300 K)");
+    ph->add_option("--P-max", d.P_max, "highest pressure of the isotherms (default 100bar)");
+    ts->add_option("-P,--P,--pressure", d.P,
+                   "isobars: pressures and ranges such as 1bar,5bar,10bar or 1bar:30bar:5bar (default 1 to 50 bar)");
+    ts->add_option("--T-min", d.T_min, "lowest temperature of the isobars (default 65 K)");
+    ts->add_option("--T-max", d.T_max, "highest temperature of the isobars (default 200 K)");
+    th->add_option("--basis", d.basis, kBasisHelp);
+    for (CLI::App* sub : {txy, envelope, th, ph, ts}) {
+        sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg")->required();
+        sub->add_option("--units", d.units, "axes: SI (K, Pa) or engineering (°C, kPa; mass basis)");
+        sub->add_option("--data", d.data,
+                        "also write the points drawn to this CSV file: series, x and y with the axes' units");
+    }
+    ph->footer("Examples:\n  vorn diagram ph --z air -o ph.png\n"
+               "  vorn diagram ph --z air --T 80:140:10 --units engineering -o ph.svg --data ph.csv");
+    ts->footer("Examples:\n  vorn diagram ts --z air -o ts.png\n"
+               "  vorn diagram ts --z N2 --P 1bar,5bar,20bar --basis mass -o ts.svg");
     txy->footer("Example:\n  vorn diagram txy --P 1atm --ar 0.01 -o txy.png");
     envelope->footer("Example:\n  vorn diagram envelope --z air -o envelope.svg");
     th->footer("Example:\n  vorn diagram th --z air --P 1atm -o th.png");
     diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
+                    "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"
                     "  vorn diagram th --z air --P 1atm -o th.png");
 
     std::string where = "vorn";
@@ -569,7 +628,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
             if (c.app->parsed()) return run_point(c.r, o, out, err);
         if (batch->parsed()) return run_batch_command(b, in, out, err);
         if (table->parsed()) return run_table_command(tb, out, err);
-        for (CLI::App* sub : {txy, envelope, th})
+        for (CLI::App* sub : {txy, envelope, th, ph, ts})
             if (sub->parsed()) return run_diagram(sub->get_name(), d, err);
         err << "vorn: no command (see 'vorn --help')\n";
         return kExitUsage;

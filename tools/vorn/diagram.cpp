@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compute.h"
+#include "fields.h"
 #include "vorn32.h"
 
 namespace vorn::cli {
@@ -272,6 +273,145 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     return plot;
 }
 
+std::vector<double> default_cycle_lines(CycleKind kind) {
+    if (kind == CycleKind::PH) return {70, 80, 90, 100, 110, 120, 130, 140, 160, 200, 250, 300};
+    return {1e5, 2e5, 5e5, 1e6, 2e6, 3e6, 5e6};
+}
+
+Plot cycle_diagram(const CycleOptions& o, std::ostream& notes) {
+    const bool ph = o.kind == CycleKind::PH;
+    const Display& d = o.display;
+    // The axis quantity of a record: enthalpy (ph) or entropy (ts) of a field group.
+    const Field* liquid = find_field(ph ? "liquid_enthalpy" : "liquid_entropy");
+    const Field* vapour = find_field(ph ? "vapour_enthalpy" : "vapour_entropy");
+    const Field* mixture = find_field(ph ? "mixture_enthalpy" : "mixture_entropy");
+    const Quantity P_q = Quantity::Pressure;
+    auto y_of = [&](const Result& r) {
+        return ph ? to_display(r.rec[VORN_FIELD_PRESSURE], P_q, d.system)
+                  : to_display(r.rec[VORN_FIELD_TEMPERATURE], Quantity::Temperature, d.system);
+    };
+    auto point_of = [&](const Result& r, const Field* f) {
+        return std::pair<double, double>{shown_value(*f, r.rec.data(), d), y_of(r)};
+    };
+
+    // The dome.
+    auto sat_line = [&](double L, const Field* f) {
+        std::vector<double> pressures;
+        const int n = 120;
+        const double top = 1.0e7;
+        for (int k = 0; k < n; ++k) pressures.push_back(o.P_min * std::pow(top / o.P_min, static_cast<double>(k) / (n - 1)));
+        Series s;
+        for (int pass = 0; pass < 2 && !pressures.empty(); ++pass) {
+            std::vector<Point> pts;
+            for (double P : pressures) {
+                Point p;
+                p.z = o.composition.z;
+                p.P = P;
+                p.L = L;
+                pts.push_back(p);
+            }
+            const std::vector<Result> res = compute_batch(Routine::Tsat, pts, o.threads);
+            size_t k = 0;
+            for (; k < res.size() && converged(res[k]); ++k) s.xy.push_back(point_of(res[k], f));
+            if (k == res.size() || k == 0 || pass == 1) break;
+            const double from = pressures[k - 1], width = pressures[k] - from;
+            pressures.clear();
+            for (int j = 1; j < 10; ++j) pressures.push_back(from + width * j / 10.0);
+        }
+        return s;
+    };
+    Series bubble = sat_line(1.0, liquid);
+    bubble.title = "bubble line";
+    bubble.style = "lines";
+    bubble.colour = kBlue;
+    Series dew = sat_line(0.0, vapour);
+    dew.title = "dew line";
+    dew.style = "lines";
+    dew.colour = kRed;
+
+    Plot plot;
+    plot.series = {bubble, dew};
+    if (!bubble.xy.empty() && !dew.xy.empty())
+        plot.series.push_back(Series{"closure (interpolated)", "dashed", kGrey,
+                                     {bubble.xy.back(), dew.xy.back()}});
+    // Isotherms or isobars.
+    static const char* kLineColours[] = {"#555555", "#2a8a3a", "#8a5a2a", "#6a3d9a",
+                                         "#1f8a8a", "#a83279", "#b8860b", "#4682b4"};
+    Omitted omitted;
+    size_t total = 0;
+    for (size_t i = 0; i < o.lines.size(); ++i) {
+        const double v = o.lines[i];
+        std::vector<Point> pts;
+        const int n = std::max(o.points, 10);
+        for (int k = 0; k < n; ++k) {
+            Point p;
+            p.z = o.composition.z;
+            const double t = static_cast<double>(k) / (n - 1);
+            if (ph) {
+                p.T = v;
+                p.P = o.P_min * std::pow(o.P_max / o.P_min, t);
+            } else {
+                p.P = v;
+                p.T = o.T_min + (o.T_max - o.T_min) * t;
+            }
+            pts.push_back(p);
+        }
+        if (!ph) {  // the isobar's own bubble and dew temperatures, so its corners are sharp
+            for (double L : {1.0, 0.0}) {
+                Point sp;
+                sp.z = o.composition.z;
+                sp.P = v;
+                sp.L = L;
+                const Result r = compute(Routine::Tsat, sp);
+                if (!converged(r)) continue;
+                // Just inside the two-phase region and just outside it.
+                const double T = r.rec[VORN_FIELD_TEMPERATURE];
+                for (double dT : {-1e-6, 1e-6}) {
+                    Point p;
+                    p.z = o.composition.z;
+                    p.P = v;
+                    p.T = T + dT;
+                    if (p.T > o.T_min && p.T < o.T_max) pts.push_back(p);
+                }
+            }
+            std::sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) { return a.T < b.T; });
+        }
+        const std::vector<Result> res = compute_batch(Routine::State, pts, o.threads);
+        Series s;
+        s.style = "lines";
+        s.colour = kLineColours[i % (sizeof kLineColours / sizeof kLineColours[0])];
+        s.title = ph ? "T = " + temperature_text(v, d.system)
+                     : "P = " + format_sig(to_display(v, P_q, d.system), 8) + " " + unit_of(P_q, d.system).text;
+        for (const Result& r : res) {
+            ++total;
+            if (omitted.keeps(r)) s.xy.push_back(point_of(r, mixture));
+        }
+        plot.series.push_back(s);
+    }
+    const std::string x_unit = shown_unit(*mixture, d).text;
+    const std::string basis = d.basis == Basis::Mass ? "specific " : "molar ";
+    const std::string x_label = basis + (ph ? "enthalpy h / " : "entropy s / ") + x_unit;
+    plot.title = std::string(ph ? "P-h diagram" : "T-s diagram") + " of " +
+                 (o.composition.name.empty() ? describe(o.composition) : o.composition.name);
+    plot.xlabel = x_label;
+    if (ph) {
+        plot.ylabel = std::string("pressure P / ") + unit_of(P_q, d.system).text;
+        plot.logy = true;
+        plot.key_position = "outside right top";
+    } else {
+        plot.ylabel = temperature_label(d.system);
+        plot.key_position = "outside right top";
+    }
+    check_not_empty(plot, "no saturation point and no state of " + describe(o.composition) + " converged");
+    const char* name = ph ? "vorn diagram ph" : "vorn diagram ts";
+    if (!bubble.xy.empty() && !dew.xy.empty())
+        notes << name << ": saturation dome up to " << format_sig(bubble.xy.back().second, 6) << " / "
+              << format_sig(dew.xy.back().second, 6) << " " << (ph ? unit_of(P_q, d.system).text : unit_of(Quantity::Temperature, d.system).text)
+              << " (bubble / dew line ends, where TLVN stops converging)\n";
+    omitted.report(notes, name, total, "states");
+    return plot;
+}
+
 Plot th_diagram(const ThOptions& o, std::ostream& notes) {
     const double low = vorn_temperature_low();
     const double high = vorn_temperature_high();
@@ -320,7 +460,11 @@ Plot th_diagram(const ThOptions& o, std::ostream& notes) {
     Plot plot;
     plot.title = "Temperature against enthalpy of " + describe(o.composition) + " at P = " + pressure_text(o.P) +
                  " (HTVN)";
-    plot.xlabel = "molar enthalpy h / J/mol";
+    const Display shown{o.units, o.basis};
+    const Field* h_field = find_field("mixture_enthalpy");
+    auto h_of = [&](const Result& r) { return shown_value(*h_field, r.rec.data(), shown); };
+    plot.xlabel = std::string(o.basis == Basis::Mass ? "specific" : "molar") + " enthalpy h / " +
+                  shown_unit(*h_field, shown).text;
     plot.ylabel = temperature_label(o.units);
     plot.key_position = "top left";
     Series liquid{"liquid", "lines", kBlue, {}};
@@ -330,15 +474,15 @@ Plot th_diagram(const ThOptions& o, std::ostream& notes) {
     for (size_t k = 0; k < pts.size(); ++k) {
         if (!omitted.keeps(res[k])) continue;
         const double aL = res[k].rec[VORN_FIELD_LIQUID_FRACTION];
-        const std::pair<double, double> xy{res[k].rec[VORN_FIELD_MIXTURE_ENTHALPY], shown_T(pts[k].T, o.units)};
+        const std::pair<double, double> xy{h_of(res[k]), shown_T(pts[k].T, o.units)};
         (aL == 1.0 ? liquid : aL == 0.0 ? vapour : mixed).xy.push_back(xy);
     }
     omitted.report(notes, "vorn diagram th", pts.size(), "states");
     Series marks{"", "points", kGrey, {}};
     if (two_phase) {
         // Join the three pieces at the saturation points.
-        const std::pair<double, double> b{rb.rec[VORN_FIELD_MIXTURE_ENTHALPY], shown_T(Tb, o.units)};
-        const std::pair<double, double> d{rd.rec[VORN_FIELD_MIXTURE_ENTHALPY], shown_T(Td, o.units)};
+        const std::pair<double, double> b{h_of(rb), shown_T(Tb, o.units)};
+        const std::pair<double, double> d{h_of(rd), shown_T(Td, o.units)};
         if (Tb > T_min && Tb < T_max) {
             liquid.xy.push_back(b);
             mixed.xy.insert(mixed.xy.begin(), b);

@@ -53,6 +53,26 @@ struct Envelope {
 Envelope trace_envelope(const EnvelopeOptions& o);
 Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes);
 
+// Pressure-enthalpy (ph) and temperature-entropy (ts) diagrams: the
+// saturation dome (bubble and dew points by TLVN on a logarithmic pressure
+// grid from P_min up to where TLVN stops converging, the end refined ten
+// times finer), with isotherms (ph; HTVN on a logarithmic pressure grid from
+// P_min to P_max) or isobars (ts; HTVN on a temperature grid from T_min to
+// T_max, plus the bubble and dew point of each isobar).
+enum class CycleKind { PH, TS };
+struct CycleOptions {
+    CycleKind kind = CycleKind::PH;
+    Composition composition;
+    std::vector<double> lines;  // ph: isotherm temperatures (K); ts: isobar pressures (Pa)
+    double P_min = 50000.0, P_max = 1.0e7;  // Pa: 0.5 bar, 100 bar
+    double T_min = 65.0, T_max = 200.0;     // K
+    int points = 200;                       // per isotherm or isobar
+    Display display;
+    int threads = 0;
+};
+std::vector<double> default_cycle_lines(CycleKind kind);
+Plot cycle_diagram(const CycleOptions& o, std::ostream& notes);
+
 struct ThOptions {
     Composition composition;
     double P = 101325.0;
@@ -61,6 +81,7 @@ struct ThOptions {
     int points = 200;
     int threads = 0;
     UnitSystem units = UnitSystem::SI;
+    Basis basis = Basis::Molar;  // of the enthalpy axis
 };
 // Temperature against mixture enthalpy (HTVN) through the phase change.
 Plot th_diagram(const ThOptions& o, std::ostream& notes);

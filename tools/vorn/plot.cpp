@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "output.h"
 #include "units.h"
 
 extern char** environ;
@@ -156,6 +157,13 @@ std::string gnuplot_script(const Plot& plot, ImageFormat format) {
     }
     if (plots.empty()) throw EmptyPlotError("nothing to plot: no point of the diagram converged");
     s += "plot " + plots + "\n";
+    return s;
+}
+
+std::string plot_data_csv(const Plot& plot) {
+    std::string s = csv_join({"series", "x: " + plot.xlabel, "y: " + plot.ylabel}, false) + "\n";
+    for (const Series& ser : plot.series)
+        for (const auto& p : ser.xy) s += csv_join({ser.title, format_exact(p.first), format_exact(p.second)}, true) + "\n";
     return s;
 }
 

@@ -47,6 +47,11 @@ struct EmptyPlotError : std::runtime_error {
 // Throws EmptyPlotError naming `what` when no series of the plot holds a point.
 void check_not_empty(const Plot& plot, const std::string& what);
 
+// The points of the plot as CSV: a header "series,x: XLABEL,y: YLABEL" and
+// one row per point (series title, x, y as drawn), so the numbers behind a
+// picture can be read back.
+std::string plot_data_csv(const Plot& plot);
+
 // The complete gnuplot script.  Every text is written as a single-quoted
 // gnuplot string with its quotes doubled and control characters removed, so
 // no text can end the string and start a command; the script names no file.

@@ -358,7 +358,8 @@ TEST(Cli, FailedCalculationNamesTheStatus) {
 TEST(Cli, HelpOnEveryCommandHasAnExample) {
     const std::vector<std::vector<std::string>> commands = {
         {},          {"state"}, {"ph"},      {"ps"},      {"tsat"},     {"psat"},          {"bubble"},
-        {"dew"},     {"batch"}, {"diagram"}, {"diagram", "txy"}, {"diagram", "envelope"}, {"diagram", "th"}};
+        {"dew"},     {"batch"}, {"diagram"}, {"diagram", "txy"}, {"diagram", "envelope"}, {"diagram", "th"},
+        {"table"},   {"diagram", "ph"}, {"diagram", "ts"}};
     for (std::vector<std::string> c : commands) {
         c.push_back("--help");
         const Outcome r = vorn(c);
@@ -522,6 +523,8 @@ TEST(Cli, DiagramsAreImagesOfTheRequestedType) {
         {{"diagram", "th", "--z", "air", "--P", "1atm", "--units", "engineering"}, "th.PNG"},
         // from 15 K below the bubble point: below nitrogen's triple point
         {{"diagram", "th", "--z", "N2", "--P", "1atm"}, "th-n2.svg"},
+        {{"diagram", "ph", "--z", "air", "--units", "engineering"}, "ph.png"},
+        {{"diagram", "ts", "--z", "N2", "--P", "1bar,10bar"}, "ts.svg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -377,13 +377,6 @@ TEST(Diagram, PointsAreBounded) {
     EXPECT_NE(::access("/tmp/never-written.png", F_OK), 0);
 }
 
-// A stand-in for gnuplot: a shell script.
-std::string fake_plotter(Scratch& s, const std::string& body) {
-    const std::string path = s.file("plotter.sh");
-    write_file(path, "#!/bin/sh\n" + body + "\n");
-    ::chmod(path.c_str(), 0700);
-    return path;
-}
 
 TEST(Diagram, OnlyAPictureOfTheRightTypeReplacesTheTarget) {
     Scratch s;

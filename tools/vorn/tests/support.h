@@ -88,6 +88,14 @@ struct Scratch {
     std::vector<std::string> made;
 };
 
+// A stand-in for gnuplot: a shell script.
+inline std::string fake_plotter(Scratch& s, const std::string& body) {
+    const std::string path = s.file("plotter.sh");
+    write_file(path, "#!/bin/sh\n" + body + "\n");
+    ::chmod(path.c_str(), 0700);
+    return path;
+}
+
 struct ExeOptions {
     std::string stdout_path;                                  // default: a scratch file
     std::vector<std::pair<std::string, std::string>> env;    // set in the child
