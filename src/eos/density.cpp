@@ -89,11 +89,31 @@ double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& 
     return mid;
 }
 
-double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
-              int& status) {
+namespace {
+
+// Start of both density searches: the count, the phase's MIXCOF set, status 0.
+void begin_search(const EOSWRK& w, const double* x, int n, MIXCOF& mix, int& status) {
     ++w.density_searches;
     EOSMIX(w, x, n, mix);
     status = 0;
+}
+
+// End of both: the root found, clamped at 0 from below, or 0 with the
+// search's failure code when none was found.
+double search_result(bool found, double result, int failure, int& status) {
+    if (!found) {
+        status = failure;
+        return 0.0;
+    }
+    if (result < 0.0) result = 0.0;
+    return result;
+}
+
+}  // namespace
+
+double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
+              int& status) {
+    begin_search(w, x, n, mix, status);
     double rho0 = kLiquidStart0;
     double P0 = PRESS(rho0, R, T, mix);
     double rho1 = kLiquidStart1;
@@ -118,19 +138,12 @@ double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, in
         P0 = P1;
         rho1 = rhon;
     }
-    if (!found) {
-        status = status::kNoLiquidRoot;
-        return 0.0;
-    }
-    if (result < 0.0) result = 0.0;
-    return result;
+    return search_result(found, result, status::kNoLiquidRoot, status);
 }
 
 double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
               int& status) {
-    ++w.density_searches;
-    EOSMIX(w, x, n, mix);
-    status = 0;
+    begin_search(w, x, n, mix, status);
     double rho = 0.0;
     double result = 0.0;
     bool found = false;
@@ -155,12 +168,7 @@ double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, in
         }
         rho = rhon;
     }
-    if (!found) {
-        status = status::kNoVapourRoot;
-        return 0.0;
-    }
-    if (result < 0.0) result = 0.0;
-    return result;
+    return search_result(found, result, status::kNoVapourRoot, status);
 }
 
 }  // namespace vorn

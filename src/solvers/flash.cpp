@@ -273,17 +273,15 @@ Exit FlashRun::decide() const {
 
 // The feed as one phase, with its density.
 void FlashRun::single_phase(Exit exit) {
-    if (exit == Exit::vapour) {
-        L_ = 0.0;
-        for (int i = 0; i < n; ++i) y_[i] = z_[i];
+    const bool vapour = exit == Exit::vapour;
+    L_ = vapour ? 0.0 : 1.0;
+    double* phase = vapour ? y_ : x_;
+    for (int i = 0; i < n; ++i) phase[i] = z_[i];
+    if (vapour)
         rhoV_ = RHOVAP(eos_, R, T_, P_, y_, n, mixV_, status_);
-        V_ = 1.0;
-    } else {
-        L_ = 1.0;
-        for (int i = 0; i < n; ++i) x_[i] = z_[i];
+    else
         rhoL_ = RHOLIQ(eos_, R, T_, P_, x_, n, mixL_, status_);
-        V_ = 0.0;
-    }
+    V_ = vapour ? 1.0 : 0.0;
 }
 
 }  // namespace
