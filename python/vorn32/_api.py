@@ -203,16 +203,38 @@ def _scalar(name, value):
         raise ValueError("%s is too large for a double: %s" % (name, _shown(value))) from None
 
 
-def composition(value):
-    """Three mole fractions (N2, Ar, O2) from a name or a sequence.
+# A composition's fractions must add up to 1 within this, as on the command line.
+SUM_TOLERANCE = 1e-4
+
+
+def _sum_error(fractions, where=""):
+    total = sum(fractions)
+    hint = ""
+    if 1.5 < total < 150.0:
+        hint = " (as mole fractions: %s)" % (
+            "(%s)" % ", ".join("%.6g" % (f / total) for f in fractions))
+    return ValueError(
+        "%smole fractions (N2, Ar, O2) = (%s) add up to %.10g, not 1 within %g: give mole "
+        "fractions, not per cent%s; pass raw=True to hand them to the library as they are"
+        % (where, ", ".join("%.6g" % f for f in fractions), total, SUM_TOLERANCE, hint))
+
+
+def composition(value, raw=False):
+    """Three mole fractions (N2, Ar, O2) from a name, a sequence or a mapping.
 
     `value` is one of the names "air" (0.7812, 0.0093, 0.2095), "N2", "Ar",
-    "O2" (also "nitrogen", "argon", "oxygen"; any case), or a sequence of three
+    "O2" (also "nitrogen", "argon", "oxygen"; any case), a sequence of three
     mole fractions in the order nitrogen, argon, oxygen (a numpy array of
-    shape (3,) too).  The fractions are passed to the library as given (not
-    normalised); each must be finite and >= 0 and their sum > 0.  Raises
-    InputTypeError (a TypeError and a ValueError) for fractions that are not
-    real numbers, ValueError otherwise.
+    shape (3,) too), or a mapping with the keys "N2", "Ar", "O2" (any case; a
+    key left out is 0).  An unordered collection (a set) has no order of
+    components: InputTypeError.  Each fraction must be finite and >= 0 and
+    their sum within 1e-4 of 1 (as the command line requires); the fractions
+    are passed as given, not normalised.  With raw=True a composition is
+    handed to the library as it is (only finite, >= 0 and a sum > 0 are
+    required), for hosts that rely on the library's legacy acceptance of
+    fractions that do not sum to one.  Raises InputTypeError (a TypeError and a
+    ValueError) for fractions that are not real numbers or an unordered
+    collection, ValueError otherwise.
     """
     fractions = _composition_shape(value)
     for f in fractions:
@@ -220,7 +242,27 @@ def composition(value):
             raise ValueError("mole fractions must be finite and >= 0, got %s" % (_shown(value),))
     if not sum(fractions) > 0.0:
         raise ValueError("mole fractions must not all be 0, got %s" % (_shown(value),))
+    if not raw and not abs(sum(fractions) - 1.0) <= SUM_TOLERANCE:
+        raise _sum_error(fractions)
     return fractions
+
+
+_COMPONENT_KEYS = {"n2": 0, "nitrogen": 0, "ar": 1, "argon": 1, "o2": 2, "oxygen": 2}
+
+
+def _from_mapping(value):
+    fractions = [0.0, 0.0, 0.0]
+    seen = set()
+    for key, v in value.items():
+        k = _COMPONENT_KEYS.get(key.strip().lower()) if isinstance(key, str) else None
+        if k is None:
+            raise ValueError("a composition mapping has the keys N2, Ar, O2, got the key %s"
+                             % (_shown(key),))
+        if k in seen:
+            raise ValueError("a composition mapping names %s twice" % ("N2", "Ar", "O2")[k])
+        seen.add(k)
+        fractions[k] = _scalar("a mole fraction", v)
+    return tuple(fractions)
 
 
 def _composition_shape(value):
@@ -239,6 +281,12 @@ def _composition_shape(value):
         return tuple(float(v) for v in value.tolist())
     if isinstance(value, (bytes, bytearray)):
         raise InputTypeError("a composition is a name or three mole fractions, got %s" % _shown(value))
+    if isinstance(value, collections.abc.Mapping):
+        return _from_mapping(value)
+    if isinstance(value, collections.abc.Set):
+        raise InputTypeError("a composition is three mole fractions in the order N2, Ar, O2; a set "
+                             "has no order, got %s (use a tuple or a mapping such as "
+                             "{\"N2\": 0.78, \"Ar\": 0.01, \"O2\": 0.21})" % (_shown(value),))
     try:
         items = list(value)
     except TypeError:
@@ -376,7 +424,7 @@ def _call(routine, fractions, first, second):
 # Single states
 # ---------------------------------------------------------------------------
 
-def state(z, P, T):
+def state(z, P, T, *, raw=False):
     """Equilibrium state of a mixture at temperature and pressure (HTVN).
 
     z  composition: "air", "N2", "Ar", "O2" or three mole fractions (N2, Ar, O2)
@@ -390,10 +438,10 @@ def state(z, P, T):
 
     Raises ValueError for invalid arguments and `VornError` when the library fails.
     """
-    return _call("htvn", composition(z), _pressure(P), _temperature(T))
+    return _call("htvn", composition(z, raw), _pressure(P), _temperature(T))
 
 
-def from_enthalpy(z, P, h):
+def from_enthalpy(z, P, h, *, raw=False):
     """Temperature and state at pressure and molar enthalpy (THVN).
 
     z  composition (a name or three mole fractions N2, Ar, O2)
@@ -406,10 +454,10 @@ def from_enthalpy(z, P, h):
     whose enthalpy misses h by more than 1e-5 relative code 9
     (VORN_TARGET_NOT_MET).
     """
-    return _call("thvn", composition(z), _pressure(P), _real("h", h))
+    return _call("thvn", composition(z, raw), _pressure(P), _real("h", h))
 
 
-def from_entropy(z, P, s):
+def from_entropy(z, P, s, *, raw=False):
     """Temperature and state at pressure and molar entropy (TSVN).
 
     z  composition (a name or three mole fractions N2, Ar, O2)
@@ -420,10 +468,10 @@ def from_entropy(z, P, s):
     As `from_enthalpy`: codes 2 and 9 when the target is not bracketed or
     not met.
     """
-    return _call("tsvn", composition(z), _pressure(P), _real("s", s))
+    return _call("tsvn", composition(z, raw), _pressure(P), _real("s", s))
 
 
-def saturation_temperature(x, P, kind="bubble"):
+def saturation_temperature(x, P, kind="bubble", *, raw=False):
     """Saturation temperature at pressure by the equation of state (TLVN).
 
     x     composition of the saturated phase (a name or three mole fractions)
@@ -434,10 +482,10 @@ def saturation_temperature(x, P, kind="bubble"):
     The `State` has both phases; `state.T` [K] is the saturation temperature
     and `state.incipient` the phase that is just forming.
     """
-    return _call("tlvn", composition(x), _pressure(P), _kind(kind))
+    return _call("tlvn", composition(x, raw), _pressure(P), _kind(kind))
 
 
-def saturation_pressure(x, T, kind="bubble"):
+def saturation_pressure(x, T, kind="bubble", *, raw=False):
     """Saturation pressure at temperature by the equation of state (PLVN).
 
     x     composition of the saturated phase (a name or three mole fractions)
@@ -446,10 +494,10 @@ def saturation_pressure(x, T, kind="bubble"):
 
     `state.P` [Pa] is the saturation pressure.
     """
-    return _call("plvn", composition(x), _temperature(T), _kind(kind))
+    return _call("plvn", composition(x, raw), _temperature(T), _kind(kind))
 
 
-def bubble(x, P):
+def bubble(x, P, *, raw=False):
     """Bubble point at pressure by the K-value model (BUBBLE).
 
     x  liquid composition (a name or three mole fractions)
@@ -463,10 +511,10 @@ def bubble(x, P):
     NaN (code 8, VORN_NOT_FINITE), `VornError` is raised; the record the library wrote anyway is on the
     exception as `error.state`.
     """
-    return _call("bubble", composition(x), _pressure(P), None)
+    return _call("bubble", composition(x, raw), _pressure(P), None)
 
 
-def dew(y, P):
+def dew(y, P, *, raw=False):
     """Dew point at pressure by the K-value model (DEW).
 
     y  vapour composition (a name or three mole fractions)
@@ -475,7 +523,7 @@ def dew(y, P):
     As `bubble`, with the liquid incipient; codes 6 and 7 raise `VornError`
     with the written record as `error.state`.
     """
-    return _call("dew", composition(y), _pressure(P), None)
+    return _call("dew", composition(y, raw), _pressure(P), None)
 
 
 # ---------------------------------------------------------------------------
@@ -628,13 +676,35 @@ def _pointer(buffer, ctype=ctypes.c_double):
     return ctypes.cast(buffer.buffer_info()[0], ctypes.POINTER(ctype))
 
 
-def _run_batch(routine, fractions, first, second, threads, check, names, L=None):
+def _check_batch_sums(np, values, name):
+    """A ValueError for the first point whose fractions are finite and >= 0
+    but do not add up to 1 within SUM_TOLERANCE (per cent, say). Points with
+    fractions that are not finite or negative are left to the library, which
+    reports them as status 1."""
+    if _is_array(np, values):
+        rows = np.asarray(values, dtype=np.float64).reshape(-1, 3)
+        valid = np.all(np.isfinite(rows) & (rows >= 0.0), axis=1)
+        bad = np.flatnonzero(valid & ~(np.abs(rows.sum(axis=1) - 1.0) <= SUM_TOLERANCE))
+        if bad.size:
+            k = int(bad[0])
+            raise _sum_error(tuple(float(v) for v in rows[k]), "%s, point %d: " % (name, k))
+        return
+    for k in range(len(values) // 3):
+        row = values[3 * k:3 * k + 3]
+        if all(math.isfinite(v) and v >= 0.0 for v in row) and \
+                not abs(row[0] + row[1] + row[2] - 1.0) <= SUM_TOLERANCE:
+            raise _sum_error(tuple(row), "%s, point %d: " % (name, k))
+
+
+def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False):
     """second: the user's third argument (None for bubble/dew, tlvn, plvn);
     L: the liquid-fraction argument of tlvn/plvn, one value for every point."""
     np = _numpy()
     use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
     named = [(names[0],) + _batch_compositions(np, fractions, names[0]),
              (names[1],) + _batch_scalars(np, first, names[1])]
+    if not raw:
+        _check_batch_sums(np, named[0][1], names[0])
     if second is not None:
         named.append((names[2],) + _batch_scalars(np, second, names[2]))
     elif L is not None:
@@ -1086,7 +1156,7 @@ def warning_names(bits):
     return tuple(names)
 
 
-def state_batch(z, P, T, threads=0, check=True):
+def state_batch(z, P, T, threads=0, check=True, *, raw=False):
     """`state` for many points at once on all cores (vorn_htvn_batch).
 
     z  one composition or a sequence of n compositions (an (n, 3) array)
@@ -1096,41 +1166,45 @@ def state_batch(z, P, T, threads=0, check=True):
     check    raise `VornError` for the first failed point (the exception
              carries the whole `Batch` as `error.batch`); False returns the
              batch with its per-point `status`
+    raw      False (default): a composition whose fractions do not add up
+             to 1 within 1e-4 raises ValueError naming the point (per cent
+             by mistake, say); True hands every composition to the library
+             as it is
 
     Arguments of length 1 are used for every point.  Shapes and types are
-    checked here; values that are out of range come back as status 1 for
-    their point.  Each point is evaluated as on a freshly loaded library, so
+    checked here; values that are out of range (a negative or non-finite
+    fraction, a pressure <= 0) come back as status 1 for their point.  Each point is evaluated as on a freshly loaded library, so
     the results equal those of `state` point by point.  Returns a `Batch`
     (numpy arrays inside when any argument is a numpy array).
     """
-    return _run_batch("htvn", z, P, T, threads, check, ("z", "P", "T"))
+    return _run_batch("htvn", z, P, T, threads, check, ("z", "P", "T"), raw=raw)
 
 
-def from_enthalpy_batch(z, P, h, threads=0, check=True):
+def from_enthalpy_batch(z, P, h, threads=0, check=True, *, raw=False):
     """`from_enthalpy` for many points: h [J/mol], otherwise as `state_batch`."""
-    return _run_batch("thvn", z, P, h, threads, check, ("z", "P", "h"))
+    return _run_batch("thvn", z, P, h, threads, check, ("z", "P", "h"), raw=raw)
 
 
-def from_entropy_batch(z, P, s, threads=0, check=True):
+def from_entropy_batch(z, P, s, threads=0, check=True, *, raw=False):
     """`from_entropy` for many points: s [J/(mol K)], otherwise as `state_batch`."""
-    return _run_batch("tsvn", z, P, s, threads, check, ("z", "P", "s"))
+    return _run_batch("tsvn", z, P, s, threads, check, ("z", "P", "s"), raw=raw)
 
 
-def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True):
+def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, raw=False):
     """`saturation_temperature` for many points (one `kind` for all)."""
-    return _run_batch("tlvn", x, P, None, threads, check, ("x", "P"), L=_kind(kind))
+    return _run_batch("tlvn", x, P, None, threads, check, ("x", "P"), L=_kind(kind), raw=raw)
 
 
-def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True):
+def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, raw=False):
     """`saturation_pressure` for many points (one `kind` for all)."""
-    return _run_batch("plvn", x, T, None, threads, check, ("x", "T"), L=_kind(kind))
+    return _run_batch("plvn", x, T, None, threads, check, ("x", "T"), L=_kind(kind), raw=raw)
 
 
-def bubble_batch(x, P, threads=0, check=True):
+def bubble_batch(x, P, threads=0, check=True, *, raw=False):
     """`bubble` for many points."""
-    return _run_batch("bubble", x, P, None, threads, check, ("x", "P"))
+    return _run_batch("bubble", x, P, None, threads, check, ("x", "P"), raw=raw)
 
 
-def dew_batch(y, P, threads=0, check=True):
+def dew_batch(y, P, threads=0, check=True, *, raw=False):
     """`dew` for many points."""
-    return _run_batch("dew", y, P, None, threads, check, ("y", "P"))
+    return _run_batch("dew", y, P, None, threads, check, ("y", "P"), raw=raw)
