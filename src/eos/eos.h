@@ -139,6 +139,16 @@ double FUGLN(const EOSWRK& w, double rho, double R, double T, const double* x, i
 void FUGLN_ALL(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
                const MIXCOF& mix, double* mu);
 
+// Analytic derivatives for the Newton solvers, one phase at density rho
+// (mixture coefficients mix, their temperature derivatives der from EOSDER):
+// mu[k] as FUGLN_ALL, dmu_drho[k] = d mu_k/d rho at fixed T and x, dmu_dT[k]
+// = d mu_k/dT at fixed rho and x.
+void FUGLN_DERIV(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
+                 const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
+                 double* dmu_dT);
+// dP/dT at fixed density and composition, kPa/K (PRESS differentiated).
+double DPDT(double rho, double R, double T, const MIXCOF& mix, const MIXDER& der);
+
 // --- auxiliary data ---
 void AUXSET(AUXWRK& aux, const int* codes, int n);
 void IDGAS(AUXWRK& aux, int n, double T);

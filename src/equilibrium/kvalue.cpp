@@ -80,6 +80,36 @@ void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double&
     S = -1.0 + y[0] + y[1] + y[2];
 }
 
+void KVALUE_DERIV(double P, double T, const double* x, double* K, double* dK_dT,
+                  double (*dK_dx)[3]) {
+    KvalueAtT t;
+    KVALUE_T(P, T, t);
+    double y[3], S;
+    KVALUE_X(t, x, y, K, S);
+    const double others[kComponents] = {x[1] * x[2], x[0] * x[2], x[0] * x[1]};
+    for (int i = 0; i < kComponents; ++i) {
+        const double tr = T / kKvalueTc[i];
+        // d ln(Psat_i)/dT of the reduced vapour-pressure correlation
+        const double dlnps = (-kA[i] / (tr * tr) + kC[i] / tr + 3.0 * kD[i] * tr * tr) / kKvalueTc[i];
+        double g = 1.0, dg_dT = 0.0, quad = 1.0;
+        for (int k = 0; k < kComponents; ++k) {
+            g += x[k] * t.pair[i][k];
+            dg_dT += x[k] * (2.0 * kPairA[i][k] * T + kPairB[i][k]);
+            quad += kQuadF[i][k] * x[k] * (1.0 - x[k]);
+        }
+        const double tern = 1.0 + kTernE[i] * others[i];
+        const double G = quad * tern;
+        dK_dT[i] = K[i] * dlnps + t.k0[i] * dg_dT * G;
+        for (int k = 0; k < kComponents; ++k) {
+            // d(others_i)/dx_k: the other two fractions' product loses x_k
+            double dothers = 0.0;
+            if (k != i) dothers = x[3 - i - k];
+            const double dG = kQuadF[i][k] * (1.0 - 2.0 * x[k]) * tern + quad * kTernE[i] * dothers;
+            dK_dx[i][k] = t.k0[i] * (t.pair[i][k] * G + g * dG);
+        }
+    }
+}
+
 void KVALUE(double P, double T, const double* x, double* y, double* K, double& S) {
     KvalueAtT t;
     KVALUE_T(P, T, t);

@@ -22,6 +22,13 @@ struct KvalueAtT {
 void KVALUE_T(double P, double T, KvalueAtT& t);
 void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S);
 
+// KVALUE with its analytic derivatives, for the Newton solvers: K of each
+// component at P (Pa), T (K) and liquid x (not normalised), dK_dT[i] =
+// dK_i/dT at fixed P and x, dK_dx[i][k] = dK_i/dx_k at fixed T and P. K is
+// proportional to 1/P, so dK_i/dln P = -K_i. K is bit-for-bit KVALUE's.
+void KVALUE_DERIV(double P, double T, const double* x, double* K, double* dK_dT,
+                  double (*dK_dx)[3]);
+
 // The K-value source rule, one pressure P in kPa: the model's K-values (K_M)
 // below kBlendLow, the equation of state's (K_E) above kBlendHigh, and between
 // the two limits (both included) the linear blend
