@@ -104,9 +104,17 @@ enum {
     VORN_TSAT_REFINEMENT = 65,      /* TLVN: refinement 200 passes without convergence,
                                        or a trivial solution (identical phases: molar
                                        densities within 2e-2 relative) */
-    VORN_PSAT_FAILED = 66           /* PLVN: pass limits reached, flash failed, a trivial
+    VORN_PSAT_FAILED = 66,          /* PLVN: pass limits reached, flash failed, a trivial
                                        solution (as for 65), or no dew pressure within
                                        300 kPa of the ideal one */
+    VORN_NEWTON_NOT_CONVERGED = 80, /* vorn_tsat/vorn_psat: 100 Newton steps without
+                                       residuals of 1e-12 (or a singular system) */
+    VORN_NEWTON_OUTSIDE_RANGE = 81, /* vorn_tsat: the saturation temperature lies outside the
+                                       equation of state's window; vorn_psat: the saturation
+                                       pressure outside 1 Pa .. 20 MPa */
+    VORN_NEWTON_TRIVIAL = 82        /* vorn_tsat/vorn_psat: the point found has two identical
+                                       phases (as for 65) or a vapour denser than the liquid:
+                                       no saturation state there (above the critical region) */
 };
 
 /* ------------------------------------------------------------------------
@@ -295,6 +303,32 @@ VORN_API int32_t vorn_tq(vorn_workspace* ws, const double* z, const double* T, c
                          double* rec, int32_t* status);
 
 /* ------------------------------------------------------------------------
+ * Saturation points by Newton steps (new code path, not the legacy
+ * algorithms).  The same model as TLVN/PLVN: the K-value correlation below
+ * 1500 kPa, its linear blend with equation-of-state K-values up to 2500 kPa,
+ * the equation of state above.  Solved as one Newton system in T (or ln P)
+ * and the incipient-phase composition, to residuals of 1e-12 in the
+ * equations y_k = K_k x_k and sum(incipient) = 1.  The record is filled as
+ * TLVN/PLVN fill theirs (both phase blocks, the surface tension), liquid
+ * fraction 1 for a bubble point, 0 for a dew point; the incipient phase sums
+ * to 1 within 1e-12.  The results agree with TLVN/PLVN within those
+ * routines' own tolerances but are not bit-for-bit theirs: call the legacy
+ * routines to reproduce stored results.  kind is VORN_KIND_BUBBLE (x is the
+ * liquid) or VORN_KIND_DEW (x is the vapour); anything else is invalid input.
+ * On failure the record is untouched and status is one of
+ * VORN_NEWTON_NOT_CONVERGED, VORN_NEWTON_OUTSIDE_RANGE, VORN_NEWTON_TRIVIAL,
+ * VORN_NO_LIQUID_ROOT, VORN_NO_VAPOUR_ROOT, VORN_NOT_FINITE.
+ * ------------------------------------------------------------------------ */
+enum { VORN_KIND_DEW = 0, VORN_KIND_BUBBLE = 1 };
+
+/* Saturation temperature at P [Pa]. */
+VORN_API int32_t vorn_tsat(vorn_workspace* ws, const double* x, const double* P, int32_t kind,
+                           double* rec, int32_t* status);
+/* Saturation pressure at T [K] (inside the equation of state's window). */
+VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T, int32_t kind,
+                           double* rec, int32_t* status);
+
+/* ------------------------------------------------------------------------
  * Batch routines.  Arrays: compositions count x 3 contiguous, scalars count,
  * rec count x 80, status count.  Each point is evaluated as on a freshly
  * reset workspace, so results depend neither on the order of the points nor
@@ -339,6 +373,11 @@ VORN_API int32_t vorn_pq_batch(size_t count, const double* z, const double* P, c
                                double* rec, int32_t* status, int32_t threads);
 VORN_API int32_t vorn_tq_batch(size_t count, const double* z, const double* T, const double* q,
                                double* rec, int32_t* status, int32_t threads);
+/* vorn_tsat/vorn_psat for many points, one kind for the whole batch. */
+VORN_API int32_t vorn_tsat_batch(size_t count, const double* x, const double* P, int32_t kind,
+                                 double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_psat_batch(size_t count, const double* x, const double* T, int32_t kind,
+                                 double* rec, int32_t* status, int32_t threads);
 
 /* Constant English text for a status code ("unknown status" otherwise). */
 VORN_API const char* vorn_status_message(int32_t code);

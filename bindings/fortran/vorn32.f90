@@ -51,6 +51,13 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_FLASH_NOT_CONVERGED = 58 ! isothermal flash: 20 passes without convergence
   integer(c_int32_t), parameter, public :: VORN_TSAT_REFINEMENT = 65     ! TLVN: refinement failed or identical phases
   integer(c_int32_t), parameter, public :: VORN_PSAT_FAILED = 66         ! PLVN: pass limits, flash failure or identical phases
+  integer(c_int32_t), parameter, public :: VORN_NEWTON_NOT_CONVERGED = 80 ! vorn_tsat/vorn_psat: no residuals of 1e-12 in 100 steps
+  integer(c_int32_t), parameter, public :: VORN_NEWTON_OUTSIDE_RANGE = 81 ! vorn_tsat/vorn_psat: point outside the T window or 1 Pa..20 MPa
+  integer(c_int32_t), parameter, public :: VORN_NEWTON_TRIVIAL = 82       ! vorn_tsat/vorn_psat: identical phases found
+
+  ! kind of vorn_tsat and vorn_psat
+  integer(c_int32_t), parameter, public :: VORN_KIND_DEW = 0
+  integer(c_int32_t), parameter, public :: VORN_KIND_BUBBLE = 1
 
   ! Record fields: 1-based positions in rec(VORN_RECORD_FIELDS).
   integer, parameter, public :: VORN_FIELD_PRESSURE                =  1  ! pressure, Pa
@@ -267,6 +274,25 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
+    ! Saturation temperature at P [Pa] (vorn_tsat) or pressure at T [K]
+    ! (vorn_psat) by Newton steps on the same model; kind VORN_KIND_BUBBLE or
+    ! VORN_KIND_DEW (passed by value).
+    integer(c_int32_t) function vorn_tsat(ws, x, P, kind, rec, status) bind(C, name="vorn_tsat")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: x(3), P
+      integer(c_int32_t), value :: kind
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_psat(ws, x, T, kind, rec, status) bind(C, name="vorn_psat")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: x(3), T
+      integer(c_int32_t), value :: kind
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
   end interface
 
   ! ------------------------------------------------------------------
@@ -354,6 +380,27 @@ module vorn32
       import :: c_size_t, c_double, c_int32_t
       integer(c_size_t), value :: count
       real(c_double), intent(in) :: y(3, *), P(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+
+    integer(c_int32_t) function vorn_tsat_batch(count, x, P, kind, rec, status, threads) &
+        bind(C, name="vorn_tsat_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), P(*)
+      integer(c_int32_t), value :: kind
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_psat_batch(count, x, T, kind, rec, status, threads) &
+        bind(C, name="vorn_psat_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), T(*)
+      integer(c_int32_t), value :: kind
       real(c_double), intent(inout) :: rec(80, *)
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads

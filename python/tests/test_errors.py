@@ -106,7 +106,8 @@ class LibraryFailures(unittest.TestCase):
 
     def test_status_codes_are_the_headers(self):
         codes = {name[len("VORN_"):]: value for name, value in header_enum("VORN_").items()
-                 if not name.startswith(("VORN_FIELD_", "VORN_RECORD_", "VORN_WARNING_", "VORN_API",
+                 if not name.startswith(("VORN_FIELD_", "VORN_RECORD_", "VORN_WARNING_",
+                                         "VORN_KIND_", "VORN_API",
                                          "VORN_CALL"))}
         self.assertEqual({s.name: int(s) for s in vorn32.Status}, codes)
         for status in vorn32.Status:

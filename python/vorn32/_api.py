@@ -47,6 +47,9 @@ class Status(enum.IntEnum):
     FLASH_NOT_CONVERGED = 58
     TSAT_REFINEMENT = 65
     PSAT_FAILED = 66
+    NEWTON_NOT_CONVERGED = 80
+    NEWTON_OUTSIDE_RANGE = 81
+    NEWTON_TRIVIAL = 82
 
 
 def status_message(code):

@@ -22,6 +22,7 @@
 #include "model/record.h"
 #include "model/warnings.h"
 #include "solvers/htvn.h"
+#include "solvers/newton.h"
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
 #include "solvers/tlvn.h"
@@ -219,6 +220,27 @@ int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const 
             return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <= vorn::kFractionTol;
         });
     if (*status == VORN_TARGET_NOT_MET) *status = VORN_FRACTION_NOT_CONVERGED;
+    return 0;
+}
+
+// vorn_tsat and vorn_psat: the saturation point by Newton steps, then its
+// record, through the guard.
+int32_t run_sat_newton(Workspace* ws, const double* x, const double* given, vorn::SatGiven what,
+                       int32_t kind, double* rec, int32_t* status) {
+    if (!status) return VORN_INVALID_INPUT;
+    const bool valid_given = given && (what == vorn::SatGiven::pressure ? valid_pressure(*given)
+                                                                       : valid_temperature(*given));
+    if (!all_given(ws, x, given, rec) || !valid_composition(x) || !valid_given ||
+        (kind != VORN_KIND_BUBBLE && kind != VORN_KIND_DEW)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    const vorn::SatKind k = kind == VORN_KIND_BUBBLE ? vorn::SatKind::bubble : vorn::SatKind::dew;
+    guarded(rec, status, [&](double* out, int& st) {
+        vorn::SatSolution sol;
+        return vorn::SATNEWTON(*ws, x, *given, what, k, sol, st) &&
+               vorn::sat_newton_record(*ws, sol, k, out, st);
+    });
     return 0;
 }
 
@@ -529,7 +551,44 @@ VORN_API int32_t vorn_tq(vorn_workspace* ws, const double* z, const double* T, c
     return run_fraction(inner(ws), z, T, q, rec, status, false);
 }
 
+VORN_API int32_t vorn_tsat(vorn_workspace* ws, const double* x, const double* P, int32_t kind,
+                           double* rec, int32_t* status) {
+    return run_sat_newton(inner(ws), x, P, vorn::SatGiven::pressure, kind, rec, status);
+}
+
+VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T, int32_t kind,
+                           double* rec, int32_t* status) {
+    return run_sat_newton(inner(ws), x, T, vorn::SatGiven::temperature, kind, rec, status);
+}
+
 // ---------------------------------------------------------------- batches
+
+namespace {
+
+int32_t sat_newton_batch(size_t count, const double* x, const double* given, vorn::SatGiven what,
+                         int32_t kind, double* rec, int32_t* status, int32_t threads) {
+    if (!batch_arguments(count, {composition_span(x), scalar_span(given), record_span(rec),
+                                 status_span(status)}))
+        return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        status[i] = 0;
+        run_sat_newton(&ws, x + 3 * i, given + i, what, kind, rec + VORN_RECORD_FIELDS * i,
+                       status + i);
+    });
+    return 0;
+}
+
+}  // namespace
+
+VORN_API int32_t vorn_tsat_batch(size_t count, const double* x, const double* P, int32_t kind,
+                                 double* rec, int32_t* status, int32_t threads) {
+    return sat_newton_batch(count, x, P, vorn::SatGiven::pressure, kind, rec, status, threads);
+}
+
+VORN_API int32_t vorn_psat_batch(size_t count, const double* x, const double* T, int32_t kind,
+                                 double* rec, int32_t* status, int32_t threads) {
+    return sat_newton_batch(count, x, T, vorn::SatGiven::temperature, kind, rec, status, threads);
+}
 
 VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
                                  double* rec, int32_t* status, int32_t threads) {
@@ -634,6 +693,14 @@ VORN_API const char* vorn_status_message(int32_t code) {
         case VORN_PSAT_FAILED:
             return "saturation-pressure search failed (pass limit, flash failure or identical "
                    "phases)";
+        case VORN_NEWTON_NOT_CONVERGED:
+            return "Newton saturation solver: 100 steps without residuals of 1e-12";
+        case VORN_NEWTON_OUTSIDE_RANGE:
+            return "Newton saturation solver: the saturation point lies outside the equation of "
+                   "state's temperature window (or outside 1 Pa to 20 MPa)";
+        case VORN_NEWTON_TRIVIAL:
+            return "Newton saturation solver: the point found has two identical phases (or the "
+                   "vapour denser than the liquid): no saturation state there";
         default: return "unknown status";
     }
 }

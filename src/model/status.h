@@ -28,6 +28,9 @@ constexpr int kNoVapourRoot = VORN_NO_VAPOUR_ROOT;           // RHOVAP, and the 
 constexpr int kFlashNotConverged = VORN_FLASH_NOT_CONVERGED; // FLASH
 constexpr int kTsatRefinement = VORN_TSAT_REFINEMENT;        // TLVN stage 3 (TSATRF)
 constexpr int kPsatFailed = VORN_PSAT_FAILED;                // PLVN (PDEW, PBUB)
+constexpr int kNewtonNotConverged = VORN_NEWTON_NOT_CONVERGED;  // SATNEWTON
+constexpr int kNewtonOutsideRange = VORN_NEWTON_OUTSIDE_RANGE;  // SATNEWTON
+constexpr int kNewtonTrivial = VORN_NEWTON_TRIVIAL;             // sat_newton_record
 
 // --- intermediate codes, left in the status word by TSATRF between its
 // --- passes. The density searches at the start of the next pass reset the
@@ -45,7 +48,7 @@ constexpr int kPublicCodes[] = {kOk,           kInvalidInput,      kNotBracketed
                                 kTsatEstimate, kTsatBracketing,    kSatNotConverged, kSatTrivial,
                                 kNotFinite,    kTargetNotMet,      kNoLiquidRoot,      kNoVapourRoot,   kFlashNotConverged,
                                 kTsatRefinement, kPsatFailed,      kFractionNotBracketed, kFractionNotConverged,
-                                kFractionJump};
+                                kFractionJump, kNewtonNotConverged, kNewtonOutsideRange, kNewtonTrivial};
 constexpr bool is_public_code(int code) {
     for (int c : kPublicCodes)
         if (c == code) return true;

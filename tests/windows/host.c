@@ -73,6 +73,7 @@ static const struct {
     LINKED(vorn_field_info), LINKED(vorn_field_block), LINKED(vorn_version),
     LINKED(vorn_record_warnings), LINKED(vorn_warning_name), LINKED(vorn_warning_message),
     LINKED(vorn_pq), LINKED(vorn_tq), LINKED(vorn_pq_batch), LINKED(vorn_tq_batch),
+    LINKED(vorn_tsat), LINKED(vorn_psat), LINKED(vorn_tsat_batch), LINKED(vorn_psat_batch),
 };
 static any_fn lib_sym(const char* name) {
     size_t i;
@@ -196,7 +197,7 @@ typedef struct {
     char text[512];
 } Result;
 
-#define MAX_RESULTS 600
+#define MAX_RESULTS 800
 typedef struct {
     Result r[MAX_RESULTS];
     int n;
@@ -355,11 +356,56 @@ static void run_batches(void) {
     }
 }
 
+/* The Newton saturation routines: air's bubble and dew points at 1 atm and
+ * at 2 MPa (the blend range) by vorn_tsat, at 80 K and 120 K by vorn_psat,
+ * one by one on a workspace and as batches. */
+typedef int32_t (*ws_newton_fn)(vorn_workspace*, const double*, const double*, int32_t, double*,
+                                int32_t*);
+typedef int32_t (*batch_newton_fn)(size_t, const double*, const double*, int32_t, double*,
+                                   int32_t*, int32_t);
+static void run_newton(void) {
+    static const char* const kNames[2] = {"vorn_tsat", "vorn_psat"};
+    static const double kGiven[2][2] = {{101325.0, 2.0e6}, {80.0, 120.0}};
+    static const double kAir[6] = {0.7812, 0.0093, 0.2095, 0.7812, 0.0093, 0.2095};
+    ws_create_fn create = (ws_create_fn)lib_sym("vorn_workspace_create");
+    ws_destroy_fn destroy = (ws_destroy_fn)lib_sym("vorn_workspace_destroy");
+    int r, kind, i;
+    vorn_workspace* ws;
+    if (!create || !destroy) return;
+    ws = create();
+    if (!ws) exit(2);
+    for (r = 0; r < 2; ++r) {
+        char name[40];
+        ws_newton_fn one = (ws_newton_fn)lib_sym(kNames[r]);
+        batch_newton_fn batch;
+        snprintf(name, sizeof name, "%s_batch", kNames[r]);
+        batch = (batch_newton_fn)lib_sym(name);
+        for (kind = 0; one && batch && kind < 2; ++kind) {
+            double rec[2 * VORN_RECORD_FIELDS];
+            int32_t status[2] = {-12345, -12345}, ret;
+            char tag[48];
+            for (i = 0; i < 2; ++i) {
+                sentinel(rec);
+                ret = one(ws, kAir, &kGiven[r][i], kind, rec, &status[0]);
+                snprintf(tag, sizeof tag, "%s#%d", kNames[r], kind);
+                store_record(tag, i, ret, status[0], 0.0, rec);
+            }
+            sentinel(rec);
+            sentinel(rec + VORN_RECORD_FIELDS);
+            ret = batch(2, kAir, kGiven[r], kind, rec, status, 2);
+            snprintf(tag, sizeof tag, "%s#%d", name, kind);
+            for (i = 0; i < 2; ++i)
+                store_record(tag, i, ret, status[i], 0.0, rec + i * VORN_RECORD_FIELDS);
+        }
+    }
+    destroy(ws);
+}
+
 /* Functions of no state: messages, the temperature window, the record
  * table and the version. */
 static void run_plain(void) {
-    static const int32_t kCodes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
-                                     11, 12, 13, 56, 57, 58, 65, 66, -1, 999};
+    static const int32_t kCodes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11,  12,
+                                     13, 56, 57, 58, 65, 66, 80, 81, 82, -1, 999};
     message_fn message = (message_fn)lib_sym("vorn_status_message");
     double_fn low = (double_fn)lib_sym("vorn_temperature_low");
     double_fn high = (double_fn)lib_sym("vorn_temperature_high");
@@ -775,6 +821,7 @@ static void run_all(void) {
     run_workspace();
     run_batches();
     run_fraction();
+    run_newton();
     run_plain();
 }
 

@@ -1,0 +1,275 @@
+// The Newton saturation solver: its analytic derivatives against central
+// differences, its points against the legacy routines TLVN and PLVN across
+// the domain (air, the pure fluids, binaries, 10 kPa to 3 MPa), its residuals
+// recomputed independently, and the record it builds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "eos/eos.h"
+#include "equilibrium/kvalue.h"
+#include "equilibrium/phase.h"
+#include "model/constants.h"
+#include "solvers/newton.h"
+#include "solvers/plvn.h"
+#include "solvers/tlvn.h"
+#include "solvers/workspace.h"
+#include "vorn32.h"
+
+namespace vorn {
+namespace {
+
+constexpr double kAir[3] = {0.7812, 0.0093, 0.2095};
+
+TEST(NewtonDerivatives, KvalueModelMatchesCentralDifferences) {
+    const double x[3] = {0.3, 0.2, 0.5};
+    const double P = 2.0e5, T = 95.0;
+    double K[3], dT[3], dx[3][3];
+    KVALUE_DERIV(P, T, x, K, dT, dx);
+    double Kref[3], y[3], S;
+    KVALUE(P, T, x, y, Kref, S);
+    const double h = 1e-5;
+    double Kp[3], Km[3];
+    KVALUE(P, T + h, x, y, Kp, S);
+    KVALUE(P, T - h, x, y, Km, S);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(K[i], Kref[i]);
+        EXPECT_NEAR(dT[i], (Kp[i] - Km[i]) / (2 * h), 1e-8 * std::fabs(dT[i]));
+    }
+    for (int k = 0; k < 3; ++k) {
+        double xp[3] = {x[0], x[1], x[2]}, xm[3] = {x[0], x[1], x[2]};
+        xp[k] += h;
+        xm[k] -= h;
+        KVALUE(P, T, xp, y, Kp, S);
+        KVALUE(P, T, xm, y, Km, S);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(dx[i][k], (Kp[i] - Km[i]) / (2 * h), 1e-8) << "i " << i << " k " << k;
+    }
+}
+
+TEST(NewtonDerivatives, FugacityAndPressureMatchCentralDifferences) {
+    const double R = kGasConstant;
+    const double x[3] = {0.6, 0.1, 0.3};
+    struct Case {
+        double T, rho;
+    };
+    const Case cases[] = {{90.0, 28.0}, {120.0, 2.5}, {130.0, 15.0}, {80.0, 0.2}};
+    for (const Case& c : cases) {
+        EOSWRK w;
+        EOSSET(w, kCodes, 3, c.T);
+        MIXCOF mix;
+        EOSMIX(w, x, 3, mix);
+        MIXDER der;
+        EOSDER(w, c.T, c.rho, x, 3, mix, der, 0);
+        double mu[3], dr[3], dT[3];
+        FUGLN_DERIV(w, c.rho, R, c.T, x, 3, mix, der, mu, dr, dT);
+        double mref[3], mp[3], mm[3];
+        FUGLN_ALL(w, c.rho, R, c.T, x, 3, mix, mref);
+        const double hr = 1e-6 * c.rho;
+        FUGLN_ALL(w, c.rho + hr, R, c.T, x, 3, mix, mp);
+        FUGLN_ALL(w, c.rho - hr, R, c.T, x, 3, mix, mm);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(mu[k], mref[k]);
+            EXPECT_NEAR(dr[k], (mp[k] - mm[k]) / (2 * hr), 1e-6 * (std::fabs(dr[k]) + 1e-3))
+                << c.T << " " << c.rho << " k " << k;
+        }
+        // temperature at fixed density: the working set and mixture anew
+        const double hT = 1e-4;
+        EOSWRK wp, wm;
+        EOSSET(wp, kCodes, 3, c.T + hT);
+        EOSSET(wm, kCodes, 3, c.T - hT);
+        MIXCOF mixp, mixm;
+        EOSMIX(wp, x, 3, mixp);
+        EOSMIX(wm, x, 3, mixm);
+        FUGLN_ALL(wp, c.rho, R, c.T + hT, x, 3, mixp, mp);
+        FUGLN_ALL(wm, c.rho, R, c.T - hT, x, 3, mixm, mm);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(dT[k], (mp[k] - mm[k]) / (2 * hT), 1e-6 * (std::fabs(dT[k]) + 1e-3))
+                << c.T << " " << c.rho << " k " << k;
+        const double dPdT = DPDT(c.rho, R, c.T, mix, der);
+        const double fd = (PRESS(c.rho, R, c.T + hT, mixp) - PRESS(c.rho, R, c.T - hT, mixm)) / (2 * hT);
+        EXPECT_NEAR(dPdT, fd, 1e-6 * std::fabs(fd)) << c.T << " " << c.rho;
+    }
+}
+
+// Density root polished to full precision (Newton on the pressure equation
+// from the legacy search's root).
+double exact_density(const EOSWRK& w, double T, double P, const double* x, bool liquid, MIXCOF& mix) {
+    int st = 0;
+    double rho = liquid ? RHOLIQ(w, kGasConstant, T, P, x, 3, mix, st)
+                        : RHOVAP(w, kGasConstant, T, P, x, 3, mix, st);
+    for (int i = 0; i < 6; ++i)
+        rho -= (PRESS(rho, kGasConstant, T, mix) - P) / DPDRHO(rho, kGasConstant, T, mix);
+    return rho;
+}
+
+// K of each component by the pressure rule at the point (the model at the
+// liquid composition, K_E = exp(mu_L - mu_V) rho_L/rho_V at the normalised
+// compositions with exact densities, their blend), recomputed from the point
+// alone.
+void kvalues_by_rule(const SatSolution& s, double* K) {
+    double KM[3] = {}, KE[3] = {};
+    if (model_kvalues_needed(s.P, ModelAtBlendHigh::evaluated)) {
+        double y[3], S;
+        KVALUE(s.P * 1000.0, s.T, s.xL, y, KM, S);
+    }
+    if (eos_kvalues_needed(s.P)) {
+        EOSWRK w;
+        EOSSET(w, kCodes, 3, s.T);
+        double xl[3], xv[3];
+        const double sl = s.xL[0] + s.xL[1] + s.xL[2], sv = s.xV[0] + s.xV[1] + s.xV[2];
+        for (int k = 0; k < 3; ++k) {
+            xl[k] = s.xL[k] / sl;
+            xv[k] = s.xV[k] / sv;
+        }
+        MIXCOF ml, mv;
+        const double rl = exact_density(w, s.T, s.P, xl, true, ml);
+        const double rv = exact_density(w, s.T, s.P, xv, false, mv);
+        double mul[3], muv[3];
+        FUGLN_ALL(w, rl, kGasConstant, s.T, xl, 3, ml, mul);
+        FUGLN_ALL(w, rv, kGasConstant, s.T, xv, 3, mv, muv);
+        for (int k = 0; k < 3; ++k) KE[k] = std::exp(mul[k] - muv[k]) * rl / rv;
+    }
+    blend_kvalues(s.P, KM, KE, 3, K);
+}
+
+// The largest residual of y_k = K_k x_k and of sum(incipient) = 1.
+double residual(const SatSolution& s, SatKind kind) {
+    double K[3];
+    kvalues_by_rule(s, K);
+    double r = 0.0;
+    for (int k = 0; k < 3; ++k) r = std::fmax(r, std::fabs(s.xV[k] - K[k] * s.xL[k]));
+    const double* inc = kind == SatKind::bubble ? s.xV : s.xL;
+    return std::fmax(r, std::fabs(inc[0] + inc[1] + inc[2] - 1.0));
+}
+
+// The bubble or dew function of a point, |sum x K - 1| or |sum y/K - 1|, with
+// the incipient phase normalised: how far a legacy point is from the model's
+// saturation point, whatever its search's stopping test was. The saturated
+// phase is the feed (TLVN's dew record holds K_M x_L in the vapour block).
+double saturation_function(const double* rec, const double* feed, SatKind kind) {
+    SatSolution s;
+    s.T = rec[1];
+    s.P = rec[0] / 1000.0;
+    const double* inc = rec + (kind == SatKind::bubble ? 59 : 39);
+    const double sum = inc[0] + inc[1] + inc[2];
+    for (int k = 0; k < 3; ++k) {
+        s.xL[k] = feed[k];
+        s.xV[k] = feed[k];
+        (kind == SatKind::bubble ? s.xV : s.xL)[k] = inc[k] / sum;
+    }
+    double K[3];
+    kvalues_by_rule(s, K);
+    double f = -1.0;
+    for (int k = 0; k < 3; ++k) f += kind == SatKind::bubble ? s.xL[k] * K[k] : s.xV[k] / K[k];
+    return std::fabs(f);
+}
+
+// Agreement with the legacy routines. Their searches stop on their own tests
+// (TLVN: |1 - sum x K| <= 8e-6 or a 5e-4 K false-position width, and in the
+// blend range the temperature the flash bracketing left; PLVN's dew pressure:
+// the first flash liquid fraction in (0, 2e-4]), so a legacy point is off
+// the model's saturation point by its own bubble or dew function f (read
+// back from its record; pure argon's TLVN dew point at 1 atm: 3e-3). The
+// tolerance is 1e-3 K plus f turned into temperature with the slope
+// d ln K/dT >= 1/30 per K of these states, and 1e-4 in ln P plus 4 f
+// (d ln K/d ln P is -1 for the model and stays below -1/4 at these states,
+// the smallest next to nitrogen's critical point: its PLVN dew pressure at
+// 123.6 K is off by 1.05e-3 with f = 3.1e-4, while its bubble pressure, the
+// same point for a pure fluid, agrees within 1.5e-7).
+TEST(SatNewton, AgreesWithTheLegacyRoutinesAcrossTheDomain) {
+    const double feeds[][3] = {{0.7812, 0.0093, 0.2095}, {1, 0, 0},     {0, 1, 0}, {0, 0, 1},
+                               {0.5, 0, 0.5},            {0.3, 0.7, 0}, {0, 0.4, 0.6}};
+    const double pressures[] = {10e3, 101325.0, 5e5, 1.5e6, 2e6, 2.5e6, 3e6};
+    auto ws = std::make_unique<Workspace>();
+    double worst_T = 0, worst_P = 0, worst_r = 0, worst_f = 0;
+    int cases = 0;
+    for (const auto& x : feeds)
+        for (double P : pressures)
+            for (SatKind kind : {SatKind::bubble, SatKind::dew}) {
+                const bool dew = kind == SatKind::dew;
+                double L = dew ? 0.0 : 1.0, rec[80];
+                int st = 0;
+                *ws = Workspace{};
+                ASSERT_TRUE(TLVN(*ws, x, P, L, rec, st)) << st;
+                const double T_legacy = rec[1];
+                const double closure = saturation_function(rec, x, kind);
+
+                SatSolution s;
+                ASSERT_TRUE(SATNEWTON(*ws, x, P, SatGiven::pressure, kind, s, st)) << st;
+                EXPECT_LE(s.residual, kSatNewtonTol);
+                const double r = residual(s, kind);
+                EXPECT_LE(r, kSatNewtonTol) << x[0] << " " << P << " " << dew;
+                worst_r = std::fmax(worst_r, r);
+                const double dT = std::fabs(s.T - T_legacy);
+                EXPECT_LE(dT, 1e-3 + 30.0 * closure) << x[0] << "/" << x[1] << " " << P << " " << dew;
+                if (closure < 1e-5) worst_T = std::fmax(worst_T, dT);
+                worst_f = std::fmax(worst_f, closure);
+
+                // the pressure solve at the legacy temperature, against PLVN
+                double L2 = dew ? 0.0 : 1.0, rec2[80];
+                *ws = Workspace{};
+                ASSERT_TRUE(PLVN(*ws, x, T_legacy, L2, rec2, st)) << st;
+                const double P_legacy = rec2[0];
+                const double closure2 = saturation_function(rec2, x, kind);
+                SatSolution sp;
+                ASSERT_TRUE(SATNEWTON(*ws, x, T_legacy, SatGiven::temperature, kind, sp, st)) << st;
+                EXPECT_LE(residual(sp, kind), kSatNewtonTol);
+                const double dP = std::fabs(std::log(sp.P * 1000.0 / P_legacy));
+                EXPECT_LE(dP, 1e-4 + 4.0 * closure2) << closure2
+                    << x[0] << "/" << x[1] << " " << T_legacy << " " << dew;
+                worst_f = std::fmax(worst_f, closure2);
+                if (closure2 < 1e-5) worst_P = std::fmax(worst_P, dP);
+                cases += 2;
+            }
+    std::printf("%d points; where the legacy point's own f <= 1e-5: |dT| <= %.2e K, "
+                "|dlnP| <= %.2e; largest legacy f %.1e; largest residual here %.1e\n",
+                cases, worst_T, worst_P, worst_f, worst_r);
+}
+
+TEST(SatNewton, RecordIsTheLegacyRecordBuilderAtThePointFound) {
+    auto ws = std::make_unique<Workspace>();
+    for (SatKind kind : {SatKind::bubble, SatKind::dew}) {
+        SatSolution s;
+        int st = 0;
+        ASSERT_TRUE(SATNEWTON(*ws, kAir, kAtm, SatGiven::pressure, kind, s, st));
+        double rec[80];
+        ASSERT_TRUE(sat_newton_record(*ws, s, kind, rec, st));
+        EXPECT_EQ(rec[1], s.T);
+        EXPECT_DOUBLE_EQ(rec[0], kAtm);
+        EXPECT_EQ(rec[2], kind == SatKind::bubble ? 1.0 : 0.0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(rec[39 + k], s.xL[k]);
+            EXPECT_EQ(rec[59 + k], s.xV[k]);
+        }
+        // both blocks written: densities, enthalpies, the surface tension
+        EXPECT_GT(rec[12], rec[13]);
+        EXPECT_GT(rec[5], rec[4]);
+        EXPECT_GT(rec[29], 0.0);
+    }
+}
+
+TEST(SatNewton, SaysWhyWhereThereIsNoSaturationPoint) {
+    auto ws = std::make_unique<Workspace>();
+    SatSolution s;
+    int st = 0;
+    // Above the critical region of air: no point, or only the trivial one.
+    const bool found = SATNEWTON(*ws, kAir, 6e6, SatGiven::pressure, SatKind::bubble, s, st);
+    double rec[80];
+    if (found) {
+        EXPECT_FALSE(sat_newton_record(*ws, s, SatKind::bubble, rec, st));
+        EXPECT_TRUE(st == VORN_NEWTON_TRIVIAL) << st;
+    } else {
+        EXPECT_TRUE(st == VORN_NEWTON_NOT_CONVERGED || st == VORN_NEWTON_OUTSIDE_RANGE ||
+                    st == VORN_NO_LIQUID_ROOT || st == VORN_NO_VAPOUR_ROOT)
+            << st;
+    }
+    // A saturation temperature below the equation of state's window.
+    EXPECT_FALSE(SATNEWTON(*ws, kAir, 1.0, SatGiven::pressure, SatKind::bubble, s, st));
+    EXPECT_EQ(st, VORN_NEWTON_OUTSIDE_RANGE);
+}
+
+}  // namespace
+}  // namespace vorn
