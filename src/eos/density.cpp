@@ -175,19 +175,16 @@ double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, in
 
 namespace vorn {
 
+// P = rho T (R + B rho + ... + X): the T-free factor's part P/T, plus rho T
+// times the factor's derivative (b0 and gamma do not depend on T).
 double DPDT(double rho, double R, double T, const MIXCOF& mix, const MIXDER& der) {
-    const double B = mix.b0 - mix.b1 / T - mix.BT;
     const double dB = mix.b1 / (T * T) - der.dBT;
-    const double r2 = rho * rho, r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
+    const double r2 = rho * rho;
     const double y = mix.gamma * r2;
-    double X = 0.0, dX = 0.0;
-    if (y <= kExpCutoff) {
-        const double e = std::exp(-y);
-        X = (mix.G + mix.H * r2) * r2 * e;
-        dX = (der.dG + der.dH * r2) * r2 * e;
-    }
-    return rho * (R + B * rho + mix.C * r2 + mix.D * r3 + mix.E * r4 + mix.F * r5 + X) +
-           rho * T * (dB * rho + der.dC * r2 + der.dD * r3 + der.dE * r4 + der.dF * r5 + dX);
+    const double dX = y <= kExpCutoff ? (der.dG + der.dH * r2) * r2 * std::exp(-y) : 0.0;
+    const double dfactor =
+        rho * (dB + rho * (der.dC + rho * (der.dD + rho * (der.dE + rho * der.dF)))) + dX;
+    return PRESS(rho, R, T, mix) / T + rho * T * dfactor;
 }
 
 }  // namespace vorn
