@@ -186,7 +186,7 @@ TEST(Batch, EveryRoutineMatchesSingleCalls) {
 }
 
 TEST(Messages, EveryStatusHasItsOwnText) {
-    const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 56, 57, 58, 65, 66, 80, 81, 82};
+    const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 56, 57, 58, 65, 66, 80, 81, 82};
     for (int a : codes) {
         EXPECT_STRNE(vorn_status_message(a), vorn_status_message(-1)) << a;
         for (int b : codes)
