@@ -3,6 +3,8 @@
 #   include/vorn32.h
 #   lib/libvorn32.so.X.Y.Z, libvorn32.so.X (SONAME), libvorn32.so, lib/libvorn32.a
 #   bin/vorn                        (when the program is built; RPATH $ORIGIN/../lib)
+#   share/man/man1/vorn.1, share/bash-completion/completions/vorn
+#                                   its manual page and completion (tools/CMakeLists.txt)
 #   lib/cmake/vorn32/               find_package(vorn32 CONFIG): vorn32::vorn32 (shared),
 #                                   vorn32::vorn32_static
 #   lib/pkgconfig/vorn32.pc         pkg-config vorn32

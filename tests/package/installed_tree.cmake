@@ -42,7 +42,8 @@ if(MODE STREQUAL "install")
     lib/cmake/vorn32/vorn32-config-version.cmake lib/cmake/vorn32/vorn32-targets.cmake
     lib/pkgconfig/vorn32.pc share/doc/vorn32/LICENSE)
   if(WITH_VORN)
-    expect_files(${WORK}/staging bin/vorn)
+    # The program, its manual page and its bash completion.
+    expect_files(${WORK}/staging bin/vorn share/man/man1/vorn.1 share/bash-completion/completions/vorn)
   endif()
   run(objdump -p ${WORK}/staging/lib/libvorn32.so.${version})
   if(NOT out MATCHES "SONAME +libvorn32\\.so\\.${major}\n")

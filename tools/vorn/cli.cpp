@@ -15,6 +15,7 @@
 #include "batch.h"
 #include "compute.h"
 #include "diagram.h"
+#include "docs.h"
 #include "files.h"
 #include "output.h"
 #include "plot.h"
@@ -593,6 +594,17 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
                     "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"
                     "  vorn diagram th --z air --P 1atm -o th.png");
+
+    // The manual page and the completion, generated from the command line
+    // above (hidden from --help; the build writes them to files).
+    if (argc == 2 && std::string(argv[1]) == "--help-man") {
+        write_checked(out, man_page(app, version));
+        return kExitOk;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--completion" && std::string(argv[2]) == "bash") {
+        write_checked(out, bash_completion(app));
+        return kExitOk;
+    }
 
     std::string where = "vorn";
     try {
