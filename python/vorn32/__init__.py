@@ -50,6 +50,8 @@ from ._api import (
     saturation_temperature,
     saturation_temperature_batch,
     state,
+    state_at_vapour_fraction,
+    state_at_vapour_fraction_batch,
     state_batch,
     status_message,
     temperature_window,
@@ -69,5 +71,5 @@ __all__ = [
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
     "library_path", "library_version", "saturation_pressure", "saturation_pressure_batch",
     "saturation_temperature", "saturation_temperature_batch",
-    "record_warnings", "state", "state_batch", "status_message", "temperature_window", "warning_names",
+    "record_warnings", "state", "state_at_vapour_fraction", "state_at_vapour_fraction_batch", "state_batch", "status_message", "temperature_window", "warning_names",
 ]

@@ -500,6 +500,44 @@ def saturation_pressure(x, T, kind="bubble", *, raw=False):
     return _call("plvn", composition(x, raw), _temperature(T), _kind(kind))
 
 
+def _vapour_fraction(q):
+    q = _real("q", q)
+    if not 0.0 <= q <= 1.0:
+        raise ValueError("the vapour fraction q must lie in [0, 1], got %r" % (q,))
+    return q
+
+
+def _fraction_routine(P, T):
+    """("pq", P) or ("tq", T): which of the two is given."""
+    if (P is None) == (T is None):
+        raise ValueError("give exactly one of P (then T is searched) and T (then P is searched)")
+    return ("pq", P) if T is None else ("tq", T)
+
+
+def state_at_vapour_fraction(z, q, P=None, T=None, *, raw=False):
+    """State at a molar vapour fraction q: the temperature at pressure P
+    (vorn_pq) or the pressure at temperature T (vorn_tq) at which HTVN's flash
+    gives vapour fraction q; the state is HTVN's there.
+
+    z  composition (a name or three mole fractions N2, Ar, O2)
+    q  molar vapour fraction, 0 <= q <= 1 (0: the flash's bubble boundary,
+       1: its dew boundary, next to but not on TLVN's/PLVN's points)
+    P  pressure [Pa] (give P or T, not both)
+    T  temperature [K]
+
+    A single component is split q : 1 - q at its saturation temperature.
+    Raises `VornError` with code 11 (no bracket), 12 (no convergence) or 13
+    (the flash's vapour fraction jumps across q: at 1 atm air's jumps from 0
+    to 5.1e-6 at its bubble boundary and from 0.999896 to 1 at its dew
+    boundary).
+
+    >>> vorn32.state_at_vapour_fraction("air", 0.5, P=101325.0).T   # K
+    """
+    routine, fixed = _fraction_routine(P, T)
+    fixed = _pressure(fixed) if routine == "pq" else _temperature(fixed)
+    return _call(routine, composition(z, raw), fixed, _vapour_fraction(q))
+
+
 def bubble(x, P, *, raw=False):
     """Bubble point at pressure by the K-value model (BUBBLE).
 
@@ -1201,6 +1239,15 @@ def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, 
 def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, raw=False):
     """`saturation_pressure` for many points (one `kind` for all)."""
     return _run_batch("plvn", x, T, None, threads, check, ("x", "T"), L=_kind(kind), raw=raw)
+
+
+def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=0, check=True, *, raw=False):
+    """`state_at_vapour_fraction` for many points (vorn_pq_batch with P,
+    vorn_tq_batch with T): q a number or n numbers in [0, 1], otherwise as
+    `state_batch`."""
+    routine, fixed = _fraction_routine(P, T)
+    return _run_batch(routine, z, fixed, q, threads, check, ("z", "P" if routine == "pq" else "T", "q"),
+                      raw=raw)
 
 
 def bubble_batch(x, P, threads=0, check=True, *, raw=False):

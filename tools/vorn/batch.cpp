@@ -68,7 +68,7 @@ std::vector<std::string> split_csv(const std::string& line, size_t line_no, cons
     return cells;
 }
 
-enum class Column { Other, T, P, h, s, L, Composition, N2, Ar, O2 };
+enum class Column { Other, T, P, h, s, q, L, Composition, N2, Ar, O2 };
 
 // "P [bar]" -> "bar"; "" when the header names no unit.
 std::string header_unit(const std::string& header) {
@@ -90,6 +90,7 @@ Column classify(const std::string& header) {
     if (h == "p" || h == "pressure") return Column::P;
     if (h == "h" || h == "enthalpy") return Column::h;
     if (h == "s" || h == "entropy") return Column::s;
+    if (h == "q") return Column::q;
     if (h == "l") return Column::L;
     if (h == "z" || h == "x" || h == "y" || h == "composition") return Column::Composition;
     std::string c = h;
@@ -115,6 +116,7 @@ const char* column_name(Column c) {
         case Column::P: return "P";
         case Column::h: return "h";
         case Column::s: return "s";
+        case Column::q: return "q";
         default: return "";
     }
 }
@@ -125,6 +127,8 @@ std::vector<Column> required_columns(Routine r) {
         case Routine::PH: return {Column::P, Column::h};
         case Routine::PS: return {Column::P, Column::s};
         case Routine::Psat: return {Column::T};
+        case Routine::PQ: return {Column::P, Column::q};
+        case Routine::TQ: return {Column::T, Column::q};
         default: return {Column::P};
     }
 }
@@ -389,6 +393,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                         case Column::P: p.P = parse_pressure(c); break;
                         case Column::h: h = parse_enthalpy(c); break;
                         case Column::s: s = parse_entropy(c); break;
+                        case Column::q: p.q = parse_fraction(c); break;
                         case Column::L: p.L = parse_number(c, "L") == 0.0 ? 0.0 : 1.0; break;
                         case Column::Composition: p.z = parse_composition(row[i]).z; break;
                         case Column::N2: p.z[0] = parse_number(c, "N2 mole fraction"); break;
@@ -414,7 +419,8 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                     p.h = h.value;
                     p.s = s.value;
                 }
-                if (r == Routine::State || r == Routine::Psat) check_temperature_window(p.T, "temperature");
+                if (r == Routine::State || r == Routine::Psat || r == Routine::TQ)
+                    check_temperature_window(p.T, "temperature");
             } catch (const UsageError& e) {
                 problem = where + ": " + e.what();
                 if (row.empty()) row = {line};

@@ -38,7 +38,7 @@ struct CalculationError : std::runtime_error {
 // The option values of one subcommand, as typed.
 struct Options {
     std::string z = "air";
-    std::string P, T, h, s;
+    std::string P, T, h, s, q;
     bool bubble = false, dew = false;
     bool json = false, csv = false;
     std::string units = "SI";
@@ -68,6 +68,7 @@ const char* kPressureHelp =
     "decides (mPa/MPa, mbar/Mbar)";
 const char* kTemperatureHelp = "temperature: K, or with C (degC, °C) for degrees Celsius (-193C), F (degF) for "
                                "degrees Fahrenheit";
+const char* kFractionHelp = "molar vapour fraction q, 0 to 1 (0: the flash's bubble boundary, 1: its dew boundary)";
 const char* kUnitsHelp = "units of the output: SI (Pa, K, Pa·s, N/m) or engineering (kPa, °C, mPa·s, mN/m)";
 const char* kBasisHelp =
     "basis of enthalpies, entropies and heat capacities: molar (J/mol, J/(mol K)) or mass (J/kg, J/(kg K); "
@@ -141,6 +142,14 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
         case Routine::Dew:
             sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
             break;
+        case Routine::PQ:
+            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
+            sub->add_option("-q,--q,--vapour-fraction", o.q, kFractionHelp)->required();
+            break;
+        case Routine::TQ:
+            sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required();
+            sub->add_option("-q,--q,--vapour-fraction", o.q, kFractionHelp)->required();
+            break;
     }
     add_output_format(sub, o);
     sub->footer(std::string("Example:\n  ") + example);
@@ -157,7 +166,8 @@ Request make_request(Routine r, const Options& o) {
     if (!o.T.empty()) p.T = parse_temperature(o.T);
     if (!o.h.empty()) p.h = molar_value(parse_enthalpy(o.h), p.z, "enthalpy");
     if (!o.s.empty()) p.s = molar_value(parse_entropy(o.s), p.z, "entropy");
-    if (r == Routine::State || r == Routine::Psat) check_temperature_window(p.T, "temperature");
+    if (!o.q.empty()) p.q = parse_fraction(o.q);
+    if (r == Routine::State || r == Routine::Psat || r == Routine::TQ) check_temperature_window(p.T, "temperature");
     if (info(r).has_L) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
@@ -196,7 +206,7 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     const RoutineInfo* ri = find_routine(o.routine);
     if (!ri)
         throw UsageError("unknown routine '" + o.routine +
-                         "' (expected state, ph, ps, tsat, psat, bubble or dew, or HTVN ... DEW)");
+                         "' (expected state, ph, ps, tsat, psat, bubble, dew, pq or tq, or HTVN ... DEW)");
     BatchOptions b;
     b.routine = ri->routine;
     b.display = parse_display(o);
@@ -249,7 +259,7 @@ int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
     const RoutineInfo* ri = find_routine(o.routine);
     if (!ri)
         throw UsageError("unknown routine '" + o.routine +
-                         "' (expected state, ph, ps, tsat, psat, bubble or dew, or HTVN ... DEW)");
+                         "' (expected state, ph, ps, tsat, psat, bubble, dew, pq or tq, or HTVN ... DEW)");
     TableOptions t;
     t.routine = ri->routine;
     t.composition = parse_composition(o.z);
@@ -259,7 +269,7 @@ int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
     t.threads = o.threads;
     // The routine's inputs, each from its option; the others must not be given.
     const std::pair<Input, const std::string*> given[] = {
-        {Input::T, &o.T}, {Input::P, &o.P}, {Input::h, &o.h}, {Input::s, &o.s}};
+        {Input::T, &o.T}, {Input::P, &o.P}, {Input::h, &o.h}, {Input::s, &o.s}, {Input::q, &o.q}};
     for (const auto& g : given) {
         bool takes = false;
         for (int i = 0; i < ri->input_count; ++i) takes |= ri->inputs[i] == g.first;
@@ -454,13 +464,21 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                                             "vorn bubble --z air --P 101.325kPa")},
         {Routine::Dew, add_point_command(app, Routine::Dew, o, "dew point at pressure by the K-value model (DEW)",
                                          "vorn dew --z air --P 3bar --json")},
+        {Routine::PQ, add_point_command(app, Routine::PQ, o,
+                                        "temperature and state at pressure and molar vapour fraction (vorn_pq: "
+                                        "HTVN's state there)",
+                                        "vorn pq --z air --P 1atm --q 0.5")},
+        {Routine::TQ, add_point_command(app, Routine::TQ, o,
+                                        "pressure and state at temperature and molar vapour fraction (vorn_tq: "
+                                        "HTVN's state there)",
+                                        "vorn tq --z air --T 90 --q 0.1")},
     };
 
     Options b;
     b.z.clear();
     CLI::App* batch = app.add_subcommand(
         "batch", "many points from CSV on standard input, evaluated in parallel, one CSV row each on standard output");
-    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble or dew (or HTVN ... DEW)")->required();
+    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
     batch->add_option("-z,--z,--composition", b.z,
                       "composition of every point when the input has no composition columns (default air; any "
                       "composition the single commands take)");
@@ -475,7 +493,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     pr->excludes(npr);
     batch->footer(
         std::string("The first row names the input columns (any order, any case); other columns are copied through:\n"
-        "  state: T,P   ph: P,h   ps: P,s   tsat: P   psat: T   bubble, dew: P\n"
+        "  state: T,P   ph: P,h   ps: P,s   tsat: P   psat: T   bubble, dew: P   pq: P,q   tq: T,q\n"
         "  composition: --z, or columns N2,Ar,O2 (also x_N2, z_O2 ...), or a column z holding e.g. air\n"
         "  tsat, psat: --bubble/--dew, or a column L (1 bubble point, 0 dew point)\n"
         "Cells take the same units as the options (1atm, 80K, -190C, 150kJ/kg); a header cell may name\n"
@@ -502,7 +520,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     CLI::App* table = app.add_subcommand(
         "table", "a table over a grid of inputs: isotherms, isobars or a T x P grid of any routine, its record fields "
                  "as columns (computed in parallel)");
-    table->add_option("routine", tb.routine, "state, ph, ps, tsat, psat, bubble or dew (or HTVN ... DEW)")->required();
+    table->add_option("routine", tb.routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
     add_composition(table, tb);
     const char* kAxisHelp = ": values and ranges start:end:step, e.g. 1bar,5bar,10bar or 70:300:10 (a step without "
                             "a unit takes the start's)";
@@ -510,6 +528,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     table->add_option("-P,--P,--pressure", tb.P, std::string("pressures") + kAxisHelp);
     table->add_option("--h,--enthalpy", tb.h, std::string("enthalpies (J/mol, kJ/kg ...)") + kAxisHelp);
     table->add_option("--s,--entropy", tb.s, std::string("entropies (J/(mol K), kJ/(kg K) ...)") + kAxisHelp);
+    table->add_option("-q,--q,--vapour-fraction", tb.q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
     add_bubble_dew(table, tb);
     table->add_option("--fields", tb.fields,
                       "record fields as columns, by key (pressure,temperature,mixture_enthalpy,...; 'all'); "
@@ -524,7 +543,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "Each row holds the inputs, then the fields in the chosen units and basis, and its flags: 'failed: status N'\n"
         "(fields empty, null in JSON) or what the library flags (near_critical, below_triple_point, ...,\n"
         "'nearly identical phases'). The inputs of each routine: state T,P  ph P,h  ps P,s  tsat P  psat T\n"
-        "bubble, dew P.\n"
+        "bubble, dew P  pq P,q  tq T,q.\n"
         "Examples:\n"
         "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
         "  vorn table state --T 80:120:5 --P 1bar:10bar:1bar --outer P --csv --units engineering\n"

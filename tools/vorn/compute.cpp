@@ -20,6 +20,8 @@ const RoutineInfo kRoutines[] = {
     {Routine::Psat, "psat", "PLVN", true, true, {Input::T, Input::T}, 1},
     {Routine::Bubble, "bubble", "BUBBLE", true, false, {Input::P, Input::P}, 1},
     {Routine::Dew, "dew", "DEW", true, false, {Input::P, Input::P}, 1},
+    {Routine::PQ, "pq", "vorn_pq", false, false, {Input::P, Input::q}, 2},
+    {Routine::TQ, "tq", "vorn_tq", false, false, {Input::T, Input::q}, 2},
 };
 
 constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
@@ -52,6 +54,7 @@ const char* input_name(Input i) {
         case Input::P: return "P";
         case Input::h: return "h";
         case Input::s: return "s";
+        case Input::q: return "q";
     }
     return "";
 }
@@ -62,6 +65,7 @@ double& input_of(Point& p, Input i) {
         case Input::P: return p.P;
         case Input::h: return p.h;
         case Input::s: return p.s;
+        case Input::q: return p.q;
     }
     return p.P;
 }
@@ -148,6 +152,8 @@ Result compute(Routine r, const Point& p) {
         case Routine::Psat: vorn_plvn(ws.get(), p.z.data(), &p.T, &L, rec, st); break;
         case Routine::Bubble: vorn_bubble(ws.get(), p.z.data(), &p.P, rec, st); break;
         case Routine::Dew: vorn_dew(ws.get(), p.z.data(), &p.P, rec, st); break;
+        case Routine::PQ: vorn_pq(ws.get(), p.z.data(), &p.P, &p.q, rec, st); break;
+        case Routine::TQ: vorn_tq(ws.get(), p.z.data(), &p.T, &p.q, rec, st); break;
     }
     res.L = L;
     finish(r, res);
@@ -179,8 +185,10 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
     std::vector<int32_t> status(n, 0);
     for (size_t i = 0; i < n; ++i) {
         std::copy(points[i].z.begin(), points[i].z.end(), z.begin() + 3 * i);
-        a[i] = r == Routine::Psat ? points[i].T : points[i].P;
-        b[i] = r == Routine::State ? points[i].T : r == Routine::PH ? points[i].h : points[i].s;
+        // the first input (P, or T of PLVN and vorn_tq) and the second
+        a[i] = r == Routine::Psat || r == Routine::TQ ? points[i].T : points[i].P;
+        const Input second = info(r).inputs[1];
+        b[i] = info(r).input_count == 2 ? input_of(points[i], second == Input::P ? Input::T : second) : 0.0;
         L[i] = points[i].L;
     }
     // Every point is evaluated as on a fresh workspace, so chunking changes
@@ -202,6 +210,8 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
             case Routine::Psat: vorn_plvn_batch(count, zc, ac, Lc, rc, sc, threads); break;
             case Routine::Bubble: vorn_bubble_batch(count, zc, ac, rc, sc, threads); break;
             case Routine::Dew: vorn_dew_batch(count, zc, ac, rc, sc, threads); break;
+            case Routine::PQ: vorn_pq_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::TQ: vorn_tq_batch(count, zc, ac, bc, rc, sc, threads); break;
         }
         if (progress) progress(first + count, n);
     }

@@ -10,10 +10,10 @@
 
 namespace vorn::cli {
 
-enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew };
+enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew, PQ, TQ };
 
 // The inputs a routine takes besides the composition (and L).
-enum class Input { T, P, h, s };
+enum class Input { T, P, h, s, q };
 
 struct RoutineInfo {
     Routine routine;
@@ -25,14 +25,15 @@ struct RoutineInfo {
     int input_count;
 };
 
-// "T", "P", "h", "s": the input's name in options (--T), columns and JSON.
+// "T", "P", "h", "s", "q": the input's name in options (--T), columns and JSON.
 const char* input_name(Input i);
 const RoutineInfo& info(Routine r);
 // "state", "ph", ... or the library names "htvn", "HTVN", ...; nullptr if unknown.
 const RoutineInfo* find_routine(const std::string& name);
 
 // The inputs of one point; which are used depends on the routine:
-// State z,P,T   PH z,P,h   PS z,P,s   Tsat z,P,L   Psat z,T,L   Bubble/Dew z,P.
+// State z,P,T   PH z,P,h   PS z,P,s   Tsat z,P,L   Psat z,T,L   Bubble/Dew z,P
+// PQ z,P,q   TQ z,T,q.
 struct Point {
     std::array<double, 3> z{};
     double P = 0.0;  // Pa
@@ -40,6 +41,7 @@ struct Point {
     double h = 0.0;  // J/mol
     double s = 0.0;  // J/(mol K)
     double L = 1.0;  // 0 dew point, otherwise bubble point
+    double q = 0.0;  // molar vapour fraction, mol/mol
 };
 
 // The input i of a point (the SI value: K, Pa, J/mol, J/(mol K)).

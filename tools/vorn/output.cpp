@@ -49,6 +49,8 @@ std::string describe_inputs(const Request& q, UnitSystem units) {
         case Routine::Psat: return std::string(kind) + " at " + T;
         case Routine::Bubble: return "bubble point at " + P + " (K-value model)";
         case Routine::Dew: return "dew point at " + P + " (K-value model)";
+        case Routine::PQ: return "vapour fraction q = " + format_sig(p.q, 10) + " at " + P;
+        case Routine::TQ: return "vapour fraction q = " + format_sig(p.q, 10) + " at " + T;
     }
     return "";
 }
@@ -107,6 +109,8 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
         case Routine::Psat: in["T"] = p.T; in["L"] = p.L; break;
         case Routine::Bubble:
         case Routine::Dew: in["P"] = p.P; break;
+        case Routine::PQ: in["P"] = p.P; in["q"] = p.q; break;
+        case Routine::TQ: in["T"] = p.T; in["q"] = p.q; break;
     }
     j["inputs"] = in;  // SI: Pa, K, J/mol, J/(mol K)
     j["status"] = r.status;

@@ -29,6 +29,7 @@ Quantity quantity_of(Input i) {
         case Input::P: return Quantity::Pressure;
         case Input::h: return Quantity::MolarEnthalpy;
         case Input::s: return Quantity::MolarEntropy;
+        case Input::q: return Quantity::Dimensionless;
     }
     return Quantity::Dimensionless;
 }
@@ -40,6 +41,7 @@ double parse_value(const std::string& text, Input input, double molar_mass) {
         case Input::P: return parse_pressure(text);
         case Input::h: return parse_enthalpy(text).molar(molar_mass);
         case Input::s: return parse_entropy(text).molar(molar_mass);
+        case Input::q: return parse_number(text, "vapour fraction q");  // checked for 0..1 on the axis
     }
     return 0.0;
 }
@@ -101,6 +103,10 @@ std::vector<double> parse_axis(const std::string& spec, Input input, double mola
             throw UsageError(what + " " + shown(item) + ": more than " + std::to_string(kMaxTablePoints) + " values");
         for (double k = 0.0; k <= n; k += 1.0) values.push_back(a + k * step);
     }
+    if (input == Input::q)
+        for (double v : values)
+            if (!(v >= 0.0 && v <= 1.0))
+                throw UsageError(what + " " + shown(spec) + ": a vapour fraction " + format_sig(v, 10) + " lies outside 0..1");
     return values;
 }
 

@@ -189,6 +189,12 @@ double parse_number(const std::string& text, const char* what) {
     return value;
 }
 
+double parse_fraction(const std::string& text) {
+    const double q = parse_number(text, "vapour fraction q");
+    if (!(q >= 0.0 && q <= 1.0)) throw UsageError("the vapour fraction q " + shown(text) + " lies outside 0..1");
+    return q;
+}
+
 double parse_pressure(const std::string& text) {
     constexpr double kAtm = 101325.0, kPsi = 6894.757293168361;
     static const std::vector<UnitName> units = {

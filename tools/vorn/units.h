@@ -46,6 +46,8 @@ Specific parse_enthalpy(const std::string& text);
 Specific parse_entropy(const std::string& text);
 // A plain number, e.g. a mole fraction or a count.
 double parse_number(const std::string& text, const char* what);
+// A molar vapour fraction: a plain number in 0..1 (UsageError otherwise).
+double parse_fraction(const std::string& text);
 
 struct Composition {
     std::array<double, 3> z{};  // nitrogen, argon, oxygen

@@ -149,6 +149,16 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
          [&](vorn_workspace* w, double* r, int32_t* st) { vorn_bubble(w, kAir, &P1, r, st); }},
         {"DEW", {"dew", "--z", "air", "--P", "3bar"},
          [&](vorn_workspace* w, double* r, int32_t* st) { vorn_dew(w, kAir, &P3, r, st); }},
+        {"vorn_pq", {"pq", "--z", "air", "--P", "1atm", "--q", "0.5"},
+         [&](vorn_workspace* w, double* r, int32_t* st) {
+             const double q = 0.5;
+             vorn_pq(w, kAir, &P1, &q, r, st);
+         }},
+        {"vorn_tq", {"tq", "--z", "N2", "--T", "-190C", "--q", "0.25"},
+         [&](vorn_workspace* w, double* r, int32_t* st) {
+             const double N2[3] = {1.0, 0.0, 0.0}, T = -190.0 + 273.15, q = 0.25;
+             vorn_tq(w, N2, &T, &q, r, st);
+         }},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -318,6 +328,11 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         {{"batch", "steam"}, "unknown routine 'steam'"},
         {{"diagram", "txy", "-o", "picture.jpg"}, "must end in .png or .svg"},
         {{"diagram", "envelope"}, "--output is required"},
+        {{"pq", "--P", "1atm", "--q", "1.5"}, "the vapour fraction q '1.5' lies outside 0..1"},
+        {{"pq", "--P", "1atm", "--q", "half"}, "is not a number (vapour fraction q)"},
+        {{"pq", "--P", "1atm"}, "--q is required"},
+        {{"tq", "--T", "20", "--q", "0.5"}, "temperature window"},
+        {{"table", "pq", "--P", "1atm", "--q", "0:2:0.5"}, "lies outside 0..1"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -563,6 +578,42 @@ TEST(Cli, DiagramFileNamesCannotReachGnuplot) {
     EXPECT_EQ(bad.code, kExitOutput);
     EXPECT_EQ(lines(bad.err), 1) << bad.err;
 }
+
+// vorn pq / vorn tq in a batch and in a table: the same records as single
+// calls; a vapour fraction the flash jumps over is a failed row with its status.
+TEST(Cli, VapourFractionInBatchesAndTables) {
+    const Outcome batch = vorn({"batch", "pq", "--z", "air"}, "P,q\n1atm,0.5\n3bar,0\n1atm,1e-6\n");
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const auto rows = parse_csv(batch.out);
+    ASSERT_EQ(rows.size(), 4u);
+    const Outcome one = vorn({"pq", "--z", "air", "--P", "1atm", "--q", "0.5", "--csv"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    const auto single = parse_csv(one.out);
+    // the batch row: the two input cells, then what the single call writes
+    ASSERT_EQ(rows[1].size(), single[1].size() + 2);
+    for (size_t k = 0; k < single[1].size(); ++k) EXPECT_EQ(rows[1][k + 2], single[1][k]) << single[0][k];
+    EXPECT_EQ(rows[2][2], "0");
+    EXPECT_EQ(rows[3][2], std::to_string(VORN_FRACTION_JUMP));
+
+    const Outcome tq = vorn({"batch", "tq", "--z", "O2"}, "T,q\n90,0.3\n");
+    ASSERT_EQ(tq.code, 0) << tq.err;
+    EXPECT_EQ(parse_csv(tq.out)[1][2], "0");
+
+    const Outcome table = vorn({"table", "pq", "--z", "air", "--P", "1atm,5bar", "--q", "0:1:0.5", "--csv"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    const auto t = parse_csv(table.out);
+    ASSERT_EQ(t.size(), 7u);  // header and 2 x 3 points
+    const Outcome again = vorn({"pq", "--z", "air", "--P", "5bar", "--q", "0.5", "--json"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    const nlohmann::json doc = nlohmann::json::parse(again.out);
+    EXPECT_EQ(doc["inputs"]["q"].get<double>(), 0.5);
+    size_t temperature = 0;
+    for (size_t k = 0; k < t[0].size(); ++k)
+        if (t[0][k].rfind("temperature", 0) == 0) temperature = k;
+    ASSERT_GT(temperature, 0u);
+    EXPECT_TRUE(same(cell_value(t[5][temperature]), doc["fields"]["temperature"].get<double>()));
+}
+
 
 }  // namespace
 }  // namespace vorn::cli
