@@ -4,6 +4,8 @@
 // vapour is denser than its liquid (status 7).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "invariant.h"
@@ -75,33 +77,34 @@ TEST(ResultChecks, AcceptedTemperatureSearchesMeetTheirTarget) {
     // over a sweep of air-like feeds and targets every success of THVN and
     // TSVN has the enthalpy / entropy asked for within the documented 1e-5
     const double R = 8.314299583435059;
+    struct Search {
+        Routine routine;
+        double from, to, step;  // targets, J/mol or J/(mol K)
+        int field;
+    };
+    const Search searches[] = {{Routine::thvn, -6000.0, 14000.0, 500.0, VORN_FIELD_MIXTURE_ENTHALPY},
+                               {Routine::tsvn, -110.0, 60.0, 5.0, VORN_FIELD_MIXTURE_ENTROPY}};
     vorn_workspace* ws = vorn_workspace_create();
     int ok = 0;
-    for (double P : {5e3, 101325.0, 5e5, 2e6, 3e6}) {
-        for (double x_o2 : {0.0, 0.2095, 0.5, 0.9, 1.0}) {
-            const double z[3] = {1.0 - x_o2 - (x_o2 > 0 && x_o2 < 1 ? 0.01 : 0.0),
-                                 x_o2 > 0 && x_o2 < 1 ? 0.01 : 0.0, x_o2};
-            for (double h = -6000.0; h <= 14000.0; h += 500.0) {
-                double rec[VORN_RECORD_FIELDS];
-                int32_t status = 0;
-                vorn_workspace_reset(ws);
-                vorn_thvn(ws, z, &P, &h, rec, &status);
-                if (status != VORN_OK) continue;
-                ++ok;
-                const double scale = std::max(std::fabs(h), R * rec[VORN_FIELD_TEMPERATURE]);
-                EXPECT_LE(std::fabs(rec[VORN_FIELD_MIXTURE_ENTHALPY] - h), 1e-5 * scale)
-                    << "P " << P << " x_O2 " << x_o2 << " h " << h;
-            }
-            for (double s = -110.0; s <= 60.0; s += 5.0) {
-                double rec[VORN_RECORD_FIELDS];
-                int32_t status = 0;
-                vorn_workspace_reset(ws);
-                vorn_tsvn(ws, z, &P, &s, rec, &status);
-                if (status != VORN_OK) continue;
-                ++ok;
-                EXPECT_LE(std::fabs(rec[VORN_FIELD_MIXTURE_ENTROPY] - s),
-                          1e-5 * std::max(std::fabs(s), R))
-                    << "P " << P << " x_O2 " << x_o2 << " s " << s;
+    for (const Search& search : searches) {
+        for (double P : {5e3, 101325.0, 5e5, 2e6, 3e6}) {
+            for (double x_o2 : {0.0, 0.2095, 0.5, 0.9, 1.0}) {
+                const double ar = x_o2 > 0 && x_o2 < 1 ? 0.01 : 0.0;
+                for (double target = search.from; target <= search.to; target += search.step) {
+                    const Input in{search.routine, {1.0 - x_o2 - ar, ar, x_o2}, P, target};
+                    double rec[VORN_RECORD_FIELDS];
+                    double L = 0.0;
+                    vorn_workspace_reset(ws);
+                    if (vorn_test::call(ws, in, rec, L) != VORN_OK) continue;
+                    ++ok;
+                    // the scale: |h| or R T for the enthalpy, |s| or R for the entropy
+                    const double floor =
+                        search.routine == Routine::thvn ? R * rec[VORN_FIELD_TEMPERATURE] : R;
+                    EXPECT_LE(std::fabs(rec[search.field] - target),
+                              1e-5 * std::max(std::fabs(target), floor))
+                        << vorn_test::routine_name(search.routine) << " P " << P << " x_O2 " << x_o2
+                        << " target " << target;
+                }
             }
         }
     }
