@@ -34,7 +34,8 @@ Usage: scripts/identical-phases-scan.py [--threshold 2e-2] [--verbose]
        (the library and the Python package are found as for the package:
        VORN32_LIBRARY, else the build/ tree of this checkout)
 Exit status 0 when the threshold separates the two classes, 1 when it does
-not (the cases on the wrong side are listed).
+not (the cases on the wrong side are listed) or when the scan found fewer than
+1000 genuine points. ctest runs it (scripts.identical_phases_scan).
 """
 
 import argparse
@@ -194,6 +195,9 @@ def scan(threshold, verbose):
         print()
         for r in rows:
             print("%-8s %s" % (r[5], describe(r)))
+    if len(genuine) < 1000:  # the scan itself went wrong: nothing to judge by
+        print("only %d genuine points: the scan did not reach the saturation lines" % len(genuine))
+        return 1
     return 0 if not wrong else 1
 
 
