@@ -1,0 +1,194 @@
+"""vorn32.dask on a real local cluster of worker processes: a million points
+bit for bit equal to one in-process batch, also when a worker process is
+killed in the middle of the computation; DataFrame partitions; the library
+found on every worker.  Skipped with the reason when dask, distributed or
+numpy is missing; under CI=true a skip fails (run_tests.py)."""
+
+import faulthandler
+import logging
+import os
+import signal
+import sys
+import time
+import unittest
+
+from support import PACKAGE_ROOT, vorn32
+
+try:
+    import numpy as np
+    import dask
+    import dask.array as da
+    import distributed
+    import vorn32.dask as vdask
+    missing = None
+except ImportError as error:  # optional: numpy, dask, distributed
+    missing = "vorn32.dask needs numpy, dask and distributed (Debian: python3-dask, python3-distributed): %s" % error
+
+try:
+    import pandas
+    import dask.dataframe as dd
+except ImportError:
+    pandas = None
+
+# Every wait is bounded; if anything hangs all the same, the test process
+# ends itself (with the stacks) well before ctest's timeout.
+WAIT = 120.0
+faulthandler.dump_traceback_later(400, exit=True)
+
+
+def same_bits(a, b):
+    """Equal shapes and every value equal, NaN equal to NaN."""
+    return a.shape == b.shape and bool(np.all((a == b) | (np.isnan(a) & np.isnan(b))))
+
+
+def _pid():
+    return os.getpid()
+
+
+@unittest.skipIf(missing, missing)
+class OnALocalCluster(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The worker processes import the package the way this process does.
+        os.environ["PYTHONPATH"] = os.pathsep.join(p for p in (PACKAGE_ROOT, os.environ.get("PYTHONPATH")) if p)
+        cls.cluster = distributed.LocalCluster(n_workers=3, threads_per_worker=1, processes=True,
+                                               dashboard_address=None, silence_logs=logging.CRITICAL,
+                                               memory_limit=0)
+        cls.client = distributed.Client(cls.cluster, timeout=WAIT)
+        cls.client.wait_for_workers(3, timeout=WAIT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.close(timeout=30)
+        cls.cluster.close(timeout=30)
+
+    def test_every_worker_finds_the_library(self):
+        seen = vdask.check_workers(self.client)
+        self.assertEqual(len(seen), 3)
+        for worker in seen.values():
+            self.assertEqual(worker["library"], vorn32.library_path())
+            self.assertEqual(worker["version"], vorn32.library_version())
+            self.assertNotEqual(worker["pid"], os.getpid())
+
+    def test_a_million_points_identical_to_one_batch_with_a_worker_killed(self):
+        # 1000 x 1000 (h, P) points of air (THVN, about 20 us each), in 40
+        # blocks of 25 000 points.
+        h, P = da.meshgrid(da.linspace(-500.0, 12000.0, 1000, chunks=1000),
+                           da.linspace(2.0e4, 5.0e6, 1000, chunks=25), indexing="xy")
+        lazy = vdask.from_enthalpy_batch("air", P, h, check=False)
+        self.assertEqual(lazy.shape, (1000, 1000))
+        self.assertEqual(lazy.packed.npartitions, 40)
+
+        running = lazy.persist()   # starts on the cluster, returns at once
+        futures = distributed.futures_of(running.packed)
+        self.assertEqual(len(futures), 40)
+        keys = {f.key for f in futures}
+        # Kill a worker that holds finished blocks while others are still to do.
+        deadline = time.monotonic() + WAIT
+        victim = None
+        while time.monotonic() < deadline:
+            done = [f for f in futures if f.status == "finished"]
+            if done:
+                who = self.client.who_has(done)
+                holders = {}
+                for key, workers in who.items():
+                    for worker in workers:
+                        holders.setdefault(worker, set()).add(key)
+                if holders:
+                    victim, lost = max(holders.items(), key=lambda item: len(item[1]))
+                    break
+            time.sleep(0.005)
+        self.assertIsNotNone(victim, "no block finished within %g s" % WAIT)
+        pid = self.client.run(_pid, workers=[victim])[victim]
+        finished_at_kill = sum(1 for f in futures if f.status == "finished")
+        os.kill(pid, signal.SIGKILL)
+        self.assertLess(finished_at_kill, 40, "the computation ended before the worker was killed")
+        self.assertTrue(lost)
+
+        distributed.wait(futures, timeout=WAIT)
+        result = running.compute()
+        # Blocks whose only copy was on the dead worker were computed again.
+        self.assertEqual({f.key for f in futures}, keys)
+
+        hn, Pn = dask.compute(h, P)
+        reference = vorn32.from_enthalpy_batch("air", Pn, hn, threads=0, check=False)
+        self.assertEqual(result.shape, (1000, 1000))
+        self.assertTrue(same_bits(result.records, reference.records))
+        self.assertTrue(np.array_equal(result.status, reference.status))
+        self.assertTrue(np.array_equal(result.warnings, reference.warnings))
+        # Every point once, in its place: the record holds the point's own P.
+        ok = reference.ok
+        self.assertTrue(np.array_equal(result.column("P")[ok], reference.column("P")[ok]))
+        self.assertGreater(ok.sum(), 990000)
+        self.assertGreater((~ok).sum(), 0)   # failed points keep their status
+        self.client.wait_for_workers(3, timeout=WAIT)   # the nanny restarted the worker
+
+    def test_every_batch_function_on_the_cluster(self):
+        x = np.array([vorn32.AIR, (0.5, 0.0, 0.5), (0.2, 0.01, 0.79), (1.0, 0.0, 0.0)])
+        z = da.from_array(np.repeat(x, 50, axis=0), chunks=(40, 3))           # 200 points, 5 blocks
+        P = da.from_array(np.linspace(1.0e5, 2.0e6, 200), chunks=40)
+        T = da.from_array(np.linspace(70.0, 130.0, 200), chunks=40)
+        calls = (
+            ("state_batch", (z, P, T), {}),
+            ("from_enthalpy_batch", (z, P, T * 50.0), {}),
+            ("from_entropy_batch", (z, P, T / 10.0), {}),
+            ("saturation_temperature_batch", (z, P), {"kind": "dew"}),
+            ("saturation_pressure_batch", (z, T), {"kind": "bubble"}),
+            ("bubble_batch", (z, P), {}),
+            ("dew_batch", (z, P), {}),
+        )
+        for name, args, kwargs in calls:
+            with self.subTest(function=name):
+                lazy = getattr(vdask, name)(*args, threads=2, check=False, **kwargs)
+                got = lazy.compute()
+                expected = getattr(vorn32, name)(*dask.compute(*args), check=False, **kwargs)
+                self.assertTrue(same_bits(got.records, expected.records))
+                self.assertTrue(np.array_equal(got.status, expected.status))
+                self.assertTrue(np.array_equal(got.warnings, expected.warnings))
+                column = lazy.column("enthalpy", basis="mass").compute()
+                self.assertTrue(same_bits(column, expected.column("enthalpy", basis="mass")))
+
+    @unittest.skipIf(pandas is None, "pandas is not installed")
+    def test_dataframe_partitions(self):
+        n = 100000
+        frame = pandas.DataFrame({"N2": 0.7812, "Ar": 0.0093, "O2": 0.2095,
+                                  "P": np.linspace(1.0e4, 4.0e6, n), "T": np.linspace(65.0, 300.0, n)},
+                                 index=pandas.RangeIndex(10 ** 6, 10 ** 6 + 3 * n, 3, name="point"))
+        parts = dd.from_pandas(frame, npartitions=8)
+        lazy = vdask.state_batch(parts[["N2", "Ar", "O2"]], parts["P"], parts["T"], check=False)
+        self.assertEqual(lazy.npartitions, 8)
+        got = self.client.compute(lazy).result(timeout=WAIT)
+        expected = vorn32.state_batch(frame[["N2", "Ar", "O2"]].to_numpy(), frame["P"].to_numpy(),
+                                      frame["T"].to_numpy(), check=False).to_dataframe()
+        self.assertTrue(got.index.equals(frame.index))         # nothing lost, nothing twice
+        self.assertTrue(np.array_equal(got.drop(columns=["status", "warnings"]).to_numpy(),
+                                       expected.drop(columns=["status", "warnings"]).to_numpy(), equal_nan=True))
+        self.assertEqual(list(got.columns), list(expected.columns))
+        self.assertTrue((got["status"].to_numpy() == expected["status"].to_numpy()).all())
+        self.assertTrue((got["warnings"].to_numpy() == expected["warnings"].to_numpy()).all())
+
+
+@unittest.skipIf(missing, missing)
+class Lazy(unittest.TestCase):
+    def test_nothing_runs_until_compute_and_check_raises_then(self):
+        h = da.from_array(np.array([3000.0, 1.0e6, 5000.0]), chunks=1)
+        lazy = vdask.from_enthalpy_batch("air", 101325.0, h)   # check=True: raises on compute
+        self.assertEqual(lazy.shape, (3,))
+        with self.assertRaises(vorn32.VornError) as raised:
+            lazy.compute(scheduler="synchronous")
+        self.assertEqual(raised.exception.index, 1)
+        self.assertEqual(raised.exception.batch.status.tolist(), [0, 2, 0])
+
+    def test_bad_arguments(self):
+        cases = ((ValueError, lambda: vdask.state_batch(da.zeros((4, 2)), 1.0e5, 80.0)),
+                 (ValueError, lambda: vdask.state_batch("air", da.zeros(3), da.zeros(4))),
+                 (ValueError, lambda: vdask.saturation_temperature_batch("air", 1.0e5, kind="up")),
+                 (ValueError, lambda: vdask.state_batch("air", 1.0e5, 80.0, threads=-1)),
+                 (ValueError, lambda: vdask.state_batch("no such gas", 1.0e5, 80.0)))
+        for k, (error, call) in enumerate(cases):
+            with self.subTest(case=k):
+                self.assertRaises(error, call)
+
+
+if __name__ == "__main__":
+    unittest.main()
