@@ -119,22 +119,24 @@ BENCHMARK(BM_FLASH);
 
 void BM_TRANCS(benchmark::State& state) {
     Setup s;
-    double lamL = 0, lamV = 0, muL = 0, muV = 0;
+    TransportOutput out = {0, 0, 0, 0};
     for (auto _ : state) {
-        TRANCS(80.0, 101.325, kR, kMolarMass, s.aux.Pc, s.aux.Tc, s.aux.CPIG, 3, kLiquid, kVapour,
-               lamL, lamV, muL, muV, kRiedelAlpha, 1.0 / s.rhoL, 1.0 / s.rhoV, 2, 0.5);
-        benchmark::DoNotOptimize(muL);
+        const TransportInput in = {80.0,    s.aux.Pc, s.aux.Tc,     s.aux.CPIG,
+                                   kLiquid, kVapour,  1.0 / s.rhoL, 1.0 / s.rhoV};
+        TRANCS(in, TransportPhases::both, 0.5, out);
+        benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_TRANCS);
 
 void BM_TRANKT(benchmark::State& state) {
     Setup s;
-    double lamL = 0, lamV = 0, muL = 0, muV = 0;
+    TransportOutput out = {0, 0, 0, 0};
     for (auto _ : state) {
-        TRANKT(80.0, 101.325, kR, kMolarMass, s.aux.Pc, s.aux.Tc, s.aux.CPIG, 3, kLiquid, kVapour,
-               lamL, lamV, muL, muV, kRiedelAlpha, 1.0 / s.rhoL, 1.0 / s.rhoV, 2, 0.5);
-        benchmark::DoNotOptimize(muL);
+        const TransportInput in = {80.0,    s.aux.Pc, s.aux.Tc,     s.aux.CPIG,
+                                   kLiquid, kVapour,  1.0 / s.rhoL, 1.0 / s.rhoV};
+        TRANKT(in, TransportPhases::both, 0.5, out);
+        benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_TRANKT);

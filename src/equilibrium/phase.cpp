@@ -25,8 +25,10 @@ void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double P, double T, 
     const int n = kComponents;
     PhaseValues& v = ph.val;
     EOSDER(eos, T, v.rho, v.x, n, ph.mix, ph.der, 1);
-    if (which != Caloric::entropy_only) v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, n, ph.mix, ph.der);
-    if (which != Caloric::enthalpy_only) v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, n, ph.mix, ph.der);
+    if (which != Caloric::entropy_only)
+        v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, n, ph.mix, ph.der);
+    if (which != Caloric::enthalpy_only)
+        v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, n, ph.mix, ph.der);
     const double cv = CVMIX(v.rho, R, T, v.x, aux.CPIG, n, ph.der);
     v.cp = CPMIX(v.rho, R, T, cv, ph.mix, ph.der);
     v.cv = liquid ? v.cp : cv;
@@ -35,15 +37,23 @@ void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double P, double T, 
     v.mass_density = v.rho * v.M;
 }
 
-void transport_pair(const AUXWRK& aux, double T, double P, PhaseValues& liq, PhaseValues& vap,
+void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& vap,
                     TransportPhases phases, double vapour_fraction) {
-    const int flag = static_cast<int>(phases);
-    TRANCS(T, P, kGasConstant, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, liq.x, vap.x,
-           liq.cond_cs, vap.cond_cs, liq.visc_cs, vap.visc_cs, kRiedelAlpha, liq.v, vap.v, flag,
-           vapour_fraction);
-    TRANKT(T, P, kGasConstant, kMolarMass, aux.Pc, aux.Tc, aux.CPIG, kComponents, liq.x, vap.x,
-           liq.cond_kt, vap.cond_kt, liq.visc_kt, vap.visc_kt, kRiedelAlpha, liq.v, vap.v, flag,
-           vapour_fraction);
+    const TransportInput in = {T, aux.Pc, aux.Tc, aux.CPIG, liq.x, vap.x, liq.v, vap.v};
+    // The outputs start as the phases hold them: a phase a call does not
+    // evaluate keeps its values.
+    TransportOutput cs = {liq.cond_cs, vap.cond_cs, liq.visc_cs, vap.visc_cs};
+    TRANCS(in, phases, vapour_fraction, cs);
+    liq.cond_cs = cs.lamL;
+    vap.cond_cs = cs.lamV;
+    liq.visc_cs = cs.muL;
+    vap.visc_cs = cs.muV;
+    TransportOutput kt = {liq.cond_kt, vap.cond_kt, liq.visc_kt, vap.visc_kt};
+    TRANKT(in, phases, vapour_fraction, kt);
+    liq.cond_kt = kt.lamL;
+    vap.cond_kt = kt.lamV;
+    liq.visc_kt = kt.muL;
+    vap.visc_kt = kt.muV;
 }
 
 double compressibility(double P, double v, double T) { return P * v / (kGasConstant * T); }
@@ -56,7 +66,7 @@ void saturated_record(const EOSWRK& eos, AUXWRK& aux, double P, double T, PhaseS
 
     PhaseValues& l = liq.val;
     PhaseValues& v = vap.val;
-    transport_pair(aux, T, P, l, v, TransportPhases::both, V);
+    transport_pair(aux, T, l, v, TransportPhases::both, V);
     l.Z = compressibility(P, l.v, T);
     v.Z = compressibility(P, v.v, T);
 

@@ -6,6 +6,7 @@
 
 #include "eos/eos.h"
 #include "model/record.h"
+#include "transport/transport.h"
 
 namespace vorn {
 
@@ -31,18 +32,11 @@ enum class Caloric { enthalpy_and_entropy, entropy_only, enthalpy_only };
 void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double P, double T, PhaseState& ph,
                       bool liquid, Caloric which = Caloric::enthalpy_and_entropy);
 
-// Which phases the transport routines evaluate.
-enum class TransportPhases {
-    // vapour_fraction 0: the liquid only (vapour outputs untouched); 1: the
-    // vapour, copied into the liquid outputs; otherwise both.
-    present = 1,
-    both = 2,  // both, whatever the vapour fraction
-};
-
 // Viscosity and conductivity of both phases by corresponding states (TRANCS)
 // and then by kinetic theory (TRANKT), from the compositions and molar
-// volumes in liq and vap (aux: the auxiliary data with CPIG at T; P kPa).
-void transport_pair(const AUXWRK& aux, double T, double P, PhaseValues& liq, PhaseValues& vap,
+// volumes in liq and vap (aux: the auxiliary data with CPIG at T). The
+// correlations do not depend on the pressure.
+void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& vap,
                     TransportPhases phases, double vapour_fraction);
 
 // Compressibility factor P v / (R T) of a phase with molar volume v.

@@ -28,7 +28,7 @@ int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double
 
     // Transport of the phases present (with aV = 1 the vapour's values are
     // copied into the liquid outputs).
-    transport_pair(aux, T, P, liq.val, vap.val, TransportPhases::present, aV);
+    transport_pair(aux, T, liq.val, vap.val, TransportPhases::present, aV);
     return 0;
 }
 

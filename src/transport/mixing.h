@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/constants.h"
+#include "transport/transport.h"
 
 namespace vorn {
 
@@ -25,16 +26,19 @@ inline void wilke_matrix(const double* mu, const double* M, int n,
     }
 }
 
-// The phases of a call (transport.h): with flag 1 and beta 0 the liquid only,
-// with flag 1 and beta 1 the vapour, copied into the liquid outputs,
-// otherwise the liquid and then the vapour. liquid() and vapour() evaluate
-// one phase into its outputs.
+// Critical compressibility factor of a component from its Riedel factor.
+inline double critical_compressibility(double alpha) { return 1.0 / ((alpha - 7.0) * 0.26 + 3.72); }
+
+// The phases of a call (transport.h): the liquid only, the vapour copied into
+// the liquid outputs, or the liquid and then the vapour. liquid() and
+// vapour() evaluate one phase into its outputs.
 template <class Liquid, class Vapour>
-void evaluate_phases(int flag, double beta, Liquid liquid, Vapour vapour, double& lamL,
-                     double& muL, const double& lamV, const double& muV) {
-    if (flag == 1 && beta == 0.0) {
+void evaluate_phases(TransportPhases phases, double beta, Liquid liquid, Vapour vapour,
+                     double& lamL, double& muL, const double& lamV, const double& muV) {
+    const bool present = phases == TransportPhases::present;
+    if (present && beta == 0.0) {
         liquid();
-    } else if (flag == 1 && beta == 1.0) {
+    } else if (present && beta == 1.0) {
         vapour();
         lamL = lamV;
         muL = muV;

@@ -85,43 +85,42 @@ void MIXTCS(double R_atm, double T, double v, int n, const double* x,
 
 }  // namespace
 
-void TRANCS(double T, double /*P*/, double R, const double* M, const double* Pc, const double* Tc,
-            const double* cpig, int n, const double* xL, const double* xV, double& lamL,
-            double& lamV, double& muL, double& muV, const double* alpha, double vL, double vV,
-            int flag, double beta) {
-    const double R_atm = R / 101.325;
+void TRANCS(const TransportInput& in, TransportPhases phases, double vapour_fraction,
+            TransportOutput& out) {
+    const double R_atm = kGasConstant / 101.325;
 
     double Pc_atm[kComponents], cp[kComponents], Zc[kComponents];
     double mu0[kComponents], lam0[kComponents];
-    for (int i = 0; i < n; ++i) {
-        Pc_atm[i] = Pc[i] * 1000.0 / kAtm;
-        cp[i] = cpig[i] / kCalorie;
+    for (int i = 0; i < kComponents; ++i) {
+        Pc_atm[i] = in.Pc[i] * 1000.0 / kAtm;
+        cp[i] = in.cpig[i] / kCalorie;
     }
 
-    for (int i = 0; i < n; ++i) {
-        Zc[i] = 1.0 / ((alpha[i] - 7.0) * 0.26 + 3.72);
-        const double xi_inv = std::sqrt(M[i]) * std::pow(Pc_atm[i], 2.0 / 3.0) /
-                              std::pow(Tc[i], 1.0 / 6.0);
+    for (int i = 0; i < kComponents; ++i) {
+        Zc[i] = critical_compressibility(kRiedelAlpha[i]);
+        const double xi_inv = std::sqrt(kMolarMass[i]) * std::pow(Pc_atm[i], 2.0 / 3.0) /
+                              std::pow(in.Tc[i], 1.0 / 6.0);
         const double F = kCpToKgPerMh * xi_inv;
-        const double tr = T / Tc[i];
-        mu0[i] = tr <= 1.5 ? F * (kDilute.c1 * std::pow(tr, kDilute.c2))
-                           : F * (kDilute.c3 * std::pow(kDilute.c4 * T / Tc[i] + kDilute.c5, 0.625));
-        lam0[i] = (1.32 * cp[i] + 3.517 - 2.623) * mu0[i] / M[i];
+        const double tr = in.T / in.Tc[i];
+        mu0[i] = tr <= 1.5
+                     ? F * (kDilute.c1 * std::pow(tr, kDilute.c2))
+                     : F * (kDilute.c3 * std::pow(kDilute.c4 * in.T / in.Tc[i] + kDilute.c5, 0.625));
+        lam0[i] = (1.32 * cp[i] + 3.517 - 2.623) * mu0[i] / kMolarMass[i];
     }
 
     // Wilke matrix of the dilute-gas viscosities.
     double phi[kComponents][kComponents];
-    wilke_matrix(mu0, M, n, phi);
+    wilke_matrix(mu0, kMolarMass, kComponents, phi);
 
     const auto liquid = [&] {
-        MIXTCS(R_atm, T, vL, n, xL, phi, lam0,
-               Tc, Pc_atm, Zc, M, kDilute, lamL, muL);
+        MIXTCS(R_atm, in.T, in.vL, kComponents, in.xL, phi, lam0,
+               in.Tc, Pc_atm, Zc, kMolarMass, kDilute, out.lamL, out.muL);
     };
     const auto vapour = [&] {
-        MIXTCS(R_atm, T, vV, n, xV, phi, lam0,
-               Tc, Pc_atm, Zc, M, kDilute, lamV, muV);
+        MIXTCS(R_atm, in.T, in.vV, kComponents, in.xV, phi, lam0,
+               in.Tc, Pc_atm, Zc, kMolarMass, kDilute, out.lamV, out.muV);
     };
-    evaluate_phases(flag, beta, liquid, vapour, lamL, muL, lamV, muV);
+    evaluate_phases(phases, vapour_fraction, liquid, vapour, out.lamL, out.muL, out.lamV, out.muV);
 }
 
 }  // namespace vorn

@@ -146,35 +146,34 @@ void MIXTKT(int phase, double R, double T, double v, int n, const double* x,
 
 }  // namespace
 
-void TRANKT(double T, double /*P*/, double R, const double* M, const double* Pc, const double* Tc,
-            const double* cpig, int n, const double* xL, const double* xV, double& lamL,
-            double& lamV, double& muL, double& muV, const double* alpha, double vL, double vV,
-            int flag, double beta) {
+void TRANKT(const TransportInput& in, TransportPhases phases, double vapour_fraction,
+            TransportOutput& out) {
     double Pc_pa[kComponents], Zc[kComponents], mu[kComponents], lam0[kComponents];
-    for (int i = 0; i < n; ++i) Pc_pa[i] = Pc[i] * 1000.0;
+    for (int i = 0; i < kComponents; ++i) Pc_pa[i] = in.Pc[i] * 1000.0;
 
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < kComponents; ++i) {
         const KineticConstants& c = constants_for(kCodes[i]);
-        Zc[i] = 1.0 / ((alpha[i] - 7.0) * 0.26 + 3.72);
-        const double ts = T / c.eps_k;
-        mu[i] = kChapmanEnskog * std::sqrt(T * M[i]) / (c.sigma * c.sigma * collision_integral(ts));
-        lam0[i] = (kEucken1 * (cpig[i] - R) / kCalorie15Single + kEucken2) * mu[i] *
-                  kMicropoiseToGCmS / M[i];
+        Zc[i] = critical_compressibility(kRiedelAlpha[i]);
+        const double ts = in.T / c.eps_k;
+        mu[i] = kChapmanEnskog * std::sqrt(in.T * kMolarMass[i]) /
+                (c.sigma * c.sigma * collision_integral(ts));
+        lam0[i] = (kEucken1 * (in.cpig[i] - kGasConstant) / kCalorie15Single + kEucken2) * mu[i] *
+                  kMicropoiseToGCmS / kMolarMass[i];
     }
 
     // Wilke matrix of the component viscosities.
     double phi[kComponents][kComponents];
-    wilke_matrix(mu, M, n, phi);
+    wilke_matrix(mu, kMolarMass, kComponents, phi);
 
     const auto liquid = [&] {
-        MIXTKT(kLiquid, R, T, vL, n, xL, phi,
-               lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamL, muL);
+        MIXTKT(kLiquid, kGasConstant, in.T, in.vL, kComponents, in.xL, phi,
+               lam0, mu, in.Tc, Pc_pa, Zc, kMolarMass, kCodes, out.lamL, out.muL);
     };
     const auto vapour = [&] {
-        MIXTKT(kVapour, R, T, vV, n, xV, phi,
-               lam0, mu, Tc, Pc_pa, Zc, M, kCodes, lamV, muV);
+        MIXTKT(kVapour, kGasConstant, in.T, in.vV, kComponents, in.xV, phi,
+               lam0, mu, in.Tc, Pc_pa, Zc, kMolarMass, kCodes, out.lamV, out.muV);
     };
-    evaluate_phases(flag, beta, liquid, vapour, lamL, muL, lamV, muV);
+    evaluate_phases(phases, vapour_fraction, liquid, vapour, out.lamL, out.muL, out.lamV, out.muV);
 }
 
 }  // namespace vorn

@@ -1,27 +1,39 @@
 // Viscosity and thermal conductivity of the liquid and the vapour, by
-// corresponding states (TRANCS) and by kinetic theory (TRANKT).
-//
-// Arguments (both routines): T K; P kPa (not read); R J/(mol K); M molar
-// masses g/mol; Pc critical pressures kPa and Tc critical temperatures K of
-// the auxiliary data; cpig ideal-gas heat capacities J/(mol K) at T; n the
-// component count; xL, xV the phase compositions; outputs lamL, lamV in
-// W/(m K) and muL, muV in Pa s; alpha the Riedel factors; vL, vV molar
-// volumes dm3/mol; flag 1 honours beta (vapour fraction): beta == 0
-// evaluates the liquid only and leaves the vapour outputs untouched,
-// beta == 1 evaluates the vapour and copies it into the liquid outputs;
-// any other flag evaluates both phases.
+// corresponding states (TRANCS) and by kinetic theory (TRANKT), of the
+// library's three components (the molar masses kMolarMass, the Riedel
+// factors kRiedelAlpha and the gas constant are the model's own).
 #pragma once
 
 namespace vorn {
 
-void TRANCS(double T, double P, double R, const double* M, const double* Pc, const double* Tc,
-            const double* cpig, int n, const double* xL, const double* xV, double& lamL,
-            double& lamV, double& muL, double& muV, const double* alpha, double vL, double vV,
-            int flag, double beta);
+// The state both routines evaluate.
+struct TransportInput {
+    double T;             // K
+    const double* Pc;     // critical pressures of the auxiliary data, kPa
+    const double* Tc;     // critical temperatures of the auxiliary data, K
+    const double* cpig;   // ideal-gas heat capacities at T, J/(mol K)
+    const double* xL;     // liquid composition
+    const double* xV;     // vapour composition
+    double vL, vV;        // molar volumes, dm3/mol
+};
 
-void TRANKT(double T, double P, double R, const double* M, const double* Pc, const double* Tc,
-            const double* cpig, int n, const double* xL, const double* xV, double& lamL,
-            double& lamV, double& muL, double& muV, const double* alpha, double vL, double vV,
-            int flag, double beta);
+// Their results: conductivities W/(m K), viscosities Pa s.
+struct TransportOutput {
+    double lamL, lamV, muL, muV;
+};
+
+// Which phases a call evaluates.
+enum class TransportPhases {
+    // by the vapour fraction: 0 evaluates the liquid only (the vapour outputs
+    // are left as they were), 1 the vapour, copied into the liquid outputs,
+    // anything else both
+    present = 1,
+    both = 2,  // both, whatever the vapour fraction
+};
+
+void TRANCS(const TransportInput& in, TransportPhases phases, double vapour_fraction,
+            TransportOutput& out);
+void TRANKT(const TransportInput& in, TransportPhases phases, double vapour_fraction,
+            TransportOutput& out);
 
 }  // namespace vorn

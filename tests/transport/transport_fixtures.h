@@ -40,24 +40,20 @@ struct Out {
 };
 
 // TRANCS or TRANKT (one argument list).
-using TransportMethod = void (*)(double T, double P, double R, const double* M, const double* Pc,
-                                 const double* Tc, const double* cpig, int n, const double* xL,
-                                 const double* xV, double& lamL, double& lamV, double& muL,
-                                 double& muV, const double* alpha, double vL, double vV, int flag,
-                                 double beta);
+using TransportMethod = void (*)(const vorn::TransportInput& in, vorn::TransportPhases phases,
+                                 double vapour_fraction, vorn::TransportOutput& out);
 
-// One call at T (K) and 1 atm (not read), molar volumes in dm3/mol: both
-// phases (flag 0) unless a flag and beta are given; the outputs start as
-// `start`.
+// One call at T (K), molar volumes in dm3/mol: both phases (flag 0) unless
+// a flag and beta are given (flag 1: the phases present by beta, any other
+// flag: both); the outputs start as `start`.
 inline Out transport(TransportMethod method, double T, const double* xL, const double* xV,
                      double vL, double vV, int flag = 0, double beta = 0.5,
                      Out start = {-1.0, -2.0, -3.0, -4.0}) {
     const Cp c = cpig(T);
-    Out o = start;
-    method(T, 101.325, vorn::kGasConstant, vorn::kMolarMass, kPcAux, kTcAux, c.v,
-           vorn::kComponents, xL, xV, o.lamL, o.lamV, o.muL, o.muV, vorn::kRiedelAlpha, vL, vV,
-           flag, beta);
-    return o;
+    const vorn::TransportInput in = {T, kPcAux, kTcAux, c.v, xL, xV, vL, vV};
+    vorn::TransportOutput out = {start.lamL, start.lamV, start.muL, start.muV};
+    method(in, flag == 1 ? vorn::TransportPhases::present : vorn::TransportPhases::both, beta, out);
+    return {out.lamL, out.lamV, out.muL, out.muV};
 }
 
 // transport() with the method fixed: `const Method cs{vorn::TRANCS};`
