@@ -91,6 +91,8 @@ def micro(b):
 
 def target(name):
     routine = name.split("_")[0]
+    if routine in ("TSAT", "PSAT"):  # the Newton routines: two-phase air at 1 atm
+        return 8.0 if "1atm" in name else None
     if routine == "HTVN":
         return 10.0 if "two_phase" in name else 3.0
     return {"THVN": 150.0, "TSVN": 150.0, "TLVN": 100.0, "PLVN": 100.0,
@@ -122,6 +124,14 @@ if m:
         def c(key):
             return f"{b[key]:.1f}" if key in b else ""
         print(f"{name:<48} {t:>10.3f} {mark:>7} {c('flash_passes'):>7} {c('density_searches'):>6} {c('tpstat'):>6}")
+        if "legacy_ratio" in b:
+            # the Newton routines against the legacy routine on the same state, same run
+            ratio = b["legacy_ratio"]
+            goal = 5.0 if "1atm" in name else None
+            flag = "" if goal is None else (" (target 5x)" if ratio >= goal else " (target 5x MISS)")
+            if goal is not None and ratio < goal:
+                missed += 1
+            print(f"{'':<8}legacy routine {b['legacy_us']:.3f} us, {ratio:.1f}x the Newton routine's time{flag}")
 
 m = medians(batch)
 if m:

@@ -1,0 +1,115 @@
+// The Newton saturation routines beside the legacy routine on the same state,
+// in one run: the time per call of vorn_tsat/vorn_psat (the benchmark's own
+// time) and, as counters, the legacy routine's time per call on the same
+// state (TLVN/PLVN) measured in the same process just before, and the ratio
+// legacy / Newton. The _fresh states reset the workspace before every call
+// of either routine (the cost of a first call, without what an earlier call
+// on the same state left in the workspace: PLVN's bubble search starts from
+// the K-values it kept).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench_states.h"
+#include "vorn32.h"
+
+namespace {
+
+using namespace vorn_bench;
+
+// Microseconds per call of call(ws, rec) over a fixed number of calls (after
+// one untimed call).
+template <class Call>
+double microseconds_per_call(vorn_workspace* ws, Call call, int calls) {
+    double rec[VORN_RECORD_FIELDS];
+    call(ws, rec);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) {
+        call(ws, rec);
+        benchmark::DoNotOptimize(rec);
+    }
+    const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - start;
+    return d.count() / calls;
+}
+
+template <class Newton, class Legacy>
+void side_by_side(benchmark::State& state, Newton newton_call, Legacy legacy_call, bool fresh) {
+    auto newton = [&](vorn_workspace* ws, double* rec) {
+        if (fresh) vorn_workspace_reset(ws);
+        return newton_call(ws, rec);
+    };
+    auto legacy = [&](vorn_workspace* ws, double* rec) {
+        if (fresh) vorn_workspace_reset(ws);
+        return legacy_call(ws, rec);
+    };
+    vorn_workspace* ws = vorn_workspace_create();
+    double rec[VORN_RECORD_FIELDS] = {};
+    if (newton(ws, rec) != VORN_OK || legacy(ws, rec) != VORN_OK) {
+        state.SkipWithError("call failed");
+        vorn_workspace_destroy(ws);
+        return;
+    }
+    constexpr int kCalls = 2000;
+    const double t_legacy = microseconds_per_call(ws, legacy, kCalls);
+    const double t_newton = microseconds_per_call(ws, newton, kCalls);
+    int32_t worst = VORN_OK;
+    for (auto _ : state) {
+        const int32_t status = newton(ws, rec);
+        if (status != VORN_OK) worst = status;
+        benchmark::DoNotOptimize(rec);
+        benchmark::ClobberMemory();
+    }
+    state.counters["legacy_us"] = t_legacy;
+    state.counters["newton_us"] = t_newton;
+    state.counters["legacy_ratio"] = t_legacy / t_newton;
+    if (worst != VORN_OK) state.SkipWithError("call failed");
+    vorn_workspace_destroy(ws);
+}
+
+void TSAT_state(benchmark::State& state, const double* x, double P, int32_t kind, bool fresh) {
+    side_by_side(
+        state,
+        [&](vorn_workspace* ws, double* rec) {
+            int32_t status = 0;
+            vorn_tsat(ws, x, &P, kind, rec, &status);
+            return status;
+        },
+        [&](vorn_workspace* ws, double* rec) {
+            int32_t status = 0;
+            double L = kind == VORN_KIND_BUBBLE ? 1.0 : 0.0;
+            vorn_tlvn(ws, x, &P, &L, rec, &status);
+            return status;
+        },
+        fresh);
+}
+BENCHMARK_CAPTURE(TSAT_state, air_1atm_bubble, kAir, kAtm, VORN_KIND_BUBBLE, false);
+BENCHMARK_CAPTURE(TSAT_state, air_1atm_bubble_fresh, kAir, kAtm, VORN_KIND_BUBBLE, true);
+BENCHMARK_CAPTURE(TSAT_state, air_1atm_dew, kAir, kAtm, VORN_KIND_DEW, false);
+BENCHMARK_CAPTURE(TSAT_state, air_1atm_dew_fresh, kAir, kAtm, VORN_KIND_DEW, true);
+BENCHMARK_CAPTURE(TSAT_state, air_3MPa_bubble, kAir, 3.0e6, VORN_KIND_BUBBLE, false);
+BENCHMARK_CAPTURE(TSAT_state, air_3MPa_dew, kAir, 3.0e6, VORN_KIND_DEW, false);
+
+void PSAT_state(benchmark::State& state, const double* x, double T, int32_t kind, bool fresh) {
+    side_by_side(
+        state,
+        [&](vorn_workspace* ws, double* rec) {
+            int32_t status = 0;
+            vorn_psat(ws, x, &T, kind, rec, &status);
+            return status;
+        },
+        [&](vorn_workspace* ws, double* rec) {
+            int32_t status = 0;
+            double L = kind == VORN_KIND_BUBBLE ? 1.0 : 0.0;
+            vorn_plvn(ws, x, &T, &L, rec, &status);
+            return status;
+        },
+        fresh);
+}
+BENCHMARK_CAPTURE(PSAT_state, air_1atm_bubble, kAir, kAirBubble1atm, VORN_KIND_BUBBLE, false);
+BENCHMARK_CAPTURE(PSAT_state, air_1atm_bubble_fresh, kAir, kAirBubble1atm, VORN_KIND_BUBBLE, true);
+BENCHMARK_CAPTURE(PSAT_state, air_1atm_dew, kAir, kAirDew1atm, VORN_KIND_DEW, false);
+BENCHMARK_CAPTURE(PSAT_state, air_1atm_dew_fresh, kAir, kAirDew1atm, VORN_KIND_DEW, true);
+BENCHMARK_CAPTURE(PSAT_state, air_3MPa_bubble, kAir, kAirBubble3MPa, VORN_KIND_BUBBLE, false);
+BENCHMARK_CAPTURE(PSAT_state, air_3MPa_dew, kAir, kAirDew3MPa, VORN_KIND_DEW, false);
+
+}  // namespace
