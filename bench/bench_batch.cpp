@@ -133,4 +133,24 @@ VORN_BATCH(PLVN_batch);
 VORN_BATCH(BUBBLE_batch);
 VORN_BATCH(DEW_batch);
 
+// Vapour fractions 0 ... 1 of the points (vorn_pq at their pressures, vorn_tq
+// at 78 ... 125 K).
+void PQ_batch(benchmark::State& state) {
+    const std::vector<double> q = points().spread(0.0, 1.0);
+    run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
+        vorn_pq_batch(kPoints, p.z.data(), p.P.data(), q.data(), rec, st, threads);
+    });
+}
+
+void TQ_batch(benchmark::State& state) {
+    const std::vector<double> T = points().spread(78.0, 125.0);
+    std::vector<double> q(kPoints);
+    for (size_t i = 0; i < kPoints; ++i) q[i] = static_cast<double>(i % 89) / 88.0;
+    run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
+        vorn_tq_batch(kPoints, p.z.data(), T.data(), q.data(), rec, st, threads);
+    });
+}
+VORN_BATCH(PQ_batch);
+VORN_BATCH(TQ_batch);
+
 }  // namespace

@@ -142,4 +142,29 @@ void DEW_state(benchmark::State& state, double P) {
 BENCHMARK_CAPTURE(DEW_state, air_1atm, kAtm);
 BENCHMARK_CAPTURE(DEW_state, air_1MPa, 1.0e6);
 
+// The state at a vapour fraction: the saturation bracket (two TLVN or PLVN
+// calls) and the search's HTVN states, all in the counters.
+void PQ_state(benchmark::State& state, const double* z, double P, double q) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        vorn_pq(ws, z, &P, &q, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(PQ_state, air_1atm_q0.5, kAir, kAtm, 0.5);
+BENCHMARK_CAPTURE(PQ_state, air_1atm_q0.1, kAir, kAtm, 0.1);
+BENCHMARK_CAPTURE(PQ_state, air_1atm_q0_bubble_boundary, kAir, kAtm, 0.0);
+BENCHMARK_CAPTURE(PQ_state, air_3MPa_q0.5, kAir, 3.0e6, 0.5);
+BENCHMARK_CAPTURE(PQ_state, nitrogen_1atm_q0.5, kNitrogen, kAtm, 0.5);
+
+void TQ_state(benchmark::State& state, const double* z, double T, double q) {
+    run(state, [&](vorn_workspace* ws, double* rec) {
+        int32_t status = 0;
+        vorn_tq(ws, z, &T, &q, rec, &status);
+        return status;
+    });
+}
+BENCHMARK_CAPTURE(TQ_state, air_80K_q0.5, kAir, 80.0, 0.5);
+BENCHMARK_CAPTURE(TQ_state, air_120K_q0.5, kAir, 120.0, 0.5);
+
 }  // namespace

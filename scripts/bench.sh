@@ -95,6 +95,8 @@ def target(name):
         return 8.0 if "1atm" in name else None
     if routine == "HTVN":
         return 10.0 if "two_phase" in name else 3.0
+    if routine in ("PQ", "TQ"):  # the target: half vaporised air at 1 atm
+        return 100.0 if "air_1atm_q0.5" in name or "air_80K_q0.5" in name else None
     return {"THVN": 150.0, "TSVN": 150.0, "TLVN": 100.0, "PLVN": 100.0,
             "BUBBLE": 10.0, "DEW": 25.0}.get(routine)
 

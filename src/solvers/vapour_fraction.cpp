@@ -63,7 +63,16 @@ struct Point {
     double rec[kRecordFields] = {};
 };
 
-void reset(Workspace& ws) { std::memset(static_cast<void*>(&ws), 0, sizeof ws); }
+// Back to the at-load state, the evaluation counters (which no result
+// depends on) kept running, so that they count the whole search.
+void reset(Workspace& ws) {
+    const long passes = ws.flash.passes, tpstat = ws.flash.tpstat_calls;
+    const long searches = ws.eos.density_searches;
+    std::memset(static_cast<void*>(&ws), 0, sizeof ws);
+    ws.flash.passes = passes;
+    ws.flash.tpstat_calls = tpstat;
+    ws.eos.density_searches = searches;
+}
 
 bool evaluate(Workspace& ws, const double* z, const Axis& axis, double x, Point& p, int& status) {
     reset(ws);
