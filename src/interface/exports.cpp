@@ -628,15 +628,11 @@ VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, 
 namespace {
 int32_t fraction_batch(size_t count, const double* z, const double* fixed, const double* q,
                        double* rec, int32_t* status, int32_t threads, bool temperature_searched) {
-    if (!batch_arguments(count, {composition_span(z), scalar_span(fixed), scalar_span(q),
-                                 record_span(rec), status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        status[i] = 0;
-        run_fraction(&ws, z + 3 * i, fixed + i, q + i, rec + VORN_RECORD_FIELDS * i, status + i,
-                     temperature_searched);
-    });
-    return 0;
+    const auto run = [temperature_searched](Workspace* ws, const double* zi, const double* fi,
+                                            const double* qi, double* ri, int32_t* si) {
+        return run_fraction(ws, zi, fi, qi, ri, si, temperature_searched);
+    };
+    return point_batch(run, count, z, fixed, q, rec, status, threads);
 }
 }  // namespace
 
