@@ -50,7 +50,7 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_NO_VAPOUR_ROOT = 57      ! no vapour-side density root
   integer(c_int32_t), parameter, public :: VORN_FLASH_NOT_CONVERGED = 58 ! isothermal flash: 20 passes without convergence
   integer(c_int32_t), parameter, public :: VORN_TSAT_REFINEMENT = 65     ! TLVN: refinement failed or identical phases
-  integer(c_int32_t), parameter, public :: VORN_PSAT_FAILED = 66         ! PLVN: pass limits, flash failure or identical phases
+  integer(c_int32_t), parameter, public :: VORN_PSAT_FAILED = 66         ! PLVN: pass limits, flash failure, identical phases, no dew pressure
   integer(c_int32_t), parameter, public :: VORN_NEWTON_NOT_CONVERGED = 80 ! vorn_tsat/vorn_psat: no residuals of 1e-12 in 100 steps
   integer(c_int32_t), parameter, public :: VORN_NEWTON_OUTSIDE_RANGE = 81 ! vorn_tsat/vorn_psat: point outside the T window or 1 Pa..20 MPa
   integer(c_int32_t), parameter, public :: VORN_NEWTON_TRIVIAL = 82       ! vorn_tsat/vorn_psat: identical phases found

@@ -687,8 +687,8 @@ VORN_API const char* vorn_status_message(int32_t code) {
         case VORN_TSAT_REFINEMENT:
             return "saturation-temperature refinement did not converge (or found identical phases)";
         case VORN_PSAT_FAILED:
-            return "saturation-pressure search failed (pass limit, flash failure or identical "
-                   "phases)";
+            return "saturation-pressure search failed (pass limit, flash failure, identical "
+                   "phases, or no dew pressure within 300 kPa of the ideal one)";
         case VORN_NEWTON_NOT_CONVERGED:
             return "Newton saturation solver: 100 steps without residuals of 1e-12";
         case VORN_NEWTON_OUTSIDE_RANGE:
