@@ -42,18 +42,16 @@ void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& 
     const TransportInput in = {T, aux.Pc, aux.Tc, aux.CPIG, liq.x, vap.x, liq.v, vap.v};
     // The outputs start as the phases hold them: a phase a call does not
     // evaluate keeps its values.
-    TransportOutput cs = {liq.cond_cs, vap.cond_cs, liq.visc_cs, vap.visc_cs};
-    TRANCS(in, phases, vapour_fraction, cs);
-    liq.cond_cs = cs.lamL;
-    vap.cond_cs = cs.lamV;
-    liq.visc_cs = cs.muL;
-    vap.visc_cs = cs.muV;
-    TransportOutput kt = {liq.cond_kt, vap.cond_kt, liq.visc_kt, vap.visc_kt};
-    TRANKT(in, phases, vapour_fraction, kt);
-    liq.cond_kt = kt.lamL;
-    vap.cond_kt = kt.lamV;
-    liq.visc_kt = kt.muL;
-    vap.visc_kt = kt.muV;
+    const auto run = [&](auto routine, double& lamL, double& lamV, double& muL, double& muV) {
+        TransportOutput out = {lamL, lamV, muL, muV};
+        routine(in, phases, vapour_fraction, out);
+        lamL = out.lamL;
+        lamV = out.lamV;
+        muL = out.muL;
+        muV = out.muV;
+    };
+    run(TRANCS, liq.cond_cs, vap.cond_cs, liq.visc_cs, vap.visc_cs);
+    run(TRANKT, liq.cond_kt, vap.cond_kt, liq.visc_kt, vap.visc_kt);
 }
 
 double compressibility(double P, double v, double T) { return P * v / (kGasConstant * T); }
