@@ -202,11 +202,17 @@ int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
-int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
-    const RoutineInfo* ri = find_routine(o.routine);
+// The routine named by the argument of batch and table.
+const RoutineInfo& routine_argument(const std::string& name) {
+    const RoutineInfo* ri = find_routine(name);
     if (!ri)
-        throw UsageError("unknown routine '" + o.routine +
-                         "' (expected state, ph, ps, tsat, psat, bubble, dew, pq or tq, or HTVN ... DEW)");
+        throw UsageError("unknown routine " + shown(name) +
+                         " (expected state, ph, ps, tsat, psat, bubble, dew, pq or tq, or HTVN ... DEW)");
+    return *ri;
+}
+
+int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
+    const RoutineInfo* ri = &routine_argument(o.routine);
     BatchOptions b;
     b.routine = ri->routine;
     b.display = parse_display(o);
@@ -256,10 +262,7 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
 }
 
 int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
-    const RoutineInfo* ri = find_routine(o.routine);
-    if (!ri)
-        throw UsageError("unknown routine '" + o.routine +
-                         "' (expected state, ph, ps, tsat, psat, bubble, dew, pq or tq, or HTVN ... DEW)");
+    const RoutineInfo* ri = &routine_argument(o.routine);
     TableOptions t;
     t.routine = ri->routine;
     t.composition = parse_composition(o.z);

@@ -333,6 +333,15 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         {{"pq", "--P", "1atm"}, "--q is required"},
         {{"tq", "--T", "20", "--q", "0.5"}, "temperature window"},
         {{"table", "pq", "--P", "1atm", "--q", "0:2:0.5"}, "lies outside 0..1"},
+        // vorn table
+        {{"table", "state", "--T", "80"}, "--P is required"},
+        {{"table", "tsat", "--P", "1bar", "--T", "80", "--bubble"}, "takes no --T"},
+        {{"table", "tsat", "--P", "1bar"}, "give --bubble or --dew"},
+        {{"table", "state", "--T", "80", "--P", "1bar", "--fields", "enthalpy"}, "unknown field 'enthalpy'"},
+        {{"table", "state", "--T", "80", "--P", "1bar", "--outer", "h"}, "not an input of state"},
+        {{"table", "steam", "--T", "80"}, "unknown routine"},
+        {{"table", "state", "--T", "300:70:10", "--P", "1bar"}, "below the start"},
+        {{"table", "state", "--T", "1:10000:0.001", "--P", "1bar,2bar"}, "more than"},
     };
     for (const Case& c : cases) {
         std::string joined;

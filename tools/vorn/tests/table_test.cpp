@@ -1,5 +1,6 @@
 // vorn table: the grid, its order and units, every row the single command's
-// record, failed and flagged rows marked, and bad grids refused.
+// record, failed and flagged rows marked (bad tables are among the bad
+// arguments of cli_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,33 +147,6 @@ TEST(Table, FailedAndFlaggedRowsAreMarked) {
     ASSERT_EQ(text.code, kExitOk);
     EXPECT_EQ(lines(text.out), 5) << text.out;
     EXPECT_NE(text.out.find("failed: status"), std::string::npos) << text.out;
-}
-
-TEST(Table, BadTablesAreRefused) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{"table", "state", "--T", "80"}, "--P is required"},
-        {{"table", "tsat", "--P", "1bar", "--T", "80", "--bubble"}, "takes no --T"},
-        {{"table", "tsat", "--P", "1bar"}, "give --bubble or --dew"},
-        {{"table", "state", "--T", "80", "--P", "1bar", "--fields", "enthalpy"}, "unknown field 'enthalpy'"},
-        {{"table", "state", "--T", "80", "--P", "1bar", "--outer", "h"}, "not an input of state"},
-        {{"table", "steam", "--T", "80"}, "unknown routine"},
-        {{"table", "state", "--T", "300:70:10", "--P", "1bar"}, "below the start"},
-        {{"table", "state", "--T", "1:10000:0.001", "--P", "1bar,2bar"}, "more than"},
-    };
-    for (const Case& c : cases) {
-        std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
-        SCOPED_TRACE(joined);
-        const Outcome r = vorn(c.args);
-        EXPECT_EQ(r.code, kExitUsage);
-        EXPECT_EQ(lines(r.err), 1) << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_TRUE(r.out.empty());
-    }
 }
 
 }  // namespace
