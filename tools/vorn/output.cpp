@@ -113,6 +113,17 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
         case Routine::TQ: in["T"] = p.T; in["q"] = p.q; break;
     }
     j["inputs"] = in;  // SI: Pa, K, J/mol, J/(mol K)
+    ordered_json in_units = ordered_json::object();
+    for (auto it = in.begin(); it != in.end(); ++it) {
+        const std::string k = it.key();
+        const Quantity q = k == "P"   ? Quantity::Pressure
+                           : k == "T" ? Quantity::Temperature
+                           : k == "h" ? Quantity::MolarEnthalpy
+                           : k == "s" ? Quantity::MolarEntropy
+                                      : Quantity::Dimensionless;
+        in_units[k] = unit_of(q, UnitSystem::SI).ascii;
+    }
+    j["input_units"] = in_units;
     j["status"] = r.status;
     j["status_message"] = status_text(r.status);
     j["warnings"] = warning_names(warnings_of(r));

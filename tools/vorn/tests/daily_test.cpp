@@ -140,6 +140,10 @@ TEST(Daily, MassBasisDividesEachPhaseByItsOwnMolarMass) {
     // Nothing else changes with the basis.
     EXPECT_EQ(mass["fields"]["liquid_mass_density"], m["liquid_mass_density"]);
     EXPECT_EQ(mass["basis"], "mass");
+    // The inputs are SI whatever the output units, and say so.
+    EXPECT_EQ(eng["inputs"]["P"].get<double>(), 101325.0);
+    EXPECT_EQ(eng["input_units"]["P"], "Pa");
+    EXPECT_EQ(eng["input_units"]["T"], "K");
     EXPECT_EQ(molar["basis"], "molar");
 
     // A specific enthalpy typed in kJ/kg reaches the same state as the molar one.
