@@ -16,6 +16,9 @@ namespace vorn {
 
 namespace {
 
+constexpr double kAtmInKPa = kAtm / 1000.0;
+static_assert(kAtmInKPa == 101.325, "the divisor as it was written");
+
 constexpr double kCpToKgPerMh = 3.6;            // cP -> kg/(m h)
 constexpr double kCalCmSToKcalMh = 360.0;       // cal/(cm s K) -> kcal/(m h K)
 constexpr double kKcalMhToWm = 1.163;           // kcal/(m h K) -> W/(m K)
@@ -87,7 +90,7 @@ void MIXTCS(double R_atm, double T, double v, int n, const double* x,
 
 void TRANCS(const TransportInput& in, TransportPhases phases, double vapour_fraction,
             TransportOutput& out) {
-    const double R_atm = kGasConstant / 101.325;
+    const double R_atm = kGasConstant / kAtmInKPa;  // dm3 atm/(mol K)
 
     double Pc_atm[kComponents], cp[kComponents], Zc[kComponents];
     double mu0[kComponents], lam0[kComponents];
