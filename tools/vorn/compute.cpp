@@ -46,6 +46,13 @@ struct WorkspaceDeleter {
     void operator()(vorn_workspace* ws) const { vorn_workspace_destroy(ws); }
 };
 
+// The calling thread's workspace, made on its first call and kept for the
+// thread's life (the workers of `vorn serve` each hold one).
+vorn_workspace* thread_workspace() {
+    thread_local std::unique_ptr<vorn_workspace, WorkspaceDeleter> ws(vorn_workspace_create());
+    return ws.get();
+}
+
 }  // namespace
 
 const char* input_name(Input i) {
@@ -136,24 +143,25 @@ std::string status_text(int32_t status) {
 Result compute(Routine r, const Point& p) {
     Result res;
     res.rec.fill(kUnset);
-    std::unique_ptr<vorn_workspace, WorkspaceDeleter> ws(vorn_workspace_create());
+    vorn_workspace* ws = thread_workspace();
     if (!ws) {
         res.status = -1;
         return res;
     }
+    vorn_workspace_reset(ws);  // every point as on a fresh workspace
     double L = p.L;
     double* rec = res.rec.data();
     int32_t* st = &res.status;
     switch (r) {
-        case Routine::State: vorn_htvn(ws.get(), p.z.data(), &p.P, &p.T, rec, st); break;
-        case Routine::PH: vorn_thvn(ws.get(), p.z.data(), &p.P, &p.h, rec, st); break;
-        case Routine::PS: vorn_tsvn(ws.get(), p.z.data(), &p.P, &p.s, rec, st); break;
-        case Routine::Tsat: vorn_tlvn(ws.get(), p.z.data(), &p.P, &L, rec, st); break;
-        case Routine::Psat: vorn_plvn(ws.get(), p.z.data(), &p.T, &L, rec, st); break;
-        case Routine::Bubble: vorn_bubble(ws.get(), p.z.data(), &p.P, rec, st); break;
-        case Routine::Dew: vorn_dew(ws.get(), p.z.data(), &p.P, rec, st); break;
-        case Routine::PQ: vorn_pq(ws.get(), p.z.data(), &p.P, &p.q, rec, st); break;
-        case Routine::TQ: vorn_tq(ws.get(), p.z.data(), &p.T, &p.q, rec, st); break;
+        case Routine::State: vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st); break;
+        case Routine::PH: vorn_thvn(ws, p.z.data(), &p.P, &p.h, rec, st); break;
+        case Routine::PS: vorn_tsvn(ws, p.z.data(), &p.P, &p.s, rec, st); break;
+        case Routine::Tsat: vorn_tlvn(ws, p.z.data(), &p.P, &L, rec, st); break;
+        case Routine::Psat: vorn_plvn(ws, p.z.data(), &p.T, &L, rec, st); break;
+        case Routine::Bubble: vorn_bubble(ws, p.z.data(), &p.P, rec, st); break;
+        case Routine::Dew: vorn_dew(ws, p.z.data(), &p.P, rec, st); break;
+        case Routine::PQ: vorn_pq(ws, p.z.data(), &p.P, &p.q, rec, st); break;
+        case Routine::TQ: vorn_tq(ws, p.z.data(), &p.T, &p.q, rec, st); break;
     }
     res.L = L;
     finish(r, res);

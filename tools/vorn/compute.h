@@ -76,6 +76,8 @@ inline bool left_out_of_diagrams(const Result& r) { return diagram_doubts(r) != 
 // The status text of the library, e.g. "isothermal flash: 20 passes without convergence".
 std::string status_text(int32_t status);
 
+// One point on the calling thread's own workspace, reset first: the result
+// is that of a fresh workspace, whatever the thread computed before.
 Result compute(Routine r, const Point& p);
 
 // The molar mass of a composition in kg/mol, as the library's record states
