@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "api.h"
 #include "batch.h"
 #include "compute.h"
 #include "diagram.h"
@@ -20,6 +21,7 @@
 #include "output.h"
 #include "plot.h"
 #include "table.h"
+#include "serve.h"
 #include "units.h"
 #include "vorn32.h"
 
@@ -343,14 +345,27 @@ int points_option(const std::string& given, int default_points, int low, int hig
     return static_cast<int>(v);
 }
 
-int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
-    image_format(o.output);  // a bad file name is refused before any work,
-    ReplacementFile picture(o.output);  // and so is a folder that cannot be written
+int run_diagram(const std::string& kind, const Options& o, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<ReplacementFile> picture;
+    if (!o.json) {
+        if (o.output.empty()) throw UsageError("give -o FILE.png or FILE.svg for the picture, or --json for the data");
+        image_format(o.output);  // a bad file name is refused before any work,
+        picture = std::make_unique<ReplacementFile>(o.output);  // and so is a folder that cannot be written
+    }
+    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
     const Display display = parse_display(o);
     const UnitSystem units = display.system;
     // The data file, too, is checked before any work.
     std::unique_ptr<ReplacementFile> data;
     if (!o.data.empty()) data = std::make_unique<ReplacementFile>(o.data);
+    // The diagram's notes go to standard error when the function is left,
+    // also by an error, and into the JSON.
+    std::ostringstream notes;
+    struct PassOn {
+        std::ostringstream& notes;
+        std::ostream& err;
+        ~PassOn() { err << notes.str(); }
+    } pass_on{notes, err};
     Plot plot;
     if (kind == "ph" || kind == "ts") {
         CycleOptions c;
@@ -375,7 +390,8 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
             check_temperature_window(c.T_max, "--T-max");
         }
         c.points = points_option(o.points, 200, 10, kMaxThPoints);
-        plot = cycle_diagram(c, err);
+        c.threads = o.threads;
+        plot = cycle_diagram(c, notes);
     } else if (kind == "txy") {
         TxyOptions t;
         t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
@@ -384,7 +400,8 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
         t.points = points_option(o.points, 51, 2, kMaxTxyPoints);
         t.method = parse_method(o.method);
         t.units = units;
-        plot = txy_diagram(t, err);
+        t.threads = o.threads;
+        plot = txy_diagram(t, notes);
     } else if (kind == "envelope") {
         EnvelopeOptions e;
         e.composition = parse_composition(o.z);
@@ -392,7 +409,8 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
         e.step = parse_number(o.step, "temperature step in K");
         if (!(e.step >= 0.01 && e.step <= 20.0)) throw UsageError("--step must lie between 0.01 and 20 K");
         e.units = units;
-        plot = envelope_diagram(e, err);
+        e.threads = o.threads;
+        plot = envelope_diagram(e, notes);
     } else {
         ThOptions t;
         t.composition = parse_composition(o.z);
@@ -402,9 +420,23 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& err) {
         t.points = points_option(o.points, 200, 10, kMaxThPoints);
         t.units = units;
         t.basis = display.basis;
-        plot = th_diagram(t, err);
+        t.threads = o.threads;
+        plot = th_diagram(t, notes);
     }
-    render(plot, o.output, picture);
+    if (o.json) {
+        nlohmann::ordered_json j;
+        j["diagram"] = kind;
+        j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
+        j["basis"] = display.basis == Basis::Mass ? "mass" : "molar";
+        j.update(plot_json(plot));
+        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+        std::istringstream text(notes.str());
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        j["notes"] = lines;
+        write_checked(out, j.dump(2) + '\n');
+    } else {
+        render(plot, o.output, *picture);
+    }
     if (data) {  // after the picture, so a failed picture leaves the old data too
         data->write(plot_data_csv(plot));
         data->finish();
@@ -601,7 +633,11 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     ts->add_option("--T-max", d.T_max, "highest temperature of the isobars (default 200 K)");
     th->add_option("--basis", d.basis, kBasisHelp);
     for (CLI::App* sub : {txy, envelope, th, ph, ts}) {
-        sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg")->required();
+        auto* output = sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg");
+        sub->add_flag("--json", d.json, "print the diagram's data as JSON instead of drawing it (the series and "
+                                        "their points in the units of the axes)")
+            ->excludes(output);
+        sub->add_option("--threads", d.threads, "worker threads (default 0: all cores)");
         sub->add_option("--units", d.units, "axes: SI (K, Pa) or engineering (°C, kPa; mass basis)");
         sub->add_option("--data", d.data,
                         "also write the points drawn to this CSV file: series, x and y with the axes' units");
@@ -616,6 +652,26 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
                     "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"
                     "  vorn diagram th --z air --P 1atm -o th.png");
+
+    ServeOptions so;
+    CLI::App* serve_command = app.add_subcommand(
+        "serve", "the property calculator as a web page and a JSON API mirroring these commands, on this machine "
+                 "only unless --host says otherwise");
+    serve_command->add_option("--host", so.host, "address to listen on (default 127.0.0.1, this machine only)");
+    serve_command->add_option("--port", so.port, "port to listen on (default 8032; 0: any free port)");
+    serve_command->add_option("--workers", so.workers,
+                              "worker threads, each with its own workspace (default " +
+                                  std::to_string(kServeDefaultWorkers) + ")");
+    serve_command->footer(
+        "The page is at http://127.0.0.1:8032/ and the API under /api (GET /api lists it):\n"
+        "  /api/state?z=air&T=80&P=1atm   as  vorn state --z air --T 80 --P 1atm --json\n"
+        "  /api/ph /api/ps /api/tsat /api/psat /api/bubble /api/dew\n"
+        "  /api/diagram/txy /api/diagram/envelope /api/diagram/th   as  vorn diagram ... --json\n"
+        "Parameters are named as the command's options (bubble and dew without a value); a bad\n"
+        "input is HTTP 400 with {\"status\", \"message\"}, a failed calculation 422, an unknown path\n"
+        "404, a query or body over " + std::to_string(kServeMaxQueryBytes) +
+        " bytes 413; a diagram has at most " + std::to_string(kApiMaxPoints) + " points.\n"
+        "Example:\n  vorn serve --port 8032");
 
     // The manual page and the completion, generated from the command line
     // above (hidden from --help; the build writes them to files).
@@ -637,7 +693,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         };
         if (argc > 1 && argv[1][0] != '-' && !known(argv[1]))
             throw UsageError(std::string("unknown command '") + argv[1] +
-                             "' (expected state, ph, ps, tsat, psat, bubble, dew, batch, table or diagram)");
+                             "' (expected state, ph, ps, tsat, psat, bubble, dew, batch, table, diagram or serve)");
         try {
             app.parse(argc, argv);
         } catch (const CLI::CallForHelp&) {
@@ -663,7 +719,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         if (batch->parsed()) return run_batch_command(b, in, out, err);
         if (table->parsed()) return run_table_command(tb, out, err);
         for (CLI::App* sub : {txy, envelope, th, ph, ts})
-            if (sub->parsed()) return run_diagram(sub->get_name(), d, err);
+            if (sub->parsed()) return run_diagram(sub->get_name(), d, out, err);
+        if (serve_command->parsed()) return serve(so, out, err);
         err << "vorn: no command (see 'vorn --help')\n";
         return kExitUsage;
     } catch (const UsageError& e) {

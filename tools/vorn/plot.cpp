@@ -119,6 +119,27 @@ ImageFormat image_format(const std::string& path) {
     throw UsageError("output file '" + path + "' must end in .png or .svg (the image format is taken from it)");
 }
 
+nlohmann::ordered_json plot_json(const Plot& plot) {
+    nlohmann::ordered_json j;
+    j["title"] = plot.title;
+    j["xlabel"] = plot.xlabel;
+    j["ylabel"] = plot.ylabel;
+    j["logy"] = plot.logy;
+    nlohmann::ordered_json series = nlohmann::ordered_json::array();
+    for (const Series& s : plot.series) {
+        nlohmann::ordered_json one;
+        one["title"] = s.title;
+        one["style"] = s.style;
+        one["colour"] = s.colour;
+        nlohmann::ordered_json points = nlohmann::ordered_json::array();
+        for (const auto& [x, y] : s.xy) points.push_back({x, y});
+        one["points"] = points;
+        series.push_back(one);
+    }
+    j["series"] = series;
+    return j;
+}
+
 std::string gnuplot_script(const Plot& plot, ImageFormat format) {
     std::string s;
     s += "set encoding utf8\n";

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "files.h"
 
 namespace vorn::cli {
@@ -51,6 +53,11 @@ void check_not_empty(const Plot& plot, const std::string& what);
 // one row per point (series title, x, y as drawn), so the numbers behind a
 // picture can be read back.
 std::string plot_data_csv(const Plot& plot);
+
+// The data of a plot as JSON (what `vorn diagram ... --json` prints):
+// {"title", "xlabel", "ylabel", "logy", "series": [{"title", "style",
+// "colour", "points": [[x, y], ...]}]}, in the units of the axis labels.
+nlohmann::ordered_json plot_json(const Plot& plot);
 
 // The complete gnuplot script.  Every text is written as a single-quoted
 // gnuplot string with its quotes doubled and control characters removed, so

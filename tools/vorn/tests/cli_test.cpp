@@ -327,7 +327,7 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         {{}, "subcommand"},
         {{"batch", "steam"}, "unknown routine 'steam'"},
         {{"diagram", "txy", "-o", "picture.jpg"}, "must end in .png or .svg"},
-        {{"diagram", "envelope"}, "--output is required"},
+        {{"diagram", "envelope"}, "give -o FILE.png or FILE.svg"},
         {{"pq", "--P", "1atm", "--q", "1.5"}, "the vapour fraction q '1.5' lies outside 0..1"},
         {{"pq", "--P", "1atm", "--q", "half"}, "is not a number (vapour fraction q)"},
         {{"pq", "--P", "1atm"}, "--q is required"},

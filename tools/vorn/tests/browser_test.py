@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""The page of `vorn serve` in a real browser (headless Chromium driven by
+Selenium): air at 80 K and 1 atm entered with the keyboard and submitted with
+Enter gives the liquid fraction and the liquid density the command line
+computes; a T-x-y diagram drawn on the page holds exactly the API's data and
+shows values on hover and with the arrow keys; the result downloads as CSV;
+every field has a label; a narrow window needs no sideways scrolling.  A
+screenshot is saved.
+
+    browser_test.py --vorn build/vorn [--screenshot FILE] [--narrow-screenshot FILE]
+
+Exit 77 (skipped) when Chromium, its driver or Selenium is missing, except
+under CI=true, where that is a failure.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+SKIP = 77
+
+
+def missing(what):
+    message = f"browser_test: {what} is missing (Debian: chromium, chromium-driver, python3-selenium)"
+    if os.environ.get("CI") == "true":
+        print(message + "; under CI=true that is a failure", file=sys.stderr)
+        sys.exit(1)
+    print(message + "; skipped", file=sys.stderr)
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support import expected_conditions as EC
+    from selenium.webdriver.support.ui import Select, WebDriverWait
+except ImportError:
+    missing("Selenium")
+
+
+def find_program(names):
+    for n in names:
+        p = shutil.which(n)
+        if p:
+            return p
+    return None
+
+
+class Server:
+    """vorn serve on a free loopback port."""
+
+    def __init__(self, vorn):
+        self.proc = subprocess.Popen([vorn, "serve", "--port", "0", "--workers", "4"],
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        mark = "http://127.0.0.1:"
+        if mark not in line:
+            self.proc.kill()
+            raise SystemExit(f"browser_test: vorn serve did not start: {line!r}")
+        self.port = int(line.split(mark)[1].split("/")[0])
+        self.url = f"http://127.0.0.1:{self.port}/"
+
+    def get(self, path, params):
+        with urllib.request.urlopen(self.url + path + "?" + urllib.parse.urlencode(params), timeout=30) as r:
+            return json.loads(r.read())
+
+    def stop(self):
+        self.proc.terminate()
+        return self.proc.wait(timeout=10)
+
+
+def close(a, b, rel):
+    return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--vorn", required=True)
+    ap.add_argument("--screenshot", default="")
+    ap.add_argument("--narrow-screenshot", default="")
+    args = ap.parse_args()
+
+    chromium = find_program(["chromium", "chromium-browser"])
+    driver_path = find_program(["chromedriver"]) or ("/usr/bin/chromedriver" if os.path.exists("/usr/bin/chromedriver") else None)
+    if not chromium:
+        missing("Chromium")
+    if not driver_path:
+        missing("chromedriver")
+
+    failures = []
+
+    def check(ok, what):
+        print(("ok    " if ok else "FAIL  ") + what)
+        if not ok:
+            failures.append(what)
+
+    server = Server(args.vorn)
+    profile = tempfile.mkdtemp(prefix="vorn-browser-")
+    downloads = os.path.join(profile, "downloads")
+    os.mkdir(downloads)
+    opts = webdriver.ChromeOptions()
+    opts.binary_location = chromium
+    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-dev-shm-usage", f"--user-data-dir={profile}", "--window-size=1280,1100"]:
+        opts.add_argument(flag)
+    if os.geteuid() == 0:
+        opts.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    opts.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                           "download.prompt_for_download": False})
+    browser = webdriver.Chrome(service=Service(executable_path=driver_path), options=opts)
+    try:
+        wait = WebDriverWait(browser, 30)
+        browser.get(server.url)
+        wait.until(lambda b: b.execute_script("return document.body.dataset.ready === 'true'"))
+
+        # Every visible field has a label.
+        unlabelled = browser.execute_script(
+            "return [...document.querySelectorAll('input, select')]"
+            ".filter(e => e.offsetParent !== null && e.labels.length === 0).map(e => e.id)")
+        check(unlabelled == [], f"every visible field has a label (unlabelled: {unlabelled})")
+
+        # Air at 80 K and 1 atm, typed, submitted with Enter.
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("state")
+        t = browser.find_element(By.ID, "T")
+        t.clear()
+        t.send_keys("80")
+        Select(browser.find_element(By.ID, "T-unit")).select_by_value("K")
+        Select(browser.find_element(By.ID, "P-unit")).select_by_value("atm")
+        p = browser.find_element(By.ID, "P")
+        p.clear()
+        p.send_keys("1", Keys.ENTER)
+        wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#result-table tr[data-key='liquid_fraction']")))
+
+        cli = json.loads(subprocess.run([args.vorn, "state", "--z", "air", "--T", "80", "--P", "1atm", "--json"],
+                                        check=True, capture_output=True, text=True).stdout)
+        for key in ["liquid_fraction", "liquid_molar_density", "vapour_enthalpy"]:
+            cell = browser.find_element(By.CSS_SELECTOR, f"#result-table tr[data-key='{key}'] td.value")
+            shown = float(cell.text)
+            exact = float(cell.get_attribute("data-value"))
+            want = cli["fields"][key]
+            check(close(shown, want, 1e-6), f"{key} shown on the page {cell.text} is the command line's {want}")
+            check(exact == want, f"{key} behind the page's cell is exactly the command line's value")
+        liquid = cli["fields"]["liquid_fraction"]
+        check(0.0 < liquid < 1.0, f"air at 80 K and 1 atm is two-phase (liquid fraction {liquid})")
+        unit = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='liquid_molar_density'] td.unit").text
+        check(unit == cli["units"]["liquid_molar_density"], f"the density's unit is shown ({unit})")
+        status = browser.find_element(By.ID, "status").text
+        check("status 0" in status, f"the status is shown: {status}")
+
+        # The result as CSV.
+        browser.find_element(By.ID, "point-csv").click()
+        csv_path = os.path.join(downloads, "vorn-state.csv")
+        deadline = time.time() + 10
+        while time.time() < deadline and not os.path.exists(csv_path):
+            time.sleep(0.1)
+        rows = open(csv_path).read().splitlines() if os.path.exists(csv_path) else []
+        check(rows[:1] == ["field,value,unit"], "the CSV download has its header")
+        check(any(r.startswith("liquid_fraction,") and float(r.split(",")[1]) == liquid for r in rows),
+              "the CSV holds the liquid fraction exactly")
+
+        # A bad input: the server's message, and the page still works.
+        p = browser.find_element(By.ID, "P")
+        p.clear()
+        p.send_keys("1e5e5", Keys.ENTER)
+        wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#point-result .error")))
+        message = browser.find_element(By.CSS_SELECTOR, "#point-result .error").text
+        check("1e5e5" in message, f"a malformed pressure is refused with the server's message: {message}")
+        p.clear()
+        p.send_keys("1", Keys.ENTER)
+        wait.until(EC.presence_of_element_located((By.ID, "result-table")))
+
+        # A T-x-y diagram: its data are the API's.
+        Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("txy")
+        pts = browser.find_element(By.ID, "d-points")
+        pts.clear()
+        pts.send_keys("21", Keys.ENTER)
+        wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#diagram-svg g.series")))
+        drawn = browser.execute_script(
+            "return [...document.querySelectorAll('#diagram-svg g.series')]"
+            ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")
+        api = server.get("api/diagram/txy", {"P": "1atm", "ar": "0", "points": "21", "units": "SI"})
+        want = [{"title": s["title"], "points": s["points"]} for s in api["series"] if s["points"]]
+        check(drawn == want, f"the drawn series are the API's ({len(drawn)} series, "
+                             f"{sum(len(s['points']) for s in drawn)} points)")
+        check(len(drawn) == 2 and all(len(s["points"]) == 21 for s in drawn), "bubble and dew lines of 21 points")
+
+        # Hover over a point: its values are read out.
+        marks = browser.find_elements(By.CSS_SELECTOR, "#diagram-svg g.series circle")
+        ActionChains(browser).move_to_element(marks[10]).perform()
+        wait.until(lambda b: b.find_element(By.ID, "plot-readout").get_attribute("data-x"))
+        readout = browser.find_element(By.ID, "plot-readout")
+        x, y = float(readout.get_attribute("data-x")), float(readout.get_attribute("data-y"))
+        all_points = [tuple(q) for s in want for q in s["points"]]
+        check((x, y) in all_points, f"hover reads out a point of the data: {readout.text}")
+        check("temperature T =" in readout.text, "the readout names the axis and its unit")
+
+        # Without a mouse: focus the diagram, move with the arrow keys.
+        svg = browser.find_element(By.ID, "diagram-svg")
+        browser.execute_script("arguments[0].focus()", svg)
+        svg.send_keys(Keys.HOME)
+        first = readout.get_attribute("data-x")
+        svg.send_keys(Keys.ARROW_RIGHT)
+        second = readout.get_attribute("data-x")
+        check(first != second, f"the arrow keys move along the line ({first} -> {second})")
+
+        if args.screenshot:
+            browser.execute_script("document.getElementById('diagram-svg').focus()")
+            ActionChains(browser).move_to_element(marks[30]).perform()
+            height = browser.execute_script("return document.documentElement.scrollHeight")
+            browser.set_window_size(1280, max(900, min(height + 40, 1800)))
+            browser.save_screenshot(args.screenshot)
+            print(f"screenshot: {args.screenshot}")
+
+        # A narrow screen: nothing to scroll sideways.
+        browser.set_window_size(400, 900)
+        time.sleep(0.3)
+        overflow = browser.execute_script("return document.documentElement.scrollWidth - window.innerWidth")
+        check(overflow <= 1, f"at 400 px wide the page needs no sideways scrolling (overflow {overflow} px)")
+        if args.narrow_screenshot:
+            browser.save_screenshot(args.narrow_screenshot)
+    finally:
+        browser.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+    code = server.stop()
+    check(code == 0, f"the server stops cleanly on SIGTERM (exit {code})")
+    if failures:
+        print(f"browser_test: {len(failures)} checks failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

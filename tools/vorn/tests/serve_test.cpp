@@ -1,0 +1,271 @@
+// The web server's API: every endpoint answers what its command prints with
+// --json, and over HTTP a table of bad requests (malformed numbers, unknown
+// units and parameters, too many points, oversized queries and bodies,
+// unknown paths, broken HTTP) is each refused with its status and a JSON
+// message while the server goes on serving.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "api.h"
+#include "serve.h"
+#include "server.h"
+#include "support.h"
+
+#ifdef VORN_HAVE_HTTPLIB
+#include <httplib.h>
+#endif
+
+namespace vorn::cli {
+namespace {
+
+using namespace tests;
+
+// The endpoints against their commands, run in this process.
+TEST(Api, EveryEndpointAnswersWhatItsCommandPrintsWithJson) {
+    struct Case {
+        const char* path;
+        ApiParams params;
+        std::vector<std::string> args;  // the command line, without --json
+    };
+    const std::vector<Case> cases = {
+        {"/api/state", {{"z", "air"}, {"T", "80"}, {"P", "1atm"}}, {"state", "--z", "air", "--T", "80", "--P", "1atm"}},
+        {"/api/state", {{"composition", "0.79,0,0.21"}, {"temperature", "-190C"}, {"pressure", "5bar"},
+                        {"units", "engineering"}},
+         {"state", "--z", "0.79,0,0.21", "--T", "-190C", "--P", "5bar", "--units", "engineering"}},
+        {"/api/ph", {{"P", "1atm"}, {"h", "3000"}}, {"ph", "--P", "1atm", "--h", "3000"}},
+        {"/api/ps", {{"z", "N2"}, {"P", "5bar"}, {"s", "-20"}}, {"ps", "--z", "N2", "--P", "5bar", "--s", "-20"}},
+        {"/api/tsat", {{"P", "1atm"}, {"bubble", ""}}, {"tsat", "--P", "1atm", "--bubble"}},
+        {"/api/tsat", {{"P", "3bar"}, {"dew", "1"}, {"bubble", "0"}}, {"tsat", "--P", "3bar", "--dew"}},
+        {"/api/psat", {{"z", "O2"}, {"T", "90"}, {"dew", "true"}}, {"psat", "--z", "O2", "--T", "90", "--dew"}},
+        {"/api/bubble", {{"P", "101.325kPa"}}, {"bubble", "--P", "101.325kPa"}},
+        {"/api/dew", {{"P", "3bar"}}, {"dew", "--P", "3bar"}},
+        {"/api/diagram/txy", {{"P", "1atm"}, {"points", "11"}}, {"diagram", "txy", "--P", "1atm", "--points", "11"}},
+        {"/api/diagram/txy", {{"ar", "0.01"}, {"points", "5"}, {"method", "kvalue"}},
+         {"diagram", "txy", "--ar", "0.01", "--points", "5", "--method", "kvalue"}},
+        {"/api/diagram/envelope", {{"z", "air"}, {"step", "2"}}, {"diagram", "envelope", "--z", "air", "--step", "2"}},
+        {"/api/diagram/th", {{"P", "1atm"}, {"points", "20"}, {"units", "engineering"}},
+         {"diagram", "th", "--P", "1atm", "--points", "20", "--units", "engineering"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        const Outcome cli = vorn(args);
+        ASSERT_EQ(cli.code, 0) << cli.err;
+        const ApiReply api = api_call(c.path, c.params);
+        EXPECT_EQ(api.http_status, 200) << api.body;
+        EXPECT_EQ(api.body, cli.out);
+        // What the command says on standard error comes along as notes.
+        EXPECT_EQ(api.notes + (api.notes.empty() ? "" : "\n"), cli.err);
+    }
+}
+
+TEST(Api, RefusesWhatTheCommandRefusesAndNamesNoFile) {
+    struct Case {
+        const char* path;
+        ApiParams params;
+        int status;
+        const char* message;  // a part of the message
+    };
+    const std::vector<Case> cases = {
+        {"/api/state", {{"T", "8o"}, {"P", "1atm"}}, 400, "8o"},
+        {"/api/state", {{"T", "80"}, {"P", "1atmx"}}, 400, "unknown pressure unit"},
+        {"/api/state", {{"T", "80"}, {"P", "1atm"}, {"units", "imperial"}}, 400, "imperial"},
+        {"/api/state", {{"T", "80"}}, 400, "--P"},
+        {"/api/state", {{"T", "80"}, {"P", "1atm"}, {"z", "0.5,0.5,0.5"}}, 400, "0.5,0.5,0.5"},
+        {"/api/state", {{"T", "80"}, {"P", "1atm"}, {"output", "/tmp/x.png"}}, 400, "unknown parameter 'output'"},
+        {"/api/state", {{"T", "80"}, {"P", "1atm"}, {"help", ""}}, 400, "unknown parameter 'help'"},
+        {"/api/state", {{"T", std::string("80\0x", 4)}, {"P", "1atm"}}, 400, "NUL"},
+        {"/api/tsat", {{"P", "1atm"}}, 400, "give --bubble or --dew"},
+        {"/api/tsat", {{"P", "1atm"}, {"bubble", ""}, {"dew", ""}}, 400, "excludes"},
+        {"/api/tsat", {{"P", "1atm"}, {"bubble", "maybe"}}, 400, "bubble is a flag"},
+        {"/api/tsat", {{"P", "50bar"}, {"bubble", ""}}, 422, "TLVN failed"},
+        {"/api/diagram/txy", {{"points", "100000"}}, 400, "at most 2000 points"},
+        {"/api/diagram/txy", {{"points", "1e9"}}, 400, "at most 2000 points"},
+        {"/api/diagram/th", {{"points", "many"}}, 400, "many"},
+        {"/api/diagram/th", {{"output", "x.png"}}, 400, "unknown parameter 'output'"},
+        {"/api/diagram/envelope", {{"step", "0.01"}}, 400, "0.1 K"},
+        {"/api/diagram/envelope", {{"threads", "64"}}, 400, "unknown parameter 'threads'"},
+        {"/api/batch", {}, 404, "no endpoint /api/batch"},
+        {"/api/state/../batch", {}, 404, "no endpoint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.message);
+        const ApiReply r = api_call(c.path, c.params);
+        EXPECT_EQ(r.http_status, c.status);
+        const auto j = nlohmann::json::parse(r.body);
+        EXPECT_EQ(j["status"], c.status);
+        EXPECT_NE(j["message"].get<std::string>().find(c.message), std::string::npos) << j["message"];
+    }
+}
+
+#ifdef VORN_HAVE_HTTPLIB
+
+// One request as raw bytes on a fresh connection; the reply's status code (0
+// when none came).
+int raw_request(int port, const std::string& bytes) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int code = 0;
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        timeval limit{10, 0};  // the server's read timeout is 5 s
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        (void)!::write(s, bytes.data(), bytes.size());
+        std::string reply;
+        char buf[4096];
+        // The reply, up to the end of its headers (a refused request closes the connection).
+        for (ssize_t n; reply.find("\r\n\r\n") == std::string::npos && (n = ::read(s, buf, sizeof buf)) > 0;)
+            reply.append(buf, static_cast<size_t>(n));
+        if (reply.rfind("HTTP/1.1 ", 0) == 0) code = std::atoi(reply.c_str() + 9);
+    }
+    ::close(s);
+    return code;
+}
+
+TEST(Serve, StartsWithinASecondOnLoopbackAndStopsOnSigterm) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Server server(VORN_EXE);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_GT(server.port(), 0);
+    EXPECT_LT(seconds, 1.0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<html"), std::string::npos);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(Serve, BadRequestsAreRefusedAndTheServerGoesOnServing) {
+    Server server(VORN_EXE, {"--workers", "4"});
+    ASSERT_GT(server.port(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    const std::string good = "/api/state?z=air&T=80&P=1atm";
+    auto reference = client.Get(good.c_str());
+    ASSERT_TRUE(reference);
+    ASSERT_EQ(reference->status, 200);
+
+    struct Case {
+        const char* name;
+        std::string method, target, body;
+        int status;
+    };
+    const std::string long_query = "/api/state?T=80&P=1atm&z=" + std::string(5000, 'a');
+    const std::vector<Case> cases = {
+        {"malformed number", "GET", "/api/state?T=8o&P=1atm", "", 400},
+        {"number with junk", "GET", "/api/state?T=80&P=1e5e5", "", 400},
+        {"not finite", "GET", "/api/state?T=nan&P=1atm", "", 400},
+        {"unknown unit", "GET", "/api/state?T=80&P=1furlong", "", 400},
+        {"unknown unit system", "GET", "/api/state?T=80&P=1atm&units=imperial", "", 400},
+        {"escaped NUL", "GET", "/api/state?T=80%00&P=1atm", "", 400},
+        {"bad percent escape", "GET", "/api/state?T=%zz&P=1atm", "", 400},
+        {"unknown parameter", "GET", "/api/state?T=80&P=1atm&o=/etc/passwd", "", 400},
+        {"too many points", "GET", "/api/diagram/th?points=50000", "", 400},
+        {"envelope step too fine", "GET", "/api/diagram/envelope?step=0.001", "", 400},
+        {"failed calculation", "GET", "/api/tsat?P=50bar&bubble", "", 422},
+        {"oversized query", "GET", long_query, "", 413},
+        {"oversized body", "POST", "/api/state", std::string(100000, 'x'), 413},
+        {"unknown endpoint", "GET", "/api/batch?routine=state", "", 404},
+        {"unknown page", "GET", "/index.php", "", 404},
+        {"path outside", "GET", "/../../etc/passwd", "", 404},
+        {"escaped path outside", "GET", "/%2e%2e/%2e%2e/etc/passwd", "", 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = c.method == "GET" ? client.Get(c.target.c_str())
+                                   : client.Post(c.target.c_str(), c.body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r) << httplib::to_string(r.error());
+        EXPECT_EQ(r->status, c.status) << r->body;
+        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
+        const auto j = nlohmann::json::parse(r->body, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r->body;
+        EXPECT_EQ(j["status"], c.status);
+        EXPECT_FALSE(j["message"].get<std::string>().empty());
+        auto again = client.Get(good.c_str());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->body, reference->body);
+    }
+
+    // Broken HTTP on fresh connections: refused, and still serving.
+    struct Raw {
+        const char* name;
+        std::string bytes;
+        int status;  // 0: the connection is closed without a reply
+    };
+    const std::vector<Raw> raws = {
+        {"not HTTP", "GARBAGE\r\n\r\n", 400},
+        {"URI beyond the line limit", "GET /api/state?z=" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n", 414},
+        {"headers without end", "GET / HTTP/1.1\r\nX: " + std::string(20000, 'b'), 0},
+        {"body shorter than said", "POST /api/state HTTP/1.1\r\nContent-Length: 100\r\n\r\nT=80", 400},
+        {"empty connection", "", 0},
+    };
+    for (const Raw& c : raws) {
+        SCOPED_TRACE(c.name);
+        const int code = raw_request(server.port(), c.bytes);
+        if (c.status) {
+            EXPECT_EQ(code, c.status);
+        } else {
+            EXPECT_TRUE(code == 0 || code >= 400) << code;
+        }
+        auto again = client.Get(good.c_str());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->body, reference->body);
+    }
+    EXPECT_TRUE(server.alive());
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(Serve, PostWithAFormBodyAnswersAsGet) {
+    Server server(VORN_EXE, {"--workers", "2"});
+    ASSERT_GT(server.port(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto get = client.Get("/api/tsat?z=air&P=1atm&dew");
+    auto post = client.Post("/api/tsat", "z=air&P=1atm&dew", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(get && post);
+    EXPECT_EQ(get->status, 200);
+    EXPECT_EQ(post->body, get->body);
+}
+
+TEST(Serve, WarnsWhenNotOnLoopbackAndRefusesABadPort) {
+    Outcome r = vorn({"serve", "--port", "70000"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--port must lie between 0 and 65535"), std::string::npos) << r.err;
+    r = vorn({"serve", "--workers", "100000"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--workers"), std::string::npos) << r.err;
+    // An address that is not this machine's: the warning, then the failure to bind.
+    r = vorn({"serve", "--host", "192.0.2.1", "--port", "0"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("warning: listening on 192.0.2.1, not on the loopback interface"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("cannot listen on 192.0.2.1"), std::string::npos) << r.err;
+}
+
+#else
+
+TEST(Serve, IsBuilt) {
+    if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
+        FAIL() << "vorn serve was built without cpp-httplib (Debian: libcpp-httplib-dev)";
+    GTEST_SKIP() << "vorn serve was built without cpp-httplib (Debian: libcpp-httplib-dev)";
+}
+
+#endif
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,421 @@
+// The page of `vorn serve`: forms that call the JSON API (the command line's
+// own --json output), a result table, and diagrams drawn as SVG.
+"use strict";
+
+const INPUTS = {
+  state: ["T", "P"], ph: ["P", "h"], ps: ["P", "s"], tsat: ["P", "L"], psat: ["T", "L"],
+  bubble: ["P"], dew: ["P"],
+};
+const GROUPS = [
+  ["liquid_", "Liquid"], ["vapour_", "Vapour"], ["mixture_", "Mixture"],
+];
+const SVG_NS = "http://www.w3.org/2000/svg";
+
+const $ = (id) => document.getElementById(id);
+
+function el(tag, attrs, text) {
+  const e = document.createElement(tag);
+  for (const [k, v] of Object.entries(attrs || {})) e.setAttribute(k, v);
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+function svg(tag, attrs, text) {
+  const e = document.createElementNS(SVG_NS, tag);
+  for (const [k, v] of Object.entries(attrs || {})) e.setAttribute(k, v);
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+// A number shown with 7 significant digits, as the command line's table does.
+function shown(v, digits = 7) {
+  if (v === null || v === undefined) return "—";
+  if (v === 0) return "0";
+  const a = Math.abs(v);
+  if (a >= 1e-4 && a < 1e7) return String(Number(v.toPrecision(digits)));
+  return v.toExponential(digits - 1).replace(/\.?0+e/, "e");
+}
+
+function humanize(key) {
+  return key.replace(/_/g, " ").replace(/\bcp\b/, "cp").replace(/\bcv\b/, "cv");
+}
+
+// The composition as the CLI's --z takes it.
+function composition() {
+  const m = $("mixture").value;
+  if (m !== "fractions") return m;
+  return ["x-N2", "x-Ar", "x-O2"].map((id) => $(id).value.trim() || "0").join(",");
+}
+
+function quantity(id) {
+  const input = $(id);
+  const v = input.value.trim();
+  input.setAttribute("aria-invalid", v === "" ? "true" : "false");
+  if (v === "") throw new Error(`give a value for ${input.labels[0].textContent}`);
+  const unit = $(id + "-unit");
+  return unit ? v + unit.value : v;
+}
+
+function showInputs() {
+  const need = INPUTS[$("routine").value];
+  for (const row of document.querySelectorAll("[data-input]"))
+    row.hidden = !need.includes(row.dataset.input);
+  $("fractions").hidden = $("mixture").value !== "fractions";
+  const kind = $("diagram-kind").value;
+  for (const row of document.querySelectorAll("[data-diagram]"))
+    row.hidden = !row.dataset.diagram.split(" ").includes(kind);
+}
+
+async function callApi(path, params) {
+  const reply = await fetch(path + "?" + params.toString(), { headers: { Accept: "application/json" } });
+  let body;
+  try {
+    body = await reply.json();
+  } catch (e) {
+    throw new Error(`the server answered ${reply.status} without JSON`);
+  }
+  if (!reply.ok) throw new Error(body.message || `HTTP ${reply.status}`);
+  let notes = [];
+  const header = reply.headers.get("X-Vorn-Notes");
+  if (header) {
+    try { notes = JSON.parse(header).split("\n").filter((s) => s); } catch (e) { notes = [header]; }
+  }
+  return { body, notes };
+}
+
+function showError(box, message) {
+  box.replaceChildren(el("p", { class: "error", role: "alert" }, message));
+}
+
+// Warnings: the command's notes and the record's warnings, when the JSON has them.
+function warningList(notes, json) {
+  const items = [...notes];
+  const w = json.warnings;
+  if (Array.isArray(w)) {
+    for (const x of w) items.push(typeof x === "string" ? x : (x.message || x.name || JSON.stringify(x)));
+  } else if (w && typeof w === "object") {
+    for (const [k, v] of Object.entries(w)) items.push(`${k}: ${typeof v === "string" ? v : JSON.stringify(v)}`);
+  }
+  if (!items.length) return null;
+  const box = el("div", { class: "warnings", id: "warnings", role: "status" });
+  box.append(el("strong", {}, "Warnings"));
+  const ul = el("ul");
+  for (const t of items) ul.append(el("li", {}, t));
+  box.append(ul);
+  return box;
+}
+
+let pointRows = null;  // [field, value, unit] of the last result, for the CSV
+
+function renderPoint(json, notes) {
+  const box = $("point-result");
+  const c = json.composition;
+  const name = c.name ? `${c.name} ` : "";
+  const inputs = Object.entries(json.inputs).map(([k, v]) => `${k} = ${v}`).join(", ");
+  const parts = [
+    el("p", { class: "status", id: "status" },
+      `${json.routine} of ${name}(N2 ${c.N2}, Ar ${c.Ar}, O2 ${c.O2}) at ${inputs} (SI) — status ${json.status}: ${json.status_message}`),
+  ];
+  const w = warningList(notes, json);
+  if (w) parts.push(w);
+
+  const table = el("table", { id: "result-table" });
+  table.append(el("caption", { class: "hint" }, `units: ${json.unit_system}`));
+  const head = el("thead");
+  const hr = el("tr");
+  for (const t of ["Property", "Value", "Unit"]) hr.append(el("th", { scope: "col" }, t));
+  head.append(hr);
+  table.append(head);
+  const body = el("tbody");
+  const keys = Object.keys(json.fields);
+  const groupOf = (k) => (GROUPS.find(([p]) => k.startsWith(p)) || ["", "State"])[1];
+  pointRows = [];
+  for (const g of ["State", "Liquid", "Vapour", "Mixture"]) {
+    const mine = keys.filter((k) => groupOf(k) === g);
+    if (!mine.length) continue;
+    const gr = el("tr", { class: "group" });
+    gr.append(el("th", { colspan: "3", scope: "rowgroup" }, g));
+    body.append(gr);
+    for (const k of mine) {
+      const v = json.fields[k];
+      const unit = json.units[k] || "";
+      const tr = el("tr", { "data-key": k });
+      tr.append(el("th", { scope: "row" }, humanize(k)));
+      tr.append(el("td", { class: "value", "data-value": v === null ? "" : String(v) }, shown(v)));
+      tr.append(el("td", { class: "unit" }, unit === "1" ? "" : unit));
+      body.append(tr);
+      pointRows.push([k, v === null ? "" : String(v), unit]);
+    }
+  }
+  table.append(body);
+  const wrap = el("div", { class: "table-wrap" });
+  wrap.append(table);
+  parts.push(wrap);
+  box.replaceChildren(...parts);
+  $("point-csv").disabled = false;
+}
+
+function csvCell(s) {
+  s = String(s);
+  if (/^[=+\-@\t\r]/.test(s) && isNaN(Number(s))) s = "'" + s;
+  return /[",\r\n]/.test(s) ? '"' + s.replace(/"/g, '""') + '"' : s;
+}
+
+function download(name, rows) {
+  const text = rows.map((r) => r.map(csvCell).join(",")).join("\r\n") + "\r\n";
+  const a = el("a", { href: URL.createObjectURL(new Blob([text], { type: "text/csv" })), download: name });
+  document.body.append(a);
+  a.click();
+  setTimeout(() => { URL.revokeObjectURL(a.href); a.remove(); }, 0);
+}
+
+async function submitPoint(ev) {
+  ev.preventDefault();
+  const box = $("point-result");
+  const routine = $("routine").value;
+  const params = new URLSearchParams();
+  try {
+    params.set("z", composition());
+    for (const q of INPUTS[routine]) {
+      if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
+      else params.set(q, quantity(q));
+    }
+    params.set("units", $("units").value);
+  } catch (e) {
+    showError(box, e.message);
+    return;
+  }
+  box.setAttribute("aria-busy", "true");
+  try {
+    const { body, notes } = await callApi("api/" + routine, params);
+    renderPoint(body, notes);
+  } catch (e) {
+    showError(box, e.message);
+    $("point-csv").disabled = true;
+    pointRows = null;
+  } finally {
+    box.removeAttribute("aria-busy");
+  }
+}
+
+// ---- diagrams ----
+
+function niceTicks(lo, hi, count) {
+  if (!(hi > lo)) { hi = lo + 1; lo -= 1; }
+  const raw = (hi - lo) / count;
+  const mag = Math.pow(10, Math.floor(Math.log10(raw)));
+  const step = [1, 2, 2.5, 5, 10].map((f) => f * mag).find((s) => s >= raw);
+  const ticks = [];
+  for (let t = Math.ceil(lo / step) * step; t <= hi + step * 1e-9; t += step) ticks.push(Number(t.toPrecision(12)));
+  return ticks;
+}
+
+function logTicks(lo, hi) {
+  const ticks = [];
+  for (let e = Math.floor(Math.log10(lo)); e <= Math.ceil(Math.log10(hi)); ++e)
+    for (const m of [1, 2, 5]) {
+      const t = m * Math.pow(10, e);
+      if (t >= lo && t <= hi) ticks.push(t);
+    }
+  return ticks;
+}
+
+// gnuplot's enhanced text (x_{N2}) as SVG text with a subscript.
+function richText(node, text) {
+  const re = /_\{([^}]*)\}/g;
+  let last = 0;
+  for (let m; (m = re.exec(text));) {
+    node.append(document.createTextNode(text.slice(last, m.index)));
+    node.append(svg("tspan", { "baseline-shift": "sub", "font-size": "80%" }, m[1]));
+    last = re.lastIndex;
+  }
+  node.append(document.createTextNode(text.slice(last)));
+  return node;
+}
+
+function plainText(text) { return text.replace(/_\{([^}]*)\}/g, "$1"); }
+
+let diagram = null;  // {json, points: [{s, i, x, y, px, py}], cursor}
+
+function drawDiagram(json, notes) {
+  const W = 760, H = 470, L = 78, R = 20, T = 40, B = 58;
+  const all = json.series.flatMap((s) => s.points);
+  const box = $("diagram-result");
+  const parts = [el("p", { class: "status", id: "diagram-title-text" }, plainText(json.title))];
+  const w = warningList(notes, json);
+  if (w) parts.push(w);
+  box.replaceChildren(...parts);
+  if (!all.length) {
+    showError(box, "nothing to draw: no point of the diagram converged");
+    $("plot").hidden = true;
+    return;
+  }
+  const xs = all.map((p) => p[0]), ys = all.map((p) => p[1]);
+  let x0 = Math.min(...xs), x1 = Math.max(...xs), y0 = Math.min(...ys), y1 = Math.max(...ys);
+  const logy = json.logy && y0 > 0;
+  const xt = niceTicks(x0, x1, 8);
+  x0 = Math.min(x0, xt[0]); x1 = Math.max(x1, xt[xt.length - 1]);
+  let yt;
+  if (logy) {
+    y0 = Math.pow(10, Math.floor(Math.log10(y0) * 4) / 4);
+    y1 = Math.pow(10, Math.ceil(Math.log10(y1) * 4) / 4);
+    yt = logTicks(y0, y1);
+  } else {
+    yt = niceTicks(y0, y1, 7);
+    y0 = Math.min(y0, yt[0]); y1 = Math.max(y1, yt[yt.length - 1]);
+  }
+  const fy = (v) => (logy ? Math.log10(v) : v);
+  const X = (v) => L + ((v - x0) / (x1 - x0 || 1)) * (W - L - R);
+  const Y = (v) => H - B - ((fy(v) - fy(y0)) / (fy(y1) - fy(y0) || 1)) * (H - T - B);
+
+  const root = svg("svg", {
+    viewBox: `0 0 ${W} ${H}`, role: "img", tabindex: "0", id: "diagram-svg",
+    "aria-label": plainText(json.title) + ". Arrow keys move along the lines.",
+  });
+  root.append(svg("rect", { x: L, y: T, width: W - L - R, height: H - T - B, fill: "#fff", stroke: "#888" }));
+  const grid = svg("g", { stroke: "#e3e6ea", "font-size": "12", fill: "#333" });
+  for (const t of xt) {
+    grid.append(svg("line", { x1: X(t), x2: X(t), y1: T, y2: H - B }));
+    grid.append(svg("text", { x: X(t), y: H - B + 16, "text-anchor": "middle", stroke: "none" }, shown(t, 6)));
+  }
+  for (const t of yt) {
+    grid.append(svg("line", { x1: L, x2: W - R, y1: Y(t), y2: Y(t) }));
+    grid.append(svg("text", { x: L - 6, y: Y(t) + 4, "text-anchor": "end", stroke: "none" }, shown(t, 6)));
+  }
+  root.append(grid);
+  root.append(richText(svg("text", { x: (L + W - R) / 2, y: H - 14, "text-anchor": "middle", "font-size": "13" }), json.xlabel));
+  root.append(richText(svg("text", {
+    x: 16, y: (T + H - B) / 2, "text-anchor": "middle", "font-size": "13",
+    transform: `rotate(-90 16 ${(T + H - B) / 2})`,
+  }), json.ylabel));
+
+  const points = [];
+  const legend = el("ul", { class: "legend" });
+  json.series.forEach((s, si) => {
+    if (!s.points.length) return;
+    const g = svg("g", { class: "series", "data-title": s.title, "data-points": JSON.stringify(s.points) });
+    const line = s.style !== "points";
+    const marks = s.style === "points" || s.style === "linespoints";
+    if (line) {
+      const d = s.points.map((p, i) => `${i ? "L" : "M"}${X(p[0]).toFixed(2)},${Y(p[1]).toFixed(2)}`).join("");
+      g.append(svg("path", {
+        d, fill: "none", stroke: s.colour, "stroke-width": "2",
+        "stroke-dasharray": s.style === "dashed" ? "6 4" : "none",
+      }));
+    }
+    s.points.forEach((p, i) => {
+      points.push({ s: si, i, x: p[0], y: p[1], px: X(p[0]), py: Y(p[1]) });
+      if (marks) g.append(svg("circle", { cx: X(p[0]), cy: Y(p[1]), r: s.style === "points" ? 4 : 2.5, fill: s.colour }));
+    });
+    root.append(g);
+    if (s.title) {
+      const li = el("li");
+      li.style.setProperty("--swatch", s.colour);  // through the CSSOM: no inline style for the CSP to refuse
+      li.textContent = plainText(s.title);
+      legend.append(li);
+    }
+  });
+  const cursor = svg("circle", { r: 6, fill: "none", stroke: "#000", "stroke-width": "2", visibility: "hidden", id: "plot-cursor" });
+  root.append(cursor);
+
+  diagram = { json, points, cursor, current: -1 };
+  root.addEventListener("mousemove", (ev) => {
+    const r = root.getBoundingClientRect();
+    const mx = ((ev.clientX - r.left) / r.width) * W, my = ((ev.clientY - r.top) / r.height) * H;
+    let best = -1, bd = Infinity;
+    points.forEach((p, k) => {
+      const d = (p.px - mx) ** 2 + (p.py - my) ** 2;
+      if (d < bd) { bd = d; best = k; }
+    });
+    if (best >= 0 && bd < 40 * 40) select(best);
+  });
+  root.addEventListener("keydown", (ev) => {
+    if (!points.length) return;
+    let k = diagram.current < 0 ? 0 : diagram.current;
+    const p = points[k];
+    if (ev.key === "ArrowRight") k = Math.min(points.length - 1, k + 1);
+    else if (ev.key === "ArrowLeft") k = Math.max(0, k - 1);
+    else if (ev.key === "ArrowUp" || ev.key === "ArrowDown") {
+      // The nearest point of the next (previous) series.
+      const order = [...new Set(points.map((q) => q.s))];
+      const at = order.indexOf(p.s) + (ev.key === "ArrowUp" ? 1 : -1);
+      const s = order[(at + order.length) % order.length];
+      let bd = Infinity;
+      points.forEach((q, j) => { if (q.s === s && Math.abs(q.px - p.px) < bd) { bd = Math.abs(q.px - p.px); k = j; } });
+    } else if (ev.key === "Home") k = 0;
+    else if (ev.key === "End") k = points.length - 1;
+    else return;
+    ev.preventDefault();
+    select(k);
+  });
+  root.addEventListener("focus", () => { if (diagram.current < 0) select(0); });
+
+  const area = $("plot-area");
+  area.replaceChildren(root, legend);
+  $("plot").hidden = false;
+  $("diagram-csv").disabled = false;
+}
+
+function select(k) {
+  const p = diagram.points[k];
+  diagram.current = k;
+  diagram.cursor.setAttribute("cx", p.px);
+  diagram.cursor.setAttribute("cy", p.py);
+  diagram.cursor.setAttribute("visibility", "visible");
+  const s = diagram.json.series[p.s];
+  const axis = (label) => plainText(label).replace(/^(.*?) \/ (.*)$/, "$1 = %v $2");
+  const text = `${plainText(s.title) || "point"}: ` +
+    axis(diagram.json.xlabel).replace("%v", shown(p.x)) + ", " + axis(diagram.json.ylabel).replace("%v", shown(p.y));
+  $("plot-readout").textContent = text.includes("%v") ? `${s.title}: x = ${shown(p.x)}, y = ${shown(p.y)}` : text;
+  $("plot-readout").dataset.x = String(p.x);
+  $("plot-readout").dataset.y = String(p.y);
+}
+
+async function submitDiagram(ev) {
+  ev.preventDefault();
+  const kind = $("diagram-kind").value;
+  const params = new URLSearchParams();
+  const box = $("diagram-result");
+  try {
+    if (kind !== "txy") params.set("z", composition());
+    if (kind !== "envelope") params.set("P", quantity("d-P"));
+    if (kind === "txy") params.set("ar", quantity("d-ar"));
+    if (kind !== "envelope" && $("d-points").value.trim()) params.set("points", $("d-points").value.trim());
+    if (kind === "envelope") params.set("step", quantity("d-step"));
+    params.set("units", $("units").value);
+  } catch (e) {
+    showError(box, e.message);
+    return;
+  }
+  box.setAttribute("aria-busy", "true");
+  $("draw").disabled = true;
+  try {
+    const { body, notes } = await callApi("api/diagram/" + kind, params);
+    drawDiagram(body, notes);
+  } catch (e) {
+    showError(box, e.message);
+    $("plot").hidden = true;
+    $("diagram-csv").disabled = true;
+  } finally {
+    box.removeAttribute("aria-busy");
+    $("draw").disabled = false;
+  }
+}
+
+function diagramCsv() {
+  const j = diagram.json;
+  const rows = [["series", plainText(j.xlabel), plainText(j.ylabel)]];
+  for (const s of j.series) for (const p of s.points) rows.push([plainText(s.title), String(p[0]), String(p[1])]);
+  download(`${j.diagram}.csv`, rows);
+}
+
+document.addEventListener("DOMContentLoaded", () => {
+  for (const id of ["routine", "mixture", "diagram-kind"]) $(id).addEventListener("change", showInputs);
+  showInputs();
+  $("point-form").addEventListener("submit", submitPoint);
+  $("diagram-form").addEventListener("submit", submitDiagram);
+  $("point-csv").addEventListener("click", () => pointRows && download("vorn-" + $("routine").value + ".csv",
+    [["field", "value", "unit"], ...pointRows]));
+  $("diagram-csv").addEventListener("click", () => diagram && diagramCsv());
+  document.body.dataset.ready = "true";
+});
