@@ -1,10 +1,15 @@
 #include "api.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 #include "cli.h"
+#include "compute.h"
+#include "diagram.h"
+#include "table.h"
+#include "units.h"
 
 namespace vorn::cli {
 namespace {
@@ -20,6 +25,7 @@ struct Endpoint {
     Names options;  // taking a value: T=80 becomes --T=80
     Names flags;    // without a value: bubble becomes --bubble
     const char* description;
+    const char* positional = nullptr;  // a parameter passed as the command's argument (table's routine)
 };
 
 Names operator+(Names a, const Names& b) {
@@ -53,8 +59,19 @@ const std::vector<Endpoint>& endpoints() {
          "T-x-y diagram of nitrogen-oxygen at a fixed argon fraction"},
         {"/api/diagram/envelope", {"diagram", "envelope"}, kComposition + Names{"T-min", "step", "units"}, {},
          "bubble and dew lines in the P-T plane"},
-        {"/api/diagram/th", {"diagram", "th"}, kComposition + kPressure + Names{"T-min", "T-max", "points", "units"},
-         {}, "temperature against enthalpy at a pressure"},
+        {"/api/diagram/th", {"diagram", "th"},
+         kComposition + kPressure + Names{"T-min", "T-max", "points", "units", "basis"}, {},
+         "temperature against enthalpy at a pressure"},
+        {"/api/diagram/ph", {"diagram", "ph"},
+         kComposition + kTemperature + Names{"P-min", "P-max", "points", "units", "basis"}, {},
+         "pressure against enthalpy: saturation dome and isotherms"},
+        {"/api/diagram/ts", {"diagram", "ts"},
+         kComposition + kPressure + Names{"P-min", "T-min", "T-max", "points", "units", "basis"}, {},
+         "temperature against entropy: saturation dome and isobars"},
+        {"/api/table", {"table"},
+         Names{"routine"} + kComposition + kTemperature + kPressure +
+             Names{"h", "enthalpy", "s", "entropy", "fields", "outer"} + kPointOutput,
+         kBubbleDew, "a table over a grid of inputs (isotherms, isobars, a T x P grid)", "routine"},
     };
     return list;
 }
@@ -80,40 +97,101 @@ struct Refused {
 bool truthy_flag(const std::string& key, const std::string& value) {
     if (value.empty() || value == "1" || value == "true" || value == "on" || value == "yes") return true;
     if (value == "0" || value == "false" || value == "off" || value == "no") return false;
-    throw Refused{400, key + " is a flag: give it without a value, or as 1/true or 0/false"};
+    throw Refused{400, key + " is a flag: give it without a value, or as 1/true or 0/false (got " + shown(value) + ")"};
 }
 
-// The server's own bounds, tighter than the command line's: a number that
-// does not read is left for the command to reject with its own message.
-void check_bounds(const std::string& key, const std::string& value) {
+// The server's own bounds, tighter than the command line's.  A value that
+// does not read is left for the command to refuse with its own message.
+double number_or_nan(const std::string& value) {
     char* end = nullptr;
     const double v = std::strtod(value.c_str(), &end);
-    if (end == value.c_str() || *end != '\0') return;
-    if (key == "points" && v > kApiMaxPoints)
+    return end == value.c_str() || *end != '\0' ? std::nan("") : v;
+}
+
+const std::string* find_param(const ApiParams& params, const Names& names) {
+    for (const auto& [key, value] : params)
+        if (listed(names, key)) return &value;
+    return nullptr;
+}
+
+// How many values a list of values and ranges ("70:300:10") holds; 0 when it
+// does not read.
+size_t axis_size(const std::string& spec, Input input, const ApiParams& params) {
+    try {
+        const std::string* z = find_param(params, kComposition);
+        const double M = molar_mass(parse_composition(z ? *z : "air").z);
+        return parse_axis(spec, input, M).size();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void check_bounds(const Endpoint& e, const ApiParams& params) {
+    const std::string path = e.path;
+    const std::string* points = find_param(params, {"points"});
+    const double n = points ? number_or_nan(*points) : std::nan("");
+    if (n > kApiMaxPoints)
         throw Refused{400, "points: this server computes at most " + std::to_string(kApiMaxPoints) +
-                               " points per diagram (the command line allows more)"};
-    if (key == "step" && v < kApiMinEnvelopeStep)
+                               " points per line of a diagram (the command line allows more)"};
+    if (const std::string* step = find_param(params, {"step"}); step && number_or_nan(*step) < kApiMinEnvelopeStep)
         throw Refused{400, "step: this server steps the envelope by 0.1 K at the finest (the command line allows "
                            "0.01 K)"};
+    if (path == "/api/diagram/ph" || path == "/api/diagram/ts") {
+        const bool ph = path == "/api/diagram/ph";
+        const std::string* lines = find_param(params, ph ? kTemperature : kPressure);
+        const size_t count = lines ? axis_size(*lines, ph ? Input::T : Input::P, params)
+                                   : default_cycle_lines(ph ? CycleKind::PH : CycleKind::TS).size();
+        const double per_line = n > 0 ? n : 200.0;
+        if (static_cast<double>(count) * per_line > kApiMaxStates)
+            throw Refused{400, std::string(ph ? "isotherms" : "isobars") + " times points: this server computes at most " +
+                                   std::to_string(kApiMaxStates) + " states per diagram (asked for " +
+                                   std::to_string(count) + " lines of " + format_sig(per_line, 6) + " points)"};
+    }
+    if (path == "/api/table") {
+        double total = 1.0;
+        const std::pair<Names, Input> inputs[] = {{kTemperature, Input::T},
+                                                  {kPressure, Input::P},
+                                                  {{"h", "enthalpy"}, Input::h},
+                                                  {{"s", "entropy"}, Input::s}};
+        for (const auto& [names, input] : inputs)
+            if (const std::string* spec = find_param(params, names)) total *= static_cast<double>(axis_size(*spec, input, params));
+        if (total > kApiMaxTablePoints)
+            throw Refused{400, "this server computes at most " + std::to_string(kApiMaxTablePoints) +
+                                   " points per table (asked for " + format_sig(total, 8) +
+                                   "; the command line allows more)"};
+    }
 }
 
 std::vector<std::string> command_line(const Endpoint& e, const ApiParams& params) {
     std::vector<std::string> args = {"vorn"};
     for (const char* c : e.command) args.emplace_back(c);
     args.emplace_back("--json");
-    if (e.command.size() > 1) args.emplace_back("--threads=1");  // a diagram stays on the worker's thread
+    const std::string first = e.command[0];
+    if (first == "diagram" || first == "table") args.emplace_back("--threads=1");  // on the worker's thread alone
+    std::string positional;
     for (const auto& [key, value] : params) {
         if (value.find('\0') != std::string::npos)
-            throw Refused{400, key + ": a value must not hold a NUL character"};
+            throw Refused{400, shown(key) + ": a value must not hold a NUL character"};
         if (listed(e.flags, key)) {
             if (truthy_flag(key, value)) args.push_back("--" + key);
+        } else if (e.positional && key == e.positional) {
+            // A name (state, HTVN ...): letters only, so it cannot read as an option.
+            bool letters = !value.empty();
+            for (char c : value) letters = letters && std::isalpha(static_cast<unsigned char>(c));
+            if (!letters) throw Refused{400, key + ": " + shown(value) + " is not a routine name"};
+            positional = value;
         } else if (listed(e.options, key)) {
-            check_bounds(key, value);
             args.push_back("--" + key + "=" + value);
         } else {
-            throw Refused{400, "unknown parameter '" + key + "' for " + e.path + " (expected " + listing(e) + ")"};
+            throw Refused{400, "unknown parameter " + shown(key) + " for " + e.path + " (expected " + listing(e) + ")"};
         }
     }
+    if (e.positional) {
+        if (positional.empty()) throw Refused{400, std::string("give ") + e.positional + " (state, ph, ps, tsat, psat, bubble or dew)"};
+        args.push_back("--");
+        args.push_back(positional);
+    }
+    check_bounds(e, params);
     return args;
 }
 

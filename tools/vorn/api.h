@@ -16,6 +16,8 @@ namespace vorn::cli {
 // command line allows more), and an envelope step no finer than this.
 constexpr int kApiMaxPoints = 2000;
 constexpr double kApiMinEnvelopeStep = 0.1;  // K
+constexpr int kApiMaxStates = 20000;       // isotherms (isobars) times points of a P-h (T-s) diagram
+constexpr int kApiMaxTablePoints = 2000;   // rows of a table
 
 struct ApiReply {
     int http_status = 200;  // 200, 400 (bad input), 404 (no such endpoint), 422 (the calculation failed)

@@ -666,11 +666,15 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "The page is at http://127.0.0.1:8032/ and the API under /api (GET /api lists it):\n"
         "  /api/state?z=air&T=80&P=1atm   as  vorn state --z air --T 80 --P 1atm --json\n"
         "  /api/ph /api/ps /api/tsat /api/psat /api/bubble /api/dew\n"
-        "  /api/diagram/txy /api/diagram/envelope /api/diagram/th   as  vorn diagram ... --json\n"
+        "  /api/table?routine=state&T=70:120:10&P=1bar,5bar   as  vorn table state ... --json\n"
+        "  /api/diagram/{txy,envelope,th,ph,ts}   as  vorn diagram ... --json\n"
         "Parameters are named as the command's options (bubble and dew without a value); a bad\n"
         "input is HTTP 400 with {\"status\", \"message\"}, a failed calculation 422, an unknown path\n"
         "404, a query or body over " + std::to_string(kServeMaxQueryBytes) +
-        " bytes 413; a diagram has at most " + std::to_string(kApiMaxPoints) + " points.\n"
+        " bytes 413.\n"
+        "At most " + std::to_string(kApiMaxPoints) + " points per line of a diagram, " +
+        std::to_string(kApiMaxStates) + " states per P-h or T-s diagram,\n" + std::to_string(kApiMaxTablePoints) +
+        " rows per table, an envelope step of 0.1 K; no file is read or written.\n"
         "Example:\n  vorn serve --port 8032");
 
     // The manual page and the completion, generated from the command line

@@ -38,7 +38,7 @@ Job job(int k) {
             std::snprintf(buf, sizeof buf, "/api/tsat?z=air&P=%gbar&%s", 1.0 + k % 20, k % 20 < 10 ? "bubble" : "dew");
             return {buf, 200};
         case 1:
-            std::snprintf(buf, sizeof buf, "/api/state?z=air&T=%gk&P=1atm", T);  // no unit "k": refused
+            std::snprintf(buf, sizeof buf, "/api/state?z=air&T=%gq&P=1atm", T);  // no unit "q": refused
             return {buf, 400};
         default:
             std::snprintf(buf, sizeof buf, "/api/state?z=air&T=%g&P=%gbar&units=%s", T, P,

@@ -57,6 +57,13 @@ TEST(Api, EveryEndpointAnswersWhatItsCommandPrintsWithJson) {
         {"/api/diagram/envelope", {{"z", "air"}, {"step", "2"}}, {"diagram", "envelope", "--z", "air", "--step", "2"}},
         {"/api/diagram/th", {{"P", "1atm"}, {"points", "20"}, {"units", "engineering"}},
          {"diagram", "th", "--P", "1atm", "--points", "20", "--units", "engineering"}},
+        {"/api/diagram/ph", {{"T", "80,100"}, {"points", "20"}}, {"diagram", "ph", "--T", "80,100", "--points", "20"}},
+        {"/api/diagram/ts", {{"z", "N2"}, {"P", "1bar,5bar"}, {"points", "20"}, {"basis", "mass"}},
+         {"diagram", "ts", "--z", "N2", "--P", "1bar,5bar", "--points", "20", "--basis", "mass"}},
+        {"/api/table", {{"routine", "state"}, {"T", "70:120:10"}, {"P", "1bar,5bar"}},
+         {"table", "state", "--T", "70:120:10", "--P", "1bar,5bar"}},
+        {"/api/table", {{"routine", "TLVN"}, {"P", "1bar:5bar:1bar"}, {"dew", ""}, {"fields", "temperature"}},
+         {"table", "TLVN", "--P", "1bar:5bar:1bar", "--dew", "--fields", "temperature"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -98,6 +105,15 @@ TEST(Api, RefusesWhatTheCommandRefusesAndNamesNoFile) {
         {"/api/diagram/th", {{"output", "x.png"}}, 400, "unknown parameter 'output'"},
         {"/api/diagram/envelope", {{"step", "0.01"}}, 400, "0.1 K"},
         {"/api/diagram/envelope", {{"threads", "64"}}, 400, "unknown parameter 'threads'"},
+        {"/api/diagram/ts", {{"P", "1bar:100bar:0.5bar"}}, 400, "at most 20000 states"},
+        {"/api/diagram/ph", {{"T", "80:140:10"}, {"points", "5000"}}, 400, "at most 2000 points"},
+        {"/api/table", {{"routine", "state"}, {"T", "70:300:0.1"}, {"P", "1bar"}}, 400, "at most 2000 points"},
+        {"/api/table", {{"routine", "state"}, {"T", "70:300:1"}, {"P", "1bar:20bar:1bar"}}, 400, "asked for 4620"},
+        {"/api/table", {{"routine", "--output"}, {"T", "80"}, {"P", "1bar"}}, 400, "is not a routine name"},
+        {"/api/table", {{"routine", "batch"}, {"T", "80"}, {"P", "1bar"}}, 400, "unknown routine 'batch'"},
+        {"/api/table", {{"T", "80"}, {"P", "1bar"}}, 400, "give routine"},
+        {"/api/table", {{"routine", "state"}, {"T", "80"}, {"P", "1bar"}, {"output", "t.csv"}}, 400,
+         "unknown parameter 'output'"},
         {"/api/batch", {}, 404, "no endpoint /api/batch"},
         {"/api/state/../batch", {}, 404, "no endpoint"},
     };
