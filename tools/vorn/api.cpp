@@ -38,6 +38,7 @@ const Names kPressure = {"P", "pressure"};
 const Names kTemperature = {"T", "temperature"};
 const Names kPointOutput = {"units", "basis"};
 const Names kBubbleDew = {"bubble", "dew"};
+const Names kVapourFraction = {"q", "vapour-fraction"};
 
 const std::vector<Endpoint>& endpoints() {
     static const std::vector<Endpoint> list = {
@@ -55,6 +56,10 @@ const std::vector<Endpoint>& endpoints() {
          "bubble point at pressure by the K-value model (BUBBLE)"},
         {"/api/dew", {"dew"}, kComposition + kPressure + kPointOutput, {},
          "dew point at pressure by the K-value model (DEW)"},
+        {"/api/pq", {"pq"}, kComposition + kPressure + kVapourFraction + kPointOutput, {},
+         "temperature and state at pressure and vapour fraction"},
+        {"/api/tq", {"tq"}, kComposition + kTemperature + kVapourFraction + kPointOutput, {},
+         "pressure and state at temperature and vapour fraction"},
         {"/api/diagram/txy", {"diagram", "txy"}, kPressure + Names{"ar", "argon", "points", "method", "units"}, {},
          "T-x-y diagram of nitrogen-oxygen at a fixed argon fraction"},
         {"/api/diagram/envelope", {"diagram", "envelope"}, kComposition + Names{"T-min", "step", "units"}, {},
@@ -70,7 +75,7 @@ const std::vector<Endpoint>& endpoints() {
          "temperature against entropy: saturation dome and isobars"},
         {"/api/table", {"table"},
          Names{"routine"} + kComposition + kTemperature + kPressure +
-             Names{"h", "enthalpy", "s", "entropy", "fields", "outer"} + kPointOutput,
+             Names{"h", "enthalpy", "s", "entropy", "fields", "outer"} + kVapourFraction + kPointOutput,
          kBubbleDew, "a table over a grid of inputs (isotherms, isobars, a T x P grid)", "routine"},
     };
     return list;
@@ -152,7 +157,8 @@ void check_bounds(const Endpoint& e, const ApiParams& params) {
         const std::pair<Names, Input> inputs[] = {{kTemperature, Input::T},
                                                   {kPressure, Input::P},
                                                   {{"h", "enthalpy"}, Input::h},
-                                                  {{"s", "entropy"}, Input::s}};
+                                                  {{"s", "entropy"}, Input::s},
+                                                  {kVapourFraction, Input::q}};
         for (const auto& [names, input] : inputs)
             if (const std::string* spec = find_param(params, names)) total *= static_cast<double>(axis_size(*spec, input, params));
         if (total > kApiMaxTablePoints)

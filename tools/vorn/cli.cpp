@@ -665,7 +665,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     serve_command->footer(
         "The page is at http://127.0.0.1:8032/ and the API under /api (GET /api lists it):\n"
         "  /api/state?z=air&T=80&P=1atm   as  vorn state --z air --T 80 --P 1atm --json\n"
-        "  /api/ph /api/ps /api/tsat /api/psat /api/bubble /api/dew\n"
+        "  /api/ph /api/ps /api/tsat /api/psat /api/bubble /api/dew /api/pq /api/tq\n"
         "  /api/table?routine=state&T=70:120:10&P=1bar,5bar   as  vorn table state ... --json\n"
         "  /api/diagram/{txy,envelope,th,ph,ts}   as  vorn diagram ... --json\n"
         "Parameters are named as the command's options (bubble and dew without a value); a bad\n"
