@@ -85,6 +85,12 @@ const RoutineInfo& info(Routine r) {
     return kRoutines[0];
 }
 
+std::string routine_commands(const char* separator) {
+    std::string s;
+    for (const RoutineInfo& i : kRoutines) s += (s.empty() ? "" : separator) + std::string(i.command);
+    return s;
+}
+
 const RoutineInfo* find_routine(const std::string& name) {
     std::string n;
     for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

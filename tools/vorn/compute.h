@@ -30,6 +30,8 @@ const char* input_name(Input i);
 const RoutineInfo& info(Routine r);
 // "state", "ph", ... or the library names "htvn", "HTVN", ...; nullptr if unknown.
 const RoutineInfo* find_routine(const std::string& name);
+// "state ph ps tsat psat bubble dew ...": the commands of every routine, in order.
+std::string routine_commands(const char* separator);
 
 // The inputs of one point; which are used depends on the routine:
 // State z,P,T   PH z,P,h   PS z,P,s   Tsat z,P,L   Psat z,T,L   Bubble/Dew z,P

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "compute.h"
 #include "units.h"
 
 namespace vorn::cli {
@@ -138,7 +139,7 @@ std::string bash_completion(const CLI::App& app) {
         for (const CLI::Option* o : shown_options(sub)) {
             if (o->get_positional()) {
                 // The routine of batch and table.
-                words += (words.empty() ? "" : " ") + std::string("state ph ps tsat psat bubble dew");
+                words += (words.empty() ? "" : " ") + routine_commands(" ");
                 continue;
             }
             for (const std::string& n : o->get_lnames()) words += (words.empty() ? "--" : " --") + n;

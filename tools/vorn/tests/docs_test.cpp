@@ -17,6 +17,7 @@ using namespace tests;
 
 const std::vector<std::vector<std::string>> kCommands = {
     {"state"}, {"ph"}, {"ps"}, {"tsat"}, {"psat"}, {"bubble"}, {"dew"}, {"batch"}, {"table"},
+    {"pq"},    {"tq"},
     {"diagram", "txy"}, {"diagram", "envelope"}, {"diagram", "th"}, {"diagram", "ph"}, {"diagram", "ts"}};
 
 // The long option names that --help of a command lists ("--z", "--units", ...).
@@ -115,6 +116,7 @@ TEST(Docs, BashCompletesCommandsOptionsAndValues) {
         {{"vorn", "state", "--units", "e"}, "engineering\n"},
         {{"vorn", "ph", "--z", "air-"}, "air-no-argon\n"},
         {{"vorn", "table", "ts"}, "tsat\n"},
+        {{"vorn", "batch", "t"}, "tsat\ntq\n"},
         {{"vorn", "table", "state", "--T", "80", "--fi"}, "--fields\n"},
         {{"vorn", "batch", "state", "--no"}, "--no-progress\n"},
     };
