@@ -244,6 +244,16 @@ int32_t run_sat_newton(Workspace* ws, const double* x, const double* given, vorn
     return 0;
 }
 
+int32_t run_pq(Workspace* ws, const double* z, const double* P, const double* q, double* rec,
+               int32_t* status) {
+    return run_fraction(ws, z, P, q, rec, status, true);
+}
+
+int32_t run_tq(Workspace* ws, const double* z, const double* T, const double* q, double* rec,
+               int32_t* status) {
+    return run_fraction(ws, z, T, q, rec, status, false);
+}
+
 void fill_nan(double* rec) {
     for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = std::numeric_limits<double>::quiet_NaN();
 }
@@ -543,12 +553,12 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
 
 VORN_API int32_t vorn_pq(vorn_workspace* ws, const double* z, const double* P, const double* q,
                          double* rec, int32_t* status) {
-    return run_fraction(inner(ws), z, P, q, rec, status, true);
+    return run_pq(inner(ws), z, P, q, rec, status);
 }
 
 VORN_API int32_t vorn_tq(vorn_workspace* ws, const double* z, const double* T, const double* q,
                          double* rec, int32_t* status) {
-    return run_fraction(inner(ws), z, T, q, rec, status, false);
+    return run_tq(inner(ws), z, T, q, rec, status);
 }
 
 VORN_API int32_t vorn_tsat(vorn_workspace* ws, const double* x, const double* P, int32_t kind,
@@ -625,25 +635,15 @@ VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, 
     return saturation_batch(run_dew, count, y, P, rec, status, threads);
 }
 
-namespace {
-int32_t fraction_batch(size_t count, const double* z, const double* fixed, const double* q,
-                       double* rec, int32_t* status, int32_t threads, bool temperature_searched) {
-    const auto run = [temperature_searched](Workspace* ws, const double* zi, const double* fi,
-                                            const double* qi, double* ri, int32_t* si) {
-        return run_fraction(ws, zi, fi, qi, ri, si, temperature_searched);
-    };
-    return point_batch(run, count, z, fixed, q, rec, status, threads);
-}
-}  // namespace
 
 VORN_API int32_t vorn_pq_batch(size_t count, const double* z, const double* P, const double* q,
                                double* rec, int32_t* status, int32_t threads) {
-    return fraction_batch(count, z, P, q, rec, status, threads, true);
+    return point_batch(run_pq, count, z, P, q, rec, status, threads);
 }
 
 VORN_API int32_t vorn_tq_batch(size_t count, const double* z, const double* T, const double* q,
                                double* rec, int32_t* status, int32_t threads) {
-    return fraction_batch(count, z, T, q, rec, status, threads, false);
+    return point_batch(run_tq, count, z, T, q, rec, status, threads);
 }
 
 // ---------------------------------------------------------------- messages

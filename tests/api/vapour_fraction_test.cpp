@@ -54,30 +54,21 @@ struct Workspace {
     ~Workspace() { vorn_workspace_destroy(ws); }
 };
 
-Result pq(const double* z, double P, double q) {
+// A routine of the workspace API with arguments (z, a, b) on a fresh workspace.
+using Routine = int32_t (*)(vorn_workspace*, const double*, const double*, const double*, double*,
+                            int32_t*);
+Result call(Routine fn, const double* z, double a, double b) {
     Workspace w;
     Result r;
     r.status = 0;
-    vorn_pq(w.ws, z, &P, &q, r.rec.data(), &r.status);
+    fn(w.ws, z, &a, &b, r.rec.data(), &r.status);
     return r;
 }
 
-Result tq(const double* z, double T, double q) {
-    Workspace w;
-    Result r;
-    r.status = 0;
-    vorn_tq(w.ws, z, &T, &q, r.rec.data(), &r.status);
-    return r;
-}
-
+Result pq(const double* z, double P, double q) { return call(vorn_pq, z, P, q); }
+Result tq(const double* z, double T, double q) { return call(vorn_tq, z, T, q); }
 // HTVN at (P, T) on a fresh workspace.
-Result htvn(const double* z, double P, double T) {
-    Workspace w;
-    Result r;
-    r.status = 0;
-    vorn_htvn(w.ws, z, &P, &T, r.rec.data(), &r.status);
-    return r;
-}
+Result htvn(const double* z, double P, double T) { return call(vorn_htvn, z, P, T); }
 
 // TLVN (PLVN) bubble (L = 1) or dew point (L = 0) on a fresh workspace.
 Result saturation(const double* z, double fixed, double L, bool temperature) {
