@@ -170,6 +170,10 @@ TEST(Batch, EveryRoutineMatchesSingleCalls) {
     L = p.L;
     ASSERT_EQ(vorn_plvn_batch(n, p.z.data(), T.data(), L.data(), rec.data(), st.data(), 3), 0);
     ASSERT_EQ(vorn_dew_batch(n, p.z.data(), p.P.data(), rec.data(), st.data(), 3), 0);
+    std::vector<double> q(n);
+    for (size_t i = 0; i < n; ++i) q[i] = static_cast<double>(i % 11) / 10.0;
+    ASSERT_EQ(vorn_pq_batch(n, p.z.data(), p.P.data(), q.data(), rec.data(), st.data(), 3), 0);
+    ASSERT_EQ(vorn_tq_batch(n, p.z.data(), T.data(), q.data(), rec.data(), st.data(), 3), 0);
     ASSERT_EQ(vorn_bubble_batch(n, p.z.data(), p.P.data(), rec.data(), st.data(), 3), 0);
     vorn_workspace* ws = vorn_workspace_create();
     for (size_t i = 0; i < n; ++i) {
