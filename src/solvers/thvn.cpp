@@ -72,7 +72,20 @@ bool search_temperature(Workspace& ws, const double* z, double P, double target,
             return false;
         }
 
-        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, status) == 1)
+        // No transport in the trials. The viscosities and conductivities are
+        // outputs only: the flash, the caloric properties, the residual, RFIND,
+        // HSPLIT and the entropy lever read compositions, densities, mixture
+        // sets, h, s and the fractions, never a transport value, and the
+        // correlations keep no state. finish_temperature_search evaluates them
+        // for every phase present at the final vapour fraction V (both when
+        // 0 < V < 1), and the record shows a phase's transport only when that
+        // phase is present: the liquid block and the liquid viscosity need
+        // L != 0, the vapour's L != 1, and L = 1 - V wherever V is 0 or 1 (the
+        // flash sets both together, and a liquid fraction below 6e-8 counts as
+        // none, so 1 - L never rounds to 1). The values the trials would have
+        // written are overwritten or never shown: the record is the same bit
+        // for bit.
+        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, status, false) == 1)
             return false;  // status from the flash, record untouched
         evaluated = true;
 

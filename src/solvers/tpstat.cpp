@@ -7,7 +7,7 @@
 namespace vorn {
 
 int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double P, double T,
-           TpState& st, int& status) {
+           TpState& st, int& status, bool transport) {
     const int n = kComponents;
     const int* codes = kCodes;
     ++flash.tpstat_calls;
@@ -28,7 +28,7 @@ int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double
 
     // Transport of the phases present (with aV = 1 the vapour's values are
     // copied into the liquid outputs).
-    transport_pair(aux, T, liq.val, vap.val, TransportPhases::present, aV);
+    if (transport) transport_pair(aux, T, liq.val, vap.val, TransportPhases::present, aV);
     return 0;
 }
 

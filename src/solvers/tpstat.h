@@ -17,9 +17,11 @@ struct TpState {
 
 // z feed, P (kPa), T (K). Returns 0 when the state was computed, 1 when the
 // flash failed (status holds its code). Leaves eos, aux (HIG, SIG, CPIG) set
-// at T.
+// at T. With transport false the viscosities and conductivities are not
+// evaluated (the phases keep the values they held): the temperature searches
+// read none of them and evaluate them once for the state they end on.
 int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double P, double T,
-           TpState& st, int& status);
+           TpState& st, int& status, bool transport = true);
 
 // The record of the state st holds at T (K) and P (kPa), the all-phases flag
 // 0: the compressibility factor of each present phase (an absent phase's is
