@@ -207,6 +207,27 @@ class RoundTrips(unittest.TestCase):
                 P = vorn32.saturation_pressure("air", T, kind).P
                 self.assertTrue(math.isclose(P, 101325.0, rel_tol=1e-4), P)
 
+    def test_newton_method_agrees_with_the_legacy_routines(self):
+        # vorn_tsat/vorn_psat: residuals 1e-12, so the round trip closes to
+        # 1e-9; TLVN's own tolerance at 1 atm is a few 1e-4 K (dew point).
+        for kind in ("bubble", "dew"):
+            with self.subTest(kind=kind):
+                legacy = vorn32.saturation_temperature("air", 101325.0, kind)
+                newton = vorn32.saturation_temperature("air", 101325.0, kind, method="newton")
+                self.assertEqual(newton.routine, "tsat")
+                self.assertAlmostEqual(newton.T, legacy.T, delta=1e-3)
+                self.assertIsNotNone(newton.liquid)
+                self.assertIsNotNone(newton.vapour)
+                self.assertEqual(newton.incipient.name, "vapour" if kind == "bubble" else "liquid")
+                self.assertAlmostEqual(sum(newton.incipient.composition), 1.0, delta=1e-12)
+                back = vorn32.saturation_pressure("air", newton.T, kind, method="newton")
+                self.assertTrue(math.isclose(back.P, 101325.0, rel_tol=1e-9), back.P)
+        with self.assertRaises(ValueError):
+            vorn32.saturation_temperature("air", 101325.0, "bubble", method="fast")
+        with self.assertRaises(vorn32.VornError) as caught:
+            vorn32.saturation_temperature("air", 1.0, "bubble", method="newton")
+        self.assertEqual(caught.exception.status, vorn32.Status.NEWTON_OUTSIDE_RANGE)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -392,9 +392,10 @@ def _workspace():
     return ws
 
 
-def _call(routine, fractions, first, second):
+def _call(routine, fractions, first, second, kind=None):
     """Runs vorn_<routine> on this thread's workspace, reset first, so that
-    every call is evaluated from the at-load state whatever ran before."""
+    every call is evaluated from the at-load state whatever ran before.
+    kind: the VORN_KIND_* value that vorn_tsat/vorn_psat take by value."""
     ws = _workspace()
     lib = ws.lib
     function = getattr(lib, "vorn_" + routine)
@@ -403,7 +404,10 @@ def _call(routine, fractions, first, second):
     ws.first.value = first
     ws.record[:] = _NAN_RECORD
     ws.status.value = 0
-    if second is None:  # bubble, dew
+    if kind is not None:  # tsat, psat
+        function(ws.handle, ws.fractions, ctypes.byref(ws.first), ctypes.c_int32(kind), ws.record,
+                 ctypes.byref(ws.status))
+    elif second is None:  # bubble, dew
         function(ws.handle, ws.fractions, ctypes.byref(ws.first), ws.record, ctypes.byref(ws.status))
     else:
         ws.second.value = second
@@ -474,30 +478,48 @@ def from_entropy(z, P, s, *, raw=False):
     return _call("tsvn", composition(z, raw), _pressure(P), _real("s", s))
 
 
-def saturation_temperature(x, P, kind="bubble", *, raw=False):
-    """Saturation temperature at pressure by the equation of state (TLVN).
+def _newton(method):
+    """True for method "newton", False for "legacy"."""
+    if not isinstance(method, str) or method not in ("legacy", "newton"):
+        raise ValueError('method must be "legacy" or "newton", got %s' % (_shown(method),))
+    return method == "newton"
 
-    x     composition of the saturated phase (a name or three mole fractions)
-    P     pressure [Pa], > 0
-    kind  "bubble" (x is the liquid; the vapour is incipient) or "dew"
-          (x is the vapour; the liquid is incipient)
+
+def saturation_temperature(x, P, kind="bubble", *, method="legacy", raw=False):
+    """Saturation temperature at pressure by the equation of state.
+
+    x       composition of the saturated phase (a name or three mole fractions)
+    P       pressure [Pa], > 0
+    kind    "bubble" (x is the liquid; the vapour is incipient) or "dew"
+            (x is the vapour; the liquid is incipient)
+    method  "legacy" (TLVN: bit-for-bit the results stored by earlier
+            versions) or "newton" (vorn_tsat: Newton steps on the same model,
+            residuals 1e-12, agrees with TLVN within its tolerance, faster)
 
     The `State` has both phases; `state.T` [K] is the saturation temperature
     and `state.incipient` the phase that is just forming.
     """
-    return _call("tlvn", composition(x, raw), _pressure(P), _kind(kind))
+    fractions, L = composition(x, raw), _kind(kind)
+    if _newton(method):
+        return _call("tsat", fractions, _pressure(P), None, kind=int(L))
+    return _call("tlvn", fractions, _pressure(P), L)
 
 
-def saturation_pressure(x, T, kind="bubble", *, raw=False):
-    """Saturation pressure at temperature by the equation of state (PLVN).
+def saturation_pressure(x, T, kind="bubble", *, method="legacy", raw=False):
+    """Saturation pressure at temperature by the equation of state.
 
-    x     composition of the saturated phase (a name or three mole fractions)
-    T     temperature [K], inside `temperature_window()`
-    kind  "bubble" or "dew", as for `saturation_temperature`
+    x       composition of the saturated phase (a name or three mole fractions)
+    T       temperature [K], inside `temperature_window()`
+    kind    "bubble" or "dew", as for `saturation_temperature`
+    method  "legacy" (PLVN) or "newton" (vorn_psat), as for
+            `saturation_temperature`
 
     `state.P` [Pa] is the saturation pressure.
     """
-    return _call("plvn", composition(x, raw), _temperature(T), _kind(kind))
+    fractions, L = composition(x, raw), _kind(kind)
+    if _newton(method):
+        return _call("psat", fractions, _temperature(T), None, kind=int(L))
+    return _call("plvn", fractions, _temperature(T), L)
 
 
 def _vapour_fraction(q):

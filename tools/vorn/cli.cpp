@@ -53,6 +53,8 @@ struct Options {
     // diagrams
     std::string argon = "0";
     std::string method = "eos";
+    // tsat, psat: legacy (TLVN/PLVN) or newton (vorn_tsat/vorn_psat)
+    std::string solver = "legacy";
     std::string T_min, T_max, step = "0.5", P_min, P_max, data;
     std::string points;  // empty: the diagram's default
     // tables
@@ -113,6 +115,15 @@ void add_bubble_dew(CLI::App* app, Options& o) {
     b->excludes(d);
 }
 
+void add_method(CLI::App* app, Options& o, const char* legacy, const char* newton) {
+    app->add_option("--method", o.solver,
+                    std::string("legacy (default): ") + legacy +
+                        ", bit-for-bit the results stored by earlier versions; newton: " + newton +
+                        ", Newton steps on the same model, residuals 1e-12 (agrees with " + legacy +
+                        " within its tolerance, several times faster)")
+        ->check(CLI::IsMember({"legacy", "newton"}));
+}
+
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
     CLI::App* sub = app.add_subcommand(info(r).command, description);
     std::string legacy;
@@ -135,10 +146,12 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
         case Routine::Tsat:
             sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
             add_bubble_dew(sub, o);
+            add_method(sub, o, "TLVN", "vorn_tsat");
             break;
         case Routine::Psat:
             sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required();
             add_bubble_dew(sub, o);
+            add_method(sub, o, "PLVN", "vorn_psat");
             break;
         case Routine::Bubble:
         case Routine::Dew:
@@ -174,6 +187,7 @@ Request make_request(Routine r, const Options& o) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
     }
+    p.newton = o.solver == "newton";
     return q;
 }
 
@@ -184,13 +198,13 @@ int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err)
     const Result res = compute(r, q.point);
     const RoutineInfo& ri = info(r);
     if (!res.ok) {
-        throw CalculationError(std::string(ri.name) + " failed for " + describe(q.composition) + ", " +
+        throw CalculationError(std::string(routine_name(r, q.point)) + " failed for " + describe(q.composition) + ", " +
                                describe_inputs(q, units) + ": status " + std::to_string(res.status) + " (" +
                                status_text(res.status) + ")");
     }
     if (res.status != VORN_OK)
         err << "vorn " << ri.command << ": warning: status " << res.status << " (" << status_text(res.status)
-            << ") was left by a density search that " << ri.name << " went past; the record is complete\n";
+            << ") was left by a density search that " << routine_name(r, q.point) << " went past; the record is complete\n";
     for (const std::string& w : warning_lines(warnings_of(res)))
         err << "vorn " << ri.command << ": warning: " << w << "\n";
     if (o.json) {

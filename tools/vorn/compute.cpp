@@ -91,6 +91,12 @@ std::string routine_commands(const char* separator) {
     return s;
 }
 
+const char* routine_name(Routine r, const Point& p) {
+    if (p.newton && r == Routine::Tsat) return "vorn_tsat";
+    if (p.newton && r == Routine::Psat) return "vorn_psat";
+    return info(r).name;
+}
+
 const RoutineInfo* find_routine(const std::string& name) {
     std::string n;
     for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -162,8 +168,18 @@ Result compute(Routine r, const Point& p) {
         case Routine::State: vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st); break;
         case Routine::PH: vorn_thvn(ws, p.z.data(), &p.P, &p.h, rec, st); break;
         case Routine::PS: vorn_tsvn(ws, p.z.data(), &p.P, &p.s, rec, st); break;
-        case Routine::Tsat: vorn_tlvn(ws, p.z.data(), &p.P, &L, rec, st); break;
-        case Routine::Psat: vorn_plvn(ws, p.z.data(), &p.T, &L, rec, st); break;
+        case Routine::Tsat:
+            if (p.newton)
+                vorn_tsat(ws, p.z.data(), &p.P, L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE, rec, st);
+            else
+                vorn_tlvn(ws, p.z.data(), &p.P, &L, rec, st);
+            break;
+        case Routine::Psat:
+            if (p.newton)
+                vorn_psat(ws, p.z.data(), &p.T, L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE, rec, st);
+            else
+                vorn_plvn(ws, p.z.data(), &p.T, &L, rec, st);
+            break;
         case Routine::Bubble: vorn_bubble(ws, p.z.data(), &p.P, rec, st); break;
         case Routine::Dew: vorn_dew(ws, p.z.data(), &p.P, rec, st); break;
         case Routine::PQ: vorn_pq(ws, p.z.data(), &p.P, &p.q, rec, st); break;
@@ -195,6 +211,15 @@ void check_temperature_window(double T, const char* what) {
 std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, int threads,
                                   const std::function<void(size_t, size_t)>& progress) {
     const size_t n = points.size();
+    if (n > 0 && points.front().newton) {
+        // The Newton routines take one kind per batch: point by point here.
+        std::vector<Result> results;
+        for (size_t i = 0; i < n; ++i) {
+            results.push_back(compute(r, points[i]));
+            if (progress) progress(i + 1, n);
+        }
+        return results;
+    }
     std::vector<double> z(3 * n), a(n), b(n), L(n), rec(80 * n, kUnset);
     std::vector<int32_t> status(n, 0);
     for (size_t i = 0; i < n; ++i) {

@@ -57,16 +57,16 @@ std::string describe_inputs(const Request& q, UnitSystem units) {
 
 std::string render_table(const Request& q, const Result& r, const Display& d) {
     const UnitSystem units = d.system;
-    const RoutineInfo& ri = info(q.routine);
+    const std::string name = routine_name(q.routine, q.point);
     std::string out;
-    out += std::string(ri.name) + "  " + describe(q.composition) + "\n";
-    out += std::string(columns(ri.name), ' ') + "  " + describe_inputs(q, units) + "\n";
+    out += name + "  " + describe(q.composition) + "\n";
+    out += std::string(columns(name), ' ') + "  " + describe_inputs(q, units) + "\n";
     out += "status " + std::to_string(r.status) + ": " + status_text(r.status) + "\n";
     for (const std::string& w : warning_lines(warnings_of(r))) out += "warning: " + w + "\n";
     for (Group g : {Group::State, Group::Liquid, Group::Vapour, Group::Mixture}) {
         std::string lines;
         for (const Field& f : kFields) {
-            if (f.group != g || !is_written(f, r.rec.data(), ri.both_blocks)) continue;
+            if (f.group != g || !is_written(f, r.rec.data(), info(q.routine).both_blocks)) continue;
             const Unit u = shown_unit(f, d);
             const double v = shown_value(f, r.rec.data(), d);
             lines += "  " + pad_right(shown_label(f, d), 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text + "\n";
@@ -95,9 +95,8 @@ nlohmann::ordered_json composition_json(const Composition& c) {
 nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display& d) {
     const UnitSystem units = d.system;
     using nlohmann::ordered_json;
-    const RoutineInfo& ri = info(q.routine);
     ordered_json j;
-    j["routine"] = ri.name;
+    j["routine"] = routine_name(q.routine, q.point);
     j["composition"] = composition_json(q.composition);
     ordered_json in;
     const Point& p = q.point;
@@ -133,7 +132,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
     ordered_json fields = ordered_json::object();
     if (r.ok) {
         for (const Field& f : kFields) {
-            if (!is_written(f, r.rec.data(), ri.both_blocks)) continue;
+            if (!is_written(f, r.rec.data(), info(q.routine).both_blocks)) continue;
             const double v = shown_value(f, r.rec.data(), d);
             if (std::isfinite(v))
                 fields[f.key] = v;

@@ -274,6 +274,30 @@ TEST(Cli, TableShowsOnlyThePhasesPresent) {
     EXPECT_NE(bubble.out.find("surface tension"), std::string::npos);
 }
 
+// --method newton: vorn_tsat/vorn_psat, named in the output, at the legacy
+// routine's point within its tolerance (air at 1 atm: TLVN's bubble point
+// stops on |1 - sum x K| <= 8e-6, its dew point 6e-4 K off the model's);
+// round trip tsat -> psat.
+TEST(Cli, NewtonMethodAgreesWithTheLegacyRoutine) {
+    for (const char* kind : {"--bubble", "--dew"}) {
+        const Outcome legacy = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--json"});
+        const Outcome newton = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--method", "newton", "--json"});
+        ASSERT_EQ(legacy.code, 0) << legacy.err;
+        ASSERT_EQ(newton.code, 0) << newton.err;
+        const auto a = nlohmann::json::parse(legacy.out), b = nlohmann::json::parse(newton.out);
+        EXPECT_EQ(a["routine"], "TLVN");
+        EXPECT_EQ(b["routine"], "vorn_tsat");
+        const double T = b["fields"]["temperature"].get<double>();
+        EXPECT_NEAR(T, a["fields"]["temperature"].get<double>(), 1e-3) << kind;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", T);
+        const Outcome back = vorn({"psat", "--z", "air", "--T", text, kind, "--method", "newton", "--json"});
+        ASSERT_EQ(back.code, 0) << back.err;
+        EXPECT_EQ(nlohmann::json::parse(back.out)["routine"], "vorn_psat");
+        EXPECT_NEAR(nlohmann::json::parse(back.out)["fields"]["pressure"].get<double>(), 101325.0, 1e-6);
+    }
+}
+
 TEST(Cli, EngineeringUnitsScaleTheSameRecord) {
     const std::vector<std::string> args = {"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"};
     std::vector<std::string> eng_args = args;
@@ -317,6 +341,7 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         {{"state", "--T", "80", "--P", "1atm", "--json", "--csv"}, "excludes"},
         {{"tsat", "--P", "1atm"}, "give --bubble or --dew"},
         {{"tsat", "--P", "1atm", "--bubble", "--dew"}, "excludes"},
+        {{"tsat", "--P", "1atm", "--bubble", "--method", "fast"}, "not in {legacy,newton}"},
         {{"ph", "--P", "1atm", "--h", "5kJ/lb"}, "unknown enthalpy unit"},
         {{"ph", "--P", "1atm", "--h", "5", "--basis", "volume"}, "unknown basis"},
         {{"state", "--T", "400", "--P", "1atm"}, "outside the model's temperature window 42.2837 K < T < 382.355 K"},
