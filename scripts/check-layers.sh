@@ -9,7 +9,7 @@
 #
 # A file may include headers of its own folder and of folders below it, and
 # the public header "vorn32.h"; nothing else of the project. Programs under
-# tools/ use the public header only. Every violation is listed; the exit
+# tools/ and the language bindings under bindings/ use the public header only. Every violation is listed; the exit
 # status is 1 when there is one.
 #
 # Usage: scripts/check-layers.sh [ROOT]     (ROOT defaults to the repository)
@@ -59,18 +59,20 @@ check_tree() {
         done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
     done < <(find "$root/src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cpp' \) | sort)
 
-    if [ -d "$root/tools" ]; then
+    local outside
+    for outside in tools bindings; do
+        [ -d "$root/$outside" ] || continue
         while IFS= read -r line; do
             file=${line%%:*}
             inc=$(sed -E 's/^[^"]*"([^"]*)".*/\1/' <<<"$line")
             target=${inc%%/*}
             if [[ $inc == */* ]] && [ "$(rank "$target")" -ge 0 ]; then
-                echo "$file: tools use the public header only, not \"$inc\""
+                echo "$file: $outside use the public header only, not \"$inc\""
                 bad=1
             fi
-        done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/tools" \
+        done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$outside" \
                      --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp')
-    fi
+    done
     return $bad
 }
 
@@ -94,6 +96,7 @@ self_test() {
         'src/model/loose.cpp|#include "nowhere.h"'
         'src/misc/thing.cpp|#include "model/constants.h"'
         'tools/vorn/fields.cpp|#include "model/record.h"'
+        'bindings/matlab/mex.c|#include "solvers/workspace.h"'
     )
     local c path text out
     for c in "${cases[@]}"; do
