@@ -75,7 +75,11 @@ class Server:
 
     def stop(self):
         self.proc.terminate()
-        return self.proc.wait(timeout=10)
+        try:
+            return self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            return self.proc.wait()
 
 
 def close(a, b, rel):
@@ -104,6 +108,18 @@ def main():
             failures.append(what)
 
     server = Server(args.vorn)
+    try:
+        run_checks(args, server, chromium, driver_path, check)
+    finally:
+        code = server.stop()  # also when a check ends in an exception
+    check(code == 0, f"the server stops cleanly on SIGTERM (exit {code})")
+    if failures:
+        print(f"browser_test: {len(failures)} checks failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+def run_checks(args, server, chromium, driver_path, check):
     profile = tempfile.mkdtemp(prefix="vorn-browser-")
     downloads = os.path.join(profile, "downloads")
     os.mkdir(downloads)
@@ -128,6 +144,16 @@ def main():
             "return [...document.querySelectorAll('input, select')]"
             ".filter(e => e.offsetParent !== null && e.labels.length === 0).map(e => e.id)")
         check(unlabelled == [], f"every visible field has a label (unlabelled: {unlabelled})")
+
+        # The keyboard reaches the fields in reading order.
+        browser.execute_script("document.getElementById('mixture').focus()")
+        order = []
+        for _ in range(7):
+            order.append(browser.switch_to.active_element.get_attribute("id"))
+            browser.switch_to.active_element.send_keys(Keys.TAB)
+        order.append(browser.switch_to.active_element.get_attribute("id"))
+        want_order = ["mixture", "routine", "T", "T-unit", "P", "P-unit", "units", "calculate"]
+        check(order == want_order, f"Tab moves through the form in order: {order}")
 
         # Air at 80 K and 1 atm, typed, submitted with Enter.
         Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
@@ -179,6 +205,67 @@ def main():
         p.clear()
         p.send_keys("1", Keys.ENTER)
         wait.until(EC.presence_of_element_located((By.ID, "result-table")))
+
+        # A state the library warns about: the warning is on the page.
+        t = browser.find_element(By.ID, "T")
+        t.clear()
+        t.send_keys("55")
+        p = browser.find_element(By.ID, "P")
+        p.clear()
+        p.send_keys("2", Keys.ENTER)
+        wait.until(EC.presence_of_element_located((By.ID, "warnings")))
+        warning = browser.find_element(By.ID, "warnings").text
+        check("impossible" in warning, f"air at 55 K and 2 atm shows the library's warning: {warning[:90]}...")
+        t.clear()
+        t.send_keys("80")
+        p.clear()
+        p.send_keys("1", Keys.ENTER)
+        wait.until(lambda b: not b.find_elements(By.ID, "warnings"))
+
+        # A table of isotherms: the page's cells are the API's numbers.
+        tt = browser.find_element(By.ID, "t-T")
+        tt.clear()
+        tt.send_keys("70:120:10")
+        tp = browser.find_element(By.ID, "t-P")
+        tp.clear()
+        tp.send_keys("1bar,5bar", Keys.ENTER)
+        wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#grid-table tbody tr")))
+        cells = browser.execute_script(
+            "return [...document.querySelectorAll('#grid-table tbody tr')]"
+            ".map(tr => [...tr.querySelectorAll('td[data-value]')].map(td => td.dataset.value))")
+        fields = browser.find_element(By.ID, "t-fields").get_attribute("value")
+        api_table = server.get("api/table", {"routine": "state", "z": "air", "T": "70:120:10", "P": "1bar,5bar",
+                                             "fields": fields, "units": "SI"})
+        want_cells = [[str(r["T"]), str(r["P"])] + [str(r["fields"][k]) for k in fields.split(",")]
+                      for r in api_table["rows"]]
+        def same_numbers(a, b):
+            return len(a) == len(b) and all(len(x) == len(y) and all(float(u) == float(v) for u, v in zip(x, y))
+                                            for x, y in zip(a, b))
+        check(len(cells) == 12 and same_numbers(cells, want_cells), f"the table's {len(cells)} rows are the API's")
+        browser.find_element(By.ID, "table-csv").click()
+        table_csv = os.path.join(downloads, "vorn-table.csv")
+        deadline = time.time() + 10
+        while time.time() < deadline and not os.path.exists(table_csv):
+            time.sleep(0.1)
+        lines = open(table_csv).read().splitlines() if os.path.exists(table_csv) else []
+        check(len(lines) == 13 and lines[0].startswith("T [K],P [Pa],temperature [K]"),
+              f"the table downloads as CSV with units in its header ({lines[:1]})")
+
+        # A P-h diagram: its data are the API's.
+        Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("ph")
+        iso = browser.find_element(By.ID, "d-isotherms")
+        iso.send_keys("80,100,120")
+        pts = browser.find_element(By.ID, "d-points")
+        pts.clear()
+        pts.send_keys("30", Keys.ENTER)
+        wait.until(lambda b: "P-h" in b.find_element(By.ID, "diagram-title-text").text)
+        drawn = browser.execute_script(
+            "return [...document.querySelectorAll('#diagram-svg g.series')]"
+            ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")
+        api = server.get("api/diagram/ph", {"z": "air", "T": "80,100,120", "points": "30", "units": "SI"})
+        want = [{"title": s["title"], "points": s["points"]} for s in api["series"] if s["points"]]
+        check(drawn == want, f"the P-h diagram's series are the API's ({len(drawn)} series)")
+        iso.clear()
 
         # A T-x-y diagram: its data are the API's.
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("txy")
@@ -232,12 +319,6 @@ def main():
     finally:
         browser.quit()
         shutil.rmtree(profile, ignore_errors=True)
-    code = server.stop()
-    check(code == 0, f"the server stops cleanly on SIGTERM (exit {code})")
-    if failures:
-        print(f"browser_test: {len(failures)} checks failed", file=sys.stderr)
-        return 1
-    return 0
 
 
 if __name__ == "__main__":

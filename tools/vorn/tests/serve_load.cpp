@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
     std::string vorn;
     int requests = 20000, clients = 16, workers = 16;
     long max_growth_kb = 8192;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine (256 MB), so resident
+    // memory grows by design; its leak check at the server's exit stands in.
+    max_growth_kb = 1L << 20;
+#endif
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--vorn") vorn = argv[i + 1];

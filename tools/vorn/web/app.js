@@ -4,7 +4,7 @@
 
 const INPUTS = {
   state: ["T", "P"], ph: ["P", "h"], ps: ["P", "s"], tsat: ["P", "L"], psat: ["T", "L"],
-  bubble: ["P"], dew: ["P"],
+  bubble: ["P"], dew: ["P"], pq: ["P", "q"], tq: ["T", "q"],
 };
 const GROUPS = [
   ["liquid_", "Liquid"], ["vapour_", "Vapour"], ["mixture_", "Mixture"],
@@ -64,6 +64,8 @@ function showInputs() {
   const kind = $("diagram-kind").value;
   for (const row of document.querySelectorAll("[data-diagram]"))
     row.hidden = !row.dataset.diagram.split(" ").includes(kind);
+  for (const row of document.querySelectorAll("[data-table]"))
+    row.hidden = !need.includes(row.dataset.table);
 }
 
 async function callApi(path, params) {
@@ -79,6 +81,8 @@ async function callApi(path, params) {
   const header = reply.headers.get("X-Vorn-Notes");
   if (header) {
     try { notes = JSON.parse(header).split("\n").filter((s) => s); } catch (e) { notes = [header]; }
+    // "vorn state: warning: ..." as the command line says it; the page needs no prefix.
+    notes = notes.map((n) => n.replace(/^vorn [a-z ]+: (warning: )?/, ""));
   }
   return { body, notes };
 }
@@ -91,7 +95,9 @@ function showError(box, message) {
 function warningList(notes, json) {
   const items = [...notes];
   const w = json.warnings;
-  if (Array.isArray(w)) {
+  if (Array.isArray(w) && notes.length) {
+    // The notes hold the warnings' messages.
+  } else if (Array.isArray(w)) {
     for (const x of w) items.push(typeof x === "string" ? x : (x.message || x.name || JSON.stringify(x)));
   } else if (w && typeof w === "object") {
     for (const [k, v] of Object.entries(w)) items.push(`${k}: ${typeof v === "string" ? v : JSON.stringify(v)}`);
@@ -378,8 +384,10 @@ async function submitDiagram(ev) {
   const box = $("diagram-result");
   try {
     if (kind !== "txy") params.set("z", composition());
-    if (kind !== "envelope") params.set("P", quantity("d-P"));
+    if (kind === "txy" || kind === "th") params.set("P", quantity("d-P"));
     if (kind === "txy") params.set("ar", quantity("d-ar"));
+    if (kind === "ph" && $("d-isotherms").value.trim()) params.set("T", $("d-isotherms").value.trim());
+    if (kind === "ts" && $("d-isobars").value.trim()) params.set("P", $("d-isobars").value.trim());
     if (kind !== "envelope" && $("d-points").value.trim()) params.set("points", $("d-points").value.trim());
     if (kind === "envelope") params.set("step", quantity("d-step"));
     params.set("units", $("units").value);
@@ -409,11 +417,97 @@ function diagramCsv() {
   download(`${j.diagram}.csv`, rows);
 }
 
+// ---- tables ----
+
+let gridRows = null;  // header and rows of the last table, for the CSV
+
+function renderTable(json, notes) {
+  const box = $("table-result");
+  const parts = [el("p", { class: "status", id: "table-status" },
+    `${json.routine}: ${json.rows.length} rows, units ${json.unit_system}, ${json.basis} basis`)];
+  const w = warningList(notes, json);
+  if (w) parts.push(w);
+  const first = json.rows[0] || { fields: {} };
+  const inputs = Object.keys(first).filter((k) => !["status", "ok", "flags", "fields"].includes(k));
+  const fields = Object.keys(first.fields || {});
+  const table = el("table", { id: "grid-table" });
+  const head = el("thead");
+  const hr = el("tr");
+  const header = [];
+  for (const k of [...inputs, ...fields]) {
+    const unit = json.units[k];
+    const th = el("th", { scope: "col" }, humanize(k));
+    if (unit && unit !== "1") { th.append(el("br")); th.append(el("span", { class: "hint" }, unit)); }
+    hr.append(th);
+    header.push(unit && unit !== "1" ? `${k} [${unit}]` : k);
+  }
+  hr.append(el("th", { scope: "col" }, "flags"));
+  header.push("flags");
+  head.append(hr);
+  table.append(head);
+  const body = el("tbody");
+  gridRows = [header];
+  for (const row of json.rows) {
+    const tr = el("tr");
+    const cells = [];
+    for (const k of inputs) { tr.append(el("td", { "data-value": String(row[k]) }, shown(row[k]))); cells.push(String(row[k])); }
+    for (const k of fields) {
+      const v = row.fields ? row.fields[k] : null;
+      tr.append(el("td", { "data-value": v === null || v === undefined ? "" : String(v) }, shown(v)));
+      cells.push(v === null || v === undefined ? "" : String(v));
+    }
+    const flags = (row.flags || []).join("; ") || (row.ok ? "" : `failed: status ${row.status}`);
+    tr.append(el("td", { class: "flags" }, flags));
+    cells.push(flags);
+    body.append(tr);
+    gridRows.push(cells);
+  }
+  table.append(body);
+  const wrap = el("div", { class: "table-wrap" });
+  wrap.append(table);
+  parts.push(wrap);
+  box.replaceChildren(...parts);
+  $("table-csv").disabled = false;
+}
+
+async function submitTable(ev) {
+  ev.preventDefault();
+  const box = $("table-result");
+  const routine = $("routine").value;
+  const params = new URLSearchParams();
+  try {
+    params.set("routine", routine);
+    params.set("z", composition());
+    for (const q of INPUTS[routine]) {
+      if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
+      else params.set(q, quantity("t-" + q));
+    }
+    if ($("t-fields").value.trim()) params.set("fields", $("t-fields").value.trim());
+    params.set("units", $("units").value);
+  } catch (e) {
+    showError(box, e.message);
+    return;
+  }
+  box.setAttribute("aria-busy", "true");
+  try {
+    const { body, notes } = await callApi("api/table", params);
+    renderTable(body, notes);
+  } catch (e) {
+    showError(box, e.message);
+    $("table-csv").disabled = true;
+    gridRows = null;
+  } finally {
+    box.removeAttribute("aria-busy");
+  }
+}
+
 document.addEventListener("DOMContentLoaded", () => {
   for (const id of ["routine", "mixture", "diagram-kind"]) $(id).addEventListener("change", showInputs);
   showInputs();
   $("point-form").addEventListener("submit", submitPoint);
   $("diagram-form").addEventListener("submit", submitDiagram);
+  $("table-form").addEventListener("submit", submitTable);
+  $("table-csv").addEventListener("click", () => gridRows && download("vorn-table.csv", gridRows));
   $("point-csv").addEventListener("click", () => pointRows && download("vorn-" + $("routine").value + ".csv",
     [["field", "value", "unit"], ...pointRows]));
   $("diagram-csv").addEventListener("click", () => diagram && diagramCsv());
