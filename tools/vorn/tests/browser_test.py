@@ -82,6 +82,14 @@ class Server:
             return self.proc.wait()
 
 
+def fill(browser, field, text, enter=False):
+    """Types text into the field with this id, replacing what it held."""
+    e = browser.find_element(By.ID, field)
+    e.clear()
+    e.send_keys(text, *([Keys.ENTER] if enter else []))
+    return e
+
+
 def close(a, b, rel):
     return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
 
@@ -158,14 +166,10 @@ def run_checks(args, server, chromium, driver_path, check):
         # Air at 80 K and 1 atm, typed, submitted with Enter.
         Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
         Select(browser.find_element(By.ID, "routine")).select_by_value("state")
-        t = browser.find_element(By.ID, "T")
-        t.clear()
-        t.send_keys("80")
+        fill(browser, "T", "80")
         Select(browser.find_element(By.ID, "T-unit")).select_by_value("K")
         Select(browser.find_element(By.ID, "P-unit")).select_by_value("atm")
-        p = browser.find_element(By.ID, "P")
-        p.clear()
-        p.send_keys("1", Keys.ENTER)
+        fill(browser, "P", "1", enter=True)
         wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#result-table tr[data-key='liquid_fraction']")))
 
         cli = json.loads(subprocess.run([args.vorn, "state", "--z", "air", "--T", "80", "--P", "1atm", "--json"],
@@ -196,39 +200,26 @@ def run_checks(args, server, chromium, driver_path, check):
               "the CSV holds the liquid fraction exactly")
 
         # A bad input: the server's message, and the page still works.
-        p = browser.find_element(By.ID, "P")
-        p.clear()
-        p.send_keys("1e5e5", Keys.ENTER)
+        fill(browser, "P", "1e5e5", enter=True)
         wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#point-result .error")))
         message = browser.find_element(By.CSS_SELECTOR, "#point-result .error").text
         check("1e5e5" in message, f"a malformed pressure is refused with the server's message: {message}")
-        p.clear()
-        p.send_keys("1", Keys.ENTER)
+        fill(browser, "P", "1", enter=True)
         wait.until(EC.presence_of_element_located((By.ID, "result-table")))
 
         # A state the library warns about: the warning is on the page.
-        t = browser.find_element(By.ID, "T")
-        t.clear()
-        t.send_keys("55")
-        p = browser.find_element(By.ID, "P")
-        p.clear()
-        p.send_keys("2", Keys.ENTER)
+        fill(browser, "T", "55")
+        fill(browser, "P", "2", enter=True)
         wait.until(EC.presence_of_element_located((By.ID, "warnings")))
         warning = browser.find_element(By.ID, "warnings").text
         check("impossible" in warning, f"air at 55 K and 2 atm shows the library's warning: {warning[:90]}...")
-        t.clear()
-        t.send_keys("80")
-        p.clear()
-        p.send_keys("1", Keys.ENTER)
+        fill(browser, "T", "80")
+        fill(browser, "P", "1", enter=True)
         wait.until(lambda b: not b.find_elements(By.ID, "warnings"))
 
         # A table of isotherms: the page's cells are the API's numbers.
-        tt = browser.find_element(By.ID, "t-T")
-        tt.clear()
-        tt.send_keys("70:120:10")
-        tp = browser.find_element(By.ID, "t-P")
-        tp.clear()
-        tp.send_keys("1bar,5bar", Keys.ENTER)
+        fill(browser, "t-T", "70:120:10")
+        fill(browser, "t-P", "1bar,5bar", enter=True)
         wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#grid-table tbody tr")))
         cells = browser.execute_script(
             "return [...document.querySelectorAll('#grid-table tbody tr')]"
@@ -253,11 +244,8 @@ def run_checks(args, server, chromium, driver_path, check):
 
         # A P-h diagram: its data are the API's.
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("ph")
-        iso = browser.find_element(By.ID, "d-isotherms")
-        iso.send_keys("80,100,120")
-        pts = browser.find_element(By.ID, "d-points")
-        pts.clear()
-        pts.send_keys("30", Keys.ENTER)
+        iso = fill(browser, "d-isotherms", "80,100,120")
+        fill(browser, "d-points", "30", enter=True)
         wait.until(lambda b: "P-h" in b.find_element(By.ID, "diagram-title-text").text)
         drawn = browser.execute_script(
             "return [...document.querySelectorAll('#diagram-svg g.series')]"
@@ -269,9 +257,7 @@ def run_checks(args, server, chromium, driver_path, check):
 
         # A T-x-y diagram: its data are the API's.
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("txy")
-        pts = browser.find_element(By.ID, "d-points")
-        pts.clear()
-        pts.send_keys("21", Keys.ENTER)
+        fill(browser, "d-points", "21", enter=True)
         wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#diagram-svg g.series")))
         drawn = browser.execute_script(
             "return [...document.querySelectorAll('#diagram-svg g.series')]"

@@ -175,33 +175,51 @@ function download(name, rows) {
   setTimeout(() => { URL.revokeObjectURL(a.href); a.remove(); }, 0);
 }
 
-async function submitPoint(ev) {
+// The routine's inputs as the API takes them; `prefix` picks the fields
+// ("" for the state form, "t-" for the table's lists of values).
+function routineParams(params, routine, prefix) {
+  params.set("z", composition());
+  for (const q of INPUTS[routine]) {
+    if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
+    else params.set(q, quantity(prefix + q));
+  }
+}
+
+// One form's round trip: the parameters (an input error is shown at once),
+// the call, then render(body, notes) or the server's message in the box.
+async function submitForm(ev, { box, path, fill, render, csv, busy }) {
   ev.preventDefault();
-  const box = $("point-result");
-  const routine = $("routine").value;
   const params = new URLSearchParams();
   try {
-    params.set("z", composition());
-    for (const q of INPUTS[routine]) {
-      if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
-      else params.set(q, quantity(q));
-    }
+    fill(params);
     params.set("units", $("units").value);
   } catch (e) {
     showError(box, e.message);
     return;
   }
   box.setAttribute("aria-busy", "true");
+  if (busy) busy.disabled = true;
   try {
-    const { body, notes } = await callApi("api/" + routine, params);
-    renderPoint(body, notes);
+    const { body, notes } = await callApi(path(), params);
+    render(body, notes);
   } catch (e) {
     showError(box, e.message);
-    $("point-csv").disabled = true;
-    pointRows = null;
+    $(csv).disabled = true;
+    return false;
   } finally {
     box.removeAttribute("aria-busy");
+    if (busy) busy.disabled = false;
   }
+  return true;
+}
+
+function submitPoint(ev) {
+  return submitForm(ev, {
+    box: $("point-result"), csv: "point-csv",
+    path: () => "api/" + $("routine").value,
+    fill: (params) => routineParams(params, $("routine").value, ""),
+    render: renderPoint,
+  });
 }
 
 // ---- diagrams ----
@@ -377,37 +395,22 @@ function select(k) {
   $("plot-readout").dataset.y = String(p.y);
 }
 
-async function submitDiagram(ev) {
-  ev.preventDefault();
+function submitDiagram(ev) {
   const kind = $("diagram-kind").value;
-  const params = new URLSearchParams();
-  const box = $("diagram-result");
-  try {
-    if (kind !== "txy") params.set("z", composition());
-    if (kind === "txy" || kind === "th") params.set("P", quantity("d-P"));
-    if (kind === "txy") params.set("ar", quantity("d-ar"));
-    if (kind === "ph" && $("d-isotherms").value.trim()) params.set("T", $("d-isotherms").value.trim());
-    if (kind === "ts" && $("d-isobars").value.trim()) params.set("P", $("d-isobars").value.trim());
-    if (kind !== "envelope" && $("d-points").value.trim()) params.set("points", $("d-points").value.trim());
-    if (kind === "envelope") params.set("step", quantity("d-step"));
-    params.set("units", $("units").value);
-  } catch (e) {
-    showError(box, e.message);
-    return;
-  }
-  box.setAttribute("aria-busy", "true");
-  $("draw").disabled = true;
-  try {
-    const { body, notes } = await callApi("api/diagram/" + kind, params);
-    drawDiagram(body, notes);
-  } catch (e) {
-    showError(box, e.message);
-    $("plot").hidden = true;
-    $("diagram-csv").disabled = true;
-  } finally {
-    box.removeAttribute("aria-busy");
-    $("draw").disabled = false;
-  }
+  return submitForm(ev, {
+    box: $("diagram-result"), csv: "diagram-csv", busy: $("draw"),
+    path: () => "api/diagram/" + kind,
+    fill: (params) => {
+      if (kind !== "txy") params.set("z", composition());
+      if (kind === "txy" || kind === "th") params.set("P", quantity("d-P"));
+      if (kind === "txy") params.set("ar", quantity("d-ar"));
+      if (kind === "ph" && $("d-isotherms").value.trim()) params.set("T", $("d-isotherms").value.trim());
+      if (kind === "ts" && $("d-isobars").value.trim()) params.set("P", $("d-isobars").value.trim());
+      if (kind !== "envelope" && $("d-points").value.trim()) params.set("points", $("d-points").value.trim());
+      if (kind === "envelope") params.set("step", quantity("d-step"));
+    },
+    render: drawDiagram,
+  }).then((ok) => { if (ok === false) $("plot").hidden = true; });
 }
 
 function diagramCsv() {
@@ -470,35 +473,17 @@ function renderTable(json, notes) {
   $("table-csv").disabled = false;
 }
 
-async function submitTable(ev) {
-  ev.preventDefault();
-  const box = $("table-result");
-  const routine = $("routine").value;
-  const params = new URLSearchParams();
-  try {
-    params.set("routine", routine);
-    params.set("z", composition());
-    for (const q of INPUTS[routine]) {
-      if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
-      else params.set(q, quantity("t-" + q));
-    }
-    if ($("t-fields").value.trim()) params.set("fields", $("t-fields").value.trim());
-    params.set("units", $("units").value);
-  } catch (e) {
-    showError(box, e.message);
-    return;
-  }
-  box.setAttribute("aria-busy", "true");
-  try {
-    const { body, notes } = await callApi("api/table", params);
-    renderTable(body, notes);
-  } catch (e) {
-    showError(box, e.message);
-    $("table-csv").disabled = true;
-    gridRows = null;
-  } finally {
-    box.removeAttribute("aria-busy");
-  }
+function submitTable(ev) {
+  return submitForm(ev, {
+    box: $("table-result"), csv: "table-csv",
+    path: () => "api/table",
+    fill: (params) => {
+      params.set("routine", $("routine").value);
+      routineParams(params, $("routine").value, "t-");
+      if ($("t-fields").value.trim()) params.set("fields", $("t-fields").value.trim());
+    },
+    render: renderTable,
+  });
 }
 
 document.addEventListener("DOMContentLoaded", () => {
