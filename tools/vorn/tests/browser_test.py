@@ -90,6 +90,14 @@ def fill(browser, field, text, enter=False):
     return e
 
 
+def downloaded(path):
+    """The lines of a downloaded file, once it is there (within 10 s)."""
+    deadline = time.time() + 10
+    while time.time() < deadline and not os.path.exists(path):
+        time.sleep(0.1)
+    return open(path).read().splitlines() if os.path.exists(path) else []
+
+
 def close(a, b, rel):
     return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
 
@@ -190,11 +198,7 @@ def run_checks(args, server, chromium, driver_path, check):
 
         # The result as CSV.
         browser.find_element(By.ID, "point-csv").click()
-        csv_path = os.path.join(downloads, "vorn-state.csv")
-        deadline = time.time() + 10
-        while time.time() < deadline and not os.path.exists(csv_path):
-            time.sleep(0.1)
-        rows = open(csv_path).read().splitlines() if os.path.exists(csv_path) else []
+        rows = downloaded(os.path.join(downloads, "vorn-state.csv"))
         check(rows[:1] == ["field,value,unit"], "the CSV download has its header")
         check(any(r.startswith("liquid_fraction,") and float(r.split(",")[1]) == liquid for r in rows),
               "the CSV holds the liquid fraction exactly")
@@ -234,11 +238,7 @@ def run_checks(args, server, chromium, driver_path, check):
                                             for x, y in zip(a, b))
         check(len(cells) == 12 and same_numbers(cells, want_cells), f"the table's {len(cells)} rows are the API's")
         browser.find_element(By.ID, "table-csv").click()
-        table_csv = os.path.join(downloads, "vorn-table.csv")
-        deadline = time.time() + 10
-        while time.time() < deadline and not os.path.exists(table_csv):
-            time.sleep(0.1)
-        lines = open(table_csv).read().splitlines() if os.path.exists(table_csv) else []
+        lines = downloaded(os.path.join(downloads, "vorn-table.csv"))
         check(len(lines) == 13 and lines[0].startswith("T [K],P [Pa],temperature [K]"),
               f"the table downloads as CSV with units in its header ({lines[:1]})")
 

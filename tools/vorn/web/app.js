@@ -10,6 +10,11 @@ const GROUPS = [
   ["liquid_", "Liquid"], ["vapour_", "Vapour"], ["mixture_", "Mixture"],
 ];
 const SVG_NS = "http://www.w3.org/2000/svg";
+// The table's lists of values, one field per input (shown for the routine's inputs).
+const TABLE_INPUTS = [
+  ["T", "Temperatures", "70:120:5"], ["P", "Pressures", "1bar,5bar"], ["h", "Enthalpies", "-2000:6000:1000"],
+  ["s", "Entropies", "-60:0:10"], ["q", "Vapour fractions", "0:1:0.25"],
+];
 
 const $ = (id) => document.getElementById(id);
 
@@ -487,6 +492,11 @@ function submitTable(ev) {
 }
 
 document.addEventListener("DOMContentLoaded", () => {
+  for (const [q, label, value] of TABLE_INPUTS) {
+    const row = el("div", { class: "row", "data-table": q });
+    row.append(el("label", { for: "t-" + q }, label), el("input", { id: "t-" + q, value, size: "22" }));
+    $("table-inputs").append(row);
+  }
   for (const id of ["routine", "mixture", "diagram-kind"]) $(id).addEventListener("change", showInputs);
   showInputs();
   $("point-form").addEventListener("submit", submitPoint);
