@@ -427,3 +427,53 @@ TEST(VapourFraction, BatchArgumentChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Odd inputs: the call returns, and either the status is non-zero with the
+// record byte for byte as it was, or every field is finite, the vapour
+// fraction within 1e-10 of q and the phase fractions in [0, 1] (statuses 56
+// and 57: either a trial's failed density search that stopped the search,
+// record unchanged, or a complete record left with a density warning).
+TEST(VapourFraction, OddInputsKeepTheInvariant) {
+    const double tiny = 1e-200, huge = 1e300;
+    const double comps[][3] = {{0.7812, 0.0093, 0.2095}, {0.5, 0.0, 0.0}, {1e-300, 0.0, 1.0},
+                               {0.3, 0.3, 0.3}, {0.0, 1.0, 0.0}, {2.0, 0.0, 1.0}};
+    const double pressures[] = {tiny, 1.0, 1.0e3, 101325.0, 3.0e6, 2.0e7, huge};
+    const double temperatures[] = {42.3, 60.0, 80.0, 120.0, 160.0, 382.3};
+    const double fractions[] = {0.0, 1e-300, 0.3, 1.0 - 1e-16, 1.0};
+    int successes = 0;
+    for (const auto& z : comps)
+        for (bool by_pressure : {true, false})
+            for (double fixed : by_pressure ? std::vector<double>(std::begin(pressures), std::end(pressures))
+                                            : std::vector<double>(std::begin(temperatures), std::end(temperatures)))
+                for (double q : fractions) {
+                    SCOPED_TRACE(std::string(by_pressure ? "P = " : "T = ") + std::to_string(fixed) +
+                                 ", q = " + std::to_string(q) + ", z = " + std::to_string(z[0]) + "," +
+                                 std::to_string(z[1]) + "," + std::to_string(z[2]));
+                    Record rec(VORN_RECORD_FIELDS);
+                    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = -1234.5 - i;
+                    const Record before = rec;
+                    Workspace w;
+                    int32_t st = 77;  // the status word passed in is not read
+                    if (by_pressure)
+                        vorn_pq(w.ws, z, &fixed, &q, rec.data(), &st);
+                    else
+                        vorn_tq(w.ws, z, &fixed, &q, rec.data(), &st);
+                    const bool written = !same_bits(rec, before);
+                    if (st != VORN_OK && st != VORN_NO_LIQUID_ROOT && st != VORN_NO_VAPOUR_ROOT) {
+                        EXPECT_FALSE(written) << "status " << st;
+                        continue;
+                    }
+                    if (st != VORN_OK && !written) continue;  // a trial's density search stopped it
+                    ASSERT_TRUE(written) << "status " << st;
+                    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) EXPECT_TRUE(std::isfinite(rec[i])) << i + 1;
+                    EXPECT_NEAR(rec[VORN_FIELD_VAPOUR_FRACTION], q, kFractionTol);
+                    EXPECT_GE(rec[VORN_FIELD_LIQUID_FRACTION], 0.0);
+                    EXPECT_LE(rec[VORN_FIELD_LIQUID_FRACTION], 1.0);
+                    ++successes;
+                }
+    EXPECT_GT(successes, 20);
+}
+
+}  // namespace
