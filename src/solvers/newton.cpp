@@ -7,16 +7,16 @@
 // the liquid composition (the feed at a bubble point, the incipient liquid at
 // a dew point), as TSATRF and PBUB take them.
 //
-// Derivatives in the Jacobian, all analytic:
-//   - the model K-values: with respect to T, ln P and the liquid composition;
-//   - the equation-of-state K-values: with respect to T and ln P, each phase's
-//     ln phi differentiated at fixed composition through its density
-//     (d ln phi/dT|P = d mu/dT|rho + (d mu/d rho + 1/rho) d rho/dT|P + 1/T);
-//     their composition derivatives are left out of the Jacobian, so in the
-//     blend range and above it the composition part of the step is a
-//     substitution step and convergence is linear there (fast: the
-//     composition dependence of phi is weak). The residuals are still the
-//     full equations, converged to kSatNewtonTol.
+// Derivatives in the Jacobian:
+//   - the model K-values: analytic, with respect to T, ln P and the liquid
+//     composition;
+//   - the equation-of-state K-values: analytic with respect to T and ln P,
+//     each phase's ln phi differentiated at fixed composition through its
+//     density (d ln phi/dT|P = d mu/dT|rho + (d mu/d rho + 1/rho) d rho/dT|P
+//     + 1/T); with respect to the incipient composition by forward
+//     differences of ln phi (without them the steps converge only linearly,
+//     too slowly next to the critical region). The residuals are the full
+//     equations, converged to kSatNewtonTol.
 //
 // Safeguards: the step in T (or ln P) is limited; a step that leaves the
 // bracket known so far (updated from the sign of the bubble or dew function
@@ -46,6 +46,12 @@ constexpr int n = kComponents;
 constexpr int kIterations = 100;      // Newton steps per stage
 constexpr double kMaxTStep = 10.0;    // K
 constexpr double kMaxLnPStep = 0.7;   // ln P step
+// With the equation of state in the rule the steps are shorter: near the
+// critical region a full step from the model's point can land on the trivial
+// solution (incipient phase = feed, K = 1) and stay there.
+constexpr double kMaxTStepEos = 2.0;      // K
+constexpr double kMaxLnPStepEos = 0.05;
+constexpr double kMaxCompositionStepEos = 0.02;  // mole fraction
 constexpr double kPLow = 1e-3;        // kPa, pressure range of the pressure solve
 constexpr double kPHigh = 2e4;        // kPa
 constexpr int kPolishSteps = 4;       // Newton steps on the density root
@@ -103,6 +109,24 @@ bool eos_phase(const EOSWRK& eos, double T, double P, const double* x, bool liqu
     return true;
 }
 
+// ln phi of one phase alone (as eos_phase forms it), for the difference
+// quotients in the composition.
+bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
+                double* lnphi, int& status) {
+    const double R = kGasConstant;
+    double rho;
+    MIXCOF mix;
+    if (!density(eos, T, P, x, liquid, rho, mix, status)) return false;
+    double mu[3];
+    FUGLN_ALL(eos, rho, R, T, x, n, mix, mu);
+    const double lnZ = std::log(P / (rho * R * T));
+    for (int k = 0; k < n; ++k) lnphi[k] = mu[k] - lnZ;
+    return true;
+}
+
+// Step of the forward differences of ln phi in the incipient composition.
+constexpr double kCompositionDifference = 1e-7;
+
 // Which K-values a stage uses.
 enum class Rule { model, full };
 
@@ -127,7 +151,7 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
     const bool eos_needed = rule == Rule::full && eos_kvalues_needed(P);
     const bool model_needed = !eos_needed || model_kvalues_needed(P, ModelAtBlendHigh::evaluated);
     if (model_needed) KVALUE_DERIV(P * 1000.0, T, xL, KM, dKM_dT, dKM_dx);
-    double KE[3] = {}, dKE_dT[3] = {}, dKE_dlnP[3] = {};
+    double KE[3] = {}, dKE_dT[3] = {}, dKE_dlnP[3] = {}, dKE_dw[3][3] = {};
     if (eos_needed) {
         EOSSET(ws.eos, kCodes, n, T);
         double xLn[3], xVn[3];
@@ -140,6 +164,20 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
             KE[k] = std::exp(liq.lnphi[k] - vap.lnphi[k]);
             dKE_dT[k] = KE[k] * (liq.dlnphi_dT[k] - vap.dlnphi_dT[k]);
             dKE_dlnP[k] = KE[k] * (liq.dlnphi_dlnP[k] - vap.dlnphi_dlnP[k]);
+        }
+        // The incipient phase's ln phi in its composition: forward differences
+        // (the saturated phase is the feed, fixed).
+        const double* w = dew ? xL : xV;
+        const double* base = dew ? liq.lnphi : vap.lnphi;
+        for (int j = 0; j < n; ++j) {
+            double wp[3] = {w[0], w[1], w[2]}, wn[3], lp[3];
+            wp[j] += kCompositionDifference;
+            normalised(wp, wn);
+            if (!lnphi_only(ws.eos, T, P, wn, dew, lp, status)) return false;
+            for (int i = 0; i < n; ++i) {
+                const double d = (lp[i] - base[i]) / kCompositionDifference;
+                dKE_dw[i][j] = dew ? KE[i] * d : -KE[i] * d;
+            }
         }
     }
     if (!eos_needed) {
@@ -163,7 +201,8 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
         e.dK_dtheta[i] = dM + weight * (dE - dM);
         if (!theta_is_T) e.dK_dtheta[i] += dweight_dlnP * (KE[i] - KM[i]);
         for (int j = 0; j < n; ++j)
-            e.dK_dw[i][j] = dew ? (1.0 - weight) * dKM_dx[i][j] : 0.0;  // model: liquid only
+            e.dK_dw[i][j] = (dew ? (1.0 - weight) * dKM_dx[i][j] : 0.0) +  // model: liquid only
+                            weight * dKE_dw[i][j];
     }
     return true;
 }
@@ -203,7 +242,9 @@ StageEnd newton_stage(Workspace& ws, const double* feed, SatKind kind, SatGiven 
     const bool dew = kind == SatKind::dew;
     const bool theta_is_T = what == SatGiven::pressure;
     const double lo0 = lo, hi0 = hi;
-    const double max_step = theta_is_T ? kMaxTStep : kMaxLnPStep;
+    const bool eos_rule = rule == Rule::full;
+    const double max_step = eos_rule ? (theta_is_T ? kMaxTStepEos : kMaxLnPStepEos)
+                                     : (theta_is_T ? kMaxTStep : kMaxLnPStep);
     for (int it = 0; it < kIterations; ++it) {
         const double T = theta_is_T ? theta : fixed;
         const double P = theta_is_T ? fixed : std::exp(theta);
@@ -255,6 +296,14 @@ StageEnd newton_stage(Workspace& ws, const double* feed, SatKind kind, SatGiven 
         b[3] = -r[3];
         if (!solve4(J, b, d)) return StageEnd::not_converged;
 
+        if (eos_rule) {  // the whole step shortened, its direction kept
+            double scale = 1.0;
+            if (std::fabs(d[3]) > max_step) scale = max_step / std::fabs(d[3]);
+            for (int i = 0; i < n; ++i)
+                if (std::fabs(d[i]) * scale > kMaxCompositionStepEos)
+                    scale = kMaxCompositionStepEos / std::fabs(d[i]);
+            for (double& di : d) di *= scale;
+        }
         double step = d[3];
         if (std::fabs(step) > max_step) step = std::copysign(max_step, step);
         double next = theta + step;

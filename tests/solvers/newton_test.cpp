@@ -229,6 +229,56 @@ TEST(SatNewton, AgreesWithTheLegacyRoutinesAcrossTheDomain) {
                 cases, worst_T, worst_P, worst_f, worst_r);
 }
 
+// Above 3 MPa, next to the critical region. Where TLVN finds a point the
+// Newton routine finds the same one (air's bubble point at 3.6 MPa,
+// N2-O2 50/50 at 3.8 MPa); where TLVN fails (status 65: its refinement closed
+// on identical phases) the Newton routine either finds a point with its
+// residuals and two distinct phases (nitrogen at 3.4 MPa, 0.2 K below the
+// model's critical temperature; oxygen at 5 MPa) or says why: 82 for the
+// trivial solution it converged on, 80 when the steps did not settle.
+TEST(SatNewton, NextToTheCriticalRegionAgreesOrSaysWhy) {
+    struct Case {
+        const char* name;
+        double x[3];
+        double P;
+        SatKind kind;
+    };
+    const Case cases[] = {
+        {"air 3.6 MPa bubble", {0.7812, 0.0093, 0.2095}, 3.6e6, SatKind::bubble},
+        {"air 3.8 MPa bubble", {0.7812, 0.0093, 0.2095}, 3.8e6, SatKind::bubble},
+        {"air 4.5 MPa dew", {0.7812, 0.0093, 0.2095}, 4.5e6, SatKind::dew},
+        {"N2 3.4 MPa bubble", {1, 0, 0}, 3.4e6, SatKind::bubble},
+        {"N2 3.6 MPa dew", {1, 0, 0}, 3.6e6, SatKind::dew},
+        {"O2 5 MPa bubble", {0, 0, 1}, 5e6, SatKind::bubble},
+        {"Ar 6 MPa dew", {0, 1, 0}, 6e6, SatKind::dew},
+        {"N2-O2 3.8 MPa bubble", {0.5, 0, 0.5}, 3.8e6, SatKind::bubble},
+        {"N2-O2 6 MPa bubble", {0.5, 0, 0.5}, 6e6, SatKind::bubble},
+    };
+    auto ws = std::make_unique<Workspace>();
+    for (const Case& c : cases) {
+        double L = c.kind == SatKind::dew ? 0.0 : 1.0, legacy[80], rec[80];
+        int st_legacy = 0, st = 0;
+        *ws = Workspace{};
+        const bool legacy_found = TLVN(*ws, c.x, c.P, L, legacy, st_legacy);
+        SatSolution s;
+        const bool found = SATNEWTON(*ws, c.x, c.P, SatGiven::pressure, c.kind, s, st) &&
+                           sat_newton_record(*ws, s, c.kind, rec, st);
+        if (found) {
+            EXPECT_LE(residual(s, c.kind), kSatNewtonTol) << c.name;
+            EXPECT_FALSE(identical_phases(rec[12], rec[13])) << c.name;
+            if (legacy_found)
+                EXPECT_NEAR(s.T, legacy[1], 1e-3 + 30.0 * saturation_function(legacy, c.x, c.kind))
+                    << c.name;
+        } else {
+            EXPECT_TRUE(st == VORN_NEWTON_TRIVIAL || st == VORN_NEWTON_NOT_CONVERGED) << c.name << " " << st;
+            EXPECT_FALSE(legacy_found) << c.name << ": TLVN found " << legacy[1] << " K";
+        }
+        std::printf("%-22s TLVN %s %8.4f K | Newton status %d %8.4f K\n", c.name,
+                    legacy_found ? "found" : "fails", legacy_found ? legacy[1] : 0.0, st,
+                    found ? s.T : 0.0);
+    }
+}
+
 TEST(SatNewton, RecordIsTheLegacyRecordBuilderAtThePointFound) {
     auto ws = std::make_unique<Workspace>();
     for (SatKind kind : {SatKind::bubble, SatKind::dew}) {
