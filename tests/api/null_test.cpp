@@ -50,6 +50,7 @@ struct Routine {
     std::vector<Arg> args;  // the routine's pointer arguments
     double a, b;            // valid values of the scalar arguments
     bool batch;
+    bool nan_record;        // a NULL argument gives NaN throughout (BUBBLE, DEW)
     // calls the routine with the given pointers (NULL where the test says)
     std::function<int32_t(vorn_workspace*, const double*, const double*, double*, double*,
                           int32_t*)>
@@ -63,56 +64,68 @@ using S = int32_t*;
 
 const std::vector<Routine>& routines() {
     static const std::vector<Routine> table = {
-        {"HTVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, 300.0, false,
+        {"HTVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, 300.0, false, false,
          [](W, C z, C a, D b, D r, S s) { return HTVN(z, a, b, r, s); }},
-        {"THVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, 3000.0, false,
+        {"THVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, 3000.0, false, false,
          [](W, C z, C a, D b, D r, S s) { return THVN(z, a, b, r, s); }},
-        {"TSVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, -29.6, false,
+        {"TSVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, -29.6, false, false,
          [](W, C z, C a, D b, D r, S s) { return TSVN(z, a, b, r, s); }},
-        {"TLVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, 1.0, false,
+        {"TLVN", {kComp, kA, kB, kRec, kStatus}, 101325.0, 1.0, false, false,
          [](W, C z, C a, D b, D r, S s) { return TLVN(z, a, b, r, s); }},
-        {"PLVN", {kComp, kA, kB, kRec, kStatus}, 90.0, 1.0, false,
+        {"PLVN", {kComp, kA, kB, kRec, kStatus}, 90.0, 1.0, false, false,
          [](W, C z, C a, D b, D r, S s) { return PLVN(z, a, b, r, s); }},
-        {"BUBBLE", {kComp, kA, kRec}, 101325.0, 0.0, false,
+        {"BUBBLE", {kComp, kA, kRec}, 101325.0, 0.0, false, true,
          [](W, C z, C a, D, D r, S) { return BUBBLE(z, a, r); }},
-        {"DEW", {kComp, kA, kRec}, 101325.0, 0.0, false,
+        {"DEW", {kComp, kA, kRec}, 101325.0, 0.0, false, true,
          [](W, C z, C a, D, D r, S) { return DEW(z, a, r); }},
-        {"vorn_htvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 300.0, false,
+        {"vorn_htvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 300.0, false, false,
          [](W w, C z, C a, D b, D r, S s) { return vorn_htvn(w, z, a, b, r, s); }},
-        {"vorn_thvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 3000.0, false,
+        {"vorn_thvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 3000.0, false, false,
          [](W w, C z, C a, D b, D r, S s) { return vorn_thvn(w, z, a, b, r, s); }},
-        {"vorn_tsvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, -29.6, false,
+        {"vorn_tsvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, -29.6, false, false,
          [](W w, C z, C a, D b, D r, S s) { return vorn_tsvn(w, z, a, b, r, s); }},
-        {"vorn_tlvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 1.0, false,
+        {"vorn_tlvn", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 1.0, false, false,
          [](W w, C z, C a, D b, D r, S s) { return vorn_tlvn(w, z, a, b, r, s); }},
-        {"vorn_plvn", {kWs, kComp, kA, kB, kRec, kStatus}, 90.0, 1.0, false,
+        {"vorn_plvn", {kWs, kComp, kA, kB, kRec, kStatus}, 90.0, 1.0, false, false,
          [](W w, C z, C a, D b, D r, S s) { return vorn_plvn(w, z, a, b, r, s); }},
-        {"vorn_bubble", {kWs, kComp, kA, kRec, kStatus}, 101325.0, 0.0, false,
+        {"vorn_bubble", {kWs, kComp, kA, kRec, kStatus}, 101325.0, 0.0, false, true,
          [](W w, C z, C a, D, D r, S s) { return vorn_bubble(w, z, a, r, s); }},
-        {"vorn_dew", {kWs, kComp, kA, kRec, kStatus}, 101325.0, 0.0, false,
+        {"vorn_dew", {kWs, kComp, kA, kRec, kStatus}, 101325.0, 0.0, false, true,
          [](W w, C z, C a, D, D r, S s) { return vorn_dew(w, z, a, r, s); }},
-        {"vorn_pq", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 0.5, false,
+        {"vorn_pq", {kWs, kComp, kA, kB, kRec, kStatus}, 101325.0, 0.5, false, false,
          [](W w, C z, C a, D b, D r, S s) { return vorn_pq(w, z, a, b, r, s); }},
-        {"vorn_tq", {kWs, kComp, kA, kB, kRec, kStatus}, 80.0, 0.5, false,
+        {"vorn_tq", {kWs, kComp, kA, kB, kRec, kStatus}, 85.0, 0.5, false, false,
          [](W w, C z, C a, D b, D r, S s) { return vorn_tq(w, z, a, b, r, s); }},
-        {"vorn_pq_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 0.5, true,
-         [](W, C z, C a, D b, D r, S s) { return vorn_pq_batch(kPoints, z, a, b, r, s, 1); }},
-        {"vorn_tq_batch", {kComp, kA, kB, kRec, kStatus}, 80.0, 0.5, true,
-         [](W, C z, C a, D b, D r, S s) { return vorn_tq_batch(kPoints, z, a, b, r, s, 1); }},
-        {"vorn_htvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 300.0, true,
+        {"vorn_tsat", {kWs, kComp, kA, kRec, kStatus}, 101325.0, 0.0, false, false,
+         [](W w, C z, C a, D, D r, S s) { return vorn_tsat(w, z, a, VORN_KIND_BUBBLE, r, s); }},
+        {"vorn_psat", {kWs, kComp, kA, kRec, kStatus}, 85.0, 0.0, false, false,
+         [](W w, C z, C a, D, D r, S s) { return vorn_psat(w, z, a, VORN_KIND_DEW, r, s); }},
+        {"vorn_htvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 300.0, true, false,
          [](W, C z, C a, D b, D r, S s) { return vorn_htvn_batch(kPoints, z, a, b, r, s, 1); }},
-        {"vorn_thvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 3000.0, true,
+        {"vorn_thvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 3000.0, true, false,
          [](W, C z, C a, D b, D r, S s) { return vorn_thvn_batch(kPoints, z, a, b, r, s, 1); }},
-        {"vorn_tsvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, -29.6, true,
+        {"vorn_tsvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, -29.6, true, false,
          [](W, C z, C a, D b, D r, S s) { return vorn_tsvn_batch(kPoints, z, a, b, r, s, 1); }},
-        {"vorn_tlvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 1.0, true,
+        {"vorn_tlvn_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 1.0, true, false,
          [](W, C z, C a, D b, D r, S s) { return vorn_tlvn_batch(kPoints, z, a, b, r, s, 1); }},
-        {"vorn_plvn_batch", {kComp, kA, kB, kRec, kStatus}, 90.0, 1.0, true,
+        {"vorn_plvn_batch", {kComp, kA, kB, kRec, kStatus}, 90.0, 1.0, true, false,
          [](W, C z, C a, D b, D r, S s) { return vorn_plvn_batch(kPoints, z, a, b, r, s, 1); }},
-        {"vorn_bubble_batch", {kComp, kA, kRec, kStatus}, 101325.0, 0.0, true,
+        {"vorn_bubble_batch", {kComp, kA, kRec, kStatus}, 101325.0, 0.0, true, false,
          [](W, C z, C a, D, D r, S s) { return vorn_bubble_batch(kPoints, z, a, r, s, 1); }},
-        {"vorn_dew_batch", {kComp, kA, kRec, kStatus}, 101325.0, 0.0, true,
+        {"vorn_dew_batch", {kComp, kA, kRec, kStatus}, 101325.0, 0.0, true, false,
          [](W, C z, C a, D, D r, S s) { return vorn_dew_batch(kPoints, z, a, r, s, 1); }},
+        {"vorn_pq_batch", {kComp, kA, kB, kRec, kStatus}, 101325.0, 0.5, true, false,
+         [](W, C z, C a, D b, D r, S s) { return vorn_pq_batch(kPoints, z, a, b, r, s, 1); }},
+        {"vorn_tq_batch", {kComp, kA, kB, kRec, kStatus}, 85.0, 0.5, true, false,
+         [](W, C z, C a, D b, D r, S s) { return vorn_tq_batch(kPoints, z, a, b, r, s, 1); }},
+        {"vorn_tsat_batch", {kComp, kA, kRec, kStatus}, 101325.0, 0.0, true, false,
+         [](W, C z, C a, D, D r, S s) {
+             return vorn_tsat_batch(kPoints, z, a, VORN_KIND_BUBBLE, r, s, 1);
+         }},
+        {"vorn_psat_batch", {kComp, kA, kRec, kStatus}, 85.0, 0.0, true, false,
+         [](W, C z, C a, D, D r, S s) {
+             return vorn_psat_batch(kPoints, z, a, VORN_KIND_DEW, r, s, 1);
+         }},
     };
     return table;
 }
@@ -122,8 +135,6 @@ bool has(const Routine& r, Arg a) {
         if (x == a) return true;
     return false;
 }
-
-bool saturation(const Routine& r) { return !has(r, kB); }
 
 // The routine with argument `null` replaced by NULL (-1: none).
 int32_t call_with_null(const Routine& r, Storage& st, int null) {
@@ -191,7 +202,7 @@ TEST(NullPointers, EachArgumentNullInTurn) {
             }
             EXPECT_EQ(ret, r.batch ? VORN_INVALID_INPUT : 0);
             for (size_t i = 0; i < points; ++i) EXPECT_EQ(st.status[i], VORN_INVALID_INPUT);
-            if (saturation(r) && !r.batch && null != kRec)
+            if (r.nan_record && !r.batch && null != kRec)
                 EXPECT_TRUE(record_all_nan(st, 1));  // as for invalid input
             else
                 EXPECT_TRUE(record_untouched(st));
