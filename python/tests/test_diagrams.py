@@ -1,16 +1,15 @@
 """vorn32.diagrams computes the data of `vorn diagram` and vorn32.plot draws
 it: the data is compared, number for number, with what the program hands to
-gnuplot (a stand-in plotter records the script), checked for its physics,
+its --json output (the series it draws), checked for its physics,
 and the Axes are checked to hold the data.  Needs the program (VORN_CLI,
 set by ctest) and matplotlib; skipped without them, failed under CI=true."""
 
-import math
+import json
 import os
-import re
-import shutil
 import subprocess
 import tempfile
 import unittest
+import warnings
 
 from support import vorn32
 
@@ -28,26 +27,12 @@ CLI = os.environ.get("VORN_CLI")
 
 
 def cli_series(*args):
-    """The data series of `vorn diagram ARGS` as the program writes them
-    into its gnuplot script: {block number: [(x, y), ...]}."""
-    work = tempfile.mkdtemp(prefix="vorn-diagram-test-")
-    try:
-        plotter = os.path.join(work, "plotter.sh")
-        script = os.path.join(work, "script.gp")
-        with open(plotter, "w") as f:
-            f.write("#!/bin/sh\ncat > '%s'\nprintf '\\211PNG\\r\\n\\032\\nrest'\n" % script)
-        os.chmod(plotter, 0o755)
-        env = dict(os.environ, VORN_GNUPLOT=plotter, TMPDIR=work)
-        subprocess.run([CLI, "diagram"] + list(args) + ["-o", os.path.join(work, "out.png")],
-                       env=env, check=True, timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        with open(script) as f:
-            text = f.read()
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    series = {}
-    for number, body in re.findall(r"^\$d(\d+) << EOD\n(.*?)^EOD$", text, re.S | re.M):
-        series[int(number)] = [tuple(float(v) for v in line.split()) for line in body.splitlines()]
-    return series
+    """The data series of `vorn diagram ARGS --json` (the points in the
+    units of the axes): {series number: [(x, y), ...]}, in drawing order."""
+    done = subprocess.run([CLI, "diagram"] + list(args) + ["--json"], check=True, timeout=120,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    plot = json.loads(done.stdout)
+    return {k: [tuple(p) for p in series["points"]] for k, series in enumerate(plot["series"])}
 
 
 def kpa(line):
@@ -101,6 +86,27 @@ class SameDataAsTheProgram(unittest.TestCase):
                     self.assertGreater(data.flagged, 0)
                     self.assertTrue(all(T > 50.0 for _, T in data.liquid))
 
+    def test_ph_and_ts(self):
+        cases = (
+            (("ph", "--z", "air", "--T", "80,120,300", "--points", "30"),
+             lambda: diagrams.ph_data("air", isotherms=(80.0, 120.0, 300.0), points=30), "isotherms"),
+            (("ph", "--z", "0.5,0,0.5", "--P-min", "20000", "--P-max", "5000000", "--points", "20"),
+             lambda: diagrams.ph_data((0.5, 0.0, 0.5), P_min=2.0e4, P_max=5.0e6, points=20), "isotherms"),
+            (("ts", "--z", "air", "--P", "100000,1000000,3000000", "--points", "40"),
+             lambda: diagrams.ts_data("air", isobars=(1e5, 1e6, 3e6), points=40), "isobars"),
+            (("ts", "--z", "N2", "--T-min", "70", "--T-max", "150", "--points", "25"),
+             lambda: diagrams.ts_data("N2", T_min=70.0, T_max=150.0, points=25), "isobars"),
+        )
+        for args, compute, lines in cases:
+            with self.subTest(args=args):
+                cli = cli_series(*args)
+                data = compute()
+                self.assertEqual(cli[0], data.bubble)
+                self.assertEqual(cli[1], data.dew)
+                self.assertEqual(cli[2], data.closure)
+                drawn = [cli[k] for k in range(3, len(cli))]
+                self.assertEqual(drawn, [line for _, line in getattr(data, lines).items()])
+
 
 class Physics(unittest.TestCase):
     def test_txy_bubble_below_dew_and_pure_ends_meet(self):
@@ -112,7 +118,9 @@ class Physics(unittest.TestCase):
         # Pure oxygen (x = 0) and pure nitrogen (x = 1): one temperature.
         for k in (0, -1):
             self.assertAlmostEqual(d.bubble[k][1], d.dew[k][1], delta=1e-6)
-        self.assertAlmostEqual(d.bubble[-1][1], vorn32.saturation_temperature("N2", 101325.0).T, delta=1e-9)
+        with warnings.catch_warnings():   # the incipient phase's composition: not what is compared
+            warnings.simplefilter("ignore", vorn32.VornWarning)
+            self.assertAlmostEqual(d.bubble[-1][1], vorn32.saturation_temperature("N2", 101325.0).T, delta=1e-9)
 
     def test_envelope_bubble_pressure_above_dew_pressure(self):
         d = diagrams.envelope_data("air")
@@ -140,19 +148,31 @@ class Physics(unittest.TestCase):
         self.assertEqual(d.two_phase[-1], d.dew_point)
 
     def test_ph_dome_and_isotherms(self):
-        d = diagrams.ph_data("air", P_min=5.0e4, P_max=2.0e6, points=20, isotherms=(90.0, 300.0))
+        d = diagrams.ph_data("air", isotherms=(90.0, 300.0), P_min=5.0e4, P_max=2.0e6, points=20)
         dew = dict((P, h) for h, P in d.dew)
         for h, P in d.bubble:
             if P in dew:
                 self.assertLess(h, dew[P])    # heat of vaporisation > 0
-        # The dome's points are TLVN's: bubble enthalpy at one pressure.
+        # The dome's points are TLVN's: the saturated liquid's enthalpy at one pressure.
         h, P = d.bubble[0]
-        self.assertEqual(h, vorn32.saturation_temperature("air", P, "bubble").enthalpy)
+        with warnings.catch_warnings():   # the incipient phase's composition: not what is compared
+            warnings.simplefilter("ignore", vorn32.VornWarning)
+            self.assertEqual(h, vorn32.saturation_temperature("air", P, "bubble").liquid.enthalpy)
         # Isotherms are HTVN: 300 K is a gas at every pressure, enthalpy falling with P.
         iso = d.isotherms[300.0]
+        self.assertEqual(len(iso), 20)
         self.assertTrue(all(h1 < h0 for (h0, _), (h1, _) in zip(iso, iso[1:])))
         self.assertEqual(iso[0][0], vorn32.state("air", iso[0][1], 300.0).enthalpy)
-        self.assertRaises(ValueError, diagrams.ph_data, "air", 1.0e6, 1.0e5)
+        self.assertRaises(ValueError, diagrams.ph_data, "air", P_min=1.0e6, P_max=1.0e5)
+
+    def test_ts_isobars_rise_in_entropy(self):
+        d = diagrams.ts_data("air", isobars=(1.0e5, 1.0e6), points=30)
+        for P, line in d.isobars.items():
+            self.assertGreater(len(line), 30)        # with the corners at the bubble and dew points
+            for (s0, T0), (s1, T1) in zip(line, line[1:]):
+                self.assertLess(T0, T1)
+                self.assertLess(s0, s1)              # cp > 0: entropy rises with T at constant P
+        self.assertRaises(ValueError, diagrams.ts_data, "air", T_min=100.0, T_max=90.0)
 
 
 @unittest.skipIf(matplotlib is None, "matplotlib is not installed")
@@ -168,8 +188,12 @@ class Plots(unittest.TestCase):
                                                        "dew line (saturated vapour)": kpa(d.dew)}),
             (lambda: vplot.th("air", 101325.0), lambda d: {"liquid": d.liquid, "liquid + vapour": d.two_phase,
                                                            "vapour": d.vapour}),
-            (lambda: vplot.ph("air", P_max=2.0e6, points=20), lambda d: {"bubble line (saturated liquid)": kpa(d.bubble),
-                                                                         "dew line (saturated vapour)": kpa(d.dew)}),
+            (lambda: vplot.ph("air", isotherms=(100.0, 200.0), points=20),
+             lambda d: {"bubble line (saturated liquid)": kpa(d.bubble), "dew line (saturated vapour)": kpa(d.dew),
+                        "T = 100 K": kpa(d.isotherms[100.0]), "T = 200 K": kpa(d.isotherms[200.0])}),
+            (lambda: vplot.ts("air", isobars=(1.0e5,), points=20),
+             lambda d: {"bubble line (saturated liquid)": d.bubble, "dew line (saturated vapour)": d.dew,
+                        "P = 100 kPa": d.isobars[1.0e5]}),
         )
         for draw, expected in cases:
             ax = draw()

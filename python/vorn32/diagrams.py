@@ -16,8 +16,8 @@ from ._api import (_run_batch, composition as _composition, library as _library,
                    saturation_temperature_batch, state_batch)
 from ._state import field_index
 
-__all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "txy_data", "envelope_data", "th_data",
-           "ph_data", "envelope_start", "diagram_doubts", "DRAWN_IN_DOUBT"]
+__all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "TsData", "txy_data", "envelope_data", "th_data",
+           "ph_data", "ts_data", "PH_ISOTHERMS", "TS_ISOBARS", "envelope_start", "diagram_doubts", "DRAWN_IN_DOUBT"]
 
 # Triple points of nitrogen, argon and oxygen [K] (where the envelope starts).
 TRIPLE_POINTS = (63.151, 83.8058, 54.361)
@@ -63,9 +63,18 @@ class ThData(_Data):
 
 class PhData(_Data):
     """Pressure-enthalpy data: `bubble` and `dew` [(h [J/mol], P [Pa])] of
-    the saturation dome (TLVN on a pressure grid; points that do not converge
-    or carry a warning of `DRAWN_IN_DOUBT` left out), `isotherms` {T [K]: [(h, P)]} (HTVN),
-    `failed`, and the inputs `z`, `P_min`, `P_max` [Pa]."""
+    the saturation dome (TLVN; points that do not converge or carry a
+    warning of `DRAWN_IN_DOUBT` end a line), `closure` the straight piece
+    joining their ends, `isotherms` {T [K]: [(h, P)]} (HTVN), `failed` and
+    `flagged` (isotherm states left out), and the inputs `z`, `P_min`,
+    `P_max` [Pa]."""
+
+
+class TsData(_Data):
+    """Temperature-entropy data: `bubble` and `dew` [(s [J/(mol K)], T [K])]
+    of the saturation dome, `closure`, `isobars` {P [Pa]: [(s, T)]} (HTVN),
+    `failed`, `flagged`, and the inputs `z`, `T_min`, `T_max` [K], `P_min`
+    [Pa]."""
 
 
 # Warnings that put what a diagram draws of a point (temperature, pressure,
@@ -333,36 +342,99 @@ def th_data(z="air", P=101325.0, T_min=0.0, T_max=0.0, points=200, threads=0):
     return d
 
 
-def ph_data(z="air", P_min=2.0e4, P_max=None, points=60, isotherms=(80.0, 100.0, 120.0, 150.0, 200.0, 300.0),
-            h_points=120, threads=0):
-    """Pressure against molar enthalpy: the saturation dome of composition z
-    (TLVN bubble and dew points on a logarithmic pressure grid of `points`
-    pressures from P_min [Pa] to P_max, default the envelope's cricondenbar,
-    points that do not converge or come out as one phase left out) and
-    `isotherms` [K] (HTVN on the same grid extended to 3 P_max, `h_points`
-    pressures)."""
+# The isotherms of the P-h diagram [K] and the isobars of the T-s diagram [Pa]
+# that `vorn diagram ph` and `ts` draw when none are given.
+PH_ISOTHERMS = (70.0, 80.0, 90.0, 100.0, 110.0, 120.0, 130.0, 140.0, 160.0, 200.0, 250.0, 300.0)
+TS_ISOBARS = (1e5, 2e5, 5e5, 1e6, 2e6, 3e6, 5e6)
+# The dome is traced by TLVN on 120 pressures from P_min up to 10 MPa.
+_DOME_POINTS = 120
+_DOME_TOP = 1.0e7
+
+
+def _cycle_data(ph, z, lines, P_min, P_max, T_min, T_max, points, threads):
     z = _composition(z)
-    if P_max is None:
-        P_max = envelope_data(z, threads=threads).cricondenbar[1]
-    if not (P_min > 0.0 and P_max > P_min):
+    if not (P_min > 0.0 and (not ph or P_max > P_min)):
         raise ValueError("the pressure range of the diagram is empty (%g Pa to %g Pa)" % (P_min, P_max))
-    n = max(int(points), 2)
-    grid = [P_min * (P_max / P_min) ** (k / (n - 1)) for k in range(n)]
-    h_, P_ = field_index("mixture_enthalpy"), field_index("pressure")
-    d = PhData()
-    d.z, d.P_min, d.P_max = z, float(P_min), float(P_max)
-    rb = _saturation("tlvn", z, grid, 1.0, threads)
-    rd = _saturation("tlvn", z, grid, 0.0, threads)
-    d.bubble = [(r[1][h_], r[1][P_]) for r in rb if _converged(r)]
-    d.dew = [(r[1][h_], r[1][P_]) for r in rd if _converged(r)]
-    d.failed = 2 * n - len(d.bubble) - len(d.dew)   # not converged, or flagged
-    m = max(int(h_points), 2)
-    top = 3.0 * P_max
-    pressures = [P_min * (top / P_min) ** (k / (m - 1)) for k in range(m)]
-    d.isotherms = {}
-    for T in isotherms:
-        batch = state_batch(z, pressures, float(T), threads=threads, check=False)
-        results = _results(batch)
-        d.isotherms[float(T)] = [(r[1][h_], P) for P, r in zip(pressures, results) if _converged(r)]
-        d.failed += sum(1 for r in results if not _converged(r))
+    if not ph and not T_max > T_min:
+        raise ValueError("the temperature range of the diagram is empty (%g K to %g K)" % (T_min, T_max))
+    x_key = "enthalpy" if ph else "entropy"
+    x_liquid, x_vapour, x_mixture = (field_index(k + x_key) for k in ("liquid_", "vapour_", "mixture_"))
+    y_index = field_index("pressure" if ph else "temperature")
+    d = PhData() if ph else TsData()
+    d.z = z
+
+    def dome(L, x_index):
+        n = _DOME_POINTS
+        pressures = [P_min * (_DOME_TOP / P_min) ** (k / (n - 1)) for k in range(n)]
+        line = []
+        for attempt in range(2):
+            if not pressures:
+                break
+            res = _saturation("tlvn", z, pressures, L, threads)
+            k = 0
+            while k < len(res) and _converged(res[k]):
+                line.append((res[k][1][x_index], res[k][1][y_index]))
+                k += 1
+            if k == len(res) or k == 0 or attempt == 1:
+                break
+            start, width = pressures[k - 1], pressures[k] - pressures[k - 1]
+            pressures = [start + width * j / 10.0 for j in range(1, 10)]
+        return line
+
+    d.bubble = dome(1.0, x_liquid)
+    d.dew = dome(0.0, x_vapour)
+    d.closure = [d.bubble[-1], d.dew[-1]] if d.bubble and d.dew else []
+    d.failed = d.flagged = 0
+    n = max(int(points), 10)
+    d.lines = {}
+    for value in lines:
+        value = float(value)
+        if ph:
+            inputs = [(P_min * (P_max / P_min) ** (k / (n - 1)), value) for k in range(n)]
+        else:
+            temps = [T_min + (T_max - T_min) * (k / (n - 1)) for k in range(n)]
+            # The isobar's own bubble and dew temperatures, so its corners are sharp.
+            for L in (1.0, 0.0):
+                r = _saturation("tlvn", z, [value], L, threads)[0]
+                if not _converged(r):
+                    continue
+                T = r[1][field_index("temperature")]
+                temps += [T + dT for dT in (-1e-6, 1e-6) if T_min < T + dT < T_max]
+            temps.sort()
+            inputs = [(value, T) for T in temps]
+        batch = state_batch(z, [P for P, _ in inputs], [T for _, T in inputs], threads=threads, check=False)
+        line = []
+        for ok, record, warnings in _results(batch):
+            if not ok:
+                d.failed += 1
+            elif diagram_doubts(warnings):
+                d.flagged += 1
+            else:
+                line.append((record[x_mixture], record[y_index]))
+        d.lines[value] = line
+    return d
+
+
+def ph_data(z="air", isotherms=PH_ISOTHERMS, P_min=5.0e4, P_max=1.0e7, points=200, threads=0):
+    """Pressure against molar enthalpy, as `vorn diagram ph` computes it:
+    the saturation dome (TLVN bubble and dew points on 120 pressures from
+    P_min up to 10 MPa, until TLVN stops converging, the last interval again
+    ten times finer; (h of the saturated phase [J/mol], P [Pa])) and the
+    `isotherms` [K] (HTVN on `points` pressures from P_min to P_max
+    [Pa], logarithmic; (h of the system, P))."""
+    d = _cycle_data(True, z, isotherms, P_min, P_max, 0.0, 0.0, points, threads)
+    d.P_min, d.P_max = float(P_min), float(P_max)
+    d.isotherms = d.lines
+    return d
+
+
+def ts_data(z="air", isobars=TS_ISOBARS, T_min=65.0, T_max=200.0, P_min=5.0e4, points=200, threads=0):
+    """Temperature against molar entropy, as `vorn diagram ts` computes it:
+    the saturation dome ((s of the saturated phase [J/(mol K)], T [K]), TLVN
+    from P_min upwards as for `ph_data`) and the `isobars` [Pa] (HTVN on
+    `points` temperatures from T_min to T_max [K], plus just below and above
+    each isobar's bubble and dew temperature; (s of the system, T))."""
+    d = _cycle_data(False, z, isobars, P_min, 0.0, T_min, T_max, points, threads)
+    d.T_min, d.T_max, d.P_min = float(T_min), float(T_max), float(P_min)
+    d.isobars = d.lines
     return d

@@ -12,7 +12,7 @@ Axes; the data drawn is attached as `ax.vorn_data`.
 
 from . import diagrams
 
-__all__ = ["txy", "envelope", "th", "ph"]
+__all__ = ["txy", "envelope", "th", "ph", "ts"]
 
 BLUE, RED, GREEN, GREY = "#1f5fa8", "#c4302b", "#2a8a3a", "#333333"
 
@@ -39,7 +39,11 @@ def _finish(ax, data, title, xlabel, ylabel, legend="best"):
     ax.set_ylabel(ylabel)
     ax.grid(True, linestyle=":", color="#b0b0b0")
     if ax.get_legend_handles_labels()[0]:
-        ax.legend(loc=legend)
+        if legend == "outside":
+            ax.legend(loc="upper left", bbox_to_anchor=(1.01, 1.0), fontsize="small")
+            ax.figure.tight_layout()
+        else:
+            ax.legend(loc=legend)
     ax.vorn_data = data
     return ax
 
@@ -99,20 +103,35 @@ def th(z="air", P=101325.0, T_min=0.0, T_max=0.0, points=200, threads=0, ax=None
                    "molar enthalpy h / J/mol", "temperature T / K", "upper left")
 
 
-def ph(z="air", P_min=2.0e4, P_max=None, points=60, isotherms=(80.0, 100.0, 120.0, 150.0, 200.0, 300.0),
-       threads=0, ax=None):
+def _cycle(ax, d, lines, unit, y_scale):
+    _line(ax, y_scale(d.bubble), "-", color=BLUE, linewidth=2, label="bubble line (saturated liquid)")
+    _line(ax, y_scale(d.dew), "-", color=RED, linewidth=2, label="dew line (saturated vapour)")
+    _line(ax, y_scale(d.closure), "--", color=GREY, label="closure (interpolated)")
+    for k, (value, line) in enumerate(sorted(lines.items())):
+        _line(ax, y_scale(line), "-", color=LINE_COLOURS[k % len(LINE_COLOURS)], linewidth=1,
+              label=unit(value))
+
+
+LINE_COLOURS = ("#555555", "#2a8a3a", "#8a5a2a", "#6a3d9a", "#1f8a8a", "#a83279", "#b8860b", "#4682b4")
+
+
+def ph(z="air", isotherms=diagrams.PH_ISOTHERMS, P_min=5.0e4, P_max=1.0e7, points=200, threads=0, ax=None):
     """Pressure (kPa, logarithmic) against molar enthalpy: the saturation
-    dome and isotherms (`diagrams.ph_data`)."""
-    d = diagrams.ph_data(z, P_min, P_max, points, isotherms, threads=threads)
+    dome and isotherms (`diagrams.ph_data`, the data of `vorn diagram ph`)."""
+    d = diagrams.ph_data(z, isotherms, P_min, P_max, points, threads)
     ax = _axes(ax)
-    _line(ax, _kpa(d.bubble), "-", color=BLUE, linewidth=2, label="bubble line (saturated liquid)")
-    _line(ax, _kpa(d.dew), "-", color=RED, linewidth=2, label="dew line (saturated vapour)")
-    for k, (T, line) in enumerate(sorted(d.isotherms.items())):
-        _line(ax, _kpa(line), "-", color=GREY, linewidth=0.8, alpha=0.7,
-              label="isotherms (HTVN)" if k == 0 else None)
-        if line:
-            h, P = line[-1]
-            ax.annotate("%g K" % T, (h, P / 1000.0), fontsize=8, color=GREY)
+    _cycle(ax, d, d.isotherms, lambda T: "T = %g K" % T, _kpa)
     ax.set_yscale("log")
-    return _finish(ax, d, "Pressure against enthalpy of %s" % _name(d.z), "molar enthalpy h / J/mol",
-                   "pressure P / kPa", "lower right")
+    return _finish(ax, d, "P-h diagram of %s" % _name(d.z), "molar enthalpy h / J/mol", "pressure P / kPa",
+                   "outside")
+
+
+def ts(z="air", isobars=diagrams.TS_ISOBARS, T_min=65.0, T_max=200.0, P_min=5.0e4, points=200, threads=0,
+       ax=None):
+    """Temperature against molar entropy: the saturation dome and isobars
+    (`diagrams.ts_data`, the data of `vorn diagram ts`)."""
+    d = diagrams.ts_data(z, isobars, T_min, T_max, P_min, points, threads)
+    ax = _axes(ax)
+    _cycle(ax, d, d.isobars, lambda P: "P = %g kPa" % (P / 1000.0), lambda line: line)
+    return _finish(ax, d, "T-s diagram of %s" % _name(d.z), "molar entropy s / J/(mol K)", "temperature T / K",
+                   "outside")
