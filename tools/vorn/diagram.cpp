@@ -230,7 +230,7 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     plot.xlabel = temperature_label(o.units);
     plot.ylabel = "pressure P / kPa";
     plot.logy = true;
-    plot.key_position = "bottom right";
+    plot.key_position = "top left";
     auto to_series = [&](const Line& xy, const std::string& title, const char* style, const char* colour) {
         Series s{title, style, colour, {}};
         for (const auto& p : xy) s.xy.emplace_back(shown_T(p.first, o.units), p.second / 1000.0);
