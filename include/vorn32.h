@@ -335,15 +335,29 @@ VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T,
  * on the number of threads.
  *
  * Threads: threads = 0 (or negative) asks for one per core; the batch runs on
- * at most as many threads as it has points and the hardware has cores
- * (std::thread::hardware_concurrency), whatever is asked for.
+ * at most as many threads as it has points, the hardware has cores
+ * (std::thread::hardware_concurrency) and the worker pool has threads,
+ * whatever is asked for.  threads = 1 (or one point) runs on the calling
+ * thread alone, without the pool.
  *
- * Memory: a batch allocates, once per call, its worker threads (at most
- * min(threads, count, cores) - 1 besides the calling thread, each with the
- * system's default stack) and an array of their handles; each thread holds one
- * workspace (vorn_workspace_size() bytes) on its stack.  Nothing is allocated
- * per point.  When threads cannot be created the calling thread evaluates the
- * remaining points (same results).
+ * Worker pool: the threads besides the calling one are persistent.  The first
+ * batch on more than one thread starts them (one per core, less one for the
+ * calling thread), and they wait between batches.  vorn_pool_start and
+ * vorn_pool_stop start and stop them explicitly.  Batches from several host
+ * threads at once are safe: they take turns on the pool.  After fork() the
+ * child has no pool of its own until its first batch on more than one thread
+ * starts one.  The pool is stopped and its threads joined when the library is
+ * unloaded (dlclose, end of the process); under Windows call vorn_pool_stop
+ * before FreeLibrary, since the threads cannot be joined while the DLL is
+ * unloaded.
+ *
+ * Memory: starting the pool allocates its threads (each with the system's
+ * default stack), one workspace per worker thread (vorn_workspace_size()
+ * bytes each, kept until the pool stops) and the lists of them and their
+ * handles; a batch holds one more workspace on the calling thread's stack.
+ * A batch on a running pool allocates nothing, nothing per point either.
+ * When threads or the pool cannot be created the calling thread evaluates
+ * the remaining points (same results).
  *
  * The arrays must not overlap one another.  Overlaps of an array the batch
  * writes (rec, status, L) with any other array are detected: then, as when an
@@ -378,6 +392,16 @@ VORN_API int32_t vorn_tsat_batch(size_t count, const double* x, const double* P,
                                  double* rec, int32_t* status, int32_t threads);
 VORN_API int32_t vorn_psat_batch(size_t count, const double* x, const double* T, int32_t kind,
                                  double* rec, int32_t* status, int32_t threads);
+
+/* Starts the batch routines' worker pool with threads in all, the calling
+ * thread of a batch counted (threads - 1 workers; 0: one thread per core; at
+ * most one per core).  A running pool of another size is stopped first (as by
+ * vorn_pool_stop).  Returns VORN_OK, or VORN_INVALID_INPUT for threads < 0. */
+VORN_API int32_t vorn_pool_start(int32_t threads);
+/* Stops the worker pool: waits for the batch it runs, ends and joins every
+ * worker thread and frees their workspaces.  No pool thread runs when it
+ * returns; a later batch on more than one thread starts a new pool. */
+VORN_API void vorn_pool_stop(void);
 
 /* Constant English text for a status code ("unknown status" otherwise). */
 VORN_API const char* vorn_status_message(int32_t code);

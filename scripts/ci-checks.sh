@@ -24,15 +24,20 @@ if ! ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -E '^package\.' -j 
 fi
 sed -n '/tests passed, /,$p' "$log"
 
-echo "== ThreadSanitizer: workspaces on many threads and the batch routines"
+echo "== ThreadSanitizer: workspaces on many threads, the batch routines and their worker pool"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
   -DVORN_BUILD_TOOLS=OFF -DVORN_BUILD_BENCH=OFF -DVORN_PYTHON_TESTS=OFF -DVORN_WINDOWS_TESTS=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_api_threads_test >/dev/null
-TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/test_api_threads_test >build-tsan/threads.log 2>&1 ||
-  { cat build-tsan/threads.log; exit 1; }
-grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests? ran|DISABLED' build-tsan/threads.log
+# The pool's fork test runs in the suites above, not here: ThreadSanitizer
+# cannot follow threads started in the child of a multi-threaded process.
+for t in threads pool; do
+  cmake --build build-tsan -j "$jobs" --target test_api_${t}_test >/dev/null
+  TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/test_api_${t}_test \
+    --gtest_filter=-Pool.AForkedChildStartsItsOwnPool >build-tsan/$t.log 2>&1 ||
+    { cat build-tsan/$t.log; exit 1; }
+  grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests? ran|DISABLED' build-tsan/$t.log
+done
 
 echo "== libFuzzer over the exported routines, three modes (${fuzz_seconds} s in all)"
 ./scripts/fuzz.sh $(( (fuzz_seconds + 2) / 3 ))

@@ -412,6 +412,15 @@ module vorn32
       real(c_double), intent(in) :: rec(80)
     end function
 
+    ! The batch routines' worker pool: threads in all, the caller counted
+    ! (0: one per core); vorn_pool_stop joins every worker.
+    integer(c_int32_t) function vorn_pool_start(threads) bind(C, name="vorn_pool_start")
+      import :: c_int32_t
+      integer(c_int32_t), value :: threads
+    end function
+    subroutine vorn_pool_stop() bind(C, name="vorn_pool_stop")
+    end subroutine
+
     ! Temperature window (K, open interval) of the equation of state.
     real(c_double) function vorn_temperature_low() bind(C, name="vorn_temperature_low")
       import :: c_double

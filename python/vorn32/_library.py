@@ -104,6 +104,8 @@ PROTOTYPES = {
     "vorn_psat": _Prototype(_T, _W, _D, _D, _T, _D, _I),
     "vorn_tsat_batch": _Prototype(_T, _N, _D, _D, _T, _D, _I, _T),
     "vorn_psat_batch": _Prototype(_T, _N, _D, _D, _T, _D, _I, _T),
+    "vorn_pool_start": _Prototype(_T, _T),
+    "vorn_pool_stop": _Prototype(None),
     "vorn_status_message": _Prototype(ctypes.c_char_p, _T),
     "vorn_field_info": _Prototype(_T, _T, _S, _S, _S),
     "vorn_temperature_low": _Prototype(ctypes.c_double),

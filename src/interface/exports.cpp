@@ -17,6 +17,7 @@
 #include "eos/eos.h"
 #include "equilibrium/bubble.h"
 #include "model/constants.h"
+#include "interface/pool.h"
 #include "interface/workspace_handle.h"
 #include "model/fields.h"
 #include "model/record.h"
@@ -393,30 +394,13 @@ size_t batch_workers(size_t count, int32_t threads) {
 template <class Point>
 void run_batch(size_t count, int32_t threads, Point point) {
     if (count == 0) return;
-    const size_t workers = batch_workers(count, threads);
-    std::atomic<size_t> next{0};
-    constexpr size_t kChunk = 16;
-    auto work = [&]() {
-        Workspace ws{};
-        for (;;) {
-            const size_t begin = next.fetch_add(kChunk);
-            if (begin >= count) break;
-            const size_t end = std::min(count, begin + kChunk);
-            for (size_t i = begin; i < end; ++i) {
-                reset_workspace(ws);
-                point(ws, i);
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        pool.reserve(workers - 1);
-        for (size_t t = 1; t < workers; ++t) pool.emplace_back(work);
-    } catch (...) {
-        // fewer threads than asked for: the calling thread takes the rest
-    }
-    work();
-    for (auto& th : pool) th.join();
+    const vorn_pool::Job job = {[](void* context, Workspace& ws, size_t i) {
+                                    reset_workspace(ws);
+                                    (*static_cast<Point*>(context))(ws, i);
+                                },
+                                &point, count};
+    Workspace own{};  // the calling thread's
+    vorn_pool::run(job, batch_workers(count, threads), own);
 }
 
 // The batch of a state or saturation routine: per point a composition, two
@@ -731,6 +715,12 @@ VORN_API const char* vorn_warning_message(uint32_t bit) {
         if (w.bit == bit) return w.message;
     return "unknown warning";
 }
+
+VORN_API int32_t vorn_pool_start(int32_t threads) {
+    return vorn_pool::start(threads) ? VORN_OK : VORN_INVALID_INPUT;
+}
+
+VORN_API void vorn_pool_stop(void) { vorn_pool::stop(); }
 
 VORN_API double vorn_temperature_low(void) { return vorn::eos_t_low(); }
 VORN_API double vorn_temperature_high(void) { return vorn::eos_t_high(); }

@@ -88,12 +88,30 @@ TEST(BatchThreads, CappedAtThePointsAndTheCores) {
 }
 
 TEST(BatchThreads, TheCountIsEffective) {
-    // a batch asked for two threads creates one besides the caller's (none
-    // on a machine of one core)
+    // the worker threads are the pool's: vorn_pool_start(2) creates one
+    // besides the caller's (none on a machine of one core), a batch on it
+    // creates none; a batch without a pool starts one per core less the
+    // caller's, once
+    const long workers = static_cast<long>(cores()) - 1;
+    vorn_pool_stop();
     Batch b(64);
-    const long before = g_threads_created.load();
+    long before = g_threads_created.load();
+    ASSERT_EQ(vorn_pool_start(2), VORN_OK);
+    EXPECT_EQ(g_threads_created.load() - before, std::min<long>(1, workers));
+    before = g_threads_created.load();
+    ASSERT_EQ(b.run(0), 0);
     ASSERT_EQ(b.run(2), 0);
-    EXPECT_EQ(g_threads_created.load() - before, std::min<long>(1, static_cast<long>(cores()) - 1));
+    EXPECT_EQ(g_threads_created.load() - before, 0);
+    vorn_pool_stop();
+    before = g_threads_created.load();
+    ASSERT_EQ(b.run(2), 0);
+    EXPECT_EQ(g_threads_created.load() - before, workers);
+    ASSERT_EQ(b.run(2), 0);
+    ASSERT_EQ(b.run(0), 0);
+    EXPECT_EQ(g_threads_created.load() - before, workers);
+    EXPECT_EQ(vorn_pool_start(-1), VORN_INVALID_INPUT);
+    EXPECT_EQ(g_threads_created.load() - before, workers);
+    vorn_pool_stop();
 }
 
 // Overlapping arrays: each case points one array of a batch of 4 into
