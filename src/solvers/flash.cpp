@@ -60,6 +60,7 @@ private:
     void try_incipient_vapour();
     void try_incipient_liquid();
     KUpdate update_kvalues();
+    KUpdate no_root(int code);
     Exit decide() const;
     void single_phase(Exit exit);
 
@@ -213,28 +214,24 @@ void FlashRun::try_incipient_liquid() {
     S_ = 0.0;
 }
 
+// A density search of the K update found no root: the feed's own split fails
+// with the search's code (a root clamped to zero leaves the status at 0, so
+// the code is set then), a trial goes to the decision.
+KUpdate FlashRun::no_root(int code) {
+    if (phase_ != 1) return KUpdate::decide;
+    if (status_ == 0) status_ = code;
+    return KUpdate::failed;
+}
+
 // New K-values at the current x and y: both densities, the equation-of-state
 // K-values, the model's, and the source rule. A failed density search or a
 // fugacity term beyond the guard ends the feed's own split with a failure and
 // a trial with the decision.
 KUpdate FlashRun::update_kvalues() {
     rhoV_ = RHOVAP(eos_, R, T_, P_, y_, n, mixV_, status_);
-    if (rhoV_ == 0.0) {
-        if (phase_ == 1) {
-            // A root clamped to zero leaves the status at 0: report it.
-            if (status_ == 0) status_ = status::kNoVapourRoot;
-            return KUpdate::failed;
-        }
-        return KUpdate::decide;
-    }
+    if (rhoV_ == 0.0) return no_root(status::kNoVapourRoot);
     rhoL_ = RHOLIQ(eos_, R, T_, P_, x_, n, mixL_, status_);
-    if (rhoL_ == 0.0) {
-        if (phase_ == 1) {
-            if (status_ == 0) status_ = status::kNoLiquidRoot;
-            return KUpdate::failed;
-        }
-        return KUpdate::decide;
-    }
+    if (rhoL_ == 0.0) return no_root(status::kNoLiquidRoot);
     const bool use_eos = eos_kvalues_needed(P_);
     double gV[3], gL[3];
     FUGLN_ALL(eos_, rhoV_, R, T_, y_, n, mixV_, gV);
