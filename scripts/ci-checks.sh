@@ -13,11 +13,13 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
   -DVORN_BUILD_BENCH=OFF -DVORN_PYTHON_TESTS=OFF -DVORN_WINDOWS_TESTS=OFF >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
 # The Windows tests cross-build their own DLLs, the package tests build and
-# install trees of their own: both are left to the main suite. The log shows
+# install trees of their own, and the server's load test bounds the server's
+# resident memory, which the sanitizer's quarantine makes grow by design: all
+# three are left to the main suite. The log shows
 # ctest's whole summary (what passed, what did not run, what failed); the
 # whole output when a test failed.
 log=build-asan/ctest.log
-if ! ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -E '^package\.' -j "$jobs" \
+if ! ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -E '^package\.|^cli\.serve\.load$' -j "$jobs" \
      --output-on-failure --no-tests=error >"$log" 2>&1; then
   cat "$log"
   exit 1
