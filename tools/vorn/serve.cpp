@@ -27,6 +27,12 @@ bool is_loopback(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
+// The host name of a Host header ("localhost:8032" -> "localhost", "[::1]:80" -> "::1").
+std::string host_name(const std::string& header) {
+    if (!header.empty() && header[0] == '[') return header.substr(1, header.find(']') - 1);
+    return header.substr(0, header.find(':'));
+}
+
 void json_reply(httplib::Response& res, int status, const std::string& body) {
     res.status = status;
     res.set_content(body, "application/json; charset=utf-8");
@@ -89,7 +95,17 @@ int serve(const ServeOptions& o, std::ostream& out, std::ostream& err) {
     server.set_keep_alive_max_count(1000);
     server.set_default_headers(security_headers());
 
-    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // On loopback, a request must name this machine in its Host header: a page
+    // elsewhere whose name was made to resolve to 127.0.0.1 (DNS rebinding)
+    // cannot use the server.
+    const bool loopback = is_loopback(o.host);
+    server.set_pre_routing_handler([loopback](const httplib::Request& req, httplib::Response& res) {
+        const std::string host = host_name(req.get_header_value("Host"));
+        if (loopback && !host.empty() && !is_loopback(host)) {
+            json_reply(res, 403, api_error(403, "this server answers requests for this machine only (Host " +
+                                                    shown(host) + "); start it with --host to serve others"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         const size_t q = req.target.find('?');
         if (q != std::string::npos && req.target.size() - q - 1 > kServeMaxQueryBytes) {
             json_reply(res, 413,

@@ -235,6 +235,9 @@ TEST(Serve, BadRequestsAreRefusedAndTheServerGoesOnServing) {
         {"headers without end", "GET / HTTP/1.1\r\nX: " + std::string(20000, 'b'), 0},
         {"body shorter than said", "POST /api/state HTTP/1.1\r\nContent-Length: 100\r\n\r\nT=80", 400},
         {"empty connection", "", 0},
+        {"another site's name", "GET /api/state?T=80&P=1atm HTTP/1.1\r\nHost: rebound.example:8032\r\n\r\n", 403},
+        {"this machine by name", "GET /api/state?T=80&P=1atm HTTP/1.1\r\nHost: localhost:8032\r\n\r\n", 200},
+        {"this machine, IPv6", "GET /api/state?T=80&P=1atm HTTP/1.1\r\nHost: [::1]:8032\r\n\r\n", 200},
     };
     for (const Raw& c : raws) {
         SCOPED_TRACE(c.name);
