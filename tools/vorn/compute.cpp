@@ -164,21 +164,16 @@ Result compute(Routine r, const Point& p) {
     double L = p.L;
     double* rec = res.rec.data();
     int32_t* st = &res.status;
+    const int32_t kind = L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE;  // the Newton routines'
     switch (r) {
         case Routine::State: vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st); break;
         case Routine::PH: vorn_thvn(ws, p.z.data(), &p.P, &p.h, rec, st); break;
         case Routine::PS: vorn_tsvn(ws, p.z.data(), &p.P, &p.s, rec, st); break;
         case Routine::Tsat:
-            if (p.newton)
-                vorn_tsat(ws, p.z.data(), &p.P, L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE, rec, st);
-            else
-                vorn_tlvn(ws, p.z.data(), &p.P, &L, rec, st);
+            p.newton ? vorn_tsat(ws, p.z.data(), &p.P, kind, rec, st) : vorn_tlvn(ws, p.z.data(), &p.P, &L, rec, st);
             break;
         case Routine::Psat:
-            if (p.newton)
-                vorn_psat(ws, p.z.data(), &p.T, L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE, rec, st);
-            else
-                vorn_plvn(ws, p.z.data(), &p.T, &L, rec, st);
+            p.newton ? vorn_psat(ws, p.z.data(), &p.T, kind, rec, st) : vorn_plvn(ws, p.z.data(), &p.T, &L, rec, st);
             break;
         case Routine::Bubble: vorn_bubble(ws, p.z.data(), &p.P, rec, st); break;
         case Routine::Dew: vorn_dew(ws, p.z.data(), &p.P, rec, st); break;
