@@ -166,6 +166,14 @@ class OnALocalCluster(unittest.TestCase):
         self.assertEqual(list(got.columns), list(expected.columns))
         self.assertTrue((got["status"].to_numpy() == expected["status"].to_numpy()).all())
         self.assertTrue((got["warnings"].to_numpy() == expected["warnings"].to_numpy()).all())
+        # The composition columns by name, whatever their order and the other columns.
+        by_name = vdask.state_batch(parts[["P", "O2", "N2", "T", "Ar"]], parts["P"], parts["T"], check=False)
+        again = self.client.compute(by_name).result(timeout=WAIT)
+        self.assertTrue(np.array_equal(again.to_numpy(), got.to_numpy(), equal_nan=True))
+        with self.assertRaises(ValueError):
+            vdask.state_batch(parts[["P", "T"]], parts["P"], parts["T"])
+        with self.assertRaises(ValueError):
+            vdask.state_batch(parts["N2"], parts["P"], parts["T"])
 
 
 @unittest.skipIf(missing, missing)

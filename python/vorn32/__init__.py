@@ -20,6 +20,12 @@ belongs to the calling thread, reset before the call: results do not depend
 on what was computed before, and threads may call concurrently.  The *_batch
 functions evaluate many points on all cores.
 
+With numpy arrays the batches broadcast any shapes and give named fields as
+arrays (`batch.T`, `batch.liquid.cp`) and `batch.to_dataframe()` (pandas).
+Submodules, imported on demand: `vorn32.diagrams` (the data of the program's
+phase diagrams), `vorn32.plot` (them drawn with matplotlib) and `vorn32.dask`
+(the batch functions on dask arrays and DataFrames, on a cluster).
+
 The library is loaded on first use from the file named by the environment
 variable VORN32_LIBRARY, else from next to this package, else from the build
 tree of a source checkout (see `library_path`).

@@ -7,7 +7,8 @@ check=True)` and so on).  The arguments may be dask arrays, numpy arrays,
 numbers and composition names (broadcast as the in-process functions
 broadcast them: compositions with a trailing axis of three), or dask
 DataFrame columns (a dask Series for each number, a dask DataFrame of three
-columns N2, Ar, O2 for the composition, or a name).
+columns for the composition -- taken by name when they are called N2, Ar
+and O2, else in that order -- or a name).
 
 - From arrays the result is a `DaskBatch`: `records`, `status`, `warnings`
   and `column(name)` are lazy dask arrays of the broadcast shape, chunked
@@ -218,12 +219,21 @@ def _frame_partition(name, kwargs, threads, check, *parts):
     return frame
 
 
+_COMPONENT_COLUMNS = ("N2", "Ar", "O2")
+
+
 def _frame_batch(name, args, kwargs, threads, check):
     import dask.dataframe as dd
     z = args[0]
-    if _is_frame_like(z) and getattr(z, "ndim", 1) == 2 and len(z.columns) != 3:
-        raise ValueError("a composition DataFrame has three columns (N2, Ar, O2), got %s" % (list(z.columns),))
-    if not _is_frame_like(z):
+    if _is_frame_like(z) and getattr(z, "ndim", 1) == 2:
+        if set(_COMPONENT_COLUMNS) <= set(z.columns):
+            z = z[list(_COMPONENT_COLUMNS)]          # by name, in the library's order
+        elif len(z.columns) != 3:
+            raise ValueError("a composition DataFrame has the columns N2, Ar, O2 (or three columns in that "
+                             "order), got %s" % (list(z.columns),))
+    elif _is_frame_like(z):
+        raise ValueError("a composition is a dask DataFrame of three columns (N2, Ar, O2), not one column")
+    else:
         z = _api.composition(z)
     meta = _batch_function(name)(np.zeros((0, 3)), *[np.zeros(0)] * (len(args) - 1), threads=1,
                                  check=False, **kwargs).to_dataframe()
