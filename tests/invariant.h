@@ -116,10 +116,11 @@ inline bool meets_target(const Input& in, const double* rec) {
 }
 
 // A saturation point whose two phases have the same molar density (within
-// 1e-6, the tightest the library has used) is one phase, never a success.
+// 2e-2 relative, the header's identical-phase rule) is one phase, never a
+// success.
 inline bool same_densities(const double* rec) {
     const double rl = rec[VORN_FIELD_LIQUID_MOLAR_DENSITY], rv = rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY];
-    return std::fabs(rl - rv) <= 1e-6 * std::max(rl, rv);
+    return std::fabs(rl - rv) <= 2e-2 * std::max(rl, rv);
 }
 
 // The invariant on an outcome; an empty string when it holds, else what is
