@@ -31,9 +31,9 @@ except ImportError:
     pandas = None
 
 # Every wait is bounded; if anything hangs all the same, the test process
-# ends itself (with the stacks) well before ctest's timeout.
+# ends itself (with the stacks) while the cluster is up, well before ctest's
+# timeout.
 WAIT = 120.0
-faulthandler.dump_traceback_later(400, exit=True)
 
 
 def same_bits(a, b):
@@ -49,6 +49,7 @@ def _pid():
 class OnALocalCluster(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        faulthandler.dump_traceback_later(400, exit=True)
         # The worker processes import the package the way this process does.
         os.environ["PYTHONPATH"] = os.pathsep.join(p for p in (PACKAGE_ROOT, os.environ.get("PYTHONPATH")) if p)
         cls.cluster = distributed.LocalCluster(n_workers=3, threads_per_worker=1, processes=True,
@@ -61,6 +62,7 @@ class OnALocalCluster(unittest.TestCase):
     def tearDownClass(cls):
         cls.client.close(timeout=30)
         cls.cluster.close(timeout=30)
+        faulthandler.cancel_dump_traceback_later()
 
     def test_every_worker_finds_the_library(self):
         seen = vdask.check_workers(self.client)
