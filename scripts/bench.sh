@@ -13,7 +13,18 @@
 #                           (default: the last one; "none" to not pin)
 #
 # The per-call benchmarks run on one core; the batch benchmarks with one
-# thread and with every core. Raw results: BUILD_DIR/bench-calls.json and
+# thread and with every core. The machine's ceiling for each batch: the same
+# one-thread batch run as N independent processes at once (N = the cores),
+# N x (time alone) / (median time of the N) -- what N cores give at best on
+# this machine now, memory bandwidth, shared caches, frequency scaling and the
+# machine's other load included; the batch speed-up is shown beside it
+# (target 0.95 x ceiling, and 0.8 x cores where the ceiling allows it).
+# The floor of each per-call state: its evaluation counters times the
+# kernels' medians (density searches x the mean of RHOLIQ and RHOVAP, flash
+# passes x two FUGLN, TPSTAT calls x EOSSET, one TRANCS and one TRANKT for the
+# final state); "over" is the measured time over that floor (aim 1.3, shown,
+# not counted as a target). Then the memory of a batch of 10^6 points
+# (bench/bench_memory.cpp). Raw results: BUILD_DIR/bench-calls.json and
 # BUILD_DIR/bench-batch.json. Exit status 0 when every target is held, 1
 # otherwise.
 set -euo pipefail
@@ -35,14 +46,16 @@ pin=()
 cpu="${VORN_BENCH_CPU:-$((jobs - 1))}"
 if [ "$cpu" != none ] && command -v taskset >/dev/null 2>&1; then pin=(taskset -c "$cpu"); fi
 
+cmake --build "$build" -j "$jobs" --target vorn_bench_memory >/dev/null
 calls="$build/bench-calls.json" batch="$build/bench-batch.json"
 rm -f "$calls" "$batch"
 
-python3 - "$bench" "$filter" "$calls" "$batch" "$min_time" "$reps" "${pin[@]}" <<'EOF'
+python3 - "$bench" "$filter" "$calls" "$batch" "$min_time" "$reps" "$jobs" "$build/bench/vorn_bench_memory" "${pin[@]}" <<'EOF'
 import json, os, re, subprocess, sys
 
-bench, user_filter, calls_out, batch_out, min_time, reps = sys.argv[1:7]
-pin = sys.argv[7:]
+bench, user_filter, calls_out, batch_out, min_time, reps, cores, memory_bench = sys.argv[1:9]
+cores = int(cores)
+pin = sys.argv[9:]
 
 names = subprocess.run([bench, "--benchmark_list_tests", f"--benchmark_filter={user_filter}"],
                        check=True, capture_output=True, text=True).stdout.split()
@@ -107,7 +120,17 @@ print(f"# vorn_bench, {context.get('date', '')}, {context.get('num_cpus', '?')} 
       + (f"; per-call runs pinned to CPU {pin[-1]}" if pin else ""))
 m = medians(calls)
 if m:
-    print(f"{'routine / state':<48} {'median us':>10} {'target':>7} {'passes':>7} {'dens':>6} {'tpstat':>6}")
+    def kernel(k):
+        b = m.get(f"BM_{k}")
+        return micro(b) if b and not b.get("error_occurred") else None
+    ks = {k: kernel(k) for k in ("RHOLIQ", "RHOVAP", "FUGLN", "EOSSET", "TRANCS", "TRANKT")}
+    def floor(b):
+        if None in ks.values() or "density_searches" not in b:
+            return None
+        return (b["density_searches"] * (ks["RHOLIQ"] + ks["RHOVAP"]) / 2
+                + b.get("flash_passes", 0) * 2 * ks["FUGLN"] + b.get("tpstat", 0) * ks["EOSSET"]
+                + ks["TRANCS"] + ks["TRANKT"])
+    print(f"{'routine / state':<48} {'median us':>10} {'target':>7} {'passes':>7} {'dens':>6} {'tpstat':>6} {'floor us':>8} {'over':>5}")
     for name in call_names:
         b = m.get(name)
         if b is None:
@@ -125,7 +148,9 @@ if m:
                 missed += 1
         def c(key):
             return f"{b[key]:.1f}" if key in b else ""
-        print(f"{name:<48} {t:>10.3f} {mark:>7} {c('flash_passes'):>7} {c('density_searches'):>6} {c('tpstat'):>6}")
+        f = floor(b) if not name.startswith("BM_") else None
+        over = f"{f:>8.3f} {t / f:>5.2f}" if f else ""
+        print(f"{name:<48} {t:>10.3f} {mark:>7} {c('flash_passes'):>7} {c('density_searches'):>6} {c('tpstat'):>6} {over}")
         if "legacy_ratio" in b:
             # the Newton routines against the legacy routine on the same state, same run
             ratio = b["legacy_ratio"]
@@ -135,10 +160,29 @@ if m:
                 missed += 1
             print(f"{'':<8}legacy routine {b['legacy_us']:.3f} us, {ratio:.1f}x the Newton routine's time{flag}")
 
+def ceiling(routine, alone_ms):
+    # the one-thread batch as `cores` independent processes at once
+    regex = f"--benchmark_filter=^{re.escape(routine)}/1/real_time$"
+    procs = [subprocess.Popen([bench, regex, "--benchmark_repetitions=3",
+                               "--benchmark_report_aggregates_only=true",
+                               f"--benchmark_min_time={min_time}", "--benchmark_format=json"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+             for _ in range(cores)]
+    times = []
+    for p in procs:
+        out, _ = p.communicate()
+        for b in json.loads(out)["benchmarks"]:
+            if b.get("aggregate_name") == "median":
+                times.append(micro(b) / 1e3)
+    if len(times) != cores:
+        return None
+    times.sort()
+    return cores * alone_ms / times[len(times) // 2]
+
 m = medians(batch)
 if m:
     print()
-    print(f"{'batch of 10000 points':<24} {'1 thread ms':>11} {'all ms':>8} {'threads':>7} {'speed-up':>8} {'target':>7} {'failed':>6}")
+    print(f"{'batch of 10000 points':<24} {'1 thread ms':>11} {'all ms':>8} {'threads':>7} {'speed-up':>8} {'target':>7} {'ceiling':>7} {'of ceil':>7} {'failed':>6}")
     routines = []
     for name in batch_names:
         r = name.split("/")[0]
@@ -152,11 +196,27 @@ if m:
         t1, tn = micro(one) / 1e3, micro(allc) / 1e3
         threads = int(allc.get("threads", 1))
         speedup = t1 / tn
+        top = ceiling(r, t1)
+        # 0.95 x the ceiling, and 0.8 x cores where the ceiling allows it
         goal = 0.8 * threads
+        if top is not None:
+            goal = max(0.95 * top, goal) if top >= goal else 0.95 * top
         mark = f"{goal:.1f}" + ("" if speedup >= goal else " MISS")
         if speedup < goal:
             missed += 1
-        print(f"{r:<24} {t1:>11.2f} {tn:>8.2f} {threads:>7} {speedup:>8.2f} {mark:>7} {int(allc.get('failed', 0)):>6}")
+        top_s = f"{top:>7.2f} {speedup / top:>7.2f}" if top else f"{'':>7} {'':>7}"
+        print(f"{r:<24} {t1:>11.2f} {tn:>8.2f} {threads:>7} {speedup:>8.2f} {mark:>7} {top_s} {int(allc.get('failed', 0)):>6}")
+
+if os.path.exists(memory_bench):
+    out = subprocess.run([memory_bench], capture_output=True, text=True).stdout
+    mem = dict(line.split("=", 1) for line in out.split())
+    if mem:
+        print()
+        mib = lambda k: int(float(mem[k])) / 1024
+        print(f"memory: workspace {mem['workspace_bytes']} bytes; a batch of {mem['points']} points "
+              f"(HTVN, every core): arrays {mib('arrays_kib'):.1f} MiB, peak resident "
+              f"{mib('peak_after_arrays_kib'):.1f} MiB before the batch, {mib('peak_after_batch_kib'):.1f} MiB "
+              f"after one, {mib('peak_after_4_batches_kib'):.1f} MiB after four")
 
 print()
 print("all targets held" if missed == 0 else f"targets missed: {missed}")
