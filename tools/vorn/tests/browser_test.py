@@ -258,7 +258,8 @@ def run_checks(args, server, chromium, driver_path, check):
         # A T-x-y diagram: its data are the API's.
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("txy")
         fill(browser, "d-points", "21", enter=True)
-        wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#diagram-svg g.series")))
+        # The P-h diagram stays until the new one is drawn: wait for its title.
+        wait.until(lambda b: "Nitrogen" in b.find_element(By.ID, "diagram-title-text").text)
         drawn = browser.execute_script(
             "return [...document.querySelectorAll('#diagram-svg g.series')]"
             ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")

@@ -122,10 +122,12 @@ function renderPoint(json, notes) {
   const box = $("point-result");
   const c = json.composition;
   const name = c.name ? `${c.name} ` : "";
-  const inputs = Object.entries(json.inputs).map(([k, v]) => `${k} = ${v}`).join(", ");
+  const units = json.input_units || {};
+  const inputs = Object.entries(json.inputs)
+    .map(([k, v]) => `${k} = ${v}${units[k] && units[k] !== "1" ? " " + units[k] : ""}`).join(", ");
   const parts = [
     el("p", { class: "status", id: "status" },
-      `${json.routine} of ${name}(N2 ${c.N2}, Ar ${c.Ar}, O2 ${c.O2}) at ${inputs} (SI) — status ${json.status}: ${json.status_message}`),
+      `${json.routine} of ${name}(N2 ${c.N2}, Ar ${c.Ar}, O2 ${c.O2}) at ${inputs} — status ${json.status}: ${json.status_message}`),
   ];
   const w = warningList(notes, json);
   if (w) parts.push(w);
