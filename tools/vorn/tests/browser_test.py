@@ -98,6 +98,12 @@ def downloaded(path):
     return open(path).read().splitlines() if os.path.exists(path) else []
 
 
+def text_of(browser, element_id):
+    """The element's text, read in one script (the page may replace the element at any time)."""
+    return browser.execute_script(
+        "const e = document.getElementById(arguments[0]); return e ? e.textContent : ''", element_id)
+
+
 def close(a, b, rel):
     return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
 
@@ -246,7 +252,7 @@ def run_checks(args, server, chromium, driver_path, check):
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("ph")
         iso = fill(browser, "d-isotherms", "80,100,120")
         fill(browser, "d-points", "30", enter=True)
-        wait.until(lambda b: "P-h" in b.find_element(By.ID, "diagram-title-text").text)
+        wait.until(lambda b: "P-h" in text_of(b, "diagram-title-text"))
         drawn = browser.execute_script(
             "return [...document.querySelectorAll('#diagram-svg g.series')]"
             ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")
@@ -259,7 +265,7 @@ def run_checks(args, server, chromium, driver_path, check):
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("txy")
         fill(browser, "d-points", "21", enter=True)
         # The P-h diagram stays until the new one is drawn: wait for its title.
-        wait.until(lambda b: "Nitrogen" in b.find_element(By.ID, "diagram-title-text").text)
+        wait.until(lambda b: "Nitrogen" in text_of(b, "diagram-title-text"))
         drawn = browser.execute_script(
             "return [...document.querySelectorAll('#diagram-svg g.series')]"
             ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")
