@@ -84,7 +84,7 @@ def main():
         rows.append((label, "in-process, %d threads" % os.cpu_count(), n, seconds, None))
     for count in workers:
         with distributed.LocalCluster(n_workers=count, threads_per_worker=1, processes=True,
-                                      dashboard_address=None, silence_logs=logging.CRITICAL,
+                                      dashboard_address=":0", silence_logs=logging.CRITICAL,
                                       memory_limit=0) as cluster, distributed.Client(cluster) as client:
             client.wait_for_workers(count, timeout=120)
             for label, (name, (x, P), chunk_rows) in cases.items():

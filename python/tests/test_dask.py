@@ -53,7 +53,7 @@ class OnALocalCluster(unittest.TestCase):
         # The worker processes import the package the way this process does.
         os.environ["PYTHONPATH"] = os.pathsep.join(p for p in (PACKAGE_ROOT, os.environ.get("PYTHONPATH")) if p)
         cls.cluster = distributed.LocalCluster(n_workers=3, threads_per_worker=1, processes=True,
-                                               dashboard_address=None, silence_logs=logging.CRITICAL,
+                                               dashboard_address=":0", silence_logs=logging.CRITICAL,
                                                memory_limit=0)
         cls.client = distributed.Client(cls.cluster, timeout=WAIT)
         cls.client.wait_for_workers(3, timeout=WAIT)
@@ -188,6 +188,18 @@ class Lazy(unittest.TestCase):
             lazy.compute(scheduler="synchronous")
         self.assertEqual(raised.exception.index, 1)
         self.assertEqual(raised.exception.batch.status.tolist(), [0, 2, 0])
+
+    def test_plain_arguments_as_in_process(self):
+        z = [vorn32.AIR, "N2", (0.5, 0.0, 0.5)]
+        P = [1.0e5, 2.0e5, 3.0e5]
+        got = vdask.bubble_batch(z, P).compute(scheduler="synchronous")
+        expected = vorn32.bubble_batch(np.array([vorn32.composition(c) for c in z]), np.array(P))
+        self.assertTrue(same_bits(got.records, expected.records))
+        grid = vdask.state_batch(np.array(vorn32.AIR), np.array([[1.0e5], [2.0e5]]), np.array([70.0, 80.0, 300.0]))
+        self.assertEqual(grid.shape, (2, 3))
+        self.assertTrue(same_bits(grid.compute(scheduler="synchronous").records,
+                                  vorn32.state_batch("air", np.array([[1.0e5], [2.0e5]]),
+                                                     np.array([70.0, 80.0, 300.0])).records))
 
     def test_bad_arguments(self):
         cases = ((ValueError, lambda: vdask.state_batch(da.zeros((4, 2)), 1.0e5, 80.0)),

@@ -171,6 +171,9 @@ def _is_frame_like(value):
 def _composition_array(z):
     if isinstance(z, da.Array):
         return z
+    if isinstance(z, (list, tuple)) and z and all(isinstance(v, (list, tuple, np.ndarray, str)) for v in z):
+        # A sequence of compositions, as the in-process batches take it.
+        z = np.array([_api.composition(v) for v in z], dtype=np.float64)
     if isinstance(z, np.ndarray) and z.ndim >= 1 and z.shape[-1] == 3 and z.ndim > 1:
         return da.asarray(z)
     if isinstance(z, str) or not hasattr(z, "shape") or getattr(z, "ndim", 0) == 1:
