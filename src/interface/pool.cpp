@@ -62,7 +62,7 @@ public:
             workers_.reserve(workers);
             for (size_t i = 0; i < workers; ++i) {
                 spaces_.push_back(std::unique_ptr<Workspace>(new Workspace{}));
-                workers_.emplace_back(&Pool::work, this, i);
+                workers_.emplace_back(&Pool::work, this, i, spaces_.back().get());
             }
         } catch (...) {
             // fewer workers than asked for: the batches share the ones started
@@ -110,8 +110,8 @@ public:
     }
 
 private:
-    void work(size_t index) {
-        Workspace& ws = *spaces_[index];
+    void work(size_t index, Workspace* own) {
+        Workspace& ws = *own;
         unsigned long seen = 0;
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
