@@ -143,11 +143,16 @@ private:
     bool stopping_ = false;
 };
 
-// A pool that cannot be stopped here (a parent's after fork, one at unload
-// under Windows): kept, never destroyed, reachable from this pointer.
-std::shared_ptr<Pool>* g_abandoned = nullptr;
+// Pools that cannot be stopped here (a parent's after fork, one at unload
+// under Windows): kept, never destroyed, reachable from this list (volatile:
+// a list nobody reads must still be stored, so leak checkers find it).
+struct Abandoned {
+    std::shared_ptr<Pool> pool;
+    Abandoned* next;
+};
+Abandoned* volatile g_abandoned = nullptr;
 void abandon(std::shared_ptr<Pool>& pool) {
-    if (pool) g_abandoned = new std::shared_ptr<Pool>(std::move(pool));
+    if (pool) g_abandoned = new Abandoned{std::move(pool), g_abandoned};
 }
 
 // The process's pool: stopped at unload (see the top of the file).
