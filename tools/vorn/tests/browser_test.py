@@ -248,29 +248,27 @@ def run_checks(args, server, chromium, driver_path, check):
         check(len(lines) == 13 and lines[0].startswith("T [K],P [Pa],temperature [K]"),
               f"the table downloads as CSV with units in its header ({lines[:1]})")
 
+        def drawn_against_api(kind, title_word, api_params):
+            """The series drawn once the diagram titled with title_word is up, and the API's."""
+            wait.until(lambda b: title_word in text_of(b, "diagram-title-text"))
+            drawn = browser.execute_script(
+                "return [...document.querySelectorAll('#diagram-svg g.series')]"
+                ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")
+            api = server.get("api/diagram/" + kind, api_params)
+            return drawn, [{"title": s["title"], "points": s["points"]} for s in api["series"] if s["points"]]
+
         # A P-h diagram: its data are the API's.
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("ph")
         iso = fill(browser, "d-isotherms", "80,100,120")
         fill(browser, "d-points", "30", enter=True)
-        wait.until(lambda b: "P-h" in text_of(b, "diagram-title-text"))
-        drawn = browser.execute_script(
-            "return [...document.querySelectorAll('#diagram-svg g.series')]"
-            ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")
-        api = server.get("api/diagram/ph", {"z": "air", "T": "80,100,120", "points": "30", "units": "SI"})
-        want = [{"title": s["title"], "points": s["points"]} for s in api["series"] if s["points"]]
+        drawn, want = drawn_against_api("ph", "P-h", {"z": "air", "T": "80,100,120", "points": "30", "units": "SI"})
         check(drawn == want, f"the P-h diagram's series are the API's ({len(drawn)} series)")
         iso.clear()
 
-        # A T-x-y diagram: its data are the API's.
+        # A T-x-y diagram (the P-h diagram stays until it is drawn): its data are the API's.
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("txy")
         fill(browser, "d-points", "21", enter=True)
-        # The P-h diagram stays until the new one is drawn: wait for its title.
-        wait.until(lambda b: "Nitrogen" in text_of(b, "diagram-title-text"))
-        drawn = browser.execute_script(
-            "return [...document.querySelectorAll('#diagram-svg g.series')]"
-            ".map(g => ({title: g.dataset.title, points: JSON.parse(g.dataset.points)}))")
-        api = server.get("api/diagram/txy", {"P": "1atm", "ar": "0", "points": "21", "units": "SI"})
-        want = [{"title": s["title"], "points": s["points"]} for s in api["series"] if s["points"]]
+        drawn, want = drawn_against_api("txy", "Nitrogen", {"P": "1atm", "ar": "0", "points": "21", "units": "SI"})
         check(drawn == want, f"the drawn series are the API's ({len(drawn)} series, "
                              f"{sum(len(s['points']) for s in drawn)} points)")
         check(len(drawn) == 2 and all(len(s["points"]) == 21 for s in drawn), "bubble and dew lines of 21 points")
