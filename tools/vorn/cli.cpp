@@ -130,41 +130,20 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
     for (const char* c = info(r).name; *c; ++c) legacy += static_cast<char>(std::tolower(*c));
     if (legacy != info(r).command) sub->alias(legacy);  // vorn htvn ... as well
     add_composition(sub, o);
-    switch (r) {
-        case Routine::State:
-            sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required();
-            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            break;
-        case Routine::PH:
-            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            sub->add_option("--h,--enthalpy", o.h, kEnthalpyHelp)->required();
-            break;
-        case Routine::PS:
-            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            sub->add_option("--s,--entropy", o.s, kEntropyHelp)->required();
-            break;
-        case Routine::Tsat:
-            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            add_bubble_dew(sub, o);
-            add_method(sub, o, "TLVN", "vorn_tsat");
-            break;
-        case Routine::Psat:
-            sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required();
-            add_bubble_dew(sub, o);
-            add_method(sub, o, "PLVN", "vorn_psat");
-            break;
-        case Routine::Bubble:
-        case Routine::Dew:
-            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            break;
-        case Routine::PQ:
-            sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required();
-            sub->add_option("-q,--q,--vapour-fraction", o.q, kFractionHelp)->required();
-            break;
-        case Routine::TQ:
-            sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required();
-            sub->add_option("-q,--q,--vapour-fraction", o.q, kFractionHelp)->required();
-            break;
+    // The routine's inputs, in its order, then the bubble/dew selector and the method.
+    const RoutineInfo& ri = info(r);
+    for (int i = 0; i < ri.input_count; ++i) {
+        switch (ri.inputs[i]) {
+            case Input::T: sub->add_option("-T,--T,--temperature", o.T, kTemperatureHelp)->required(); break;
+            case Input::P: sub->add_option("-P,--P,--pressure", o.P, kPressureHelp)->required(); break;
+            case Input::h: sub->add_option("--h,--enthalpy", o.h, kEnthalpyHelp)->required(); break;
+            case Input::s: sub->add_option("--s,--entropy", o.s, kEntropyHelp)->required(); break;
+            case Input::q: sub->add_option("-q,--q,--vapour-fraction", o.q, kFractionHelp)->required(); break;
+        }
+    }
+    if (r == Routine::Tsat || r == Routine::Psat) {
+        add_bubble_dew(sub, o);
+        add_method(sub, o, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat");
     }
     add_output_format(sub, o);
     sub->footer(std::string("Example:\n  ") + example);
