@@ -4,7 +4,9 @@
  * The library keeps all of its working storage in zero-initialised static
  * memory and needs no set-up or clean-up, so the entry only reports
  * success, for every reason it is called with (process or thread attach or
- * detach).
+ * detach). The batch routines' worker pool is not stopped here: its threads
+ * cannot be joined while the loader holds its lock, so at unload it is left
+ * asleep (callers that unload the DLL early call vorn_pool_stop first).
  *
  * The declarations are the library's own: the entry's signature in plain C
  * types, standard call on 32-bit Windows as the loader expects
