@@ -77,6 +77,14 @@ struct SearchProgress {
 bool search_temperature(Workspace& ws, const double* z, double P, double target,
                         const SearchSettings& how, SearchProgress s, double& T, int& status);
 
+// The entropy jump's split (TSVN's last step, shared with vorn_ps): one lever
+// step between the bracket-end states (vapour fractions V_a, V_b, residuals
+// f_a, f_b of the same sign convention), compositions from st.K (not
+// renormalised), phase entropies at the densities and coefficient sets st
+// holds; eos and aux set at T.
+void entropy_lever(Workspace& ws, const double* z, double T, double V_a, double V_b, double f_a,
+                   double f_b, TpState& st);
+
 // P in Pa (converted to kPa inside), h J/mol, s J/(mol K). Both return true
 // when they wrote rec, false when they failed (rec untouched, the reason in
 // status).

@@ -22,11 +22,31 @@ constexpr int kEvaluations = 60;
 
 }  // namespace
 
+void entropy_lever(Workspace& ws, const double* z, double T, double V_a, double V_b, double f_a,
+                   double f_b, TpState& st) {
+    const double R = kGasConstant;
+    double& V = st.vap.frac;
+    double& L = st.liq.frac;
+    V = V_a - (V_b - V_a) * f_a / (f_b - f_a);
+    L = 1.0 - V;
+    double* x = st.liq.val.x;
+    double* y = st.vap.val.x;
+    for (int i = 0; i < kComponents; ++i) {
+        x[i] = z[i] / (V * st.K[i] + L);
+        y[i] = st.K[i] * x[i];
+    }
+    PhaseState& vap = st.vap;
+    PhaseState& liq = st.liq;
+    EOSDER(ws.eos, T, vap.val.rho, y, kComponents, vap.mix, vap.der, 1);
+    vap.val.s = ENTROP(vap.val.rho, R, T, y, ws.aux.SIG, kComponents, vap.mix, vap.der);
+    EOSDER(ws.eos, T, liq.val.rho, x, kComponents, liq.mix, liq.der, 1);
+    liq.val.s = ENTROP(liq.val.rho, R, T, x, ws.aux.SIG, kComponents, liq.mix, liq.der);
+}
+
 bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, int& status) {
     TsvnMemory& m = ws.tsvn;
     TpState& st = m.st;
     RootSearch& search = m.search;
-    const double R = kGasConstant;
     const double P = P_pa / 1000.0;  // kPa; the caller's value is not changed
 
     // The status is first written by the density searches of the first
@@ -43,24 +63,8 @@ bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, 
     // bracket ends on the search's residuals, compositions from the K-values
     // of the last state (not renormalised), phase entropies at the densities
     // and coefficient sets that state left.
-    if (std::fabs(m.rel) > kTemperatureSearchTol && m.V_a != m.V_b) {
-        double& V = st.vap.frac;
-        double& L = st.liq.frac;
-        V = m.V_a - (m.V_b - m.V_a) * search.fa / (search.fb - search.fa);
-        L = 1.0 - V;
-        double* x = st.liq.val.x;
-        double* y = st.vap.val.x;
-        for (int i = 0; i < kComponents; ++i) {
-            x[i] = z[i] / (V * st.K[i] + L);
-            y[i] = st.K[i] * x[i];
-        }
-        PhaseState& vap = st.vap;
-        PhaseState& liq = st.liq;
-        EOSDER(ws.eos, T, vap.val.rho, y, kComponents, vap.mix, vap.der, 1);
-        vap.val.s = ENTROP(vap.val.rho, R, T, y, ws.aux.SIG, kComponents, vap.mix, vap.der);
-        EOSDER(ws.eos, T, liq.val.rho, x, kComponents, liq.mix, liq.der, 1);
-        liq.val.s = ENTROP(liq.val.rho, R, T, x, ws.aux.SIG, kComponents, liq.mix, liq.der);
-    }
+    if (std::fabs(m.rel) > kTemperatureSearchTol && m.V_a != m.V_b)
+        entropy_lever(ws, z, T, m.V_a, m.V_b, search.fa, search.fb, st);
 
     finish_temperature_search(ws.eos, ws.aux, P, T, st, false, rec);
     return true;
