@@ -107,11 +107,14 @@ enum {
     VORN_PSAT_FAILED = 66,          /* PLVN: pass limits reached, flash failed, a trivial
                                        solution (as for 65), or no dew pressure within
                                        300 kPa of the ideal one */
-    VORN_NEWTON_NOT_CONVERGED = 80, /* vorn_tsat/vorn_psat: 100 Newton steps without
-                                       residuals of 1e-12 (or a singular system) */
+    VORN_NEWTON_NOT_CONVERGED = 80, /* vorn_tsat/vorn_psat/vorn_ph/vorn_ps: 100 Newton
+                                       steps without residuals of 1e-12 (or a singular
+                                       system; vorn_ph/vorn_ps: a closed bracket with no
+                                       phase split to make) */
     VORN_NEWTON_OUTSIDE_RANGE = 81, /* vorn_tsat: the saturation temperature lies outside the
                                        equation of state's window; vorn_psat: the saturation
-                                       pressure outside 1 Pa .. 20 MPa */
+                                       pressure outside 1 Pa .. 20 MPa; vorn_ph/vorn_ps:
+                                       the target outside 63.15..373.15 K at that P */
     VORN_NEWTON_TRIVIAL = 82        /* vorn_tsat/vorn_psat: the point found has two identical
                                        phases (as for 65) or a vapour denser than the liquid:
                                        no saturation state there (above the critical region) */
@@ -329,6 +332,25 @@ VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T,
                            double* rec, int32_t* status);
 
 /* ------------------------------------------------------------------------
+ * Temperature from enthalpy h [J/mol] (vorn_ph) or entropy s [J/(mol K)]
+ * (vorn_ps) at P [Pa] by safeguarded Newton steps in 63.15..373.15 K, each
+ * trial the isothermal flash of vorn_htvn.  Converged to
+ * |h(T) - h| <= 1e-12 max(|h|, R T) (|s(T) - s| <= 1e-12 max(|s|, R)); the
+ * record is then vorn_htvn's at the temperature found.  Where the value jumps
+ * (a one-component feed at its saturation temperature) the bracket closes
+ * below 1e-12 K and the feed is split there as vorn_thvn/vorn_tsvn split it
+ * (their record).  The results agree with THVN/TSVN within those routines'
+ * tolerance (1e-6) but are not bit-for-bit theirs.  On failure the record is
+ * untouched and status is VORN_NEWTON_OUTSIDE_RANGE (the target lies outside
+ * the temperature bracket), VORN_NEWTON_NOT_CONVERGED, VORN_TARGET_NOT_MET,
+ * the flash's code or VORN_NOT_FINITE.
+ * ------------------------------------------------------------------------ */
+VORN_API int32_t vorn_ph(vorn_workspace* ws, const double* z, const double* P, const double* h,
+                         double* rec, int32_t* status);
+VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, const double* s,
+                         double* rec, int32_t* status);
+
+/* ------------------------------------------------------------------------
  * Batch routines.  Arrays: compositions count x 3 contiguous, scalars count,
  * rec count x 80, status count.  Each point is evaluated as on a freshly
  * reset workspace, so results depend neither on the order of the points nor
@@ -386,6 +408,11 @@ VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, 
 VORN_API int32_t vorn_pq_batch(size_t count, const double* z, const double* P, const double* q,
                                double* rec, int32_t* status, int32_t threads);
 VORN_API int32_t vorn_tq_batch(size_t count, const double* z, const double* T, const double* q,
+                               double* rec, int32_t* status, int32_t threads);
+/* vorn_ph/vorn_ps for many points. */
+VORN_API int32_t vorn_ph_batch(size_t count, const double* z, const double* P, const double* h,
+                               double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_ps_batch(size_t count, const double* z, const double* P, const double* s,
                                double* rec, int32_t* status, int32_t threads);
 /* vorn_tsat/vorn_psat for many points, one kind for the whole batch. */
 VORN_API int32_t vorn_tsat_batch(size_t count, const double* x, const double* P, int32_t kind,

@@ -293,6 +293,22 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
+    ! Temperature from enthalpy h [J/mol] (vorn_ph) or entropy s [J/(mol K)]
+    ! (vorn_ps) at P [Pa] by Newton steps on the isothermal flash.
+    integer(c_int32_t) function vorn_ph(ws, z, P, h, rec, status) bind(C, name="vorn_ph")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, h
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_ps(ws, z, P, s, rec, status) bind(C, name="vorn_ps")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, s
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
   end interface
 
   ! ------------------------------------------------------------------
@@ -385,6 +401,24 @@ module vorn32
       integer(c_int32_t), value :: threads
     end function
 
+    integer(c_int32_t) function vorn_ph_batch(count, z, P, h, rec, status, threads) &
+        bind(C, name="vorn_ph_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), h(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_ps_batch(count, z, P, s, rec, status, threads) &
+        bind(C, name="vorn_ps_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), s(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
     integer(c_int32_t) function vorn_tsat_batch(count, x, P, kind, rec, status, threads) &
         bind(C, name="vorn_tsat_batch")
       import :: c_size_t, c_double, c_int32_t

@@ -245,6 +245,36 @@ int32_t run_sat_newton(Workspace* ws, const double* x, const double* given, vorn
     return 0;
 }
 
+// vorn_ph and vorn_ps: the temperature by Newton steps on the flash's
+// enthalpy or entropy, through the guard with the legacy routines' target check.
+int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const double* q,
+                      double* rec, int32_t* status, bool entropy) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!all_given(ws, z, P, q, rec) || !valid_composition(z) || !valid_pressure(*P) ||
+        !std::isfinite(*q)) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    const double target = *q;
+    guarded(
+        rec, status,
+        [&](double* out, int& st) { return vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st); },
+        [&](const double* out) {
+            return entropy ? meets_entropy(out, target) : meets_enthalpy(out, target);
+        });
+    return 0;
+}
+
+int32_t run_ph(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
+               int32_t* status) {
+    return run_hs_newton(ws, z, P, h, rec, status, false);
+}
+
+int32_t run_ps(Workspace* ws, const double* z, const double* P, const double* s, double* rec,
+               int32_t* status) {
+    return run_hs_newton(ws, z, P, s, rec, status, true);
+}
+
 int32_t run_pq(Workspace* ws, const double* z, const double* P, const double* q, double* rec,
                int32_t* status) {
     return run_fraction(ws, z, P, q, rec, status, true);
@@ -555,6 +585,16 @@ VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T,
     return run_sat_newton(inner(ws), x, T, vorn::SatGiven::temperature, kind, rec, status);
 }
 
+VORN_API int32_t vorn_ph(vorn_workspace* ws, const double* z, const double* P, const double* h,
+                         double* rec, int32_t* status) {
+    return run_ph(inner(ws), z, P, h, rec, status);
+}
+
+VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, const double* s,
+                         double* rec, int32_t* status) {
+    return run_ps(inner(ws), z, P, s, rec, status);
+}
+
 // ---------------------------------------------------------------- batches
 
 namespace {
@@ -582,6 +622,16 @@ VORN_API int32_t vorn_tsat_batch(size_t count, const double* x, const double* P,
 VORN_API int32_t vorn_psat_batch(size_t count, const double* x, const double* T, int32_t kind,
                                  double* rec, int32_t* status, int32_t threads) {
     return sat_newton_batch(count, x, T, vorn::SatGiven::temperature, kind, rec, status, threads);
+}
+
+VORN_API int32_t vorn_ph_batch(size_t count, const double* z, const double* P, const double* h,
+                               double* rec, int32_t* status, int32_t threads) {
+    return point_batch(run_ph, count, z, P, h, rec, status, threads);
+}
+
+VORN_API int32_t vorn_ps_batch(size_t count, const double* z, const double* P, const double* s,
+                               double* rec, int32_t* status, int32_t threads) {
+    return point_batch(run_ps, count, z, P, s, rec, status, threads);
 }
 
 VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
@@ -674,10 +724,12 @@ VORN_API const char* vorn_status_message(int32_t code) {
             return "saturation-pressure search failed (pass limit, flash failure, identical "
                    "phases, or no dew pressure within 300 kPa of the ideal one)";
         case VORN_NEWTON_NOT_CONVERGED:
-            return "Newton saturation solver: 100 steps without residuals of 1e-12";
+            return "Newton solver: 100 steps without residuals of 1e-12 (vorn_ph/vorn_ps: or a "
+                   "closed bracket with no phase split to make)";
         case VORN_NEWTON_OUTSIDE_RANGE:
             return "Newton saturation solver: the saturation point lies outside the equation of "
-                   "state's temperature window (or outside 1 Pa to 20 MPa)";
+                   "state's temperature window (or outside 1 Pa to 20 MPa); vorn_ph/vorn_ps: the "
+                   "enthalpy or entropy lies outside 63.15..373.15 K at that pressure";
         case VORN_NEWTON_TRIVIAL:
             return "Newton saturation solver: the point found has two identical phases (or the "
                    "vapour denser than the liquid): no saturation state there";

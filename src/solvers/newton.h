@@ -46,3 +46,25 @@ bool sat_newton_record(Workspace& ws, const SatSolution& sol, SatKind kind, doub
                        int& status);
 
 }  // namespace vorn
+
+namespace vorn {
+
+// Residual tolerance of HS_NEWTON, relative to max(|target|, R T) for the
+// enthalpy, max(|target|, R) for the entropy.
+constexpr double kHsNewtonTol = 1e-12;
+
+// The temperature (K) at which the isothermal flash at P (Pa) gives the mixture
+// enthalpy (J/mol) or entropy (J/(mol K)) target: safeguarded Newton steps in
+// [63.15, 373.15] K, bisection when a step leaves the bracket or did not halve
+// the residual; the slope analytic (cp, cp / T) for one phase, for two phases
+// the secant through the previous two-phase trial (the first: the frozen-split
+// part L cp_L + V cp_V). Converged: rec is HTVN's record at the temperature
+// found. Where the bracket closes below 1e-12 K on a jump (a one-component
+// feed at saturation) the feed is split as THVN (HSPLIT) or TSVN (the lever
+// step) split it, and rec is their record. False with status 81 (target
+// outside the bracket), 80 (100 steps), the flash's code or VORN_NOT_FINITE;
+// rec then untouched.
+bool HS_NEWTON(Workspace& ws, const double* z, double P, double target, bool entropy, double* rec,
+               int& status);
+
+}  // namespace vorn

@@ -95,6 +95,7 @@ TEST(Symbols, HeaderDeclaresTheSevenLegacyRoutinesAmongOthers) {
                              "vorn_record_warnings", "vorn_warning_name", "vorn_warning_message",
                              "vorn_pq", "vorn_tq", "vorn_pq_batch", "vorn_tq_batch",
                              "vorn_tsat", "vorn_psat", "vorn_tsat_batch", "vorn_psat_batch",
+                             "vorn_ph", "vorn_ps", "vorn_ph_batch", "vorn_ps_batch",
                              "vorn_pool_start", "vorn_pool_stop"})
         EXPECT_EQ(declared.count(name), 1u) << name;
     EXPECT_EQ(declared.count("__attribute__"), 0u);

@@ -74,6 +74,7 @@ static const struct {
     LINKED(vorn_record_warnings), LINKED(vorn_warning_name), LINKED(vorn_warning_message),
     LINKED(vorn_pq), LINKED(vorn_tq), LINKED(vorn_pq_batch), LINKED(vorn_tq_batch),
     LINKED(vorn_tsat), LINKED(vorn_psat), LINKED(vorn_tsat_batch), LINKED(vorn_psat_batch),
+    LINKED(vorn_ph), LINKED(vorn_ps), LINKED(vorn_ph_batch), LINKED(vorn_ps_batch),
     LINKED(vorn_pool_start), LINKED(vorn_pool_stop),
 };
 static any_fn lib_sym(const char* name) {

@@ -1,0 +1,252 @@
+// vorn_ph and vorn_ps at the interface: the temperature agrees with THVN/TSVN
+// within their own tolerance across the domain, the enthalpy (entropy) of the
+// record meets the target to 1e-12, the record is vorn_htvn's at the
+// temperature found, failures leave the record untouched with a status that
+// says why, and the batches give the single calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "vorn32.h"
+
+namespace {
+
+constexpr double kR = 8.314299583435059;  // the library's gas constant, J/(mol K)
+constexpr double kLegacyTol = 1e-6;       // THVN/TSVN: relative residual or bracket width
+constexpr double kJumpWindow = 0.05;      // K, see the agreement test
+
+struct Feed {
+    const char* name;
+    double z[3];
+};
+const Feed kFeeds[] = {{"air", {0.7812, 0.0093, 0.2095}}, {"N2", {1, 0, 0}},
+                       {"Ar", {0, 1, 0}},                 {"O2", {0, 0, 1}},
+                       {"N2-O2", {0.5, 0, 0.5}},          {"N2-Ar", {0.3, 0.7, 0}}};
+const double kPressures[] = {1e4, 101325.0, 5e5, 1.5e6, 3e6};  // Pa
+
+bool one_component(const double* z) {
+    return std::count(z, z + 3, 0.0) == 2;
+}
+
+struct Target {
+    std::string name;
+    const double* z;
+    double P, h, s;
+    bool jump = false;  // one component inside its saturation range
+};
+
+// Single-phase and two-phase states from vorn_htvn at a set of temperatures,
+// and states inside the saturation range from the bubble point's two phases
+// (mixed in the proportions w: for one component the value at the jump; the
+// ends w = 0 and 1 only for one component, where the mixture's flash has its
+// bubble and dew kinks).
+std::vector<Target> targets() {
+    std::vector<Target> out;
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Feed& f : kFeeds)
+        for (double P : kPressures) {
+            for (double T : {70.0, 85.0, 100.0, 150.0, 300.0}) {
+                double rec[VORN_RECORD_FIELDS];
+                int32_t st = 0;
+                vorn_htvn(ws, f.z, &P, &T, rec, &st);
+                if (st != VORN_OK) continue;
+                out.push_back({std::string(f.name) + " P=" + std::to_string(P) + " T=" +
+                                   std::to_string(T),
+                               f.z, P, rec[VORN_FIELD_MIXTURE_ENTHALPY],
+                               rec[VORN_FIELD_MIXTURE_ENTROPY]});
+            }
+            double sat[VORN_RECORD_FIELDS];
+            int32_t st = 0;
+            vorn_tsat(ws, f.z, &P, VORN_KIND_BUBBLE, sat, &st);
+            if (st != VORN_OK || sat[VORN_FIELD_TEMPERATURE] < 64.0) continue;
+            for (double w : {0.0, 0.3, 0.7, 1.0}) {
+                if ((w == 0.0 || w == 1.0) && !one_component(f.z)) continue;
+                const double h = (1 - w) * sat[VORN_FIELD_LIQUID_ENTHALPY] +
+                                 w * sat[VORN_FIELD_VAPOUR_ENTHALPY];
+                const double s = (1 - w) * sat[VORN_FIELD_LIQUID_ENTROPY] +
+                                 w * sat[VORN_FIELD_VAPOUR_ENTROPY];
+                out.push_back({std::string(f.name) + " P=" + std::to_string(P) +
+                                   " saturated w=" + std::to_string(w),
+                               f.z, P, h, s, one_component(f.z)});
+            }
+        }
+    vorn_workspace_destroy(ws);
+    return out;
+}
+
+// The smallest cp of the phases present: a lower bound of dh/dT.
+double smallest_cp(const double* rec) {
+    const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+    double cp = std::numeric_limits<double>::infinity();
+    if (L > 0.0) cp = std::min(cp, rec[VORN_FIELD_LIQUID_CP]);
+    if (L < 1.0) cp = std::min(cp, rec[VORN_FIELD_VAPOUR_CP]);
+    return cp;
+}
+
+// The Newton routine and its legacy counterpart for one of the two targets.
+struct Routine {
+    const char* name;
+    bool entropy;
+};
+const Routine kRoutines[] = {{"ph", false}, {"ps", true}};
+
+int32_t call_newton(vorn_workspace* ws, const Target& t, bool entropy, double* rec) {
+    int32_t st = -1;
+    if (entropy)
+        vorn_ps(ws, t.z, &t.P, &t.s, rec, &st);
+    else
+        vorn_ph(ws, t.z, &t.P, &t.h, rec, &st);
+    return st;
+}
+
+int32_t call_legacy(vorn_workspace* ws, const Target& t, bool entropy, double* rec) {
+    int32_t st = -1;
+    if (entropy)
+        vorn_tsvn(ws, t.z, &t.P, &t.s, rec, &st);
+    else
+        vorn_thvn(ws, t.z, &t.P, &t.h, rec, &st);
+    return st;
+}
+
+TEST(NewtonHs, AgreesWithTheLegacySearchesAndMeetsTheTarget) {
+    const std::vector<Target> table = targets();
+    ASSERT_GT(table.size(), 150u);
+    vorn_workspace* ws = vorn_workspace_create();
+    int compared = 0;
+    for (const Routine& r : kRoutines)
+        for (const Target& t : table) {
+            const std::string where = std::string(r.name) + " " + t.name;
+            const double q = r.entropy ? t.s : t.h;
+            const int field = r.entropy ? VORN_FIELD_MIXTURE_ENTROPY : VORN_FIELD_MIXTURE_ENTHALPY;
+            double legacy[VORN_RECORD_FIELDS], newton[VORN_RECORD_FIELDS];
+            const int32_t st_legacy = call_legacy(ws, t, r.entropy, legacy);
+            const int32_t st_newton = call_newton(ws, t, r.entropy, newton);
+            ASSERT_EQ(st_newton, VORN_OK) << where << " " << vorn_status_message(st_newton);
+            const double T = newton[VORN_FIELD_TEMPERATURE];
+            const double scale = std::max(std::fabs(q), r.entropy ? kR : kR * T);
+            EXPECT_LE(std::fabs(newton[field] - q), 1e-12 * scale) << where;
+            if (st_legacy != VORN_OK) continue;  // no legacy answer to compare with
+            ++compared;
+            // The legacy search stops on a bracket of 1e-6 T or on a residual
+            // of 1e-6: the temperature may differ by the width or by the
+            // residual over the slope (at least the smallest phase cp).
+            const double T_legacy = legacy[VORN_FIELD_TEMPERATURE];
+            double slope = smallest_cp(newton);
+            if (r.entropy) slope /= T;
+            double allowed = kLegacyTol * T + 2.0 * std::fabs(legacy[field] - q) / slope + 1e-9;
+            // One component at its jump: the flash switches phase within a
+            // window of a few hundredths of a kelvin around saturation whose
+            // switching point depends on what the flash kept from its
+            // previous call; the two searches may close on different points of it.
+            if (t.jump) allowed = std::max(allowed, kJumpWindow);
+            EXPECT_LE(std::fabs(T - T_legacy), allowed) << where << " legacy " << T_legacy;
+        }
+    EXPECT_GT(compared, 300);
+    vorn_workspace_destroy(ws);
+}
+
+TEST(NewtonHs, TheRecordIsHtvnsAtTheTemperatureFound) {
+    const std::vector<Target> table = targets();
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Routine& r : kRoutines)
+        for (const Target& t : table) {
+            if (one_component(t.z)) continue;  // the jump's split is THVN's/TSVN's record
+            double newton[VORN_RECORD_FIELDS], htvn[VORN_RECORD_FIELDS];
+            vorn_workspace_reset(ws);
+            ASSERT_EQ(call_newton(ws, t, r.entropy, newton), VORN_OK) << t.name;
+            vorn_workspace_reset(ws);
+            int32_t st = -1;
+            vorn_htvn(ws, t.z, &t.P, &newton[VORN_FIELD_TEMPERATURE], htvn, &st);
+            ASSERT_EQ(st, VORN_OK);
+            EXPECT_EQ(std::memcmp(newton, htvn, sizeof htvn), 0) << r.name << " " << t.name;
+        }
+    vorn_workspace_destroy(ws);
+}
+
+TEST(NewtonHs, FailuresSayWhyAndLeaveTheRecord) {
+    const double air[3] = {0.7812, 0.0093, 0.2095};
+    const double P = 101325.0, bad_P = -5.0, nan = std::numeric_limits<double>::quiet_NaN();
+    const double hot = 1e6, cold = -1e6, empty[3] = {0, 0, 0};
+    struct Case {
+        const char* name;
+        const double* z;
+        const double* P;
+        const double* q;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"target above 373.15 K", air, &P, &hot, VORN_NEWTON_OUTSIDE_RANGE},
+        {"target below 63.15 K", air, &P, &cold, VORN_NEWTON_OUTSIDE_RANGE},
+        {"NaN target", air, &P, &nan, VORN_INVALID_INPUT},
+        {"negative P", air, &bad_P, &hot, VORN_INVALID_INPUT},
+        {"empty feed", empty, &P, &hot, VORN_INVALID_INPUT},
+        {"NULL feed", nullptr, &P, &hot, VORN_INVALID_INPUT},
+        {"NULL target", air, &P, nullptr, VORN_INVALID_INPUT},
+    };
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Routine& r : kRoutines)
+        for (const Case& c : cases) {
+            double rec[VORN_RECORD_FIELDS];
+            std::fill(rec, rec + VORN_RECORD_FIELDS, -7.0);
+            int32_t st = 0;
+            if (r.entropy)
+                vorn_ps(ws, c.z, c.P, c.q, rec, &st);
+            else
+                vorn_ph(ws, c.z, c.P, c.q, rec, &st);
+            EXPECT_EQ(st, c.expected) << r.name << " " << c.name;
+            EXPECT_STRNE(vorn_status_message(st), "unknown status");
+            for (double v : rec) ASSERT_EQ(v, -7.0) << r.name << " " << c.name;
+        }
+    vorn_workspace_destroy(ws);
+}
+
+TEST(NewtonHs, BatchGivesTheSingleCalls) {
+    const std::vector<Target> table = targets();
+    const size_t n = table.size();
+    std::vector<double> z, P, h, s;
+    for (const Target& t : table) {
+        z.insert(z.end(), t.z, t.z + 3);
+        P.push_back(t.P);
+        h.push_back(t.h);
+        s.push_back(t.s);
+    }
+    // one point out of range: its status alone says so
+    h[3] = 1e6;
+    s[3] = 1e6;
+    for (const Routine& r : kRoutines) {
+        std::vector<double> rec(n * VORN_RECORD_FIELDS, -7.0);
+        std::vector<int32_t> st(n, -1);
+        const int32_t ret = r.entropy
+                                ? vorn_ps_batch(n, z.data(), P.data(), s.data(), rec.data(),
+                                                st.data(), 3)
+                                : vorn_ph_batch(n, z.data(), P.data(), h.data(), rec.data(),
+                                                st.data(), 3);
+        ASSERT_EQ(ret, 0);
+        vorn_workspace* ws = vorn_workspace_create();
+        for (size_t i = 0; i < n; ++i) {
+            double single[VORN_RECORD_FIELDS];
+            std::fill(single, single + VORN_RECORD_FIELDS, -7.0);
+            int32_t status = -1;
+            vorn_workspace_reset(ws);
+            if (r.entropy)
+                vorn_ps(ws, &z[3 * i], &P[i], &s[i], single, &status);
+            else
+                vorn_ph(ws, &z[3 * i], &P[i], &h[i], single, &status);
+            EXPECT_EQ(status, st[i]) << r.name << " " << i;
+            EXPECT_EQ(std::memcmp(single, &rec[i * VORN_RECORD_FIELDS], sizeof single), 0)
+                << r.name << " " << i;
+        }
+        EXPECT_EQ(st[3], VORN_NEWTON_OUTSIDE_RANGE);
+        vorn_workspace_destroy(ws);
+    }
+    std::vector<int32_t> st(n, -1);
+    EXPECT_EQ(vorn_ph_batch(n, z.data(), nullptr, h.data(), nullptr, st.data(), 1),
+              VORN_INVALID_INPUT);
+}
+
+}  // namespace
