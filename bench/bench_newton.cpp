@@ -1,7 +1,7 @@
-// The Newton saturation routines beside the legacy routine on the same state,
+// The Newton routines beside the legacy routine on the same state,
 // in one run: the time per call of vorn_tsat/vorn_psat (the benchmark's own
-// time) and, as counters, the legacy routine's time per call on the same
-// state (TLVN/PLVN) measured in the same process just before, and the ratio
+// time; vorn_ph/vorn_ps beside THVN/TSVN the same way) and, as counters, the
+// legacy routine's time per call on the same state (TLVN/PLVN) measured in the same process just before, and the ratio
 // legacy / Newton. The _fresh states reset the workspace before every call
 // of either routine (the cost of a first call, without what an earlier call
 // on the same state left in the workspace: PLVN's bubble search starts from
@@ -111,5 +111,41 @@ BENCHMARK_CAPTURE(PSAT_state, air_1atm_dew, kAir, kAirDew1atm, VORN_KIND_DEW, fa
 BENCHMARK_CAPTURE(PSAT_state, air_1atm_dew_fresh, kAir, kAirDew1atm, VORN_KIND_DEW, true);
 BENCHMARK_CAPTURE(PSAT_state, air_3MPa_bubble, kAir, kAirBubble3MPa, VORN_KIND_BUBBLE, false);
 BENCHMARK_CAPTURE(PSAT_state, air_3MPa_dew, kAir, kAirDew3MPa, VORN_KIND_DEW, false);
+
+// vorn_ph beside THVN and vorn_ps beside TSVN on one target.
+void HS_state(benchmark::State& state, const double* z, double P, double target, bool entropy,
+              bool fresh) {
+    side_by_side(
+        state,
+        [&](vorn_workspace* ws, double* rec) {
+            int32_t status = 0;
+            if (entropy)
+                vorn_ps(ws, z, &P, &target, rec, &status);
+            else
+                vorn_ph(ws, z, &P, &target, rec, &status);
+            return status;
+        },
+        [&](vorn_workspace* ws, double* rec) {
+            int32_t status = 0;
+            if (entropy)
+                vorn_tsvn(ws, z, &P, &target, rec, &status);
+            else
+                vorn_thvn(ws, z, &P, &target, rec, &status);
+            return status;
+        },
+        fresh);
+}
+BENCHMARK_CAPTURE(HS_state, ph_air_1atm_two_phase, kAir, kAtm, kAirTwoPhaseEnthalpy, false, false);
+BENCHMARK_CAPTURE(HS_state, ph_air_1atm_two_phase_fresh, kAir, kAtm, kAirTwoPhaseEnthalpy, false,
+                  true);
+BENCHMARK_CAPTURE(HS_state, ps_air_1atm_two_phase, kAir, kAtm, kAirTwoPhaseEntropy, true, false);
+BENCHMARK_CAPTURE(HS_state, ps_air_1atm_two_phase_fresh, kAir, kAtm, kAirTwoPhaseEntropy, true,
+                  true);
+BENCHMARK_CAPTURE(HS_state, ph_air_1atm_liquid, kAir, kAtm, kAirLiquidEnthalpy, false, false);
+BENCHMARK_CAPTURE(HS_state, ph_air_1atm_vapour, kAir, kAtm, kAirVapourEnthalpy, false, false);
+BENCHMARK_CAPTURE(HS_state, ph_nitrogen_1atm_jump, kNitrogen, kAtm, kNitrogenMidEnthalpy, false,
+                  false);
+BENCHMARK_CAPTURE(HS_state, ps_nitrogen_1atm_jump, kNitrogen, kAtm, kNitrogenMidEntropy, true,
+                  false);
 
 }  // namespace
