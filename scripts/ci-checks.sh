@@ -15,11 +15,14 @@ cmake --build build-asan -j "$jobs" >/dev/null
 # The Windows tests cross-build their own DLLs, the package tests build and
 # install trees of their own, and the server's load test bounds the server's
 # resident memory, which the sanitizer's quarantine makes grow by design: all
-# three are left to the main suite. The log shows
+# three are left to the main suite, as is the pool's fork test: this
+# toolchain's sanitizer allocator has no fork handlers, so a child forked while
+# pool workers are about can hang inside it (seen once in 40 runs; never in
+# the plain build). The log shows
 # ctest's whole summary (what passed, what did not run, what failed); the
 # whole output when a test failed.
 log=build-asan/ctest.log
-if ! ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -E '^package\.|^cli\.serve\.load$' -j "$jobs" \
+if ! ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -E '^package\.|^cli\.serve\.load$|^api\.Pool\.AForkedChildStartsItsOwnPool$' -j "$jobs" \
      --output-on-failure --no-tests=error >"$log" 2>&1; then
   cat "$log"
   exit 1
