@@ -228,6 +228,29 @@ class RoundTrips(unittest.TestCase):
             vorn32.saturation_temperature("air", 1.0, "bubble", method="newton")
         self.assertEqual(caught.exception.status, vorn32.Status.NEWTON_OUTSIDE_RANGE)
 
+    def test_newton_method_on_enthalpy_and_entropy(self):
+        # vorn_ph/vorn_ps: the target met to 1e-12, the temperature THVN's
+        # and TSVN's within their tolerance (1e-6 relative).
+        for h in (-400.0, 3000.0, 12000.0):
+            with self.subTest(h=h):
+                legacy = vorn32.from_enthalpy("air", 101325.0, h)
+                newton = vorn32.from_enthalpy("air", 101325.0, h, method="newton")
+                self.assertEqual(newton.routine, "ph")
+                self.assertTrue(math.isclose(newton.T, legacy.T, rel_tol=1e-6), (newton.T, legacy.T))
+                self.assertAlmostEqual(newton.enthalpy, h, delta=1e-12 * max(abs(h), 8.3143 * newton.T))
+        for s in (-75.0, -29.6, 40.0):
+            with self.subTest(s=s):
+                legacy = vorn32.from_entropy("air", 101325.0, s)
+                newton = vorn32.from_entropy("air", 101325.0, s, method="newton")
+                self.assertEqual(newton.routine, "ps")
+                self.assertTrue(math.isclose(newton.T, legacy.T, rel_tol=1e-6), (newton.T, legacy.T))
+                self.assertAlmostEqual(newton.entropy, s, delta=1e-12 * max(abs(s), 8.3143))
+        with self.assertRaises(ValueError):
+            vorn32.from_enthalpy("air", 101325.0, 3000.0, method="fast")
+        with self.assertRaises(vorn32.VornError) as caught:
+            vorn32.from_enthalpy("air", 101325.0, 1e6, method="newton")
+        self.assertEqual(caught.exception.status, vorn32.Status.NEWTON_OUTSIDE_RANGE)
+
 
 if __name__ == "__main__":
     unittest.main()

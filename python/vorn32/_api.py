@@ -448,34 +448,40 @@ def state(z, P, T, *, raw=False):
     return _call("htvn", composition(z, raw), _pressure(P), _temperature(T))
 
 
-def from_enthalpy(z, P, h, *, raw=False):
+def from_enthalpy(z, P, h, *, method="legacy", raw=False):
     """Temperature and state at pressure and molar enthalpy (THVN).
 
-    z  composition (a name or three mole fractions N2, Ar, O2)
-    P  pressure [Pa], > 0
-    h  molar enthalpy [J/mol] (zero near each pure saturated liquid at its
-       normal boiling point)
+    z       composition (a name or three mole fractions N2, Ar, O2)
+    P       pressure [Pa], > 0
+    h       molar enthalpy [J/mol] (zero near each pure saturated liquid at
+            its normal boiling point)
+    method  "legacy" (THVN: bit-for-bit the results stored by earlier
+            versions) or "newton" (vorn_ph: Newton steps on the same flash,
+            the enthalpy met to 1e-12, agrees with THVN within its tolerance)
 
     The temperature is searched between 63.15 and 373.15 K; a target outside
-    that range raises `VornError` with code 2 (VORN_NOT_BRACKETED), a state
-    whose enthalpy misses h by more than 1e-5 relative code 9
-    (VORN_TARGET_NOT_MET).
+    that range raises `VornError` with code 2 (VORN_NOT_BRACKETED; with
+    method "newton" code 81, VORN_NEWTON_OUTSIDE_RANGE), a state whose
+    enthalpy misses h by more than 1e-5 relative code 9 (VORN_TARGET_NOT_MET).
     """
-    return _call("thvn", composition(z, raw), _pressure(P), _real("h", h))
+    fractions = composition(z, raw)
+    return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _real("h", h))
 
 
-def from_entropy(z, P, s, *, raw=False):
+def from_entropy(z, P, s, *, method="legacy", raw=False):
     """Temperature and state at pressure and molar entropy (TSVN).
 
-    z  composition (a name or three mole fractions N2, Ar, O2)
-    P  pressure [Pa], > 0
-    s  molar entropy [J/(mol K)] (zero for each pure ideal gas at its normal
-       boiling point and 100 kPa)
+    z       composition (a name or three mole fractions N2, Ar, O2)
+    P       pressure [Pa], > 0
+    s       molar entropy [J/(mol K)] (zero for each pure ideal gas at its
+            normal boiling point and 100 kPa)
+    method  "legacy" (TSVN) or "newton" (vorn_ps), as for `from_enthalpy`
 
-    As `from_enthalpy`: codes 2 and 9 when the target is not bracketed or
-    not met.
+    As `from_enthalpy`: codes 2 (81) and 9 when the target is not bracketed
+    or not met.
     """
-    return _call("tsvn", composition(z, raw), _pressure(P), _real("s", s))
+    fractions = composition(z, raw)
+    return _call("ps" if _newton(method) else "tsvn", fractions, _pressure(P), _real("s", s))
 
 
 def _newton(method):

@@ -6,7 +6,8 @@ from ._library import RECORD_FIELDS, library
 # Routines whose record always carries both phase blocks (a saturation point:
 # the phase of fraction 0 is the incipient one).
 SATURATION_ROUTINES = frozenset(("tlvn", "plvn", "bubble", "dew", "tsat", "psat"))
-ROUTINES = ("htvn", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew", "pq", "tq", "tsat", "psat")
+ROUTINES = ("htvn", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew", "pq", "tq", "tsat", "psat", "ph",
+            "ps")
 
 # Where each value sits in the record, what it is and its unit are the
 # library's record table (vorn_field_info), read once on first use; this

@@ -53,7 +53,7 @@ struct Options {
     // diagrams
     std::string argon = "0";
     std::string method = "eos";
-    // tsat, psat: legacy (TLVN/PLVN) or newton (vorn_tsat/vorn_psat)
+    // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps)
     std::string solver = "legacy";
     std::string T_min, T_max, step = "0.5", P_min, P_max, data;
     std::string points;  // empty: the diagram's default
@@ -115,12 +115,12 @@ void add_bubble_dew(CLI::App* app, Options& o) {
     b->excludes(d);
 }
 
-void add_method(CLI::App* app, Options& o, const char* legacy, const char* newton) {
+void add_method(CLI::App* app, Options& o, const char* legacy, const char* newton, const char* speed) {
     app->add_option("--method", o.solver,
                     std::string("legacy (default): ") + legacy +
                         ", bit-for-bit the results stored by earlier versions; newton: " + newton +
                         ", Newton steps on the same model, residuals 1e-12 (agrees with " + legacy +
-                        " within its tolerance, several times faster)")
+                        " within its tolerance, " + speed + ")")
         ->check(CLI::IsMember({"legacy", "newton"}));
 }
 
@@ -143,8 +143,11 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
     }
     if (r == Routine::Tsat || r == Routine::Psat) {
         add_bubble_dew(sub, o);
-        add_method(sub, o, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat");
+        add_method(sub, o, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
     }
+    if (r == Routine::PH || r == Routine::PS)
+        add_method(sub, o, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
+                   "about 1.3 times faster in the two-phase region, slower at a one-component jump");
     add_output_format(sub, o);
     sub->footer(std::string("Example:\n  ") + example);
     return sub;

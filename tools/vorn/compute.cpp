@@ -94,6 +94,8 @@ std::string routine_commands(const char* separator) {
 const char* routine_name(Routine r, const Point& p) {
     if (p.newton && r == Routine::Tsat) return "vorn_tsat";
     if (p.newton && r == Routine::Psat) return "vorn_psat";
+    if (p.newton && r == Routine::PH) return "vorn_ph";
+    if (p.newton && r == Routine::PS) return "vorn_ps";
     return info(r).name;
 }
 
@@ -167,8 +169,12 @@ Result compute(Routine r, const Point& p) {
     const int32_t kind = L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE;  // the Newton routines'
     switch (r) {
         case Routine::State: vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st); break;
-        case Routine::PH: vorn_thvn(ws, p.z.data(), &p.P, &p.h, rec, st); break;
-        case Routine::PS: vorn_tsvn(ws, p.z.data(), &p.P, &p.s, rec, st); break;
+        case Routine::PH:
+            p.newton ? vorn_ph(ws, p.z.data(), &p.P, &p.h, rec, st) : vorn_thvn(ws, p.z.data(), &p.P, &p.h, rec, st);
+            break;
+        case Routine::PS:
+            p.newton ? vorn_ps(ws, p.z.data(), &p.P, &p.s, rec, st) : vorn_tsvn(ws, p.z.data(), &p.P, &p.s, rec, st);
+            break;
         case Routine::Tsat:
             p.newton ? vorn_tsat(ws, p.z.data(), &p.P, kind, rec, st) : vorn_tlvn(ws, p.z.data(), &p.P, &L, rec, st);
             break;

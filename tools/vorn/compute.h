@@ -44,13 +44,13 @@ struct Point {
     double s = 0.0;  // J/(mol K)
     double L = 1.0;  // 0 dew point, otherwise bubble point
     double q = 0.0;  // molar vapour fraction, mol/mol
-    // Tsat, Psat: the Newton routines vorn_tsat/vorn_psat (same model,
-    // residuals 1e-12) instead of the legacy TLVN/PLVN.
+    // Tsat, Psat, PH, PS: the Newton routines vorn_tsat/vorn_psat/vorn_ph/
+    // vorn_ps (same model, residuals 1e-12) instead of TLVN/PLVN/THVN/TSVN.
     bool newton = false;
 };
 
-// The library routine that computes a point: info(r).name, or "vorn_tsat" /
-// "vorn_psat" for a Newton point.
+// The library routine that computes a point: info(r).name, or "vorn_tsat",
+// "vorn_psat", "vorn_ph", "vorn_ps" for a Newton point.
 const char* routine_name(Routine r, const Point& p);
 
 // The input i of a point (the SI value: K, Pa, J/mol, J/(mol K)).

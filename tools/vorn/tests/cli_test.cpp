@@ -4,6 +4,7 @@
 // calls, and every diagram is an image of the requested type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -295,6 +296,39 @@ TEST(Cli, NewtonMethodAgreesWithTheLegacyRoutine) {
         ASSERT_EQ(back.code, 0) << back.err;
         EXPECT_EQ(nlohmann::json::parse(back.out)["routine"], "vorn_psat");
         EXPECT_NEAR(nlohmann::json::parse(back.out)["fields"]["pressure"].get<double>(), 101325.0, 1e-6);
+    }
+}
+
+// --method newton on ph/ps: vorn_ph/vorn_ps, named in the output, at THVN's
+// and TSVN's temperature within their tolerance (1e-6 relative), the mixture
+// value on the target to 1e-12; an unknown method is refused.
+TEST(Cli, NewtonMethodOnPhAndPs) {
+    struct Case {
+        const char* command;
+        const char* option;
+        const char* target;
+        const char* legacy;
+        const char* newton;
+        const char* field;
+    };
+    const Case cases[] = {{"ph", "--h", "3000", "THVN", "vorn_ph", "mixture_enthalpy"},
+                          {"ps", "--s", "-29.6", "TSVN", "vorn_ps", "mixture_entropy"}};
+    for (const Case& c : cases) {
+        const Outcome legacy = vorn({c.command, "--z", "air", "--P", "1atm", c.option, c.target, "--json"});
+        const Outcome newton =
+            vorn({c.command, "--z", "air", "--P", "1atm", c.option, c.target, "--method", "newton", "--json"});
+        ASSERT_EQ(legacy.code, 0) << legacy.err;
+        ASSERT_EQ(newton.code, 0) << newton.err;
+        const auto a = nlohmann::json::parse(legacy.out), b = nlohmann::json::parse(newton.out);
+        EXPECT_EQ(a["routine"], c.legacy);
+        EXPECT_EQ(b["routine"], c.newton);
+        const double T = b["fields"]["temperature"].get<double>();
+        EXPECT_NEAR(T, a["fields"]["temperature"].get<double>(), 1e-6 * T) << c.command;
+        const double target = std::stod(c.target);
+        EXPECT_NEAR(b["fields"][c.field].get<double>(), target, 1e-12 * std::max(std::fabs(target), 8.3143 * T));
+        const Outcome bad = vorn({c.command, "--P", "1atm", c.option, c.target, "--method", "fast"});
+        EXPECT_NE(bad.code, 0);
+        EXPECT_NE(bad.err.find("not in {legacy,newton}"), std::string::npos) << bad.err;
     }
 }
 
