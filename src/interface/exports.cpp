@@ -95,9 +95,31 @@ void guarded(double* rec, int32_t* status, Call call, Accept accept) {
     std::memcpy(rec, work, sizeof work);
 }
 
-template <class Call>
-void guarded(double* rec, int32_t* status, Call call) {
-    guarded(rec, status, call, [](const double*) { return true; });
+// No acceptance test, nothing to finish after the guard.
+struct AcceptAny {
+    bool operator()(const double*) const { return true; }
+};
+struct FinishNothing {
+    void operator()() const {}
+};
+
+// The shape of every guarded routine on a workspace. A NULL status: nothing
+// is touched and VORN_INVALID_INPUT is returned. A NULL argument (given false)
+// or one that fails its checks (valid(), asked only once every pointer is
+// given, so it may read through them): status VORN_INVALID_INPUT, nothing
+// else touched. Otherwise call runs through the guard with its acceptance
+// test, then finish() hands back in-out arguments or maps the status.
+template <class Valid, class Call, class Accept = AcceptAny, class Finish = FinishNothing>
+int32_t run_guarded(int32_t* status, bool given, Valid valid, double* rec, Call call,
+                    Accept accept = {}, Finish finish = {}) {
+    if (!status) return VORN_INVALID_INPUT;
+    if (!given || !valid()) {
+        *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    guarded(rec, status, call, accept);
+    finish();
+    return 0;
 }
 
 // THVN and TSVN must hand back a state that has the enthalpy or entropy asked
@@ -122,80 +144,76 @@ bool meets_entropy(const double* rec, double s) {
     return meets_target(rec[VORN_FIELD_MIXTURE_ENTROPY], s, vorn::kGasConstant);
 }
 
-// --- the routines on a given workspace
+// --- the routines on a given workspace. A target (h, s, q) or in-out L is
+// --- read once, as the call starts, and the acceptance test compares with
+// --- the value read.
 
 int32_t run_htvn(Workspace* ws, const double* z, const double* P, const double* T, double* rec,
                  int32_t* status) {
-    if (!status) return VORN_INVALID_INPUT;
-    if (!all_given(ws, z, P, T, rec) ||
-        !valid_composition(z) || !valid_pressure(*P) || !valid_temperature(*T)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    guarded(rec, status,
-            [&](double* out, int& st) { return vorn::HTVN(*ws, z, *P, *T, out, st); });
-    return 0;
+    return run_guarded(
+        status, all_given(ws, z, P, T, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && valid_temperature(*T); }, rec,
+        [&](double* out, int& st) { return vorn::HTVN(*ws, z, *P, *T, out, st); });
 }
 
 int32_t run_thvn(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
                  int32_t* status) {
-    if (!status) return VORN_INVALID_INPUT;
-    if (!all_given(ws, z, P, h, rec) ||
-        !valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*h)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    const double target = *h;
-    guarded(
-        rec, status, [&](double* out, int& st) { return vorn::THVN(*ws, z, *P, target, out, st); },
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, P, h, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*h); }, rec,
+        [&](double* out, int& st) {
+            target = *h;
+            return vorn::THVN(*ws, z, *P, target, out, st);
+        },
         [&](const double* out) { return meets_enthalpy(out, target); });
-    return 0;
 }
 
 int32_t run_tsvn(Workspace* ws, const double* z, const double* P, const double* s, double* rec,
                  int32_t* status) {
-    if (!status) return VORN_INVALID_INPUT;
-    if (!all_given(ws, z, P, s, rec) ||
-        !valid_composition(z) || !valid_pressure(*P) || !std::isfinite(*s)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    const double target = *s;
-    guarded(
-        rec, status, [&](double* out, int& st) { return vorn::TSVN(*ws, z, *P, target, out, st); },
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, P, s, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*s); }, rec,
+        [&](double* out, int& st) {
+            target = *s;
+            return vorn::TSVN(*ws, z, *P, target, out, st);
+        },
         [&](const double* out) { return meets_entropy(out, target); });
-    return 0;
 }
 
+// TLVN and PLVN hand back the liquid fraction they used in L, unless the
+// result was not finite.
 int32_t run_tlvn(Workspace* ws, const double* x, const double* P, double* L, double* rec,
                  int32_t* status) {
-    if (!status) return VORN_INVALID_INPUT;
-    if (!all_given(ws, x, P, L, rec) ||
-        !valid_composition(x) || !valid_pressure(*P) || !std::isfinite(*L)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    double liquid = *L;
-    guarded(rec, status,
-            [&](double* out, int& st) { return vorn::TLVN(*ws, x, *P, liquid, out, st); });
-    if (*status != VORN_NOT_FINITE) *L = liquid;
-    return 0;
+    double liquid = 0.0;
+    return run_guarded(
+        status, all_given(ws, x, P, L, rec),
+        [&] { return valid_composition(x) && valid_pressure(*P) && std::isfinite(*L); }, rec,
+        [&](double* out, int& st) {
+            liquid = *L;
+            return vorn::TLVN(*ws, x, *P, liquid, out, st);
+        },
+        AcceptAny(), [&] {
+            if (*status != VORN_NOT_FINITE) *L = liquid;
+        });
 }
 
 int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, double* rec,
                  int32_t* status) {
     // L is the liquid fraction of the bubble point (0 selects the dew point).
-    if (!status) return VORN_INVALID_INPUT;
-    if (!all_given(ws, x, T, L, rec) ||
-        !valid_composition(x) || !valid_temperature(*T) || !(*L >= 0.0 && *L <= 1.0)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    double liquid = *L;
-    guarded(rec, status,
-            [&](double* out, int& st) { return vorn::PLVN(*ws, x, *T, liquid, out, st); });
-    if (*status != VORN_NOT_FINITE) *L = liquid;
-    return 0;
+    double liquid = 0.0;
+    return run_guarded(
+        status, all_given(ws, x, T, L, rec),
+        [&] { return valid_composition(x) && valid_temperature(*T) && *L >= 0.0 && *L <= 1.0; },
+        rec,
+        [&](double* out, int& st) {
+            liquid = *L;
+            return vorn::PLVN(*ws, x, *T, liquid, out, st);
+        },
+        AcceptAny(), [&] {
+            if (*status != VORN_NOT_FINITE) *L = liquid;
+        });
 }
 
 // vorn_pq (temperature searched at the pressure fixed) and vorn_tq (pressure
@@ -203,66 +221,64 @@ int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, dou
 // vapour fraction asked for; the search guarantees it, the guard checks it.
 int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const double* q,
                      double* rec, int32_t* status, bool temperature_searched) {
-    if (!status) return VORN_INVALID_INPUT;
-    if (!all_given(ws, z, fixed, q, rec) || !valid_composition(z) ||
-        !(temperature_searched ? valid_pressure(*fixed) : valid_temperature(*fixed)) ||
-        !(*q >= 0.0 && *q <= 1.0)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    const double target = *q;
-    guarded(
-        rec, status,
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, fixed, q, rec),
+        [&] {
+            return valid_composition(z) &&
+                   (temperature_searched ? valid_pressure(*fixed) : valid_temperature(*fixed)) &&
+                   *q >= 0.0 && *q <= 1.0;
+        },
+        rec,
         [&](double* out, int& st) {
+            target = *q;
             return temperature_searched ? vorn::PQ(*ws, z, *fixed, target, out, st)
                                         : vorn::TQ(*ws, z, *fixed, target, out, st);
         },
         [&](const double* out) {
             return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <= vorn::kFractionTol;
+        },
+        [&] {
+            if (*status == VORN_TARGET_NOT_MET) *status = VORN_FRACTION_NOT_CONVERGED;
         });
-    if (*status == VORN_TARGET_NOT_MET) *status = VORN_FRACTION_NOT_CONVERGED;
-    return 0;
 }
 
 // vorn_tsat and vorn_psat: the saturation point by Newton steps, then its
 // record, through the guard.
 int32_t run_sat_newton(Workspace* ws, const double* x, const double* given, vorn::SatGiven what,
                        int32_t kind, double* rec, int32_t* status) {
-    if (!status) return VORN_INVALID_INPUT;
-    const bool valid_given = given && (what == vorn::SatGiven::pressure ? valid_pressure(*given)
-                                                                       : valid_temperature(*given));
-    if (!all_given(ws, x, given, rec) || !valid_composition(x) || !valid_given ||
-        (kind != VORN_KIND_BUBBLE && kind != VORN_KIND_DEW)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    const vorn::SatKind k = kind == VORN_KIND_BUBBLE ? vorn::SatKind::bubble : vorn::SatKind::dew;
-    guarded(rec, status, [&](double* out, int& st) {
-        vorn::SatSolution sol;
-        return vorn::SATNEWTON(*ws, x, *given, what, k, sol, st) &&
-               vorn::sat_newton_record(*ws, sol, k, out, st);
-    });
-    return 0;
+    return run_guarded(
+        status, all_given(ws, x, given, rec),
+        [&] {
+            return valid_composition(x) &&
+                   (what == vorn::SatGiven::pressure ? valid_pressure(*given)
+                                                     : valid_temperature(*given)) &&
+                   (kind == VORN_KIND_BUBBLE || kind == VORN_KIND_DEW);
+        },
+        rec, [&](double* out, int& st) {
+            const vorn::SatKind k =
+                kind == VORN_KIND_BUBBLE ? vorn::SatKind::bubble : vorn::SatKind::dew;
+            vorn::SatSolution sol;
+            return vorn::SATNEWTON(*ws, x, *given, what, k, sol, st) &&
+                   vorn::sat_newton_record(*ws, sol, k, out, st);
+        });
 }
 
 // vorn_ph and vorn_ps: the temperature by Newton steps on the flash's
 // enthalpy or entropy, through the guard with the legacy routines' target check.
 int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const double* q,
                       double* rec, int32_t* status, bool entropy) {
-    if (!status) return VORN_INVALID_INPUT;
-    if (!all_given(ws, z, P, q, rec) || !valid_composition(z) || !valid_pressure(*P) ||
-        !std::isfinite(*q)) {
-        *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    const double target = *q;
-    guarded(
-        rec, status,
-        [&](double* out, int& st) { return vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st); },
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, P, q, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*q); }, rec,
+        [&](double* out, int& st) {
+            target = *q;
+            return vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st);
+        },
         [&](const double* out) {
             return entropy ? meets_entropy(out, target) : meets_enthalpy(out, target);
         });
-    return 0;
 }
 
 int32_t run_ph(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
@@ -318,8 +334,11 @@ int32_t saturation_status(vorn::SatSearch search, double* rec) {
 
 // BUBBLE and DEW ignore a NULL record; the others write NaN into it for a
 // NULL or invalid argument. status is NULL for the legacy routines.
-int32_t run_bubble(Workspace* ws, const double* x, const double* P, double* rec,
-                   int32_t* status) {
+using SaturationSearch = vorn::SatSearch (*)(vorn::EOSWRK&, vorn::AUXWRK&, const double*, double,
+                                             double*);
+
+int32_t run_saturation(SaturationSearch search, Workspace* ws, const double* x, const double* P,
+                       double* rec, int32_t* status) {
     if (!rec) {
         if (status) *status = VORN_INVALID_INPUT;
         return 0;
@@ -329,26 +348,19 @@ int32_t run_bubble(Workspace* ws, const double* x, const double* P, double* rec,
         if (status) *status = VORN_INVALID_INPUT;
         return 0;
     }
-    const vorn::SatSearch r = vorn::BUBBLE(ws->eos, ws->aux, x, *P, rec);
+    const vorn::SatSearch r = search(ws->eos, ws->aux, x, *P, rec);
     const int32_t st = saturation_status(r, rec);
     if (status) *status = st;
     return 0;
 }
 
+int32_t run_bubble(Workspace* ws, const double* x, const double* P, double* rec,
+                   int32_t* status) {
+    return run_saturation(vorn::BUBBLE, ws, x, P, rec, status);
+}
+
 int32_t run_dew(Workspace* ws, const double* y, const double* P, double* rec, int32_t* status) {
-    if (!rec) {
-        if (status) *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    if (!all_given(ws, y, P) || !valid_composition(y) || !valid_pressure(*P)) {
-        fill_nan(rec);
-        if (status) *status = VORN_INVALID_INPUT;
-        return 0;
-    }
-    const vorn::SatSearch r = vorn::DEW(ws->eos, ws->aux, y, *P, rec);
-    const int32_t st = saturation_status(r, rec);
-    if (status) *status = st;
-    return 0;
+    return run_saturation(vorn::DEW, ws, y, P, rec, status);
 }
 
 // --- batches: every point on a freshly reset workspace of the thread that
