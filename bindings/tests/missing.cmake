@@ -9,16 +9,7 @@ cmake_minimum_required(VERSION 3.18)
 # The compilers are hidden by a PATH of links to the assembler, the linker
 # and the binary tools alone, the system paths of find_program turned off,
 # and FC naming no compiler; C and C++ compilers are the calling build's.
-file(REMOVE_RECURSE ${WORK})
-set(bin ${WORK}/bin)
-file(MAKE_DIRECTORY ${bin})
-string(REPLACE ":" ";" path "$ENV{PATH}")
-foreach(name sh as ld ld.bfd ld.gold ar ranlib nm objdump objcopy strip readelf)
-  find_program(program_${name} ${name} PATHS ${path} NO_DEFAULT_PATH)
-  if(program_${name})
-    file(CREATE_LINK ${program_${name}} ${bin}/${name} SYMBOLIC)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ToolsOnlyPath.cmake)
 
 function(configure name require expect_result)
   execute_process(

@@ -12,16 +12,7 @@
 # linker and the binary tools alone, FC names no compiler). The C and C++
 # compilers are the calling build's.
 cmake_minimum_required(VERSION 3.18)
-file(REMOVE_RECURSE ${WORK})
-set(bin ${WORK}/bin)
-file(MAKE_DIRECTORY ${bin})
-string(REPLACE ":" ";" path "$ENV{PATH}")
-foreach(name sh as ld ld.bfd ld.gold ar ranlib nm objdump objcopy strip readelf)
-  find_program(program_${name} ${name} PATHS ${path} NO_DEFAULT_PATH)
-  if(program_${name})
-    file(CREATE_LINK ${program_${name}} ${bin}/${name} SYMBOLIC)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ToolsOnlyPath.cmake)
 
 set(args -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
   -DCMAKE_BUILD_TYPE=Release -DVORN_REQUIRE_OPTIONAL=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
