@@ -15,22 +15,46 @@ namespace {
 
 using namespace vorn_bench;
 
+// The evaluation counters of one workspace: the three the routines' results
+// are checked against (flash passes, TPSTAT calls, density searches) and the
+// kernel counts the floor is formed from (KernelCounts).
 struct Counts {
     long tpstat, flash_passes, density_searches;
+    vorn::KernelCounts k;
     explicit Counts(const vorn_workspace* ws)
         : tpstat(ws->ws.flash.tpstat_calls),
           flash_passes(ws->ws.flash.passes),
-          density_searches(ws->ws.eos.density_searches) {}
+          density_searches(ws->ws.eos.density_searches),
+          k(ws->ws.eos.counts) {}
 };
 
 void report(benchmark::State& state, const Counts& before, const Counts& after) {
     using benchmark::Counter;
-    state.counters["flash_passes"] =
-        Counter(static_cast<double>(after.flash_passes - before.flash_passes), Counter::kAvgIterations);
-    state.counters["density_searches"] = Counter(
-        static_cast<double>(after.density_searches - before.density_searches), Counter::kAvgIterations);
-    state.counters["tpstat"] =
-        Counter(static_cast<double>(after.tpstat - before.tpstat), Counter::kAvgIterations);
+    const auto put = [&](const char* name, long b, long a) {
+        state.counters[name] = Counter(static_cast<double>(a - b), Counter::kAvgIterations);
+    };
+    put("flash_passes", before.flash_passes, after.flash_passes);
+    put("density_searches", before.density_searches, after.density_searches);
+    put("tpstat", before.tpstat, after.tpstat);
+    const vorn::KernelCounts &b = before.k, &a = after.k;
+    put("setups", b.setups, a.setups);
+    put("liquid_searches", b.liquid_searches, a.liquid_searches);
+    put("pressure_evaluations", b.pressure_evaluations, a.pressure_evaluations);
+    put("slope_evaluations", b.slope_evaluations, a.slope_evaluations);
+    put("fugacity_phases", b.fugacity_phases, a.fugacity_phases);
+    put("fugacity_single", b.fugacity_single, a.fugacity_single);
+    put("derivative_sets", b.derivative_sets, a.derivative_sets);
+    put("enthalpies", b.enthalpies, a.enthalpies);
+    put("entropies", b.entropies, a.entropies);
+    put("heat_capacities", b.heat_capacities, a.heat_capacities);
+    put("ideal_gas", b.ideal_gas, a.ideal_gas);
+    put("vapour_pressures", b.vapour_pressures, a.vapour_pressures);
+    put("kvalue_t", b.kvalue_t, a.kvalue_t);
+    put("kvalue_x", b.kvalue_x, a.kvalue_x);
+    put("rr_evaluations", b.rr_evaluations, a.rr_evaluations);
+    put("transport_calls", b.transport_calls, a.transport_calls);
+    put("transport_phases", b.transport_phases, a.transport_phases);
+    put("records", b.records, a.records);
 }
 
 // call(ws, rec) returns the status of one call.

@@ -1,12 +1,16 @@
 // The kernels the solvers spend their time in, each on a phase of air at
-// 1 atm and 80 K (the liquid and the vapour of the two-phase split).
+// 1 atm and 80 K (the liquid and the vapour of the two-phase split). Each
+// kernel that a routine's floor counts (scripts/bench.sh) has its median
+// here: one call of the kernel as the routines call it.
 #include <benchmark/benchmark.h>
 
 #include "bench_states.h"
 #include "equilibrium/kvalue.h"
+#include "equilibrium/phase.h"
 #include "eos/eos.h"
 #include "model/constants.h"
 #include "solvers/flash.h"
+#include "solvers/tpstat.h"
 #include "transport/transport.h"
 
 namespace {
@@ -32,6 +36,23 @@ struct Setup {
         int status = 0;
         rhoL = RHOLIQ(eos, kR, 80.0, 101.325, kLiquid, 3, mixL, status);
         rhoV = RHOVAP(eos, kR, 80.0, 101.325, kVapour, 3, mixV, status);
+    }
+    // The liquid as the solvers carry it, with its MIXDER set.
+    PhaseState liquid() const {
+        PhaseState ph;
+        for (int i = 0; i < 3; ++i) ph.val.x[i] = kLiquid[i];
+        ph.val.rho = rhoL;
+        ph.mix = mixL;
+        EOSDER(eos, 80.0, rhoL, kLiquid, 3, mixL, ph.der, 1);
+        return ph;
+    }
+    PhaseState vapour() const {
+        PhaseState ph;
+        for (int i = 0; i < 3; ++i) ph.val.x[i] = kVapour[i];
+        ph.val.rho = rhoV;
+        ph.mix = mixV;
+        EOSDER(eos, 80.0, rhoV, kVapour, 3, mixV, ph.der, 1);
+        return ph;
     }
 };
 
@@ -62,11 +83,24 @@ void BM_PRESS(benchmark::State& state) {
 }
 BENCHMARK(BM_PRESS);
 
+// The density searches, with their steps as counters (per search): the
+// floor takes a step's cost as (search - EOSMIX) / steps, so that a search
+// that needs more steps than these costs more.
+void density_steps(benchmark::State& state, const Setup& s, long pressures0, long slopes0) {
+    using benchmark::Counter;
+    state.counters["pressure_evaluations"] = Counter(
+        static_cast<double>(s.eos.counts.pressure_evaluations - pressures0), Counter::kAvgIterations);
+    state.counters["slope_evaluations"] = Counter(
+        static_cast<double>(s.eos.counts.slope_evaluations - slopes0), Counter::kAvgIterations);
+}
+
 void BM_RHOLIQ(benchmark::State& state) {
     Setup s;
     MIXCOF mix;
     int status = 0;
+    const KernelCounts c = s.eos.counts;
     for (auto _ : state) benchmark::DoNotOptimize(RHOLIQ(s.eos, kR, 80.0, 101.325, kLiquid, 3, mix, status));
+    density_steps(state, s, c.pressure_evaluations, c.slope_evaluations);
 }
 BENCHMARK(BM_RHOLIQ);
 
@@ -74,7 +108,9 @@ void BM_RHOVAP(benchmark::State& state) {
     Setup s;
     MIXCOF mix;
     int status = 0;
+    const KernelCounts c = s.eos.counts;
     for (auto _ : state) benchmark::DoNotOptimize(RHOVAP(s.eos, kR, 80.0, 101.325, kVapour, 3, mix, status));
+    density_steps(state, s, c.pressure_evaluations, c.slope_evaluations);
 }
 BENCHMARK(BM_RHOVAP);
 
@@ -83,6 +119,147 @@ void BM_FUGLN(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(FUGLN(s.eos, s.rhoL, kR, 80.0, kLiquid, 3, s.mixL, 0));
 }
 BENCHMARK(BM_FUGLN);
+
+void BM_FUGLN_ALL(benchmark::State& state) {
+    // every component of one phase, as the K-value updates call it
+    Setup s;
+    double mu[3];
+    for (auto _ : state) {
+        FUGLN_ALL(s.eos, s.rhoL, kR, 80.0, kLiquid, 3, s.mixL, mu);
+        benchmark::DoNotOptimize(mu);
+    }
+}
+BENCHMARK(BM_FUGLN_ALL);
+
+void BM_EOSDER(benchmark::State& state) {
+    Setup s;
+    MIXDER der;
+    for (auto _ : state) {
+        EOSDER(s.eos, 80.0, s.rhoL, kLiquid, 3, s.mixL, der, 1);
+        benchmark::DoNotOptimize(der);
+    }
+}
+BENCHMARK(BM_EOSDER);
+
+void BM_ENTHAL(benchmark::State& state) {
+    Setup s;
+    const PhaseState ph = s.liquid();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ENTHAL(101.325, ph.val.rho, kR, 80.0, ph.val.x, s.aux.HIG, 3, ph.mix, ph.der));
+}
+BENCHMARK(BM_ENTHAL);
+
+void BM_ENTROP(benchmark::State& state) {
+    Setup s;
+    const PhaseState ph = s.liquid();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ENTROP(ph.val.rho, kR, 80.0, ph.val.x, s.aux.SIG, 3, ph.mix, ph.der));
+}
+BENCHMARK(BM_ENTROP);
+
+void BM_CVCP(benchmark::State& state) {
+    // CVMIX and CPMIX, as every caloric evaluation calls them together
+    Setup s;
+    const PhaseState ph = s.liquid();
+    for (auto _ : state) {
+        const double cv = CVMIX(ph.val.rho, kR, 80.0, ph.val.x, s.aux.CPIG, 3, ph.der);
+        benchmark::DoNotOptimize(CPMIX(ph.val.rho, kR, 80.0, cv, ph.mix, ph.der));
+    }
+}
+BENCHMARK(BM_CVCP);
+
+void BM_IDGAS(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) {
+        IDGAS(s.aux, 3, 80.0);
+        benchmark::DoNotOptimize(s.aux);
+    }
+}
+BENCHMARK(BM_IDGAS);
+
+void BM_PSATR(benchmark::State& state) {
+    // one component
+    Setup s;
+    for (auto _ : state) benchmark::DoNotOptimize(PSATR(s.aux, 80.0, 101.325, 0));
+}
+BENCHMARK(BM_PSATR);
+
+void BM_KVALUE_T(benchmark::State& state) {
+    KvalueAtT t;
+    for (auto _ : state) {
+        KVALUE_T(101325.0, 80.0, t);
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(BM_KVALUE_T);
+
+void BM_KVALUE_X(benchmark::State& state) {
+    KvalueAtT t;
+    KVALUE_T(101325.0, 80.0, t);
+    double y[3], K[3], S;
+    for (auto _ : state) {
+        KVALUE_X(t, kLiquid, y, K, S);
+        benchmark::DoNotOptimize(K);
+    }
+}
+BENCHMARK(BM_KVALUE_X);
+
+void BM_RR_SOLVE(benchmark::State& state) {
+    // the flash's Rachford-Rice solution at the K-values of air's split at
+    // 1 atm and 80 K; the counter is its residual evaluations, so the time
+    // of one is the median over that counter
+    double K[3];
+    for (int i = 0; i < 3; ++i) K[i] = kVapour[i] / kLiquid[i];
+    FlashMemory mem;
+    long evaluations = 0;
+    double u = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rachford_rice_solve(kAir, K, 3, mem, u, evaluations));
+        benchmark::DoNotOptimize(u);
+    }
+    state.counters["rr_evaluations"] =
+        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RR_SOLVE);
+
+// Transport of the phases a call evaluates (TRANCS and TRANKT, as
+// transport_pair runs them): the liquid alone, the vapour alone, both.
+void BM_TRANSPORT(benchmark::State& state, TransportPhases phases, double V) {
+    Setup s;
+    PhaseState liq = s.liquid(), vap = s.vapour();
+    liq.val.v = 1.0 / s.rhoL;
+    vap.val.v = 1.0 / s.rhoV;
+    for (auto _ : state) {
+        transport_pair(s.aux, 80.0, liq.val, vap.val, phases, V);
+        benchmark::DoNotOptimize(liq);
+        benchmark::DoNotOptimize(vap);
+    }
+}
+BENCHMARK_CAPTURE(BM_TRANSPORT, liquid, TransportPhases::present, 0.0);
+BENCHMARK_CAPTURE(BM_TRANSPORT, vapour, TransportPhases::present, 1.0);
+BENCHMARK_CAPTURE(BM_TRANSPORT, both, TransportPhases::both, 0.5);
+
+void BM_RECORD(benchmark::State& state) {
+    // the record of a two-phase state: both compressibility factors, the
+    // surface tension and FILLREC
+    Setup s;
+    TpState st;
+    st.liq = s.liquid();
+    st.vap = s.vapour();
+    st.liq.frac = 0.5;
+    st.vap.frac = 0.5;
+    for (PhaseState* ph : {&st.liq, &st.vap}) {
+        ph->val.v = 1.0 / ph->val.rho;
+        ph->val.M = molar_mass(ph->val.x);
+        ph->val.mass_density = ph->val.rho * ph->val.M;
+    }
+    double rec[kRecordFields];
+    for (auto _ : state) {
+        state_record(101.325, 80.0, st, rec);
+        benchmark::DoNotOptimize(rec);
+    }
+}
+BENCHMARK(BM_RECORD);
 
 void BM_KVALUE(benchmark::State& state) {
     double y[3], K[3], S;

@@ -19,11 +19,29 @@
 # this machine now, memory bandwidth, shared caches, frequency scaling and the
 # machine's other load included; the batch speed-up is shown beside it
 # (target 0.95 x ceiling, and 0.8 x cores where the ceiling allows it).
-# The floor of each per-call state: its evaluation counters times the
-# kernels' medians (density searches x the mean of RHOLIQ and RHOVAP, flash
-# passes x two FUGLN, TPSTAT calls x EOSSET, one TRANCS and one TRANKT for the
-# final state); "over" is the measured time over that floor (aim 1.3, shown,
-# not counted as a target). Then the memory of a batch of 10^6 points
+# The floor of each per-call state: the kernels the call ran, each counted
+# in the workspace (KernelCounts in src/eos/eos.h), times that kernel's median
+# in the same run (bench/bench_kernels.cpp, air at 1 atm and 80 K):
+#   EOSSET calls x EOSSET;
+#   density searches x EOSMIX, plus their steps: PRESS evaluations (the
+#     secant steps of RHOLIQ and the bisection steps of both searches) x
+#     (RHOLIQ - EOSMIX) / RHOLIQ's steps, PRESS-with-DPDRHO evaluations (the
+#     Newton steps of RHOVAP) x (RHOVAP - EOSMIX) / RHOVAP's steps;
+#   FUGLN_ALL calls (every component of one phase) x FUGLN_ALL, FUGLN x FUGLN;
+#   EOSDER x EOSDER, ENTHAL x ENTHAL, ENTROP x ENTROP, CVMIX with CPMIX x CVCP;
+#   IDGAS x IDGAS, PSATR (one component) x PSATR;
+#   the K-value model's temperature terms x KVALUE_T, its composition part
+#     x KVALUE_X;
+#   Rachford-Rice residuals x (RR_SOLVE / its residuals): one residual with
+#     its RFIND step;
+#   transport calls (TRANCS with TRANKT): one phase x the mean of the liquid
+#     and the vapour alone, two phases x both (TRANSPORT/*);
+#   records x RECORD (FILLREC with the compressibility factors and SURFTN).
+# Not counted: the routines' own arithmetic between these calls (bracket
+# and bisection steps, composition updates, convergence tests, copies) and
+# the work a call must not do twice. "over" is the measured time over that
+# floor (aim 1.3, shown, not counted as a target). The flash passes, density
+# searches and TPSTAT calls are shown beside it. Then the memory of a batch of 10^6 points
 # (bench/bench_memory.cpp). Raw results: BUILD_DIR/bench-calls.json and
 # BUILD_DIR/bench-batch.json. Exit status 0 when every target is held, 1
 # otherwise.
@@ -113,6 +131,11 @@ def target(name):
     return {"THVN": 150.0, "TSVN": 150.0, "TLVN": 100.0, "PLVN": 100.0,
             "BUBBLE": 10.0, "DEW": 25.0}.get(routine)
 
+# The kernels whose medians, times the counts of a call, form its floor.
+FLOOR_KERNELS = ("EOSSET", "EOSMIX", "RHOLIQ", "RHOVAP", "FUGLN_ALL", "FUGLN", "EOSDER", "ENTHAL", "ENTROP",
+                 "CVCP", "IDGAS", "PSATR", "KVALUE_T", "KVALUE_X", "RR_SOLVE", "TRANSPORT/liquid",
+                 "TRANSPORT/vapour", "TRANSPORT/both", "RECORD")
+
 missed = 0
 context = (calls or batch or {}).get("context", {})
 print(f"# vorn_bench, {context.get('date', '')}, {context.get('num_cpus', '?')} CPUs at "
@@ -123,13 +146,32 @@ if m:
     def kernel(k):
         b = m.get(f"BM_{k}")
         return micro(b) if b and not b.get("error_occurred") else None
-    ks = {k: kernel(k) for k in ("RHOLIQ", "RHOVAP", "FUGLN", "EOSSET", "TRANCS", "TRANKT")}
+    ks = {k: kernel(k) for k in FLOOR_KERNELS}
+    if ks.get("RR_SOLVE") is not None:  # one residual with its RFIND step
+        ks["RR_SOLVE"] /= m["BM_RR_SOLVE"]["rr_evaluations"]
+    if None not in (ks.get("RHOLIQ"), ks.get("RHOVAP"), ks.get("EOSMIX")):
+        # one step of each density search: a secant (or bisection) step with
+        # PRESS, a Newton step with PRESS and DPDRHO
+        ks["PRESS_STEP"] = (ks["RHOLIQ"] - ks["EOSMIX"]) / m["BM_RHOLIQ"]["pressure_evaluations"]
+        ks["SLOPE_STEP"] = (ks["RHOVAP"] - ks["EOSMIX"]) / m["BM_RHOVAP"]["slope_evaluations"]
     def floor(b):
-        if None in ks.values() or "density_searches" not in b:
+        if None in ks.values() or "setups" not in b:
             return None
-        return (b["density_searches"] * (ks["RHOLIQ"] + ks["RHOVAP"]) / 2
-                + b.get("flash_passes", 0) * 2 * ks["FUGLN"] + b.get("tpstat", 0) * ks["EOSSET"]
-                + ks["TRANCS"] + ks["TRANKT"])
+        g = lambda key: b.get(key, 0.0)
+        one_phase = (ks["TRANSPORT/liquid"] + ks["TRANSPORT/vapour"]) / 2
+        return (g("setups") * ks["EOSSET"]
+                + g("density_searches") * ks["EOSMIX"]
+                + g("pressure_evaluations") * ks["PRESS_STEP"]
+                + g("slope_evaluations") * ks["SLOPE_STEP"]
+                + g("fugacity_phases") * ks["FUGLN_ALL"] + g("fugacity_single") * ks["FUGLN"]
+                + g("derivative_sets") * ks["EOSDER"] + g("enthalpies") * ks["ENTHAL"]
+                + g("entropies") * ks["ENTROP"] + g("heat_capacities") * ks["CVCP"]
+                + g("ideal_gas") * ks["IDGAS"] + g("vapour_pressures") * ks["PSATR"]
+                + g("kvalue_t") * ks["KVALUE_T"] + g("kvalue_x") * ks["KVALUE_X"]
+                + g("rr_evaluations") * ks["RR_SOLVE"]
+                + (2 * g("transport_calls") - g("transport_phases")) * one_phase
+                + (g("transport_phases") - g("transport_calls")) * ks["TRANSPORT/both"]
+                + g("records") * ks["RECORD"])
     print(f"{'routine / state':<48} {'median us':>10} {'target':>7} {'passes':>7} {'dens':>6} {'tpstat':>6} {'floor us':>8} {'over':>5}")
     for name in call_names:
         b = m.get(name)

@@ -74,10 +74,15 @@ inline void press_and_slope(double rho, double R, double T, const MIXCOF& mix, d
 
 }  // namespace
 
-double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& mix) {
+namespace {
+
+// RHOBIS, its pressure evaluations added to evaluations.
+double bisect(double lo, double hi, double R, double T, double P, const MIXCOF& mix,
+              long& evaluations) {
     double a = lo, b = hi, mid = 0.0;
     for (int it = 0; it < kBisectionIterations; ++it) {
         mid = (a + b) * 0.5;
+        ++evaluations;
         const double f = PRESS(mid, R, T, mix) - P;
         if (std::fabs(f) <= kBisectionTolerance) break;
         if (f > 0.0) {
@@ -87,6 +92,13 @@ double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& 
         }
     }
     return mid;
+}
+
+}  // namespace
+
+double RHOBIS(double lo, double hi, double R, double T, double P, const MIXCOF& mix) {
+    long evaluations = 0;
+    return bisect(lo, hi, R, T, P, mix, evaluations);
 }
 
 namespace {
@@ -114,17 +126,20 @@ double search_result(bool found, double result, int failure, int& status) {
 double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
               int& status) {
     begin_search(w, x, n, mix, status);
+    ++w.counts.liquid_searches;
+    long evaluations = 1;
     double rho0 = kLiquidStart0;
     double P0 = PRESS(rho0, R, T, mix);
     double rho1 = kLiquidStart1;
     double result = 0.0;
     bool found = false;
     for (int it = 0; it < kLiquidIterations; ++it) {
+        ++evaluations;
         const double P1 = PRESS(rho1, R, T, mix);
         if (P1 == P0) break;
         const double rhon = rho1 - (P1 - P) * (rho0 - rho1) / (P0 - P1);
         if (rhon > rho1 && P1 >= P) {
-            result = RHOBIS(0.0, rho1, R, T, P, mix);
+            result = bisect(0.0, rho1, R, T, P, mix, evaluations);
             found = true;
             break;
         }
@@ -138,6 +153,7 @@ double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, in
         P0 = P1;
         rho1 = rhon;
     }
+    w.counts.pressure_evaluations += evaluations;
     return search_result(found, result, status::kNoLiquidRoot, status);
 }
 
@@ -147,15 +163,17 @@ double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, in
     double rho = 0.0;
     double result = 0.0;
     bool found = false;
+    long slopes = 0, evaluations = 0;
     for (int m = 1; m <= kVapourIterations; ++m) {
         double Pm, Dm;
+        ++slopes;
         press_and_slope(rho, R, T, mix, Pm, Dm);
         if (m > 1 && Dm <= 0.0) {
             // the search has entered the mechanically unstable region
             if (Pm > P) {
-                result = RHOBIS(0.0, rho, R, T, P, mix);
+                result = bisect(0.0, rho, R, T, P, mix, evaluations);
             } else {
-                result = RHOBIS(rho, kUpperBracket, R, T, P, mix);
+                result = bisect(rho, kUpperBracket, R, T, P, mix, evaluations);
             }
             found = true;
             break;
@@ -168,6 +186,8 @@ double RHOVAP(const EOSWRK& w, double R, double T, double P, const double* x, in
         }
         rho = rhon;
     }
+    w.counts.slope_evaluations += slopes;
+    w.counts.pressure_evaluations += evaluations;
     return search_result(found, result, status::kNoVapourRoot, status);
 }
 

@@ -51,6 +51,33 @@
 
 namespace vorn {
 
+// Evaluation counters of the kernels a routine runs, beside the density
+// searches counted in EOSWRK::density_searches: each is the number of calls
+// since the working set was zeroed. The kernels that receive the working set
+// count themselves (EOSSET, RHOLIQ, FUGLN, FUGLN_ALL, EOSDER); the others are
+// counted where the routines call them. Read by the benchmarks, which set
+// them against the kernels' median times; no result depends on them.
+struct KernelCounts {
+    long setups = 0;            // EOSSET
+    long liquid_searches = 0;   // RHOLIQ (the vapour side: density_searches - liquid_searches)
+    long pressure_evaluations = 0;  // PRESS in RHOLIQ and in the bisections of both searches
+    long slope_evaluations = 0;     // PRESS with DPDRHO in RHOVAP's Newton steps
+    long fugacity_phases = 0;   // FUGLN_ALL: every component of one phase
+    long fugacity_single = 0;   // FUGLN: one component
+    long derivative_sets = 0;   // EOSDER
+    long enthalpies = 0;        // ENTHAL
+    long entropies = 0;         // ENTROP
+    long heat_capacities = 0;   // CVMIX with CPMIX
+    long ideal_gas = 0;         // IDGAS
+    long vapour_pressures = 0;  // PSATR, one component
+    long kvalue_t = 0;          // the K-value model's temperature terms (KVALUE_T; KVALUE: both)
+    long kvalue_x = 0;          // and its composition part (KVALUE_X)
+    long rr_evaluations = 0;    // Rachford-Rice residuals of the flash, each with its RFIND step
+    long transport_calls = 0;   // TRANCS with TRANKT
+    long transport_phases = 0;  // the phases those calls evaluated (1 or 2 each)
+    long records = 0;           // FILLREC, with the compressibility factors and SURFTN
+};
+
 // Working set at the temperature of the latest EOSSET.
 struct EOSWRK {
     int n = 0;                 // number of positions in the component list
@@ -78,6 +105,8 @@ struct EOSWRK {
     // working set since it was zeroed. Read by the benchmarks; no result
     // depends on it.
     mutable long density_searches = 0;
+    // The other kernels' counters (see KernelCounts).
+    mutable KernelCounts counts;
 };
 
 // Ten mixture coefficients of one phase.

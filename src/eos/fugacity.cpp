@@ -11,6 +11,7 @@ namespace vorn {
 
 double FUGLN(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
              const MIXCOF& mix, int k) {
+    ++w.counts.fugacity_single;
     // interaction of k with every other position (one orientation is zero)
     double S = 0.0;
     for (int j = 0; j < n; ++j)
@@ -45,6 +46,7 @@ double FUGLN(const EOSWRK& w, double rho, double R, double T, const double* x, i
 // every mu[k] is bit-for-bit FUGLN(..., k).
 void FUGLN_ALL(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
                const MIXCOF& mix, double* mu) {
+    ++w.counts.fugacity_phases;
     const double G = mix.G, H = mix.H, gamma = mix.gamma;
     const double r2 = rho * rho;
     const double y = gamma * r2;

@@ -51,6 +51,7 @@ double eos_c(const double* a, double T) {
 }
 
 void EOSSET(EOSWRK& w, const int* codes, int n, double T) {
+    ++w.counts.setups;
     w.n = n;
     w.T = T;
 

@@ -43,6 +43,8 @@ SatSearch BUBBLE(EOSWRK& eos, AUXWRK& aux, const double* x_in, double P, double*
     for (int it = 0; it < kBisections; ++it) {
         mid = (hi + lo) * 0.5;
         KVALUE(P, mid, x, y, K, S);
+        ++eos.counts.kvalue_t;
+        ++eos.counts.kvalue_x;
         const double sum = ((0.0 + y[0]) + y[1]) + y[2];
         // Too little vapour: the bubble point lies higher. A sum of exactly 1
         // moves neither bound.
@@ -77,12 +79,14 @@ SatSearch DEW(EOSWRK& eos, AUXWRK& aux, const double* y_in, double P, double* re
         mid = (hi + lo) * 0.5;
         KvalueAtT at_mid;  // the model's temperature terms, once per temperature
         KVALUE_T(P, mid, at_mid);
+        ++eos.counts.kvalue_t;
         for (int pass = 1; pass <= kSubstitutionPasses; ++pass) {
             for (int i = 0; i < 3; ++i) {
                 x[i] = y[i] / K[i];
                 K_old[i] = K[i];
             }
             KVALUE_X(at_mid, x, scratch, K, S);
+            ++eos.counts.kvalue_x;
             double change = 0.0;
             for (int i = 0; i < 3; ++i) {
                 const double d = std::fabs((K_old[i] - K[i]) / K_old[i]);

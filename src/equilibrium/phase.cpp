@@ -25,10 +25,16 @@ void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double P, double T, 
     const int n = kComponents;
     PhaseValues& v = ph.val;
     EOSDER(eos, T, v.rho, v.x, n, ph.mix, ph.der, 1);
-    if (which != Caloric::entropy_only)
+    KernelCounts& counts = eos.counts;
+    if (which != Caloric::entropy_only) {
         v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, n, ph.mix, ph.der);
-    if (which != Caloric::enthalpy_only)
+        ++counts.enthalpies;
+    }
+    if (which != Caloric::enthalpy_only) {
         v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, n, ph.mix, ph.der);
+        ++counts.entropies;
+    }
+    ++counts.heat_capacities;
     const double cv = CVMIX(v.rho, R, T, v.x, aux.CPIG, n, ph.der);
     v.cp = CPMIX(v.rho, R, T, cv, ph.mix, ph.der);
     v.cv = liquid ? v.cp : cv;
@@ -54,22 +60,32 @@ void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& 
     run(TRANKT, liq.cond_kt, vap.cond_kt, liq.visc_kt, vap.visc_kt);
 }
 
+void count_transport(const EOSWRK& eos, TransportPhases phases, double vapour_fraction) {
+    const bool one = phases == TransportPhases::present &&
+                     (vapour_fraction == 0.0 || vapour_fraction == 1.0);
+    ++eos.counts.transport_calls;
+    eos.counts.transport_phases += one ? 1 : 2;
+}
+
 double compressibility(double P, double v, double T) { return P * v / (kGasConstant * T); }
 
 void saturated_record(const EOSWRK& eos, AUXWRK& aux, double P, double T, PhaseState& liq,
                       PhaseState& vap, double L, double V, double* rec) {
     IDGAS(aux, kComponents, T);
+    ++eos.counts.ideal_gas;
     phase_properties(eos, aux, P, T, vap, false);
     phase_properties(eos, aux, P, T, liq, true);
 
     PhaseValues& l = liq.val;
     PhaseValues& v = vap.val;
     transport_pair(aux, T, l, v, TransportPhases::both, V);
+    count_transport(eos, TransportPhases::both, V);
     l.Z = compressibility(P, l.v, T);
     v.Z = compressibility(P, v.v, T);
 
     const double sigma = SURFTN(l.mass_density, v.mass_density, l.M, v.M, l.x, v.x, kComponents);
     FILLREC(l, v, L, V, P, T, sigma, 1, rec);
+    ++eos.counts.records;
 }
 
 bool identical_phases(double rhoL, double rhoV) {

@@ -39,6 +39,10 @@ void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double P, double T, 
 void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& vap,
                     TransportPhases phases, double vapour_fraction);
 
+// Counts one transport_pair call with these arguments in eos.counts (the
+// phases it evaluates: one when `present` finds V at 0 or 1, else two).
+void count_transport(const EOSWRK& eos, TransportPhases phases, double vapour_fraction);
+
 // Compressibility factor P v / (R T) of a phase with molar volume v.
 double compressibility(double P, double v, double T);
 

@@ -55,7 +55,6 @@ public:
     int run();
 
 private:
-    bool rachford_rice_root(double& u);
     void split(double L);
     void try_incipient_vapour();
     void try_incipient_liquid();
@@ -96,7 +95,7 @@ int FlashRun::run() {
         ++mem_.passes;
         double u = 0.0;
         Next next = Next::update_kvalues;
-        if (rachford_rice_root(u)) {
+        if (rachford_rice_solve(z_, K_, n, mem_, u, eos_.counts.rr_evaluations)) {
             L_ = u;
             if (L_ <= kTinyLiquid) {
                 if (phase_ == 1) {
@@ -146,34 +145,6 @@ int FlashRun::run() {
     }
     single_phase(exit);
     return 0;
-}
-
-// A new search on [0, 1] for the root of the balance at the current K-values.
-bool FlashRun::rachford_rice_root(double& u) {
-    RootSearch& search = mem_.search;
-    int code = 1;
-    int budget = kEvaluations;
-    for (;;) {
-        RFIND(0.0, 1.0, code, search);
-        if (code == 1) {
-            u = search.xeval;
-            return true;
-        }
-        if (code == 2) return false;
-        const double xe = search.xeval;
-        const double F = rachford_rice(z_, K_, n, xe);
-        if (std::fabs(F) < kResidualTol) {
-            u = xe;
-            return true;
-        }
-        if (xe == 0.0) {
-            mem_.f0 = F;
-        } else if (xe == 1.0) {
-            mem_.f1 = F;
-        }
-        search.feval = F;
-        if (--budget == 0) return false;
-    }
 }
 
 // The phase compositions at the liquid fraction L and the sum of the K-values.
@@ -243,9 +214,13 @@ KUpdate FlashRun::update_kvalues() {
     }
     if (model_kvalues_needed(P_, ModelAtBlendHigh::kept_from_before)) {
         // the model's temperature terms once per flash
-        if (!model_ready_) KVALUE_T(P_ * 1000.0, T_, model_at_T_);
+        if (!model_ready_) {
+            KVALUE_T(P_ * 1000.0, T_, model_at_T_);
+            ++eos_.counts.kvalue_t;
+        }
         model_ready_ = true;
         KVALUE_X(model_at_T_, x_, y_, mem_.KM, mem_.S);
+        ++eos_.counts.kvalue_x;
     }
     blend_kvalues(P_, mem_.KM, mem_.KE, n, K_);
     return KUpdate::updated;
@@ -282,6 +257,35 @@ void FlashRun::single_phase(Exit exit) {
 }
 
 }  // namespace
+
+bool rachford_rice_solve(const double* z, const double* K, int n, FlashMemory& mem, double& u,
+                         long& evaluations) {
+    RootSearch& search = mem.search;
+    int code = 1;
+    int budget = kEvaluations;
+    for (;;) {
+        RFIND(0.0, 1.0, code, search);
+        if (code == 1) {
+            u = search.xeval;
+            return true;
+        }
+        if (code == 2) return false;
+        const double xe = search.xeval;
+        const double F = rachford_rice(z, K, n, xe);
+        ++evaluations;
+        if (std::fabs(F) < kResidualTol) {
+            u = xe;
+            return true;
+        }
+        if (xe == 0.0) {
+            mem.f0 = F;
+        } else if (xe == 1.0) {
+            mem.f1 = F;
+        }
+        search.feval = F;
+        if (--budget == 0) return false;
+    }
+}
 
 int FLASH(const EOSWRK& eos, FlashMemory& mem, double T, double P, const double* z, double* K,
           PhaseState& liq, PhaseState& vap, int& status) {

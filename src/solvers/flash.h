@@ -19,6 +19,14 @@ struct FlashMemory {
     long tpstat_calls = 0;
 };
 
+// The flash's inner step: a new search on [0, 1] for the liquid fraction u
+// at which the Rachford-Rice balance of the feed z at the K-values K
+// vanishes (RFIND, at most 50 residuals, each counted in evaluations). The
+// residuals at u = 0 and u = 1, when evaluated, are kept in mem.f0 and
+// mem.f1. False when there is no root in [0, 1] or the budget is spent.
+bool rachford_rice_solve(const double* z, const double* K, int n, FlashMemory& mem, double& u,
+                         long& evaluations);
+
 // T K, P kPa, z feed, K in/out (eos set up at T). Writes of each phase its
 // fraction, composition, density and MIXCOF set (liq.frac the liquid fraction
 // L, vap.frac the vapour fraction V). Returns 0 when settled, 1 on failure

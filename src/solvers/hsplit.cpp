@@ -91,6 +91,8 @@ void HSPLIT(const EOSWRK& eos, const AUXWRK& aux, const double* z, double h_t, d
         if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) {
             double S;
             KVALUE(P * 1000.0, T, x, y, KM, S);
+            ++eos.counts.kvalue_t;
+            ++eos.counts.kvalue_x;
         }
         blend_kvalues(P, KM, KE, n, K);
 
@@ -110,6 +112,7 @@ void HSPLIT(const EOSWRK& eos, const AUXWRK& aux, const double* z, double h_t, d
         vap.val.h = ENTHAL(P, rhoV, R, T, y, hig, n, vap.mix, vap.der);
         EOSDER(eos, T, rhoL, x, n, liq.mix, liq.der, 2);
         liq.val.h = ENTHAL(P, rhoL, R, T, x, hig, n, liq.mix, liq.der);
+        eos.counts.enthalpies += 2;
 
         const double r = vap.val.h * Vc + liq.val.h * L - h_t;
         if (std::fabs(r) < kTol || 1.0 - V_a / V_b < kTol) return;

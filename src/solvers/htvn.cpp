@@ -18,6 +18,7 @@ bool HTVN(Workspace& ws, const double* z, double P_pa, double T, double* rec, in
         return false;  // record untouched, status from the flash
 
     state_record(P, T, st, rec);
+    ++ws.eos.counts.records;
     return true;
 }
 

@@ -47,6 +47,7 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, co
         psat[k] = vapour_pressure(aux, T, k);
         sum += x[k] / psat[k];
     }
+    eos.counts.vapour_pressures += n;
     const double P0 = 1.0 / sum;  // ideal dew pressure
     double P_lo = P0 - kDewBracket;
     double P_hi = P0 + kDewBracket;
@@ -68,6 +69,7 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, co
         }
         EOSSET(eos, codes, n, T);
         for (int k = 0; k < n; ++k) K[k] = PSATR(aux, T, P, k);
+        eos.counts.vapour_pressures += n;
         if (FLASH(eos, flash, T, P, x, K, liq, vap, status) == 1) {
             status = status::kPsatFailed;
             return 1;
@@ -125,6 +127,7 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
         psat[k] = vapour_pressure(aux, T, k);
         P += x[k] * psat[k];  // ideal bubble pressure
     }
+    eos.counts.vapour_pressures += n;
     for (int k = 0; k < n; ++k) K[k] = psat[k] / P;
     double S = 1.0;
 
@@ -143,8 +146,10 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
         if (eos_kvalues_needed(P)) FUGLN_ALL(eos, liq.val.rho, R, T, liq.val.x, n, liq.mix, muL);
         // and the model's temperature terms once per pressure
         KvalueAtT model_at_P;
-        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated))
+        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) {
             KVALUE_T(P * 1000.0, T, model_at_P);
+            ++eos.counts.kvalue_t;
+        }
 
         bool settled = false;
         for (int inner = 0; inner < kBubbleInner; ++inner) {
@@ -171,8 +176,10 @@ int PBUB(const EOSWRK& eos, const AUXWRK& aux, PlvnMemory& mem, const double* x,
                     KE[k] = eos_kvalue(muL[k] - muV[k], liq.val.rho, vap.val.rho);
             }
             // The model also writes KM*liq.val.x into vap.val.x.
-            if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated))
+            if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) {
                 KVALUE_X(model_at_P, liq.val.x, vap.val.x, KM, mem.S);
+                ++eos.counts.kvalue_x;
+            }
 
             blend_kvalues(P, KM, KE, n, K);
 

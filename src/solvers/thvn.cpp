@@ -36,8 +36,10 @@ void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double P, d
     if (V < 1.0) phase_properties(eos, aux, P, T, st.liq, true, missing);
 
     transport_pair(aux, T, liq, vap, TransportPhases::present, V);
+    count_transport(eos, TransportPhases::present, V);
 
     state_record(P, T, st, rec);
+    ++eos.counts.records;
 }
 
 bool search_temperature(Workspace& ws, const double* z, double P, double target,

@@ -44,9 +44,11 @@ namespace {
 
 // Stage 1: Newton on the ideal-K bubble or dew condition (K = Psat/P of the
 // auxiliary correlation) from T. Writes K; true when T settled within
-// kNewtonTol.
-bool ideal_estimate(const AUXWRK& aux, const double* x, double P, bool dew, double* K, double& T) {
+// kNewtonTol. Its vapour-pressure evaluations are counted in counts.
+bool ideal_estimate(const AUXWRK& aux, const double* x, double P, bool dew, double* K, double& T,
+                    KernelCounts& counts) {
     for (int it = 0; it < kNewtonIterations; ++it) {
+        counts.vapour_pressures += kComponents;
         double s = 0.0;
         double ds = 0.0;
         for (int i = 0; i < kComponents; ++i) {
@@ -91,6 +93,7 @@ Bracketing bracket_saturation(Workspace& ws, TlvnMemory& mem, const double* x, d
     for (int k = 1; k <= kBracketPasses; ++k) {
         EOSSET(ws.eos, kCodes, kComponents, T);
         for (int i = 0; i < kComponents; ++i) K[i] = PSATR(ws.aux, T, P, i);
+        ws.eos.counts.vapour_pressures += kComponents;
         if (FLASH(ws.eos, ws.flash, T, P, x, K, mem.liq, mem.vap, status) == 1)
             return Bracketing::flash_failed;  // status as the flash left it
 
@@ -156,7 +159,7 @@ bool TLVN(Workspace& ws, const double* x, double P_pa, double& L_io, double* rec
     AUXSET(ws.aux, kCodes, kComponents);
 
     double T = dew ? kTLow : kTHigh;
-    if (!ideal_estimate(ws.aux, x, P, dew, mem.K, T)) {
+    if (!ideal_estimate(ws.aux, x, P, dew, mem.K, T, ws.eos.counts)) {
         status = status::kTsatEstimate;
         return false;
     }

@@ -16,19 +16,24 @@ int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double
 
     // Initial K-values: vapour pressure over pressure.
     for (int i = 0; i < n; ++i) st.K[i] = PSATR(aux, T, P, i);
+    eos.counts.vapour_pressures += n;
 
     PhaseState& liq = st.liq;
     PhaseState& vap = st.vap;
     if (FLASH(eos, flash, T, P, z, st.K, liq, vap, status) == 1) return 1;
 
     IDGAS(aux, n, T);
+    ++eos.counts.ideal_gas;
     const double aV = vap.frac;
     if (aV > 0.0) phase_properties(eos, aux, P, T, vap, false);
     if (aV < 1.0) phase_properties(eos, aux, P, T, liq, true);
 
     // Transport of the phases present (with aV = 1 the vapour's values are
     // copied into the liquid outputs).
-    if (transport) transport_pair(aux, T, liq.val, vap.val, TransportPhases::present, aV);
+    if (transport) {
+        transport_pair(aux, T, liq.val, vap.val, TransportPhases::present, aV);
+        count_transport(eos, TransportPhases::present, aV);
+    }
     return 0;
 }
 

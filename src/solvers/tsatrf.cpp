@@ -104,8 +104,11 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
                 KE[k] = eos_kvalue(muL[k] - muV[k], liq.val.rho, vap.val.rho);
         }
         // The model also writes KM*liq.val.x into vap.val.x.
-        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated))
+        if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) {
             KVALUE(P * 1000.0, T, liq.val.x, vap.val.x, KM, mem.S);
+            ++eos.counts.kvalue_t;
+            ++eos.counts.kvalue_x;
+        }
 
         blend_kvalues(P, KM, KE, n, K);
 

@@ -41,6 +41,7 @@ void entropy_lever(Workspace& ws, const double* z, double T, double V_a, double 
     vap.val.s = ENTROP(vap.val.rho, R, T, y, ws.aux.SIG, kComponents, vap.mix, vap.der);
     EOSDER(ws.eos, T, liq.val.rho, x, kComponents, liq.mix, liq.der, 1);
     liq.val.s = ENTROP(liq.val.rho, R, T, x, ws.aux.SIG, kComponents, liq.mix, liq.der);
+    ws.eos.counts.entropies += 2;
 }
 
 bool TSVN(Workspace& ws, const double* z, double P_pa, double s_t, double* rec, int& status) {

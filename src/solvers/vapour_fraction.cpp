@@ -68,10 +68,12 @@ struct Point {
 void reset(Workspace& ws) {
     const long passes = ws.flash.passes, tpstat = ws.flash.tpstat_calls;
     const long searches = ws.eos.density_searches;
+    const KernelCounts counts = ws.eos.counts;
     std::memset(static_cast<void*>(&ws), 0, sizeof ws);
     ws.flash.passes = passes;
     ws.flash.tpstat_calls = tpstat;
     ws.eos.density_searches = searches;
+    ws.eos.counts = counts;
 }
 
 bool evaluate(Workspace& ws, const double* z, const Axis& axis, double x, Point& p, int& status) {
@@ -161,6 +163,7 @@ void lever_split(Workspace& ws, const double* z, const Axis& axis, double q, con
     s.vap.frac = q;
     s.liq.frac = 1.0 - q;
     state_record(axis.P(liq.x) / 1000.0, axis.T(liq.x), s, rec);
+    ++ws.eos.counts.records;
     status = liq.status != 0 ? liq.status : vap.status;
 }
 
