@@ -11,14 +11,23 @@
 #   VORN_BENCH_FILTER       regular expression selecting benchmarks (default: all)
 #   VORN_BENCH_CPU          CPU the single-thread benchmarks are pinned to
 #                           (default: the last one; "none" to not pin)
+#   VORN_BENCH_BATCH_ROUNDS       rounds of each batch and its ceiling (default 5)
+#   VORN_BENCH_BATCH_REPETITIONS  repetitions per batch run in a round (default 3)
 #
 # The per-call benchmarks run on one core; the batch benchmarks with one
 # thread and with every core. The machine's ceiling for each batch: the same
 # one-thread batch run as N independent processes at once (N = the cores),
 # N x (time alone) / (median time of the N) -- what N cores give at best on
 # this machine now, memory bandwidth, shared caches, frequency scaling and the
-# machine's other load included; the batch speed-up is shown beside it
-# (target 0.95 x ceiling, and 0.8 x cores where the ceiling allows it).
+# machine's other load included. Since that load moves within seconds on a
+# shared machine, each batch is measured in rounds, one after the other: the
+# one-thread batch, the batch on every core and the N processes (every other
+# round in the reverse order, the batch on every core always in the middle).
+# Each round gives a speed-up (one thread / every core), a ceiling and their
+# ratio, the N processes' median time over N x the all-core time, from runs
+# seconds apart; the table shows the medians of the rounds and the range of
+# the ratio. Targets: ratio >= 0.95, and speed-up >= 0.8 x cores where the
+# ceiling reaches 0.8 x cores.
 # The floor of each per-call state: the kernels the call ran, each counted
 # in the workspace (KernelCounts in src/eos/eos.h), times that kernel's median
 # in the same run (bench/bench_kernels.cpp, air at 1 atm and 80 K):
@@ -52,6 +61,8 @@ vorn_require_packages bench.sh library bench || exit 1
 build="${1:-build}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 reps="${VORN_BENCH_REPETITIONS:-9}"
+rounds="${VORN_BENCH_BATCH_ROUNDS:-5}"
+batch_reps="${VORN_BENCH_BATCH_REPETITIONS:-3}"
 min_time="${VORN_BENCH_MIN_TIME:-0.1}"
 filter="${VORN_BENCH_FILTER:-.}"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -68,12 +79,12 @@ cmake --build "$build" -j "$jobs" --target vorn_bench_memory >/dev/null
 calls="$build/bench-calls.json" batch="$build/bench-batch.json"
 rm -f "$calls" "$batch"
 
-python3 - "$bench" "$filter" "$calls" "$batch" "$min_time" "$reps" "$jobs" "$build/bench/vorn_bench_memory" "${pin[@]}" <<'EOF'
-import json, os, re, subprocess, sys
+python3 - "$bench" "$filter" "$calls" "$batch" "$min_time" "$reps" "$jobs" "$build/bench/vorn_bench_memory" "$rounds" "$batch_reps" "${pin[@]}" <<'EOF'
+import json, os, re, subprocess, sys, time
 
-bench, user_filter, calls_out, batch_out, min_time, reps, cores, memory_bench = sys.argv[1:9]
-cores = int(cores)
-pin = sys.argv[9:]
+bench, user_filter, calls_out, batch_out, min_time, reps, cores, memory_bench, rounds, batch_reps = sys.argv[1:11]
+cores, rounds, batch_reps = int(cores), max(1, int(rounds)), max(1, int(batch_reps))
+pin = sys.argv[11:]
 
 names = subprocess.run([bench, "--benchmark_list_tests", f"--benchmark_filter={user_filter}"],
                        check=True, capture_output=True, text=True).stdout.split()
@@ -101,7 +112,6 @@ def run(selected, out, prefix):
     return data
 
 calls = run(call_names, calls_out, pin)
-batch = run(batch_names, batch_out, [])
 
 def medians(data):
     result = {}
@@ -137,7 +147,7 @@ FLOOR_KERNELS = ("EOSSET", "EOSMIX", "RHOLIQ", "RHOVAP", "FUGLN_ALL", "FUGLN", "
                  "TRANSPORT/vapour", "TRANSPORT/both", "RECORD")
 
 missed = 0
-context = (calls or batch or {}).get("context", {})
+context = (calls or {}).get("context", {})
 print(f"# vorn_bench, {context.get('date', '')}, {context.get('num_cpus', '?')} CPUs at "
       f"{context.get('mhz_per_cpu', '?')} MHz; median of {reps} repetitions"
       + (f"; per-call runs pinned to CPU {pin[-1]}" if pin else ""))
@@ -202,52 +212,87 @@ if m:
                 missed += 1
             print(f"{'':<8}legacy routine {b['legacy_us']:.3f} us, {ratio:.1f}x the Newton routine's time{flag}")
 
-def ceiling(routine, alone_ms):
-    # the one-thread batch as `cores` independent processes at once
-    regex = f"--benchmark_filter=^{re.escape(routine)}/1/real_time$"
-    procs = [subprocess.Popen([bench, regex, "--benchmark_repetitions=3",
+def batch_runs(routine, arg, copies=1):
+    # the batch of routine on `arg` threads (1, or 0: every core) in `copies`
+    # processes started at once: each process's median, or None when one failed
+    regex = f"--benchmark_filter=^{re.escape(routine)}/{arg}/real_time$"
+    procs = [subprocess.Popen([bench, regex, f"--benchmark_repetitions={batch_reps}",
                                "--benchmark_report_aggregates_only=true",
                                f"--benchmark_min_time={min_time}", "--benchmark_format=json"],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-             for _ in range(cores)]
-    times = []
+             for _ in range(copies)]
+    found = []
     for p in procs:
         out, _ = p.communicate()
-        for b in json.loads(out)["benchmarks"]:
-            if b.get("aggregate_name") == "median":
-                times.append(micro(b) / 1e3)
-    if len(times) != cores:
-        return None
-    times.sort()
-    return cores * alone_ms / times[len(times) // 2]
-
-m = medians(batch)
-if m:
-    print()
-    print(f"{'batch of 10000 points':<24} {'1 thread ms':>11} {'all ms':>8} {'threads':>7} {'speed-up':>8} {'target':>7} {'ceiling':>7} {'of ceil':>7} {'failed':>6}")
-    routines = []
-    for name in batch_names:
-        r = name.split("/")[0]
-        if r not in routines:
-            routines.append(r)
-    for r in routines:
-        one = m.get(f"{r}/1/real_time")
-        allc = m.get(f"{r}/0/real_time")
-        if not one or not allc or one.get("error_occurred") or allc.get("error_occurred"):
+        if p.returncode != 0:
             continue
-        t1, tn = micro(one) / 1e3, micro(allc) / 1e3
-        threads = int(allc.get("threads", 1))
-        speedup = t1 / tn
-        top = ceiling(r, t1)
-        # 0.95 x the ceiling, and 0.8 x cores where the ceiling allows it
-        goal = 0.8 * threads
-        if top is not None:
-            goal = max(0.95 * top, goal) if top >= goal else 0.95 * top
-        mark = f"{goal:.1f}" + ("" if speedup >= goal else " MISS")
-        if speedup < goal:
-            missed += 1
-        top_s = f"{top:>7.2f} {speedup / top:>7.2f}" if top else f"{'':>7} {'':>7}"
-        print(f"{r:<24} {t1:>11.2f} {tn:>8.2f} {threads:>7} {speedup:>8.2f} {mark:>7} {top_s} {int(allc.get('failed', 0)):>6}")
+        found += [b for b in json.loads(out)["benchmarks"]
+                  if b.get("aggregate_name") == "median" and not b.get("error_occurred")]
+    return found if len(found) == copies else None
+
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+routines = []
+for name in batch_names:
+    r = name.split("/")[0]
+    if r not in routines:
+        routines.append(r)
+if routines:
+    print()
+    print(f"batches of 10000 points, {time.strftime('%Y-%m-%d %H:%M')}; {rounds} rounds of (one thread, "
+          f"every core, {cores} one-thread processes at once); medians of the rounds; load: the 1-minute "
+          f"load average before each round")
+    print(f"{'batch':<14} {'1 thread ms':>11} {'all ms':>8} {'threads':>7} {'speed-up':>8} {'ceiling':>7} "
+          f"{'of ceil':>7} {'range':>11} {'0.95 ceil':>9} {'0.8 cores':>9} {'load':>5} {'failed':>6}")
+raw = {}
+for r in routines:
+    kept = []
+    for k in range(rounds):
+        # the batch on every core in the middle, the other two in turn before and after it
+        order = [("one", 1, 1), ("all", 0, 1), ("copies", 1, cores)]
+        if k % 2:
+            order.reverse()
+        load = os.getloadavg()[0]
+        got = {key: batch_runs(r, arg, n) for key, arg, n in order}
+        if None in got.values():
+            continue
+        got["load"] = load
+        kept.append(got)
+    if not kept:
+        print(f"{r:<14} {'ERROR':>11} (a run failed)")
+        missed += 1
+        continue
+    pairs = []
+    for got in kept:
+        t1, tn = micro(got["one"][0]) / 1e3, micro(got["all"][0]) / 1e3
+        tp = median(micro(b) / 1e3 for b in got["copies"])
+        pairs.append({"one_ms": t1, "all_ms": tn, "copies_ms": tp, "speedup": t1 / tn,
+                      "ceiling": cores * t1 / tp, "ratio": tp / (cores * tn), "load": got["load"]})
+    raw[r] = pairs
+    last = kept[-1]["all"][0]
+    threads = int(last.get("threads", cores))
+    med = {key: median(p[key] for p in pairs) for key in pairs[0]}
+    ratios = [p["ratio"] for p in pairs]
+    held_ceil = med["ratio"] >= 0.95
+    cores_goal = 0.8 * threads
+    if med["ceiling"] >= cores_goal:
+        held_cores = med["speedup"] >= cores_goal
+        cores_mark = f"{cores_goal:.1f}" + ("" if held_cores else " MISS")
+    else:
+        held_cores = True
+        cores_mark = "n/a"
+    missed += (not held_ceil) + (not held_cores)
+    ceil_mark = "0.95" + ("" if held_ceil else " MISS")
+    span = f"{min(ratios):.2f}-{max(ratios):.2f}"
+    print(f"{r:<14} {med['one_ms']:>11.2f} {med['all_ms']:>8.2f} {threads:>7} {med['speedup']:>8.2f} "
+          f"{med['ceiling']:>7.2f} {med['ratio']:>7.2f} {span:>11} {ceil_mark:>9} {cores_mark:>9} "
+          f"{med['load']:>5.1f} {int(last.get('failed', 0)):>6}")
+if raw:
+    with open(batch_out, "w") as f:
+        json.dump({"cores": cores, "rounds": raw}, f, indent=1)
 
 if os.path.exists(memory_bench):
     out = subprocess.run([memory_bench], capture_output=True, text=True).stdout
