@@ -28,8 +28,10 @@
 // no density searches), then, where the rule needs the equation of state,
 // with the full rule from the first stage's point.
 #include "solvers/newton.h"
+#include "solvers/newton_eos.h"
 
 #include <cmath>
+#include <utility>
 
 #include "eos/eos.h"
 #include "equilibrium/kvalue.h"
@@ -54,7 +56,6 @@ constexpr double kMaxLnPStepEos = 0.05;
 constexpr double kMaxCompositionStepEos = 0.02;  // mole fraction
 constexpr double kPLow = 1e-3;        // kPa, pressure range of the pressure solve
 constexpr double kPHigh = 2e4;        // kPa
-constexpr int kPolishSteps = 4;       // Newton steps on the density root
 
 // One phase by the equation of state at T (K), P (kPa), composition x (eos
 // set up at T): the density root polished to full precision and ln phi with
@@ -66,66 +67,17 @@ struct EosPhase {
     double lnphi[3] = {}, dlnphi_dT[3] = {}, dlnphi_dlnP[3] = {};
 };
 
-bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid, double& rho,
-             MIXCOF& mix, int& status) {
-    const double R = kGasConstant;
-    int st = 0;
-    rho = liquid ? RHOLIQ(eos, R, T, P, x, n, mix, st) : RHOVAP(eos, R, T, P, x, n, mix, st);
-    if (!(rho > 0.0) || !std::isfinite(rho)) {
-        status = liquid ? status::kNoLiquidRoot : status::kNoVapourRoot;
-        return false;
-    }
-    // The searches stop at 1e-5 (liquid) and 1e-4 (vapour) relative in the
-    // density; the fugacity equations are solved to 1e-12, so the root is
-    // polished by Newton steps on the pressure equation.
-    for (int i = 0; i < kPolishSteps; ++i) {
-        const double slope = DPDRHO(rho, R, T, mix);
-        if (!(slope > 0.0)) break;
-        const double step = (PRESS(rho, R, T, mix) - P) / slope;
-        if (!std::isfinite(step) || !(rho - step > 0.0)) break;
-        rho -= step;
-        if (std::fabs(step) <= 1e-15 * rho) break;
-    }
-    return true;
-}
-
 bool eos_phase(const EOSWRK& eos, double T, double P, const double* x, bool liquid, EosPhase& ph,
                int& status) {
-    const double R = kGasConstant;
-    if (!density(eos, T, P, x, liquid, ph.rho, ph.mix, status)) return false;
-    const double rho = ph.rho;
-    EOSDER(eos, T, rho, x, n, ph.mix, ph.der, 0);
-    double mu[3], dmu_drho[3], dmu_dT[3];
-    FUGLN_DERIV(eos, rho, R, T, x, n, ph.mix, ph.der, mu, dmu_drho, dmu_dT);
-    const double slope = DPDRHO(rho, R, T, ph.mix);
-    const double drho_dT = -DPDT(rho, R, T, ph.mix, ph.der) / slope;
-    const double lnZ = std::log(P / (rho * R * T));
-    for (int k = 0; k < n; ++k) {
-        const double m = dmu_drho[k] + 1.0 / rho;
-        ph.lnphi[k] = mu[k] - lnZ;
-        ph.dlnphi_dT[k] = dmu_dT[k] + m * drho_dT + 1.0 / T;
-        ph.dlnphi_dlnP[k] = P * m / slope - 1.0;
-    }
+    if (!newton_eos::density(eos, T, P, x, liquid, 0.0, ph.rho, ph.mix, status)) return false;
+    EOSDER(eos, T, ph.rho, x, n, ph.mix, ph.der, 0);
+    newton_eos::lnphi(eos, T, P, x, ph.rho, ph.mix, ph.der, ph.lnphi, ph.dlnphi_dT,
+                      ph.dlnphi_dlnP);
     return true;
 }
 
-// ln phi of one phase alone (as eos_phase forms it), for the difference
-// quotients in the composition.
-bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
-                double* lnphi, int& status) {
-    const double R = kGasConstant;
-    double rho;
-    MIXCOF mix;
-    if (!density(eos, T, P, x, liquid, rho, mix, status)) return false;
-    double mu[3];
-    FUGLN_ALL(eos, rho, R, T, x, n, mix, mu);
-    const double lnZ = std::log(P / (rho * R * T));
-    for (int k = 0; k < n; ++k) lnphi[k] = mu[k] - lnZ;
-    return true;
-}
-
-// Step of the forward differences of ln phi in the incipient composition.
-constexpr double kCompositionDifference = 1e-7;
+using newton_eos::kCompositionDifference;
+using newton_eos::lnphi_only;
 
 // Which K-values a stage uses.
 enum class Rule { model, full };
@@ -207,32 +159,6 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
     return true;
 }
 
-// Gaussian elimination with partial pivoting on the 4x4 system J d = b.
-bool solve4(double J[4][4], double b[4], double d[4]) {
-    for (int c = 0; c < 4; ++c) {
-        int p = c;
-        for (int r = c + 1; r < 4; ++r)
-            if (std::fabs(J[r][c]) > std::fabs(J[p][c])) p = r;
-        if (!(std::fabs(J[p][c]) > 0.0)) return false;
-        if (p != c) {
-            for (int k = 0; k < 4; ++k) std::swap(J[p][k], J[c][k]);
-            std::swap(b[p], b[c]);
-        }
-        for (int r = c + 1; r < 4; ++r) {
-            const double f = J[r][c] / J[c][c];
-            for (int k = c; k < 4; ++k) J[r][k] -= f * J[c][k];
-            b[r] -= f * b[c];
-        }
-    }
-    for (int r = 3; r >= 0; --r) {
-        double s = b[r];
-        for (int k = r + 1; k < 4; ++k) s -= J[r][k] * d[k];
-        d[r] = s / J[r][r];
-    }
-    return std::isfinite(d[0]) && std::isfinite(d[1]) && std::isfinite(d[2]) &&
-           std::isfinite(d[3]);
-}
-
 enum class StageEnd { converged, not_converged, outside_range, failed };
 
 // One stage of Newton steps from (w, theta). theta is T (K) or ln P (P kPa).
@@ -294,7 +220,7 @@ StageEnd newton_stage(Workspace& ws, const double* feed, SatKind kind, SatGiven 
         for (int j = 0; j < n; ++j) J[3][j] = 1.0;
         J[3][3] = 0.0;
         b[3] = -r[3];
-        if (!solve4(J, b, d)) return StageEnd::not_converged;
+        if (!newton_eos::solve_linear(4, J, b, d)) return StageEnd::not_converged;
 
         if (eos_rule) {  // the whole step shortened, its direction kept
             double scale = 1.0;
@@ -346,6 +272,108 @@ double start_theta(const AUXWRK& aux, const double* feed, double fixed, SatGiven
 }
 
 }  // namespace
+
+namespace newton_eos {
+
+namespace {
+constexpr int kPolishSteps = 4;  // Newton steps on the density root after a search
+constexpr int kGuessSteps = 8;   // from a guess, before falling back on the search
+constexpr double kGuessMove = 0.2;  // relative move from the guess beyond which it is not trusted
+
+// Newton steps on the pressure equation from rho; true when the last step
+// was below 1e-15 relative.
+bool polish(double T, double P, const MIXCOF& mix, int steps, double& rho) {
+    const double R = kGasConstant;
+    for (int i = 0; i < steps; ++i) {
+        const double slope = DPDRHO(rho, R, T, mix);
+        if (!(slope > 0.0)) return false;
+        const double step = (PRESS(rho, R, T, mix) - P) / slope;
+        if (!std::isfinite(step) || !(rho - step > 0.0)) return false;
+        rho -= step;
+        if (std::fabs(step) <= 1e-15 * rho) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid, double guess,
+             double& rho, MIXCOF& mix, int& status) {
+    const double R = kGasConstant;
+    if (guess > 0.0) {
+        EOSMIX(eos, x, n, mix);
+        rho = guess;
+        if (polish(T, P, mix, kGuessSteps, rho) && std::fabs(rho - guess) <= kGuessMove * guess)
+            return true;
+    }
+    int st = 0;
+    rho = liquid ? RHOLIQ(eos, R, T, P, x, n, mix, st) : RHOVAP(eos, R, T, P, x, n, mix, st);
+    if (!(rho > 0.0) || !std::isfinite(rho)) {
+        status = liquid ? status::kNoLiquidRoot : status::kNoVapourRoot;
+        return false;
+    }
+    // The searches stop at 1e-5 (liquid) and 1e-4 (vapour) relative in the
+    // density; the fugacity equations are solved to 1e-12, so the root is
+    // polished by Newton steps on the pressure equation.
+    polish(T, P, mix, kPolishSteps, rho);
+    return true;
+}
+
+void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, const MIXCOF& mix,
+           const MIXDER& der, double* ln_phi, double* dlnphi_dT, double* dlnphi_dlnP) {
+    const double R = kGasConstant;
+    double mu[3], dmu_drho[3], dmu_dT[3];
+    FUGLN_DERIV(eos, rho, R, T, x, n, mix, der, mu, dmu_drho, dmu_dT);
+    const double slope = DPDRHO(rho, R, T, mix);
+    const double drho_dT = -DPDT(rho, R, T, mix, der) / slope;
+    const double lnZ = std::log(P / (rho * R * T));
+    for (int k = 0; k < n; ++k) {
+        const double m = dmu_drho[k] + 1.0 / rho;
+        ln_phi[k] = mu[k] - lnZ;
+        if (dlnphi_dT) dlnphi_dT[k] = dmu_dT[k] + m * drho_dT + 1.0 / T;
+        if (dlnphi_dlnP) dlnphi_dlnP[k] = P * m / slope - 1.0;
+    }
+}
+
+bool solve_linear(int N, double J[4][4], double b[4], double d[4]) {
+    for (int c = 0; c < N; ++c) {
+        int p = c;
+        for (int r = c + 1; r < N; ++r)
+            if (std::fabs(J[r][c]) > std::fabs(J[p][c])) p = r;
+        if (!(std::fabs(J[p][c]) > 0.0)) return false;
+        if (p != c) {
+            for (int k = 0; k < N; ++k) std::swap(J[p][k], J[c][k]);
+            std::swap(b[p], b[c]);
+        }
+        for (int r = c + 1; r < N; ++r) {
+            const double f = J[r][c] / J[c][c];
+            for (int k = c; k < N; ++k) J[r][k] -= f * J[c][k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (int r = N - 1; r >= 0; --r) {
+        double s = b[r];
+        for (int k = r + 1; k < N; ++k) s -= J[r][k] * d[k];
+        d[r] = s / J[r][r];
+    }
+    for (int r = 0; r < N; ++r)
+        if (!std::isfinite(d[r])) return false;
+    return true;
+}
+
+bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
+                double* ln_phi, int& status) {
+    const double R = kGasConstant;
+    double rho;
+    MIXCOF mix;
+    if (!density(eos, T, P, x, liquid, 0.0, rho, mix, status)) return false;
+    double mu[3];
+    FUGLN_ALL(eos, rho, R, T, x, n, mix, mu);
+    const double lnZ = std::log(P / (rho * R * T));
+    for (int k = 0; k < n; ++k) ln_phi[k] = mu[k] - lnZ;
+    return true;
+}
+
+}  // namespace newton_eos
 
 bool SATNEWTON(Workspace& ws, const double* feed, double given, SatGiven what, SatKind kind,
                SatSolution& sol, int& status) {
@@ -402,8 +430,12 @@ bool sat_newton_record(Workspace& ws, const SatSolution& sol, SatKind kind, doub
         liq.val.x[k] = sol.xL[k];
         vap.val.x[k] = sol.xV[k];
     }
-    if (!density(ws.eos, sol.T, sol.P, liq.val.x, true, liq.val.rho, liq.mix, status)) return false;
-    if (!density(ws.eos, sol.T, sol.P, vap.val.x, false, vap.val.rho, vap.mix, status)) return false;
+    if (!newton_eos::density(ws.eos, sol.T, sol.P, liq.val.x, true, 0.0, liq.val.rho, liq.mix,
+                             status))
+        return false;
+    if (!newton_eos::density(ws.eos, sol.T, sol.P, vap.val.x, false, 0.0, vap.val.rho, vap.mix,
+                             status))
+        return false;
     if (identical_phases(liq.val.rho, vap.val.rho) ||
         vap.val.rho * molar_mass(vap.val.x) > liq.val.rho * molar_mass(liq.val.x)) {
         status = status::kNewtonTrivial;
