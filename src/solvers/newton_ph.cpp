@@ -1,56 +1,651 @@
-// Temperature from enthalpy or entropy at fixed pressure by safeguarded Newton
-// steps on the isothermal flash's mixture value, the same flash and state as
-// HTVN at each trial.
+// Temperature from enthalpy or entropy at fixed pressure by Newton steps on
+// the model's state itself: the phase equilibrium of the K-value rule (the
+// K-value model below kBlendLow, its blend with the equation of state's
+// K-values up to kBlendHigh, the equation of state above) solved to 1e-12
+// together with the energy (entropy) balance, the densities solved to full
+// precision.
+//
+// Two phases: one Newton system in the unknowns ln K_i (each component of
+// the feed) and T, with the split V and the compositions x = z / (1 + V (K - 1)),
+// y = K x from the Rachford-Rice equation solved exactly at every iterate:
+//   F_i = ln K_i - ln K_rule_i(T, P, x, y) = 0,   q(T, x, y, V) - target = 0.
+// Jacobian: the K-value model's derivatives analytic (T and x); the equation
+// of state's ln phi analytic in T and by forward differences in the
+// composition (only from kBlendLow up); the energy row analytic: at fixed
+// amounts dq/dT = (L cp_L + V cp_V) (over T for s), and moving one mole of
+// component i from liquid to vapour changes h by the difference of its
+// partial molar enthalpies, h_i^V - h_i^L = -R T^2 (d ln phi_i^V/dT -
+// d ln phi_i^L/dT) at fixed P and composition (for s that difference minus
+// R T ln(K_i phi_i^V / phi_i^L), over T).
+//
+// One phase: Newton steps in T with the analytic slope cp (cp / T), inside the
+// range where the model's state is that phase (below the bubble point for the
+// liquid, above the dew point for the vapour). One component: the saturation
+// temperature and the lever rule between the two saturated phases.
 #include <cmath>
 
+#include "equilibrium/kvalue.h"
+#include "equilibrium/phase.h"
 #include "model/constants.h"
 #include "model/record.h"
 #include "model/status.h"
 #include "solvers/newton.h"
-#include "solvers/thvn.h"
+#include "solvers/newton_eos.h"
 #include "solvers/workspace.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int kSteps = 100;
-// Width (K) below which the bracket counts as closed: the value jumps there.
-constexpr double kBracketClosed = 1e-12;
+constexpr int n = kComponents;
+constexpr int kSteps = 100;            // Newton steps of one solve
+constexpr double kMaxTStep = 4.0;      // K, two-phase steps
+constexpr double kMaxLnKStep = 0.5;    // two-phase steps in ln K
+constexpr double kMaxTStepOne = 40.0;  // K, one-phase steps
 
-// The mixture value (h or s) of a state, and its temperature derivative at
-// fixed pressure where it is known analytically: cp (cp / T for s) of the one
-// phase present; for two phases the frozen-split part L cp_L + V cp_V (over T
-// for s), the motion of the split and of the compositions left out.
-struct Trial {
-    double T = 0, value = 0, slope = 0, V = 0, q_l = 0, q_v = 0;
-    bool two_phase = false;
+// One phase at (T, P, composition): the record values, the coefficient sets,
+// and ln phi with its temperature slope at fixed P and composition. rho is
+// kept as the next trial's density guess while valid.
+struct Phase {
+    PhaseState st;
+    double lnphi[3] = {}, dlnphi_dT[3] = {};
+    bool valid = false;
 };
 
-Trial evaluate(const TpState& st, double T, bool entropy) {
-    const double L = st.liq.frac, V = st.vap.frac;
-    const double q_l = entropy ? st.liq.val.s : st.liq.val.h;
-    const double q_v = entropy ? st.vap.val.s : st.vap.val.h;
-    Trial t;
-    t.T = T;
-    t.V = V;
-    t.q_l = q_l;
-    t.q_v = q_v;
-    t.value = phase_share(L, q_l) + phase_share(V, q_v);
-    t.two_phase = V > 0.0 && V < 1.0;
-    const double cp = phase_share(L, st.liq.val.cp) + phase_share(V, st.vap.val.cp);
-    t.slope = entropy ? cp / T : cp;
-    return t;
+// eos and aux (IDGAS) at T.
+void set_temperature(Workspace& ws, double T) {
+    EOSSET(ws.eos, kCodes, n, T);
+    IDGAS(ws.aux, n, T);
 }
 
-// The bubble (dew) temperature of the feed at P (kPa) for ideal K-values
-// (vapour pressure over pressure): a start estimate only, by a few Newton steps
-// on ln sum z K = 0 (ln sum z / K = 0), kept inside [kSearchTLow, kSearchTHigh].
+bool evaluate_phase(Workspace& ws, double T, double P, const double* x, bool liquid, bool fugacity,
+                    Phase& ph, int& status) {
+    PhaseValues& v = ph.st.val;
+    for (int k = 0; k < n; ++k) v.x[k] = x[k];
+    const double guess = ph.valid ? v.rho : 0.0;
+    ph.valid = newton_eos::density(ws.eos, T, P, v.x, liquid, guess, v.rho, ph.st.mix, status);
+    if (!ph.valid) return false;
+    phase_properties(ws.eos, ws.aux, P, T, ph.st, liquid);
+    if (fugacity)
+        newton_eos::lnphi(ws.eos, T, P, v.x, v.rho, ph.st.mix, ph.st.der, ph.lnphi, ph.dlnphi_dT,
+                          nullptr);
+    return true;
+}
+
+double value_of(const PhaseValues& v, bool entropy) { return entropy ? v.s : v.h; }
+
+// The residual scale of the target: max(|target|, R T) for h, max(|target|, R) for s.
+double target_scale(double target, double T, bool entropy) {
+    return std::fmax(std::fabs(target), entropy ? kGasConstant : kGasConstant * T);
+}
+
+// The feed's components (z > 0) by position.
+struct Present {
+    int m = 0;
+    int at[3] = {};
+};
+Present present_of(const double* z) {
+    Present p;
+    for (int i = 0; i < n; ++i)
+        if (z[i] > 0.0) p.at[p.m++] = i;
+    return p;
+}
+
+// The Rachford-Rice root V of sum z (K - 1) / (1 + V (K - 1)) = 0 for the
+// present components, on the open interval between its poles (negative
+// values and values above 1 allowed: the continuation of the split beyond
+// the bubble and dew points), Newton steps from V kept inside the interval by
+// bisection. False when the K-values do not straddle 1 (no root).
+bool rachford_rice(const double* z, const double* K, const Present& p, double& V) {
+    double kmin = K[p.at[0]], kmax = kmin;
+    for (int j = 1; j < p.m; ++j) {
+        kmin = std::fmin(kmin, K[p.at[j]]);
+        kmax = std::fmax(kmax, K[p.at[j]]);
+    }
+    if (!(kmin < 1.0 && kmax > 1.0)) return false;
+    double lo = 1.0 / (1.0 - kmax), hi = 1.0 / (1.0 - kmin);
+    if (!(V > lo && V < hi)) V = 0.5 * (lo + hi);
+    for (int it = 0; it < 200; ++it) {
+        double g = 0.0, dg = 0.0;
+        for (int j = 0; j < p.m; ++j) {
+            const int i = p.at[j];
+            const double d = 1.0 + V * (K[i] - 1.0);
+            g += z[i] * (K[i] - 1.0) / d;
+            dg -= z[i] * (K[i] - 1.0) * (K[i] - 1.0) / (d * d);
+        }
+        if (g == 0.0) return true;
+        if (g > 0.0)
+            lo = V;
+        else
+            hi = V;
+        double next = V - g / dg;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        if (std::fabs(next - V) <= 1e-16 * std::fmax(1.0, std::fabs(V)) || next == V) {
+            V = next;
+            return true;
+        }
+        V = next;
+    }
+    return true;
+}
+
+// The K-values of the rule at (T, P, x, y), with d ln K_rule_i / dT and the
+// derivatives of ln K_rule_i in x_k and y_k (unnormalised mole fractions).
+struct RuleK {
+    double lnK[3] = {}, dT[3] = {}, dx[3][3] = {}, dy[3][3] = {};
+};
+
+// Which K-values to use: the model's alone (the start, without the equation
+// of state) or the full rule.
+enum class Rule { model, full };
+
+bool rule_kvalues(Workspace& ws, double T, double P, const double* x, const Phase& liq,
+                  const Phase& vap, Rule rule, const Present& p, RuleK& r, int& status) {
+    const bool eos_needed = rule == Rule::full && eos_kvalues_needed(P);
+    const bool model_needed = !eos_needed || model_kvalues_needed(P, ModelAtBlendHigh::evaluated);
+    double KM[3] = {}, dKM_dT[3] = {}, dKM_dx[3][3] = {};
+    if (model_needed) KVALUE_DERIV(P * 1000.0, T, x, KM, dKM_dT, dKM_dx);
+    double KE[3] = {}, dKE_dT[3] = {}, dKE_dx[3][3] = {}, dKE_dy[3][3] = {};
+    if (eos_needed) {
+        for (int i = 0; i < n; ++i) {
+            KE[i] = std::exp(liq.lnphi[i] - vap.lnphi[i]);
+            dKE_dT[i] = KE[i] * (liq.dlnphi_dT[i] - vap.dlnphi_dT[i]);
+        }
+        // Forward differences of each phase's ln phi in its composition.
+        for (int side = 0; side < 2; ++side) {
+            const bool liquid = side == 0;
+            const Phase& ph = liquid ? liq : vap;
+            for (int jj = 0; jj < p.m; ++jj) {
+                const int j = p.at[jj];
+                double w[3], wn[3], lp[3];
+                for (int k = 0; k < n; ++k) w[k] = ph.st.val.x[k];
+                w[j] += newton_eos::kCompositionDifference;
+                const double s = w[0] + w[1] + w[2];
+                for (int k = 0; k < n; ++k) wn[k] = w[k] / s;
+                if (!newton_eos::lnphi_only(ws.eos, T, P, wn, liquid, lp, status)) return false;
+                for (int i = 0; i < n; ++i) {
+                    const double d = (lp[i] - ph.lnphi[i]) / newton_eos::kCompositionDifference;
+                    if (liquid)
+                        dKE_dx[i][j] = KE[i] * d;
+                    else
+                        dKE_dy[i][j] = -KE[i] * d;
+                }
+            }
+        }
+    }
+    double K[3];
+    if (eos_needed)
+        blend_kvalues(P, KM, KE, n, K);
+    else
+        for (int i = 0; i < n; ++i) K[i] = KM[i];
+    double weight = 0.0;  // of K_E in the rule
+    if (eos_needed) weight = P > kBlendHigh ? 1.0 : (P - kBlendLow) / kBlendWidth;
+    for (int ii = 0; ii < p.m; ++ii) {
+        const int i = p.at[ii];
+        if (!(K[i] > 0.0)) {
+            status = status::kNewtonNotConverged;
+            return false;
+        }
+        r.lnK[i] = std::log(K[i]);
+        r.dT[i] = (dKM_dT[i] + weight * (dKE_dT[i] - dKM_dT[i])) / K[i];
+        for (int k = 0; k < n; ++k) {
+            r.dx[i][k] = ((1.0 - weight) * dKM_dx[i][k] + weight * dKE_dx[i][k]) / K[i];
+            r.dy[i][k] = weight * dKE_dy[i][k] / K[i];
+        }
+    }
+    return true;
+}
+
+// The two-phase iterate and its phases.
+struct TwoPhase {
+    double T = 0, V = 0.5;
+    double lnK[3] = {};
+    double K[3] = {1.0, 1.0, 1.0};  // the path's K-values (split_solve)
+    double x[3] = {}, y[3] = {};
+    Phase liq, vap;
+};
+
+enum class TwoPhaseEnd { converged, liquid_side, vapour_side, failed };
+
+// The compositions at the iterate's K-values; false when the Rachford-Rice
+// equation has no root: the K-values all above 1 (vapour side) or below.
+bool split(const double* z, const Present& p, TwoPhase& s, bool& vapour_side) {
+    double K[3] = {1.0, 1.0, 1.0};
+    for (int j = 0; j < p.m; ++j) K[p.at[j]] = std::exp(s.lnK[p.at[j]]);
+    if (!rachford_rice(z, K, p, s.V)) {
+        vapour_side = K[p.at[0]] > 1.0;
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        s.x[i] = z[i] > 0.0 ? z[i] / (1.0 + s.V * (K[i] - 1.0)) : 0.0;
+        s.y[i] = K[i] * s.x[i];
+    }
+    return true;
+}
+
+// Newton steps on the two-phase system. With energy false the temperature is
+// fixed and only the K-value equations of the model are solved (no equation
+// of state): the start. lo, hi bound T.
+TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double target, bool entropy,
+                            bool energy, Rule rule, double lo, double hi, const Present& p,
+                            TwoPhase& s, int& iterations, int& status) {
+    const double R = kGasConstant;
+    const int m = p.m;
+    const int N = energy ? m + 1 : m;
+    double T_set = -1.0;
+    for (int it = 0; it < kSteps; ++it) {
+        bool vapour_side = false;
+        if (!split(z, p, s, vapour_side))
+            return vapour_side ? TwoPhaseEnd::vapour_side : TwoPhaseEnd::liquid_side;
+        const double T = s.T;
+        const bool need_eos = energy || (rule == Rule::full && eos_kvalues_needed(P));
+        if (need_eos) {
+            if (T != T_set) set_temperature(ws, T);
+            T_set = T;
+            if (!evaluate_phase(ws, T, P, s.x, true, true, s.liq, status) ||
+                !evaluate_phase(ws, T, P, s.y, false, true, s.vap, status))
+                return TwoPhaseEnd::failed;
+        }
+        RuleK r;
+        if (!rule_kvalues(ws, T, P, s.x, s.liq, s.vap, rule, p, r, status))
+            return TwoPhaseEnd::failed;
+
+        double F[4];
+        double worst = 0.0;
+        for (int jj = 0; jj < m; ++jj) {
+            const int i = p.at[jj];
+            F[jj] = s.lnK[i] - r.lnK[i];
+            worst = std::fmax(worst, std::fabs(F[jj]));
+        }
+        const double L = 1.0 - s.V;
+        double f = 0.0, scale = 1.0;
+        if (energy) {
+            f = phase_share(1.0 - L, value_of(s.vap.st.val, entropy)) +
+                phase_share(L, value_of(s.liq.st.val, entropy)) - target;
+            scale = target_scale(target, T, entropy);
+            F[m] = f / scale;
+            worst = std::fmax(worst, std::fabs(F[m]));
+        }
+        if (!std::isfinite(worst)) {
+            status = status::kNewtonNotConverged;
+            return TwoPhaseEnd::failed;
+        }
+        if (worst <= kHsNewtonTol) return TwoPhaseEnd::converged;
+        ++iterations;
+
+        // The split's and the compositions' derivatives in ln K_j.
+        double D[3] = {1.0, 1.0, 1.0}, K[3] = {1.0, 1.0, 1.0};
+        double S2 = 0.0;
+        for (int jj = 0; jj < m; ++jj) {
+            const int i = p.at[jj];
+            K[i] = s.y[i] / s.x[i];
+            D[i] = 1.0 + s.V * (K[i] - 1.0);
+            S2 += z[i] * (K[i] - 1.0) * (K[i] - 1.0) / (D[i] * D[i]);
+        }
+        double dV[3] = {}, dx[3][3] = {}, dy[3][3] = {};
+        for (int jj = 0; jj < m; ++jj) {
+            const int j = p.at[jj];
+            dV[jj] = z[j] * K[j] / (D[j] * D[j]) / S2;
+        }
+        for (int kk = 0; kk < m; ++kk) {
+            const int k = p.at[kk];
+            for (int jj = 0; jj < m; ++jj) {
+                const double own = kk == jj ? s.V * K[k] : 0.0;
+                dx[kk][jj] = -z[k] / (D[k] * D[k]) * (own + (K[k] - 1.0) * dV[jj]);
+                dy[kk][jj] = K[k] * ((kk == jj ? s.x[k] : 0.0) + dx[kk][jj]);
+            }
+        }
+        double J[4][4] = {}, b[4], d[4];
+        for (int ii = 0; ii < m; ++ii) {
+            const int i = p.at[ii];
+            for (int jj = 0; jj < m; ++jj) {
+                double dlnK = 0.0;
+                for (int kk = 0; kk < m; ++kk) {
+                    const int k = p.at[kk];
+                    dlnK += r.dx[i][k] * dx[kk][jj] + r.dy[i][k] * dy[kk][jj];
+                }
+                J[ii][jj] = (ii == jj ? 1.0 : 0.0) - dlnK;
+            }
+            if (energy) J[ii][m] = -r.dT[i];
+            b[ii] = -F[ii];
+        }
+        if (energy) {
+            // The value moved by one mole of component k from liquid to vapour.
+            double dq[3];
+            for (int kk = 0; kk < m; ++kk) {
+                const int k = p.at[kk];
+                const double dh = -R * T * T * (s.vap.dlnphi_dT[k] - s.liq.dlnphi_dT[k]);
+                dq[kk] = entropy ? (dh - R * T * (s.lnK[k] - (s.liq.lnphi[k] - s.vap.lnphi[k]))) / T
+                                 : dh;
+            }
+            for (int jj = 0; jj < m; ++jj) {
+                double e = 0.0;
+                for (int kk = 0; kk < m; ++kk) {
+                    const int k = p.at[kk];
+                    e += dq[kk] * (dV[jj] * s.y[k] + s.V * dy[kk][jj]);
+                }
+                J[m][jj] = e / scale;
+            }
+            const double cp = L * s.liq.st.val.cp + s.V * s.vap.st.val.cp;
+            J[m][m] = (entropy ? cp / T : cp) / scale;
+            b[m] = -F[m];
+        }
+        if (!newton_eos::solve_linear(N, J, b, d)) {
+            status = status::kNewtonNotConverged;
+            return TwoPhaseEnd::failed;
+        }
+        // The whole step shortened, its direction kept.
+        double shrink = 1.0;
+        for (int jj = 0; jj < m; ++jj)
+            if (std::fabs(d[jj]) * shrink > kMaxLnKStep) shrink = kMaxLnKStep / std::fabs(d[jj]);
+        if (energy) {
+            if (std::fabs(d[m]) * shrink > kMaxTStep) shrink = kMaxTStep / std::fabs(d[m]);
+            const double Tn = T + shrink * d[m];
+            // halfway to a bound the step would cross
+            if (Tn <= lo) shrink = 0.5 * (lo - T) / d[m];
+            if (Tn >= hi) shrink = 0.5 * (hi - T) / d[m];
+            s.T = T + shrink * d[m];
+        }
+        for (int jj = 0; jj < m; ++jj) s.lnK[p.at[jj]] += shrink * d[jj];
+    }
+    status = status::kNewtonNotConverged;
+    return TwoPhaseEnd::failed;
+}
+
+// Below kBlendLow the K-values are the model's alone, and the two-phase
+// states of the feed form a path in the split V: at each V the model's
+// equilibrium (T, K) needs no equation of state. The target is then a root
+// of the nearly linear q(V) along that path, found by Newton steps in V;
+// V = 0 is the bubble point, V = 1 the dew point.
+
+// The model's equilibrium at the split V: Newton steps on
+//   ln K_i - ln K_M,i(T, x) = 0,   sum z (K - 1) / (1 + V (K - 1)) = 0
+// in (ln K, T) from the iterate s. With path, the derivatives of T, x and y
+// along the path in V at the point found.
+struct PathSlope {
+    double dT = 0, dx[3] = {}, dy[3] = {};
+};
+
+bool model_at_split(const double* z, double P, double V, const Present& p, TwoPhase& s,
+                    PathSlope* path) {
+    const int m = p.m;
+    double previous = 1.0;
+    for (int it = 0; it < 40; ++it) {
+        double D[3] = {1.0, 1.0, 1.0};
+        for (int i = 0; i < n; ++i) {
+            D[i] = 1.0 + V * (s.K[i] - 1.0);
+            s.x[i] = z[i] > 0.0 ? z[i] / D[i] : 0.0;
+            s.y[i] = s.K[i] * s.x[i];
+        }
+        double KM[3], dKM_dT[3], dKM_dx[3][3];
+        KVALUE_DERIV(P * 1000.0, s.T, s.x, KM, dKM_dT, dKM_dx);
+        double F[4], g = 0.0, dg_dV = 0.0, residual = 0.0;
+        for (int ii = 0; ii < m; ++ii) {
+            const int i = p.at[ii];
+            F[ii] = s.K[i] - KM[i];
+            residual = std::fmax(residual, std::fabs(F[ii] / s.K[i]));
+            g += z[i] * (s.K[i] - 1.0) / D[i];
+            dg_dV -= z[i] * (s.K[i] - 1.0) * (s.K[i] - 1.0) / (D[i] * D[i]);
+        }
+        F[m] = g;
+        residual = std::fmax(residual, std::fabs(g));
+        if (!std::isfinite(residual)) return false;
+        const bool done = residual <= 1e-14 || (residual <= 1e-13 && residual >= 0.25 * previous);
+        previous = residual;
+        // Jacobian in (K_j, T); x_k depends on K_k alone at fixed V.
+        double J[4][4] = {}, b[4], d[4], dx_dK[3] = {};
+        for (int jj = 0; jj < m; ++jj) {
+            const int j = p.at[jj];
+            dx_dK[j] = -z[j] * V / (D[j] * D[j]);
+        }
+        for (int ii = 0; ii < m; ++ii) {
+            const int i = p.at[ii];
+            for (int jj = 0; jj < m; ++jj) {
+                const int j = p.at[jj];
+                J[ii][jj] = (ii == jj ? 1.0 : 0.0) - dKM_dx[i][j] * dx_dK[j];
+            }
+            J[ii][m] = -dKM_dT[i];
+            J[m][ii] = z[i] / (D[i] * D[i]);
+        }
+        J[m][m] = 0.0;
+        if (done) {
+            if (path) {
+                // d(K, T)/dV = -J^-1 dF/dV, dF_i/dV through x_k(V)
+                double dxdV[3] = {};
+                for (int kk = 0; kk < m; ++kk) {
+                    const int k = p.at[kk];
+                    dxdV[k] = -z[k] * (s.K[k] - 1.0) / (D[k] * D[k]);
+                }
+                for (int ii = 0; ii < m; ++ii) {
+                    const int i = p.at[ii];
+                    double e = 0.0;
+                    for (int kk = 0; kk < m; ++kk) e += dKM_dx[i][p.at[kk]] * dxdV[p.at[kk]];
+                    b[ii] = e;  // -dF_i/dV
+                }
+                b[m] = -dg_dV;
+                if (!newton_eos::solve_linear(m + 1, J, b, d)) return false;
+                path->dT = d[m];
+                for (int i = 0; i < n; ++i) path->dx[i] = path->dy[i] = 0.0;
+                for (int kk = 0; kk < m; ++kk) {
+                    const int k = p.at[kk];
+                    const double dx = dxdV[k] + dx_dK[k] * d[kk];
+                    path->dx[k] = dx;
+                    path->dy[k] = s.K[k] * dx + s.x[k] * d[kk];
+                }
+            }
+            s.V = V;
+            return true;
+        }
+        for (int r = 0; r <= m; ++r) b[r] = -F[r];
+        if (!newton_eos::solve_linear(m + 1, J, b, d)) return false;
+        // The whole step shortened (no K-value below a tenth of its value,
+        // T by at most kMaxTStep), its direction kept.
+        double shrink = 1.0;
+        for (int jj = 0; jj < m; ++jj) {
+            const int j = p.at[jj];
+            if (s.K[j] + shrink * d[jj] < 0.1 * s.K[j]) shrink = 0.9 * s.K[j] / -d[jj];
+        }
+        if (std::fabs(d[m]) * shrink > kMaxTStep) shrink = kMaxTStep / std::fabs(d[m]);
+        for (int jj = 0; jj < m; ++jj) s.K[p.at[jj]] += shrink * d[jj];
+        s.T += shrink * d[m];
+        if (!(s.T > kSearchTLow - 10.0 && s.T < kSearchTHigh + 10.0)) return false;
+    }
+    return false;
+}
+
+// The value of one phase at T (eos and aux set at T) and composition x, its
+// density from the guess: for the difference quotient along the path.
+double phase_value_at(Workspace& ws, double T, double P, const double* x, bool liquid,
+                      double guess, bool entropy, int& status, bool& ok) {
+    double rho;
+    MIXCOF mix;
+    MIXDER der;
+    ok = newton_eos::density(ws.eos, T, P, x, liquid, guess, rho, mix, status);
+    if (!ok) return 0.0;
+    const double R = kGasConstant;
+    EOSDER(ws.eos, T, rho, x, n, mix, der, 1);
+    return entropy ? ENTROP(rho, R, T, x, ws.aux.SIG, n, mix, der)
+                   : ENTHAL(P, rho, R, T, x, ws.aux.HIG, n, mix, der);
+}
+
+enum class SplitEnd { converged, liquid, vapour, failed };
+
+// Step of the difference quotient of a phase's value along the path.
+constexpr double kPathDifference = 1e-6;
+
+// Newton steps in V on q(V) - target along the model's path, V kept in [0, 1]:
+// liquid (vapour) when the target lies below the value at V = 0 (above the
+// value at V = 1); s then holds that end point (the bubble or dew point).
+SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bool entropy,
+                     double V, const Present& p, TwoPhase& s, int& iterations, int& status) {
+    double lo = 0.0, hi = 1.0;
+    bool lo_seen = false, hi_seen = false;  // the value at V = 0 (1) evaluated and below (above)
+    PathSlope path;
+    bool have_prev = false;
+    double prev_V = 0.0, prev_slope = 0.0;
+    for (int it = 0; it < kSteps; ++it) {
+        if (!model_at_split(z, P, V, p, s, &path)) {
+            status = status::kNewtonNotConverged;
+            return SplitEnd::failed;
+        }
+        const double T = s.T;
+        set_temperature(ws, T);
+        if (!evaluate_phase(ws, T, P, s.x, true, false, s.liq, status) ||
+            !evaluate_phase(ws, T, P, s.y, false, false, s.vap, status))
+            return SplitEnd::failed;
+        const double L = 1.0 - V;
+        const double qL = value_of(s.liq.st.val, entropy), qV = value_of(s.vap.st.val, entropy);
+        const double f = phase_share(1.0 - L, qV) + phase_share(L, qL) - target;
+        if (!std::isfinite(f)) {
+            status = status::kNotFinite;
+            return SplitEnd::failed;
+        }
+        if (std::fabs(f) <= kHsNewtonTol * target_scale(target, T, entropy))
+            return SplitEnd::converged;
+        if (V == 0.0 && f > 0.0) return SplitEnd::liquid;
+        if (V == 1.0 && f < 0.0) return SplitEnd::vapour;
+        ++iterations;
+        if (f < 0.0) {
+            lo = V;
+            lo_seen = lo_seen || V == 0.0;
+        } else {
+            hi = V;
+            hi_seen = hi_seen || V == 1.0;
+        }
+        // dq/dV along the path: the split itself, the temperature at fixed
+        // compositions, and each phase's composition at fixed T (difference
+        // quotient).
+        double xs[3], ys[3];
+        for (int k = 0; k < n; ++k) {
+            xs[k] = s.x[k] + kPathDifference * path.dx[k];
+            ys[k] = s.y[k] + kPathDifference * path.dy[k];
+        }
+        bool ok_l = true, ok_v = true;
+        const double qLs = phase_value_at(ws, T, P, xs, true, s.liq.st.val.rho, entropy, status, ok_l);
+        const double qVs = phase_value_at(ws, T, P, ys, false, s.vap.st.val.rho, entropy, status, ok_v);
+        if (!ok_l || !ok_v) return SplitEnd::failed;
+        const double cp = L * s.liq.st.val.cp + V * s.vap.st.val.cp;
+        const double slope = (qV - qL) + (entropy ? cp / T : cp) * path.dT +
+                             L * (qLs - qL) / kPathDifference + V * (qVs - qV) / kPathDifference;
+        // The Newton step, corrected for the curvature of q(V) seen between
+        // the last two slopes (third order where q(V) is smooth).
+        double step = -f / slope;
+        if (have_prev && V != prev_V) {
+            const double curvature = (slope - prev_slope) / (V - prev_V);
+            const double corrected = slope + 0.5 * curvature * step;
+            if (corrected > 0.5 * slope && corrected < 2.0 * slope) step = -f / corrected;
+        }
+        have_prev = true;
+        prev_V = V;
+        prev_slope = slope;
+        double next = V + step;
+        if (!std::isfinite(next)) next = 0.5 * (lo + hi);
+        if (next <= lo) next = lo == 0.0 && !lo_seen ? 0.0 : 0.5 * (lo + hi);
+        if (next >= hi) next = hi == 1.0 && !hi_seen ? 1.0 : 0.5 * (lo + hi);
+        // the path's next point from the tangent
+        const double dV = next - V;
+        s.T += path.dT * dV;
+        for (int k = 0; k < n; ++k)
+            if (z[k] > 0.0) {
+                const double xn = s.x[k] + path.dx[k] * dV, yn = s.y[k] + path.dy[k] * dV;
+                if (xn > 0.0 && yn > 0.0) s.K[k] = yn / xn;
+            }
+        V = next;
+    }
+    status = status::kNewtonNotConverged;
+    return SplitEnd::failed;
+}
+
+enum class OnePhaseEnd { converged, below, above, failed };
+
+// Newton steps in T on one phase of the feed's composition, inside [lo, hi];
+// below (above) when the target lies below the value at lo (above the value
+// at hi).
+OnePhaseEnd one_phase_solve(Workspace& ws, const double* z, double P, double target, bool entropy,
+                            bool liquid, double lo, double hi, double& T, Phase& ph,
+                            int& iterations, int& status) {
+    const double lo0 = lo, hi0 = hi;
+    bool at_lo = false, at_hi = false;
+    for (int it = 0; it < kSteps; ++it) {
+        set_temperature(ws, T);
+        if (!evaluate_phase(ws, T, P, z, liquid, false, ph, status)) return OnePhaseEnd::failed;
+        const double f = value_of(ph.st.val, entropy) - target;
+        if (!std::isfinite(f)) {
+            status = status::kNotFinite;
+            return OnePhaseEnd::failed;
+        }
+        if (std::fabs(f) <= kHsNewtonTol * target_scale(target, T, entropy))
+            return OnePhaseEnd::converged;
+        if (T == lo0 && f > 0.0) return OnePhaseEnd::below;
+        if (T == hi0 && f < 0.0) return OnePhaseEnd::above;
+        ++iterations;
+        if (f < 0.0)
+            lo = T;
+        else
+            hi = T;
+        const double cp = ph.st.val.cp;
+        const double slope = entropy ? cp / T : cp;
+        double step = -f / slope;
+        if (!std::isfinite(step)) step = 0.0;
+        if (std::fabs(step) > kMaxTStepOne) step = std::copysign(kMaxTStepOne, step);
+        double next = T + step;
+        if (!(next > lo && next < hi)) {
+            // a step out of the bracket: to the range end once, else bisection
+            if (next <= lo && lo == lo0 && !at_lo) {
+                next = lo0;
+                at_lo = true;
+            } else if (next >= hi && hi == hi0 && !at_hi) {
+                next = hi0;
+                at_hi = true;
+            } else {
+                next = 0.5 * (lo + hi);
+            }
+        }
+        if (hi - lo <= 1e-15 * T && next != lo0 && next != hi0) {
+            status = status::kNewtonNotConverged;
+            return OnePhaseEnd::failed;
+        }
+        T = next;
+    }
+    status = status::kNewtonNotConverged;
+    return OnePhaseEnd::failed;
+}
+
+// The state's record: transport of the phases present, then the record
+// builder (all-phases flag 0), as HTVN writes its record.
+void write_record(Workspace& ws, double P, double T, PhaseState& liq, PhaseState& vap, double L,
+                  double* rec) {
+    TpState st;
+    st.liq = liq;
+    st.vap = vap;
+    st.liq.frac = L;
+    st.vap.frac = 1.0 - L;
+    transport_pair(ws.aux, T, st.liq.val, st.vap.val, TransportPhases::present, st.vap.frac);
+    state_record(P, T, st, rec);
+}
+
+// The model's bubble (dew) temperature of the feed at P (kPa), or NaN when
+// there is none (above the critical region, outside the window).
+double saturation_temperature(Workspace& ws, const double* z, double P, SatKind kind) {
+    SatSolution sol;
+    int st = 0;
+    if (!SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, kind, sol, st)) return std::nan("");
+    return sol.T;
+}
+
+// Start estimates without the equation of state: the bubble and dew
+// temperatures of the model's K-values at the feed, and the values of an
+// ideal gas and of a liquid below it by the latent heats of the
+// vapour-pressure correlation (R T^2 d ln Psat/dT).
+struct Start {
+    double T_bubble = 0, T_dew = 0, q_bubble = 0, q_dew = 0;
+};
+
 double ideal_saturation(const AUXWRK& aux, const double* z, double P, bool dew) {
     double T = 90.0;
     for (int it = 0; it < 8; ++it) {
         double sum = 0.0, dsum = 0.0;
-        for (int i = 0; i < kComponents; ++i) {
+        for (int i = 0; i < n; ++i) {
             if (z[i] == 0.0) continue;
             const double K = PSATR(aux, T, P, i);
             const double dlnK = DLNPS(aux, T, P, 1.0, i);
@@ -66,21 +661,45 @@ double ideal_saturation(const AUXWRK& aux, const double* z, double P, bool dew) 
     return T;
 }
 
-// dV/dT of the two-phase split at fixed P: the Rachford-Rice equation
-// sum z (K - 1) / (1 + V (K - 1)) = 0 at the flash's K-values, differentiated
-// with dln K / dT taken as the vapour-pressure slope dln Psat / dT.
-double split_rate(const AUXWRK& aux, const double* z, double P, double T, const TpState& st) {
-    const double V = st.vap.frac;
-    double num = 0.0, den = 0.0;
-    for (int i = 0; i < kComponents; ++i) {
-        if (z[i] == 0.0) continue;
-        const double K = st.K[i];
-        const double d = 1.0 + V * (K - 1.0);
-        num += z[i] * K * DLNPS(aux, T, P, 1.0, i) / (d * d);
-        den += z[i] * (K - 1.0) * (K - 1.0) / (d * d);
+// The ideal-gas value of the feed at T, P (kPa); with liquid, less the latent
+// heat (entropy: over T) of each component.
+double ideal_value(AUXWRK& aux, const double* z, double P, double T, bool entropy, bool liquid) {
+    IDGAS(aux, n, T);
+    double q = 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (z[i] <= 0.0) continue;
+        const double latent = kGasConstant * T * T * DLNPS(aux, T, P, 1.0, i);
+        if (entropy) {
+            q += z[i] * (aux.SIG[i] - kGasConstant * std::log(z[i]) -
+                         kGasConstant * std::log(P / 100.0) - (liquid ? latent / T : 0.0));
+        } else {
+            q += z[i] * (aux.HIG[i] - (liquid ? latent : 0.0));
+        }
     }
-    return den > 0.0 ? num / den : 0.0;
+    return q;
 }
+
+Start start_estimate(Workspace& ws, const double* z, double P, bool entropy) {
+    Start s;
+    s.T_bubble = ideal_saturation(ws.aux, z, P, false);
+    s.T_dew = ideal_saturation(ws.aux, z, P, true);
+    s.q_bubble = ideal_value(ws.aux, z, P, s.T_bubble, entropy, true);
+    s.q_dew = ideal_value(ws.aux, z, P, s.T_dew, entropy, false);
+    return s;
+}
+
+// The K-values of the model at the feed, the start of the two-phase solve.
+void model_start(const double* z, double P, double T, TwoPhase& s) {
+    double K[3], dK_dT[3], dK_dx[3][3];
+    KVALUE_DERIV(P * 1000.0, T, z, K, dK_dT, dK_dx);
+    for (int i = 0; i < n; ++i) {
+        s.K[i] = K[i] > 0.0 ? K[i] : 1.0;
+        s.lnK[i] = std::log(s.K[i]);
+    }
+    s.T = T;
+}
+
+enum class Branch { liquid, two_phase, vapour };
 
 }  // namespace
 
@@ -88,119 +707,157 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
                double* rec, int& status) {
     status = 0;
     const double P = P_pa / 1000.0;  // kPa
-    const double R = kGasConstant;
-    TpState st;
-    PhaseState liquid_a, vapour_b;  // the all-liquid lower end, the all-vapour upper end
-    double a = kSearchTLow, b = kSearchTHigh;  // f(a) < 0 < f(b) once evaluated
-    Trial ta, tb, prev;
-    double fa = 0, fb = 0;  // residuals at the ends (Illinois-weighted)
-    int last_side = 0;
-    double width[3] = {b - a, b - a, b - a};  // bracket widths after the last three steps
-    bool have_a = false, have_b = false, have_prev = false;
-    // Start inside the two-phase range of ideal K-values; the width of that
-    // range scales the split's motion in the first two-phase slope.
-    AUXSET(ws.aux, kCodes, kComponents);
-    const double T_bubble = ideal_saturation(ws.aux, z, P, false);
-    const double T_dew = ideal_saturation(ws.aux, z, P, true);
-    double T = 0.5 * (T_bubble + T_dew);
+    AUXSET(ws.aux, kCodes, n);
+    const Present p = present_of(z);
+    int iterations = 0;
+    Phase one;
 
-    for (int step = 0; step < kSteps; ++step) {
-        int st_code = 0;
-        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, st_code, false) == 1) {
-            status = st_code;
+    if (p.m == 1) {
+        // One component: saturated at T_sat between the values of its two
+        // saturated phases, liquid below, vapour above.
+        const double Ts = saturation_temperature(ws, z, P, SatKind::bubble);
+        double T = 0.5 * (kSearchTLow + kSearchTHigh);
+        bool liquid = false;
+        if (std::isfinite(Ts) && Ts > kSearchTLow && Ts < kSearchTHigh) {
+            Phase liq, vap;
+            set_temperature(ws, Ts);
+            if (!evaluate_phase(ws, Ts, P, z, true, false, liq, status) ||
+                !evaluate_phase(ws, Ts, P, z, false, false, vap, status))
+                return false;
+            const double qL = value_of(liq.st.val, entropy), qV = value_of(vap.st.val, entropy);
+            if (target >= qL && target <= qV) {
+                const double V = (target - qL) / (qV - qL);
+                write_record(ws, P, Ts, liq.st, vap.st, 1.0 - V, rec);
+                return true;
+            }
+            liquid = target < qL;
+            const double lo = liquid ? kSearchTLow : Ts, hi = liquid ? Ts : kSearchTHigh;
+            T = Ts + (target - (liquid ? qL : qV)) /
+                         (entropy ? (liquid ? liq : vap).st.val.cp / Ts : (liquid ? liq : vap).st.val.cp);
+            T = std::fmin(std::fmax(T, lo), hi);
+            one = liquid ? liq : vap;
+            const OnePhaseEnd e =
+                one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
+            if (e == OnePhaseEnd::converged) {
+                write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, rec);
+                return true;
+            }
+            if (e != OnePhaseEnd::failed) status = liquid == (e == OnePhaseEnd::below)
+                                                       ? status::kNewtonOutsideRange
+                                                       : status::kNewtonNotConverged;
             return false;
         }
-        Trial t = evaluate(st, T, entropy);
-        const double f = t.value - target;
-        if (!std::isfinite(f)) {
-            status = status::kNotFinite;
-            return false;
-        }
-        const double scale = std::fmax(std::fabs(target), entropy ? R : R * T);
-        if (std::fabs(f) <= kHsNewtonTol * scale) {
-            transport_pair(ws.aux, T, st.liq.val, st.vap.val, TransportPhases::present,
-                           st.vap.frac);
-            state_record(P, T, st, rec);
+        // No saturation point at this pressure: one phase over the range.
+        const OnePhaseEnd e = one_phase_solve(ws, z, P, target, entropy, false, kSearchTLow,
+                                              kSearchTHigh, T, one, iterations, status);
+        if (e == OnePhaseEnd::converged) {
+            write_record(ws, P, T, one.st, one.st, 0.0, rec);
             return true;
         }
-        // The new trial replaces one bracket end; the end kept twice in a row
-        // has its residual halved for the false-position step (Illinois).
-        const int side = f < 0.0 ? -1 : 1;
-        if (side < 0) {
-            a = T;
-            ta = t;
-            fa = f;
-            if (t.V == 0.0) liquid_a = st.liq;
-            have_a = true;
-            if (last_side < 0) fb *= 0.5;
-        } else {
-            b = T;
-            tb = t;
-            fb = f;
-            if (t.V == 1.0) vapour_b = st.vap;
-            have_b = true;
-            if (last_side > 0) fa *= 0.5;
-        }
-        last_side = side;
+        if (e != OnePhaseEnd::failed) status = status::kNewtonOutsideRange;
+        return false;
+    }
 
-        // The bracket has closed on a jump of the value (a one-component feed
-        // at its saturation temperature, or a flash that jumps): split the
-        // feed there by the rule of the legacy routine.
-        if (b - a <= kBracketClosed || !(a < 0.5 * (a + b) && 0.5 * (a + b) < b)) {
-            if (!have_a || !have_b) {
-                status = status::kNewtonOutsideRange;
-                return false;
-            }
-            if (ta.V == tb.V) {
-                status = status::kNewtonNotConverged;
-                return false;
-            }
-            int present = 0;
-            for (int i = 0; i < kComponents; ++i)
-                if (z[i] != 0.0) ++present;
-            if (present == 1 && ta.V == 0.0 && tb.V == 1.0) {
-                // One component: the lever rule between the liquid at the
-                // lower end and the vapour at the upper end, with their own values.
-                st.liq = liquid_a;
-                st.vap = vapour_b;
-                st.vap.frac = (target - ta.value) / (tb.value - ta.value);
-                st.liq.frac = 1.0 - st.vap.frac;
-            } else if (entropy) {
-                entropy_lever(ws, z, T, ta.V, tb.V, ta.value - target, tb.value - target, st);
+    const Start start = start_estimate(ws, z, P, entropy);
+    // Below the blend range the K-values need no equation of state: the
+    // two-phase states are solved along the model's path in V.
+    const bool model_only = !eos_kvalues_needed(P);
+    Branch branch = Branch::two_phase;
+    double T0 = 0.5 * (start.T_bubble + start.T_dew), V0 = 0.5;
+    if (target < start.q_bubble) {
+        branch = Branch::liquid;
+        T0 = start.T_bubble;
+    } else if (target > start.q_dew) {
+        branch = Branch::vapour;
+        T0 = start.T_dew;
+    } else if (start.q_dew > start.q_bubble) {
+        const double w = (target - start.q_bubble) / (start.q_dew - start.q_bubble);
+        T0 = start.T_bubble + w * (start.T_dew - start.T_bubble);
+        V0 = std::fmin(std::fmax(w, 0.02), 0.98);
+    }
+    double T_bubble = std::nan(""), T_dew = std::nan("");
+    double two_lo = kSearchTLow, two_hi = kSearchTHigh;
+    TwoPhase s;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (branch == Branch::two_phase) {
+            model_start(z, P, T0, s);
+            bool liquid = false;
+            if (model_only) {
+                const SplitEnd e =
+                    split_solve(ws, z, P, target, entropy, V0, p, s, iterations, status);
+                if (e == SplitEnd::failed) return false;
+                if (e == SplitEnd::converged) {
+                    if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
+                        status = status::kNewtonTrivial;
+                        return false;
+                    }
+                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, rec);
+                    return true;
+                }
+                // the bubble (dew) point found on the way is the one-phase range's end
+                liquid = e == SplitEnd::liquid;
+                (liquid ? T_bubble : T_dew) = s.T;
             } else {
-                double KE[3], KM[3];
-                for (int i = 0; i < kComponents; ++i) KE[i] = KM[i] = st.K[i];
-                SplitBracket bracket = {ta.V, ta.value, tb.V, tb.value};
-                HSPLIT(ws.eos, ws.aux, z, target, P, T, bracket, st, KE, KM);
+                // the model's split at T0, then the whole system
+                TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, false, Rule::model,
+                                                two_lo, two_hi, p, s, iterations, status);
+                if (e == TwoPhaseEnd::converged || e == TwoPhaseEnd::failed) {
+                    if (e == TwoPhaseEnd::failed) model_start(z, P, T0, s);
+                    e = two_phase_solve(ws, z, P, target, entropy, true, Rule::full, two_lo,
+                                        two_hi, p, s, iterations, status);
+                }
+                if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0) {
+                    if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
+                        status = status::kNewtonTrivial;
+                        return false;
+                    }
+                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, rec);
+                    return true;
+                }
+                if (e == TwoPhaseEnd::failed && attempt > 0) return false;
+                liquid = e == TwoPhaseEnd::liquid_side ||
+                         (e == TwoPhaseEnd::converged && s.V < 0.0) ||
+                         (e == TwoPhaseEnd::failed && target < start.q_bubble);
             }
-            finish_temperature_search(ws.eos, ws.aux, P, T, st, !entropy, rec);
+            branch = liquid ? Branch::liquid : Branch::vapour;
+            T0 = s.T;
+            continue;
+        }
+        const bool liquid = branch == Branch::liquid;
+        double& bound = liquid ? T_bubble : T_dew;
+        if (std::isnan(bound)) {
+            if (model_only) {
+                model_start(z, P, T0, s);
+                bound = model_at_split(z, P, liquid ? 0.0 : 1.0, p, s, nullptr) ? s.T
+                                                                                 : std::nan("");
+            } else {
+                bound = saturation_temperature(ws, z, P, liquid ? SatKind::bubble : SatKind::dew);
+            }
+        }
+        const bool has_bound = std::isfinite(bound) && bound > kSearchTLow && bound < kSearchTHigh;
+        const double lo = liquid || !has_bound ? kSearchTLow : bound;
+        const double hi = !liquid || !has_bound ? kSearchTHigh : bound;
+        double T = std::fmin(std::fmax(T0, lo), hi);
+        const OnePhaseEnd e =
+            one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
+        if (e == OnePhaseEnd::converged) {
+            write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, rec);
             return true;
         }
-
-        // The slope: analytic for one phase; for two phases the secant through
-        // the previous two-phase trial when there is one, else the frozen-split part.
-        double slope = t.slope;
-        if (t.two_phase && have_prev && prev.two_phase && prev.T != t.T)
-            slope = (t.value - prev.value) / (t.T - prev.T);
-        else if (t.two_phase)
-            slope += (t.q_v - t.q_l) * split_rate(ws.aux, z, P, T, st);
-        double next = T - f / slope;
-        // A step that leaves the bracket, or follows one that did not halve
-        // the residual, is replaced by false position between the bracket
-        // ends (bisection while one end has not been evaluated); where the
-        // bracket has not halved in two steps, by bisection.
-        const bool stalled = have_prev && std::fabs(f) > 0.5 * std::fabs(prev.value - target);
-        if (stalled || !(slope > 0.0) || !(next > a && next < b)) {
-            next = have_a && have_b ? a - fa * (b - a) / (fb - fa) : 0.5 * (a + b);
-            if (!(next > a && next < b)) next = 0.5 * (a + b);
+        if (e == OnePhaseEnd::failed) return false;
+        // Beyond the range's end, or beyond the saturation point into two phases.
+        if ((liquid && e == OnePhaseEnd::below) || (!liquid && e == OnePhaseEnd::above) ||
+            !has_bound) {
+            status = status::kNewtonOutsideRange;
+            return false;
         }
-        if (b - a > 0.5 * width[1]) next = 0.5 * (a + b);
-        width[2] = width[1];
-        width[1] = width[0];
-        width[0] = b - a;
-        prev = t;
-        have_prev = true;
-        T = next;
+        branch = Branch::two_phase;
+        if (liquid)
+            two_lo = bound;
+        else
+            two_hi = bound;
+        T0 = liquid ? bound + 1e-3 : bound - 1e-3;
+        V0 = liquid ? 0.02 : 0.98;
     }
     status = status::kNewtonNotConverged;
     return false;

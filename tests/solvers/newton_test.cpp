@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "eos/eos.h"
 #include "equilibrium/kvalue.h"
 #include "equilibrium/phase.h"
 #include "model/constants.h"
+#include "solvers/htvn.h"
 #include "solvers/newton.h"
 #include "solvers/plvn.h"
 #include "solvers/tlvn.h"
@@ -319,6 +321,116 @@ TEST(SatNewton, SaysWhyWhereThereIsNoSaturationPoint) {
     // A saturation temperature below the equation of state's window.
     EXPECT_FALSE(SATNEWTON(*ws, kAir, 1.0, SatGiven::pressure, SatKind::bubble, s, st));
     EXPECT_EQ(st, VORN_NEWTON_OUTSIDE_RANGE);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// vorn_ph/vorn_ps's state is the model's own, recomputed from the record
+// alone: two phases in equilibrium by the K-value rule (y_k = K_k x_k to
+// 1e-12 with K from the rule at the record's compositions and exact
+// densities), both compositions summing to 1 and the feed's balance
+// z = L x + V y to 1e-12, each present phase's density within 1e-12 of a
+// root of the pressure equation, and the value asked for met to 1e-12.
+// Across the K-value model's range, the blend range (its ends and middle)
+// and next to the critical region; mixtures and one component.
+TEST(HsNewton, TheStateIsTheModelsToTheResiduals) {
+    const double feeds[][3] = {{0.7812, 0.0093, 0.2095}, {0.5, 0, 0.5}, {0.3, 0.7, 0},
+                               {0.2, 0.3, 0.5},          {1, 0, 0},     {0, 0, 1}};
+    const double pressures[] = {1e4, 101325.0, 1e6, 1.5e6, 2e6, 2.5e6, 3e6};  // Pa
+    auto ws = std::make_unique<Workspace>();
+    int two_phase = 0, one_phase = 0;
+    for (const auto& z : feeds)
+        for (double P : pressures) {
+            // targets: states at a row of temperatures and mixes of the
+            // bubble point's phases
+            std::vector<double> h_targets, s_targets;
+            for (double T : {70.0, 90.0, 110.0, 250.0}) {
+                double rec[80];
+                int st = 0;
+                auto fresh = std::make_unique<Workspace>();  // HTVN's flash keeps history
+                if (!HTVN(*fresh, z, P, T, rec, st)) continue;
+                h_targets.push_back(rec[VORN_FIELD_MIXTURE_ENTHALPY]);
+                s_targets.push_back(rec[VORN_FIELD_MIXTURE_ENTROPY]);
+            }
+            SatSolution sat;
+            int st = 0;
+            // (a saturation point below the searches' range, 63.15 K, is left out)
+            if (SATNEWTON(*ws, z, P, SatGiven::pressure, SatKind::bubble, sat, st) &&
+                sat.T > 64.0) {
+                double rec[80];
+                if (sat_newton_record(*ws, sat, SatKind::bubble, rec, st))
+                    for (double w : {0.2, 0.5, 0.8}) {
+                        h_targets.push_back((1 - w) * rec[VORN_FIELD_LIQUID_ENTHALPY] +
+                                            w * rec[VORN_FIELD_VAPOUR_ENTHALPY]);
+                        s_targets.push_back((1 - w) * rec[VORN_FIELD_LIQUID_ENTROPY] +
+                                            w * rec[VORN_FIELD_VAPOUR_ENTROPY]);
+                    }
+            }
+            for (int entropy = 0; entropy < 2; ++entropy)
+                for (double q : entropy ? s_targets : h_targets) {
+                    char where[160];
+                    std::snprintf(where, sizeof where, "z %g %g %g P %g %s %.10g", z[0], z[1],
+                                  z[2], P, entropy ? "s" : "h", q);
+                    double rec[80];
+                    int status = 0;
+                    ASSERT_TRUE(HS_NEWTON(*ws, z, P, q, entropy == 1, rec, status))
+                        << where << " status " << status;
+                    const double T = rec[VORN_FIELD_TEMPERATURE];
+                    const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+                    const double value =
+                        rec[entropy ? VORN_FIELD_MIXTURE_ENTROPY : VORN_FIELD_MIXTURE_ENTHALPY];
+                    const double scale = std::fmax(std::fabs(q), kGasConstant * (entropy ? 1.0 : T));
+                    EXPECT_LE(std::fabs(value - q), 1e-12 * scale) << where;
+                    const double* x = rec + VORN_FIELD_LIQUID_X_N2;
+                    const double* y = rec + VORN_FIELD_VAPOUR_Y_N2;
+                    EOSWRK w;
+                    EOSSET(w, kCodes, 3, T);
+                    const double Pk = P / 1000.0;
+                    for (int liquid = 0; liquid < 2; ++liquid) {
+                        if (liquid ? L == 0.0 : L == 1.0) continue;
+                        const double* c = liquid ? x : y;
+                        MIXCOF mix;
+                        EOSMIX(w, c, 3, mix);
+                        const double rho = rec[liquid ? VORN_FIELD_LIQUID_MOLAR_DENSITY
+                                                      : VORN_FIELD_VAPOUR_MOLAR_DENSITY];
+                        // the density's distance from the root (a liquid's pressure
+                        // residual itself is rounding-bound: its terms are 1e3 P)
+                        const double off = (PRESS(rho, kGasConstant, T, mix) - Pk) /
+                                           DPDRHO(rho, kGasConstant, T, mix);
+                        EXPECT_LE(std::fabs(off), 1e-12 * rho)
+                            << where << (liquid ? " liquid" : " vapour") << " density";
+                    }
+                    int components = 0;
+                    for (int k = 0; k < 3; ++k) components += z[k] > 0.0;
+                    if (L == 0.0 || L == 1.0 || components == 1) {
+                        ++one_phase;
+                        continue;
+                    }
+                    ++two_phase;
+                    SatSolution s;
+                    s.T = T;
+                    s.P = Pk;
+                    for (int k = 0; k < 3; ++k) {
+                        s.xL[k] = x[k];
+                        s.xV[k] = y[k];
+                    }
+                    double K[3];
+                    kvalues_by_rule(s, K);
+                    for (int k = 0; k < 3; ++k) {
+                        EXPECT_LE(std::fabs(y[k] - K[k] * x[k]), 1e-12) << where << " K " << k;
+                        EXPECT_LE(std::fabs(L * x[k] + (1 - L) * y[k] - z[k]), 1e-12)
+                            << where << " balance " << k;
+                    }
+                    EXPECT_LE(std::fabs(x[0] + x[1] + x[2] - 1.0), 1e-12) << where;
+                    EXPECT_LE(std::fabs(y[0] + y[1] + y[2] - 1.0), 1e-12) << where;
+                }
+        }
+    EXPECT_GT(two_phase, 80);
+    EXPECT_GT(one_phase, 80);
 }
 
 }  // namespace
