@@ -736,15 +736,14 @@ VORN_API const char* vorn_status_message(int32_t code) {
             return "saturation-pressure search failed (pass limit, flash failure, identical "
                    "phases, or no dew pressure within 300 kPa of the ideal one)";
         case VORN_NEWTON_NOT_CONVERGED:
-            return "Newton solver: 100 steps without residuals of 1e-12 (vorn_ph/vorn_ps: or a "
-                   "closed bracket with no phase split to make)";
+            return "Newton solver: 100 steps without residuals of 1e-12 (or a singular system)";
         case VORN_NEWTON_OUTSIDE_RANGE:
             return "Newton saturation solver: the saturation point lies outside the equation of "
                    "state's temperature window (or outside 1 Pa to 20 MPa); vorn_ph/vorn_ps: the "
                    "enthalpy or entropy lies outside 63.15..373.15 K at that pressure";
         case VORN_NEWTON_TRIVIAL:
-            return "Newton saturation solver: the point found has two identical phases (or the "
-                   "vapour denser than the liquid): no saturation state there";
+            return "Newton solver: the point found has two identical phases (or the vapour "
+                   "denser than the liquid): no saturation state there";
         default: return "unknown status";
     }
 }

@@ -53,17 +53,18 @@ namespace vorn {
 // enthalpy, max(|target|, R) for the entropy.
 constexpr double kHsNewtonTol = 1e-12;
 
-// The temperature (K) at which the isothermal flash at P (Pa) gives the mixture
-// enthalpy (J/mol) or entropy (J/(mol K)) target: safeguarded Newton steps in
-// [63.15, 373.15] K, bisection when a step leaves the bracket or did not halve
-// the residual; the slope analytic (cp, cp / T) for one phase, for two phases
-// the secant through the previous two-phase trial (the first: the frozen-split
-// part L cp_L + V cp_V). Converged: rec is HTVN's record at the temperature
-// found. Where the bracket closes below 1e-12 K on a jump (a one-component
-// feed at saturation) the feed is split as THVN (HSPLIT) or TSVN (the lever
-// step) split it, and rec is their record. False with status 81 (target
-// outside the bracket), 80 (100 steps), the flash's code or VORN_NOT_FINITE;
-// rec then untouched.
+// The temperature (K) at which the model's state at P (Pa) has the mixture
+// enthalpy (J/mol) or entropy (J/(mol K)) target, inside [63.15, 373.15] K.
+// The state is the model's own, not the flash's approximation of it: two
+// phases in equilibrium by the K-value rule to 1e-12 (the model alone below
+// the blend range, its blend with the equation of state's K-values, the
+// equation of state above), densities solved to full precision, the target
+// met to kHsNewtonTol; one phase below the model's bubble point (liquid) or
+// above its dew point (vapour); a one-component feed split by the lever rule
+// at its saturation temperature. rec is the record builder's (all-phases
+// flag 0, transport of the phases present) at that state. False with status
+// 81 (target outside the range), 80 (no convergence), 82 (the two phases
+// found identical), 56/57 or VORN_NOT_FINITE; rec then untouched.
 bool HS_NEWTON(Workspace& ws, const double* z, double P, double target, bool entropy, double* rec,
                int& status);
 
