@@ -144,6 +144,11 @@ double eos_t_high();
 
 // --- set-up and mixing ---
 void EOSSET(EOSWRK& w, const int* codes, int n, double T);
+// EOSSET unless w holds already the set-up of these codes at exactly this T
+// (the same bits): a set-up depends on its arguments alone, so the working
+// set is then what EOSSET would write. For loops that keep T from one pass
+// to the next; a routine's first set-up calls EOSSET itself.
+void EOSSET_AT(EOSWRK& w, const int* codes, int n, double T);
 void EOSMIX(const EOSWRK& w, const double* x, int n, MIXCOF& mix);
 // flag == 1: all thirteen elements; otherwise elements 8-11 are zero.
 void EOSDER(const EOSWRK& w, double T, double rho, const double* x, int n, const MIXCOF& mix,

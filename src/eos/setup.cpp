@@ -1,5 +1,6 @@
 // Pure-fluid constants of the Bender equation and the temperature set-up.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "eos/eos.h"
@@ -48,6 +49,12 @@ double eos_bt(const double* a, double T) {
 double eos_c(const double* a, double T) {
     const double T2 = T * T;
     return a[5] + a[6] / T + a[7] / T2;
+}
+
+void EOSSET_AT(EOSWRK& w, const int* codes, int n, double T) {
+    bool same = w.n == n && std::memcmp(&w.T, &T, sizeof T) == 0;
+    for (int p = 0; same && p < n; ++p) same = w.index[p] == eos_table_index(codes[p]);
+    if (!same) EOSSET(w, codes, n, T);
 }
 
 void EOSSET(EOSWRK& w, const int* codes, int n, double T) {

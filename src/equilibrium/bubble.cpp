@@ -87,13 +87,15 @@ SatSearch DEW(EOSWRK& eos, AUXWRK& aux, const double* y_in, double P, double* re
             }
             KVALUE_X(at_mid, x, scratch, K, S);
             ++eos.counts.kvalue_x;
+            // At least four passes at every temperature: the change of K is
+            // read from the fourth on.
+            if (pass <= 3) continue;
             double change = 0.0;
             for (int i = 0; i < 3; ++i) {
                 const double d = std::fabs((K_old[i] - K[i]) / K_old[i]);
                 if (d > change) change = d;
             }
-            // At least four passes at every temperature.
-            if (change <= kKChangeTol && pass > 3) break;
+            if (change <= kKChangeTol) break;
         }
         // x of the last pass, formed from the K-values before its model call.
         const double sum = ((0.0 + x[0]) + x[1]) + x[2];

@@ -47,6 +47,8 @@ void HSPLIT(const EOSWRK& eos, const AUXWRK& aux, const double* z, double h_t, d
     // One component: the phases cannot differ in composition, the lever rule is the answer.
     if (n == 1 || present == 1) return;
 
+    KvalueAtT model_at_T;
+    bool model_ready = false;
     for (int it = 0; it < kIterations; ++it) {
         const double Vc = V;
         L = 1.0 - Vc;
@@ -87,11 +89,17 @@ void HSPLIT(const EOSWRK& eos, const AUXWRK& aux, const double* z, double h_t, d
                 KE[i] = eos_kvalue(gL[i] - gV[i], rhoL, rhoV);
             }
         }
-        // Model K-values; the model leaves K_M x, not normalised, in y.
+        // Model K-values; the model leaves K_M x, not normalised, in y. Its
+        // temperature terms once (KVALUE is KVALUE_T, then KVALUE_X; T and
+        // P do not change).
         if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) {
+            if (!model_ready) {
+                KVALUE_T(P * 1000.0, T, model_at_T);
+                ++eos.counts.kvalue_t;
+                model_ready = true;
+            }
             double S;
-            KVALUE(P * 1000.0, T, x, y, KM, S);
-            ++eos.counts.kvalue_t;
+            KVALUE_X(model_at_T, x, y, KM, S);
             ++eos.counts.kvalue_x;
         }
         blend_kvalues(P, KM, KE, n, K);

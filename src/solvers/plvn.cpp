@@ -67,9 +67,11 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, co
             }
             P = P_lo + (P_hi - P_lo) / 2.0;
         }
-        EOSSET(eos, codes, n, T);
-        for (int k = 0; k < n; ++k) K[k] = PSATR(aux, T, P, k);
-        eos.counts.vapour_pressures += n;
+        // T does not change: the set-up of the pass before, and the vapour
+        // pressures over P from psat (PSATR(T, P) is (exp(...) Pc) / P, psat
+        // that numerator over 1, so the quotient is the same number).
+        EOSSET_AT(eos, codes, n, T);
+        for (int k = 0; k < n; ++k) K[k] = psat[k] / P;
         if (FLASH(eos, flash, T, P, x, K, liq, vap, status) == 1) {
             status = status::kPsatFailed;
             return 1;

@@ -4,6 +4,7 @@
 // the flash), and corrects the temperature by false position on the bubble or
 // dew residual; after pass 100 it bisects a window of +-20 K instead.
 #include <cmath>
+#include <cstring>
 
 #include "equilibrium/kvalue.h"
 #include "model/constants.h"
@@ -69,6 +70,13 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
     // Between the blend limits the temperature criterion always counts as met.
     const bool blend = P >= kBlendLow && P <= kBlendHigh;
 
+    // The model's temperature terms at the temperature of the latest pass
+    // that evaluated them (P does not change): KVALUE is KVALUE_T, then
+    // KVALUE_X, so a pass at the same T needs the second part alone.
+    KvalueAtT model_at_T;
+    double model_T = 0.0;
+    bool model_ready = false;
+
     for (int j = 1; j <= kPasses; ++j) {
         for (int k = 0; k < n; ++k) K_prev[k] = K[k];
 
@@ -83,7 +91,8 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
             for (int k = 0; k < n; ++k) vap.val.x[k] = x[k] * K[k] / sum;
         }
 
-        EOSSET(eos, codes, n, T);
+        // A pass that left T as it was keeps the set-up of the pass before.
+        EOSSET_AT(eos, codes, n, T);
         vap.val.rho = RHOVAP(eos, R, T, P, vap.val.x, n, vap.mix, status);
         if (vap.val.rho == 0.0) {
             // A root clamped to 0 leaves the status at 0; report it as no root.
@@ -105,8 +114,13 @@ int TSATRF(EOSWRK& eos, TlvnMemory& mem, const double* x, double* K, double P, d
         }
         // The model also writes KM*liq.val.x into vap.val.x.
         if (model_kvalues_needed(P, ModelAtBlendHigh::evaluated)) {
-            KVALUE(P * 1000.0, T, liq.val.x, vap.val.x, KM, mem.S);
-            ++eos.counts.kvalue_t;
+            if (!model_ready || std::memcmp(&model_T, &T, sizeof T) != 0) {
+                KVALUE_T(P * 1000.0, T, model_at_T);
+                ++eos.counts.kvalue_t;
+                model_T = T;
+                model_ready = true;
+            }
+            KVALUE_X(model_at_T, liq.val.x, vap.val.x, KM, mem.S);
             ++eos.counts.kvalue_x;
         }
 
