@@ -43,6 +43,21 @@ void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double P, double T, 
     v.mass_density = v.rho * v.M;
 }
 
+void phase_search_value(const EOSWRK& eos, const AUXWRK& aux, double P, double T, PhaseState& ph,
+                        Caloric which) {
+    const double R = kGasConstant;
+    const int n = kComponents;
+    PhaseValues& v = ph.val;
+    EOSDER(eos, T, v.rho, v.x, n, ph.mix, ph.der, 2);
+    if (which == Caloric::enthalpy_only) {
+        v.h = ENTHAL(P, v.rho, R, T, v.x, aux.HIG, n, ph.mix, ph.der);
+        ++eos.counts.enthalpies;
+    } else {
+        v.s = ENTROP(v.rho, R, T, v.x, aux.SIG, n, ph.mix, ph.der);
+        ++eos.counts.entropies;
+    }
+}
+
 void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& vap,
                     TransportPhases phases, double vapour_fraction) {
     const TransportInput in = {T, aux.Pc, aux.Tc, aux.CPIG, liq.x, vap.x, liq.v, vap.v};

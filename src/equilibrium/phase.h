@@ -32,6 +32,15 @@ enum class Caloric { enthalpy_and_entropy, entropy_only, enthalpy_only };
 void phase_properties(const EOSWRK& eos, const AUXWRK& aux, double P, double T, PhaseState& ph,
                       bool liquid, Caloric which = Caloric::enthalpy_and_entropy);
 
+// The one value of a phase a temperature search matches, nothing else: the
+// MIXDER set without its second derivatives (EOSDER flag 2: the elements
+// ENTHAL and ENTROP read are those of flag 1) and the enthalpy (which ==
+// enthalpy_only) or the entropy (entropy_only), as phase_properties forms
+// them. cv, cp, the molar volume, molar mass and mass density are left as
+// they were.
+void phase_search_value(const EOSWRK& eos, const AUXWRK& aux, double P, double T, PhaseState& ph,
+                        Caloric which);
+
 // Viscosity and conductivity of both phases by corresponding states (TRANCS)
 // and then by kinetic theory (TRANKT), from the compositions and molar
 // volumes in liq and vap (aux: the auxiliary data with CPIG at T). The

@@ -87,7 +87,20 @@ bool search_temperature(Workspace& ws, const double* z, double P, double target,
         // none, so 1 - L never rounds to 1). The values the trials would have
         // written are overwritten or never shown: the record is the same bit
         // for bit.
-        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, status, false) == 1)
+        //
+        // Nor the caloric values the search does not match. A trial's h (for
+        // THVN) or s (TSVN) is the residual's; the other one, cv, cp, the
+        // molar volume, molar mass and mass density are read by nothing
+        // before finish_temperature_search, which forms all of them (bar the
+        // matched value) again for every phase present, from the densities,
+        // compositions and mixture sets of the state it ends on; HSPLIT and
+        // the entropy lever form their own MIXDER sets and phase values. So
+        // the trials form the MIXDER set without its second derivatives
+        // (whose other elements are those of the full set) and the matched
+        // value alone: the same numbers where anything reads them.
+        const TpValues values =
+            how.quantity == &PhaseValues::h ? TpValues::enthalpy_only : TpValues::entropy_only;
+        if (TPSTAT(ws.eos, ws.aux, ws.flash, z, P, T, st, status, false, values) == 1)
             return false;  // status from the flash, record untouched
         evaluated = true;
 

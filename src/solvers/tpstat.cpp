@@ -7,7 +7,7 @@
 namespace vorn {
 
 int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double P, double T,
-           TpState& st, int& status, bool transport) {
+           TpState& st, int& status, bool transport, TpValues values) {
     const int n = kComponents;
     const int* codes = kCodes;
     ++flash.tpstat_calls;
@@ -25,8 +25,15 @@ int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double
     IDGAS(aux, n, T);
     ++eos.counts.ideal_gas;
     const double aV = vap.frac;
-    if (aV > 0.0) phase_properties(eos, aux, P, T, vap, false);
-    if (aV < 1.0) phase_properties(eos, aux, P, T, liq, true);
+    if (values == TpValues::all) {
+        if (aV > 0.0) phase_properties(eos, aux, P, T, vap, false);
+        if (aV < 1.0) phase_properties(eos, aux, P, T, liq, true);
+    } else {
+        const Caloric which =
+            values == TpValues::enthalpy_only ? Caloric::enthalpy_only : Caloric::entropy_only;
+        if (aV > 0.0) phase_search_value(eos, aux, P, T, vap, which);
+        if (aV < 1.0) phase_search_value(eos, aux, P, T, liq, which);
+    }
 
     // Transport of the phases present (with aV = 1 the vapour's values are
     // copied into the liquid outputs).
