@@ -1,11 +1,30 @@
 // The batch routines' persistent worker threads.
 //
-// One pool per process. A job is published under the pool's lock with a new
-// generation number; the workers asked for take part, and every thread taking
-// part (the caller too) claims chunks of points from one atomic counter until
-// none is left. The caller then waits until no worker is busy and withdraws
-// the job, so a worker that wakes late finds nothing and goes back to sleep.
-// Jobs of several host threads take turns.
+// One pool per process. A job is published by opening a new generation (an
+// odd number in gen_); the workers asked for take part, and every thread
+// taking part (the caller too) claims chunks of points from one atomic counter
+// until none is left. The chunks shrink towards the end (a share of what is
+// left, at most kMaxChunk, at least one point), so that the threads finish
+// close together even when some points cost far more than others. The caller
+// then closes the generation and waits until no worker is inside the job, so
+// a worker that comes late finds the generation closed and leaves the job
+// alone. Jobs of several host threads take turns.
+//
+// Waking: each worker sleeps on its own condition variable, so the woken
+// workers do not queue for one lock. The caller wakes the workers of its job
+// one after the other, and every worker joining helps with those not woken
+// yet (one counter hands them out). Waking a sleeping worker costs the waker a
+// few microseconds, but the woken worker starts only tens of microseconds
+// later (the processor it sleeps on has to come back from idle), so waking in
+// a tree, every woken worker waking two more, would add one such delay per
+// level of the tree and start the last workers later than this.
+//
+// Waiting between jobs: after its part of a job a worker spins for kSpin at
+// most, checking for the next job with a pause instruction between checks,
+// and then sleeps. Batches called back to back so find their workers awake;
+// an idle pool costs no processor time after those 50 microseconds. The
+// caller waits for the last workers of its job the same way: kSpin of
+// spinning, then sleeping until the last one leaves.
 //
 // After fork() the child has none of the parent's workers: a fork handler
 // abandons the parent's pool in the child (its memory is not freed there,
@@ -18,11 +37,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <immintrin.h>
+#endif
 
 #ifndef _WIN32
 #include <pthread.h>
@@ -34,15 +59,48 @@ namespace {
 
 using vorn::Workspace;
 
-constexpr size_t kChunk = 16;  // points claimed at a time
+constexpr size_t kLine = 64;       // bytes of a cache line: what threads write apart
+constexpr size_t kMaxChunk = 64;   // points claimed at a time at most
+constexpr size_t kShare = 2;       // a chunk: what is left / (kShare x threads taking part)
+constexpr std::chrono::microseconds kSpin{50};  // spinning before sleeping
 
 size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-void take_chunks(const Job& job, std::atomic<size_t>& next, Workspace& ws) {
+// A short pause inside a spin: lets the other hardware thread of the core run
+// and saves power, without giving up the processor.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+    _mm_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins until ready() holds or kSpin has passed; returns ready().
+template <class Ready>
+bool spin_until(Ready ready) {
+    const auto end = std::chrono::steady_clock::now() + kSpin;
     for (;;) {
-        const size_t begin = next.fetch_add(kChunk);
+        for (int i = 0; i < 16; ++i) {
+            if (ready()) return true;
+            relax();
+        }
+        if (std::chrono::steady_clock::now() >= end) return ready();
+    }
+}
+
+// Claims chunks of points from next until none is left; `parts` threads
+// share the job.
+void take_chunks(const Job& job, size_t parts, std::atomic<size_t>& next, Workspace& ws) {
+    for (;;) {
+        const size_t seen = next.load(std::memory_order_relaxed);
+        if (seen >= job.count) return;
+        const size_t chunk = std::min(kMaxChunk, std::max<size_t>(1, (job.count - seen) / (kShare * parts)));
+        const size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
         if (begin >= job.count) return;
-        const size_t end = std::min(job.count, begin + kChunk);
+        const size_t end = std::min(job.count, begin + chunk);
         for (size_t i = begin; i < end; ++i) job.point(job.context, ws, i);
     }
 }
@@ -51,12 +109,37 @@ void run_inline(const Job& job, Workspace& ws) {
     for (size_t i = 0; i < job.count; ++i) job.point(job.context, ws, i);
 }
 
+// A place one thread sleeps in: woken by wake() once ready holds.
+struct alignas(kLine) Bed {
+    std::mutex m;
+    std::condition_variable cv;
+    std::atomic<bool> asleep{false};
+
+    // Sleeps until ready() holds (checked under the lock, after asleep is set:
+    // a waker that changed what ready() reads and then finds asleep false
+    // knows that ready() will see its change).
+    template <class Ready>
+    void sleep(Ready ready) {
+        std::unique_lock<std::mutex> lock(m);
+        asleep.store(true);
+        cv.wait(lock, ready);
+        asleep.store(false, std::memory_order_relaxed);
+    }
+    // Wakes the sleeper, if any; what it waits for was changed before.
+    void wake() {
+        if (!asleep.load()) return;
+        { std::lock_guard<std::mutex> lock(m); }  // the sleeper is inside wait
+        cv.notify_one();
+    }
+};
+
 class Pool {
 public:
     // threads in all, the caller of a batch counted: threads - 1 workers, or
     // as many as the system lets start.
     explicit Pool(size_t threads) : size_(threads) {
         const size_t workers = threads > 0 ? threads - 1 : 0;
+        beds_.reset(new Bed[std::max<size_t>(1, workers)]);
         try {
             spaces_.reserve(workers);
             workers_.reserve(workers);
@@ -81,28 +164,26 @@ public:
             run_inline(job, own);
             return;
         }
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            job_ = &job;
-            next_.store(0);
-            wanted_ = helpers;
-            ++generation_;
-        }
-        wake_.notify_all();
-        take_chunks(job, next_, own);
-        std::unique_lock<std::mutex> lock(m_);
-        done_.wait(lock, [&] { return active_ == 0; });
-        job_ = nullptr;
+        job_.store(&job, std::memory_order_relaxed);
+        wanted_.store(helpers, std::memory_order_relaxed);
+        next_.store(0, std::memory_order_relaxed);
+        to_wake_.store(0, std::memory_order_relaxed);
+        const uint64_t open = gen_.load(std::memory_order_relaxed) + 1;
+        gen_.store(open);  // publishes the job
+        wake_rest(helpers);
+        take_chunks(job, helpers + 1, next_, own);
+        // every point is claimed: no worker joins any more, and the job ends
+        // when the last one inside leaves
+        gen_.store(open + 1);
+        const auto left = [&] { return active_.load() == 0; };
+        if (!spin_until(left)) done_.sleep(left);
     }
 
     // Waits for the job running, ends the workers and joins them.
     void shutdown() {
         std::lock_guard<std::mutex> turn(turn_);
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
+        stopping_.store(true);
+        for (size_t i = 0; i < workers_.size(); ++i) beds_[i].wake();
         for (std::thread& t : workers_)
             if (t.joinable()) t.join();
         workers_.clear();
@@ -110,37 +191,59 @@ public:
     }
 
 private:
+    // Wakes the job's workers not woken yet (one that spins needs no more
+    // than a look at its flag).
+    void wake_rest(size_t helpers) {
+        for (;;) {
+            const size_t i = to_wake_.fetch_add(1, std::memory_order_relaxed);
+            if (i >= helpers) return;
+            beds_[i].wake();
+        }
+    }
+
     void work(size_t index, Workspace* own) {
         Workspace& ws = *own;
-        unsigned long seen = 0;
-        std::unique_lock<std::mutex> lock(m_);
+        Bed& bed = beds_[index];
+        uint64_t seen = 0;  // the last generation looked at
+        uint64_t g = 0;
+        // a job opened since `seen`, or the end
+        const auto called = [&] {
+            g = gen_.load();
+            return (g % 2 == 1 && g != seen) || stopping_.load();
+        };
         for (;;) {
-            wake_.wait(lock, [&] {
-                return stopping_ || (job_ && generation_ != seen && index < wanted_);
-            });
-            if (stopping_) return;
-            seen = generation_;
-            const Job job = *job_;
-            ++active_;
-            lock.unlock();
-            take_chunks(job, next_, ws);
-            lock.lock();
-            if (--active_ == 0) done_.notify_one();
+            if (!spin_until(called)) bed.sleep(called);
+            if (stopping_.load()) return;
+            seen = g;
+            if (index >= wanted_.load(std::memory_order_relaxed)) continue;
+            // inside the job, unless it closed meanwhile: then the caller may
+            // be gone, and the job with it
+            active_.fetch_add(1);
+            if (gen_.load() == g) {
+                const Job job = *job_.load(std::memory_order_relaxed);
+                const size_t helpers = wanted_.load(std::memory_order_relaxed);
+                wake_rest(helpers);
+                take_chunks(job, helpers + 1, next_, ws);
+            }
+            if (active_.fetch_sub(1) == 1) done_.wake();
         }
     }
 
     size_t size_;  // threads asked for, the caller of a batch counted
+    std::unique_ptr<Bed[]> beds_;                     // one per worker
     std::vector<std::unique_ptr<Workspace>> spaces_;  // one per worker
     std::vector<std::thread> workers_;
     std::mutex turn_;  // held by the job running
-    std::mutex m_;     // guards what follows
-    std::condition_variable wake_, done_;
-    const Job* job_ = nullptr;
-    std::atomic<size_t> next_{0};
-    size_t wanted_ = 0;
-    size_t active_ = 0;
-    unsigned long generation_ = 0;
-    bool stopping_ = false;
+    // Written by the caller once per job, read by the workers.
+    alignas(kLine) std::atomic<uint64_t> gen_{0};  // odd: a job open
+    std::atomic<const Job*> job_{nullptr};
+    std::atomic<size_t> wanted_{0};  // workers asked for: indices below it
+    std::atomic<bool> stopping_{false};
+    // Written by every thread of a job, each on a line of its own.
+    alignas(kLine) std::atomic<size_t> next_{0};     // the next point to claim
+    alignas(kLine) std::atomic<size_t> to_wake_{0};  // the next worker to wake
+    alignas(kLine) std::atomic<size_t> active_{0};   // workers inside the job
+    Bed done_;  // the caller's, waiting for the last of them
 };
 
 // Pools that cannot be stopped here (a parent's after fork, one at unload

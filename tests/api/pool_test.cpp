@@ -1,7 +1,10 @@
 // The batch routines' persistent worker pool: the same records on any number
 // of threads, in any order, from several host threads at once, after the pool
 // is stopped and started again, in a forked child, and no thread left behind
-// by vorn_pool_stop or by unloading the library with the pool running.
+// by vorn_pool_stop or by unloading the library with the pool running. The
+// workers spin for a moment after each batch before they sleep: batches
+// called back to back, a stop and a fork right after a batch meet them
+// spinning.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -35,6 +38,18 @@ long process_threads() {
     while (dirent* e = readdir(d))
         if (e->d_name[0] != '.') ++n;
     closedir(d);
+    return n;
+}
+
+// The threads of this process once it has `expected` of them, or after two
+// seconds: a joined thread can stay listed for a moment after pthread_join
+// returns, until the kernel has released it.
+long threads_settled(long expected) {
+    long n = process_threads();
+    for (int i = 0; i < 200 && n != expected; ++i) {
+        usleep(10000);
+        n = process_threads();
+    }
     return n;
 }
 
@@ -149,24 +164,24 @@ TEST(Pool, StopLeavesNoThreadAndStartGivesOnePerCore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(vorn_pool_start(c.threads), VORN_OK);
-        EXPECT_EQ(process_threads() - alone, c.expected);
+        EXPECT_EQ(threads_settled(alone + c.expected) - alone, c.expected);
         ASSERT_EQ(vorn_pool_start(c.threads), VORN_OK);  // the same size again: the same pool
-        EXPECT_EQ(process_threads() - alone, c.expected);
+        EXPECT_EQ(threads_settled(alone + c.expected) - alone, c.expected);
         vorn_pool_stop();
-        EXPECT_EQ(process_threads(), alone);
+        EXPECT_EQ(threads_settled(alone), alone);
     }
     // a batch starts the pool, a stop ends it, twice over
     const Points p(64);
     for (int round = 0; round < 2; ++round) {
         run_all(p, 0);
-        EXPECT_EQ(process_threads() - alone, workers);
+        EXPECT_EQ(threads_settled(alone + workers) - alone, workers);
         vorn_pool_stop();
-        EXPECT_EQ(process_threads(), alone);
+        EXPECT_EQ(threads_settled(alone), alone);
     }
     vorn_pool_stop();  // twice: nothing to do
-    EXPECT_EQ(process_threads(), alone);
+    EXPECT_EQ(threads_settled(alone), alone);
     EXPECT_EQ(vorn_pool_start(-3), VORN_INVALID_INPUT);
-    EXPECT_EQ(process_threads(), alone);
+    EXPECT_EQ(threads_settled(alone), alone);
 }
 
 TEST(Pool, BatchesFromSeveralHostThreadsAtOnce) {
@@ -188,6 +203,81 @@ TEST(Pool, BatchesFromSeveralHostThreadsAtOnce) {
     for (std::thread& h : hosts) h.join();
     for (int t = 0; t < kHosts; ++t) EXPECT_EQ(equal[t], kRounds) << "host thread " << t;
     vorn_pool_stop();
+}
+
+// HTVN of each point alone, on a freshly reset workspace: what a batch gives.
+Results single_calls(const Points& p) {
+    Results r;
+    r.rec.assign(VORN_RECORD_FIELDS * p.n, -1.0);
+    r.status.assign(p.n, 77);
+    vorn_workspace* ws = vorn_workspace_create();
+    for (size_t i = 0; i < p.n; ++i) {
+        vorn_workspace_reset(ws);
+        r.status[i] = 0;
+        vorn_htvn(ws, &p.z[3 * i], &p.P[i], &p.T[i], &r.rec[VORN_RECORD_FIELDS * i], &r.status[i]);
+    }
+    vorn_workspace_destroy(ws);
+    return r;
+}
+
+// The HTVN batch over the first n points, into a fresh result.
+Results htvn_batch(const Points& p, size_t n, int32_t threads) {
+    Results r;
+    r.rec.assign(VORN_RECORD_FIELDS * n, -1.0);
+    r.status.assign(n, 77);
+    vorn_htvn_batch(n, p.z.data(), p.P.data(), p.T.data(), r.rec.data(), r.status.data(), threads);
+    return r;
+}
+
+// The first n points of a result.
+Results head(const Results& r, size_t n) {
+    Results o;
+    o.rec.assign(r.rec.begin(), r.rec.begin() + static_cast<std::ptrdiff_t>(VORN_RECORD_FIELDS * n));
+    o.status.assign(r.status.begin(), r.status.begin() + static_cast<std::ptrdiff_t>(n));
+    return o;
+}
+
+TEST(Pool, ManySmallBatchesBackToBackFromSeveralHostThreads) {
+    // batches of 1 to 3 x cores + 5 points (fewer points than threads, one
+    // chunk, many), one right after the other, so the workers are still
+    // spinning from the last one, from three host threads at once
+    const Points p(3 * cores() + 5);
+    const Results alone = single_calls(p);
+    ASSERT_NE(std::count(alone.status.begin(), alone.status.end(), 0), 0);
+    vorn_pool_stop();
+    constexpr int kHosts = 3, kBatches = 150;
+    std::vector<int> wrong(kHosts, 0);
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < kHosts; ++t)
+        hosts.emplace_back([&, t] {
+            for (int b = 0; b < kBatches; ++b) {
+                const size_t n = 1 + static_cast<size_t>(b * 7 + t) % p.n;
+                const int32_t threads = (b + t) % 3 == 0 ? 2 : 0;
+                if (!(htvn_batch(p, n, threads) == head(alone, n))) ++wrong[t];
+            }
+        });
+    for (std::thread& h : hosts) h.join();
+    for (int t = 0; t < kHosts; ++t) EXPECT_EQ(wrong[t], 0) << "host thread " << t;
+    vorn_pool_stop();
+}
+
+TEST(Pool, StopAndRestartRightAfterABatch) {
+    // the workers are spinning when the stop comes: it still ends them all
+    vorn_pool_stop();
+    const long alone = process_threads();
+    const Points p(2 * cores() + 3);
+    const Results expected = single_calls(p);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(htvn_batch(p, p.n, 0) == expected);
+        if (round % 2) {
+            // a pool of another size, started while the old one spins
+            ASSERT_EQ(vorn_pool_start(2), VORN_OK);
+            ASSERT_TRUE(htvn_batch(p, p.n, 0) == expected);
+        }
+        vorn_pool_stop();
+        ASSERT_EQ(threads_settled(alone), alone);
+    }
 }
 
 // Waits for a child at most `seconds`; its exit status, or -1 (killed) when it
@@ -217,7 +307,7 @@ TEST(Pool, AForkedChildStartsItsOwnPool) {
         if (!(run_all(p, 0) == one)) code += 1;
         if (cores() > 1 && process_threads() != static_cast<long>(cores())) code += 2;
         vorn_pool_stop();
-        if (process_threads() != 1) code += 4;
+        if (threads_settled(1) != 1) code += 4;
         if (!(run_all(p, 3) == one)) code += 1;
         _exit(code);  // and one with a live pool, ended by exit below
     }
@@ -232,6 +322,21 @@ TEST(Pool, AForkedChildStartsItsOwnPool) {
         std::exit(code);
     }
     EXPECT_EQ(wait_child(second, 60), 0);
+    // forks right after a batch, the workers spinning: each child has one
+    // thread, starts its own pool and gets the same records
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(run_all(p, 0) == one);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int code = process_threads() == 1 ? 0 : 1;
+            if (!(run_all(p, 0) == one)) code += 2;
+            vorn_pool_stop();
+            _exit(code);
+        }
+        EXPECT_EQ(wait_child(child, 60), 0);
+    }
     vorn_pool_stop();
 }
 
@@ -258,11 +363,11 @@ TEST(Pool, UnloadingTheLibraryWithItsPoolRunningJoinsTheWorkers) {
     std::vector<double> rec(VORN_RECORD_FIELDS * p.n), mine(rec.size());
     std::vector<int32_t> st(p.n), my_st(p.n);
     ASSERT_EQ(batch(p.n, p.z.data(), p.P.data(), p.T.data(), rec.data(), st.data(), 0), 0);
-    EXPECT_EQ(process_threads() - alone, static_cast<long>(cores()) - 1);
+    EXPECT_EQ(threads_settled(alone + static_cast<long>(cores()) - 1) - alone, static_cast<long>(cores()) - 1);
     vorn_htvn_batch(p.n, p.z.data(), p.P.data(), p.T.data(), mine.data(), my_st.data(), 1);
     EXPECT_EQ(std::memcmp(rec.data(), mine.data(), rec.size() * sizeof(double)), 0);
     EXPECT_EQ(dlclose(lib), 0);
-    EXPECT_EQ(process_threads(), alone);
+    EXPECT_EQ(threads_settled(alone), alone);
     std::remove(copy.c_str());
     rmdir(dir);
 }
