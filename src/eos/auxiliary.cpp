@@ -9,21 +9,21 @@ namespace vorn {
 
 namespace {
 
-constexpr double kBarToKPa = 100.0;
-
 struct AuxConstants {
     double Tc, Pc_bar, VA, VB, VC, VD, VE, a, b, c, d, Tb, dHv_cal;
 };
 
 // nitrogen, argon, oxygen
 constexpr AuxConstants kAux[3] = {
-    {126.3, 34.17, 6.58793955, -7.15286659, -2.94036766, 0.56492703, 6.07, 6.999, -0.0005,
-     1.4e-06, -108.8, 77.3565, 1348.93},
-    {150.7, 48.65, 6.18664681, -6.7866474, -2.82964125, 0.60000058, 5.95, 4.967, 0.0, 0.0, 0.0,
-     87.3011, 1562.57},
-    {154.78, 50.83, 6.40689388, -6.99253226, -2.88355634, 0.58563838, 6.035, 7.0584, -0.0015,
-     4.6e-06, -204.5, 90.1792, 1644.57},
+    {kAuxiliaryTc[0], kAuxiliaryPcBar[0], 6.58793955, -7.15286659, -2.94036766, 0.56492703, 6.07,
+     6.999, -0.0005, 1.4e-06, -108.8, 77.3565, 1348.93},
+    {kAuxiliaryTc[1], kAuxiliaryPcBar[1], 6.18664681, -6.7866474, -2.82964125, 0.60000058, 5.95,
+     4.967, 0.0, 0.0, 0.0, 87.3011, 1562.57},
+    {kAuxiliaryTc[2], kAuxiliaryPcBar[2], 6.40689388, -6.99253226, -2.88355634, 0.58563838, 6.035,
+     7.0584, -0.0015, 4.6e-06, -204.5, 90.1792, 1644.57},
 };
+static_assert(kAux[0].Tc == 126.3 && kAux[1].Pc_bar == 48.65 && kAux[2].Tc == 154.78,
+              "the critical constants as they were");
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void AUXSET(AUXWRK& aux, const int* codes, int n) {
         }
         const AuxConstants& k = kAux[idx];
         aux.Tc[p] = k.Tc;
-        aux.Pc[p] = k.Pc_bar * kBarToKPa;
+        aux.Pc[p] = k.Pc_bar * kBarInKPa;
         aux.VA[p] = k.VA;
         aux.VB[p] = k.VB;
         aux.VC[p] = k.VC;

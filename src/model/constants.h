@@ -22,6 +22,12 @@ static_assert(kGasConstant == 8.314299583435059, "the single-precision gas const
 constexpr double kKvalueTc[kComponents] = {126.2, 150.86, 154.576};
 constexpr double kKvaluePc[kComponents] = {3399960.0, 4897900.0, 5042660.0};
 
+// Critical constants of the auxiliary data (the reduced vapour-pressure
+// correlation PSATR and the transport routines): K, and bar (the auxiliary
+// working set holds them in kPa, times kBarInKPa).
+constexpr double kAuxiliaryTc[kComponents] = {126.3, 150.7, 154.78};
+constexpr double kAuxiliaryPcBar[kComponents] = {34.17, 48.65, 50.83};
+
 // Parachors for the Macleod-Sugden surface tension.
 constexpr double kParachor[kComponents] = {60.2, 52.41, 53.55};
 
@@ -43,6 +49,7 @@ constexpr double kSearchTHigh = 373.15;
 
 // Unit conversions.
 constexpr double kAtm = 101325.0;    // Pa per standard atmosphere
+constexpr double kBarInKPa = 100.0;  // kPa per bar
 constexpr double kCalorie = 4.1868;  // J per calorie (international table)
 // The kinetic-theory transport routine (TRANKT) converts with the 15-degree
 // calorie, 4.1855 J, and inside its Eucken factor with that value held in

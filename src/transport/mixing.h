@@ -9,19 +9,42 @@
 
 namespace vorn {
 
-// phi[i][j] = (1 + sqrt(mu_i/mu_j) (M_j/M_i)^(1/4))^2 / sqrt(8 (1 + M_i/M_j)),
-// 0 on the diagonal; mu in any one unit, M g/mol.
-inline void wilke_matrix(const double* mu, const double* M, int n,
-                         double phi[kComponents][kComponents]) {
-    const double root8 = std::sqrt(8.0);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
+// The factors of Wilke's matrix that depend on the molar masses alone, for
+// the library's components (kMolarMass): root4[i][j] = (M_j/M_i)^(1/4) and
+// den[i][j] = sqrt(8) sqrt(1 + M_i/M_j), formed once (the values are
+// constants; a thread-safe static, no working storage).
+struct WilkeMassTerms {
+    double root4[kComponents][kComponents];
+    double den[kComponents][kComponents];
+};
+inline const WilkeMassTerms& wilke_mass_terms() {
+    static const WilkeMassTerms terms = [] {
+        const double* M = kMolarMass;
+        const double root8 = std::sqrt(8.0);
+        WilkeMassTerms t{};
+        for (int i = 0; i < kComponents; ++i)
+            for (int j = 0; j < kComponents; ++j) {
+                t.root4[i][j] = std::pow(M[j] / M[i], 0.25);
+                t.den[i][j] = root8 * std::sqrt(1.0 + M[i] / M[j]);
+            }
+        return t;
+    }();
+    return terms;
+}
+
+// phi[i][j] = (1 + sqrt(mu_i/mu_j) (M_j/M_i)^(1/4))^2 / sqrt(8 (1 + M_i/M_j))
+// of the library's components (M = kMolarMass, g/mol), 0 on the diagonal; mu
+// in any one unit.
+inline void wilke_matrix(const double* mu, double phi[kComponents][kComponents]) {
+    const WilkeMassTerms& m = wilke_mass_terms();
+    for (int i = 0; i < kComponents; ++i) {
+        for (int j = 0; j < kComponents; ++j) {
             if (i == j) {
                 phi[i][j] = 0.0;
                 continue;
             }
-            const double t = 1.0 + std::sqrt(mu[i] / mu[j]) * std::pow(M[j] / M[i], 0.25);
-            phi[i][j] = t * t / (root8 * std::sqrt(1.0 + M[i] / M[j]));
+            const double t = 1.0 + std::sqrt(mu[i] / mu[j]) * m.root4[i][j];
+            phi[i][j] = t * t / m.den[i][j];
         }
     }
 }

@@ -39,6 +39,31 @@ double dense_conductivity(double rr) {
     return 2.976e-08 * (std::exp(1.155 * rr) + 2.016);
 }
 
+// 1/xi = sqrt(M) Pc^(2/3) / Tc^(1/6) of component i (Pc in atm).
+double xi_inverse(int i, double Pc_atm, double Tc) {
+    return std::sqrt(kMolarMass[i]) * std::pow(Pc_atm, 2.0 / 3.0) / std::pow(Tc, 1.0 / 6.0);
+}
+
+// 1/xi of each component at the auxiliary data's critical constants (Pc in
+// kPa as the auxiliary working set holds it), formed once: the values of
+// xi_inverse for a call with those constants (a thread-safe static of
+// constants, no working storage).
+struct ComponentXi {
+    double Pc[kComponents], Tc[kComponents], xi_inv[kComponents];
+};
+const ComponentXi& component_xi() {
+    static const ComponentXi table = [] {
+        ComponentXi t{};
+        for (int i = 0; i < kComponents; ++i) {
+            t.Pc[i] = kAuxiliaryPcBar[i] * kBarInKPa;
+            t.Tc[i] = kAuxiliaryTc[i];
+            t.xi_inv[i] = xi_inverse(i, t.Pc[i] * 1000.0 / kAtm, t.Tc[i]);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // One phase of composition x and molar volume v (dm3/mol); lam in W/(m K),
 // mu in Pa s.
 void MIXTCS(double R_atm, double T, double v, int n, const double* x,
@@ -99,10 +124,14 @@ void TRANCS(const TransportInput& in, TransportPhases phases, double vapour_frac
         cp[i] = in.cpig[i] / kCalorie;
     }
 
+    const ComponentXi& known = component_xi();
     for (int i = 0; i < kComponents; ++i) {
         Zc[i] = critical_compressibility(kRiedelAlpha[i]);
-        const double xi_inv = std::sqrt(kMolarMass[i]) * std::pow(Pc_atm[i], 2.0 / 3.0) /
-                              std::pow(in.Tc[i], 1.0 / 6.0);
+        // the constants' value when the inputs are those constants (positive,
+        // so equal values are the same bits)
+        const double xi_inv = in.Pc[i] == known.Pc[i] && in.Tc[i] == known.Tc[i]
+                                  ? known.xi_inv[i]
+                                  : xi_inverse(i, Pc_atm[i], in.Tc[i]);
         const double F = kCpToKgPerMh * xi_inv;
         const double tr = in.T / in.Tc[i];
         mu0[i] = tr <= 1.5
@@ -113,7 +142,7 @@ void TRANCS(const TransportInput& in, TransportPhases phases, double vapour_frac
 
     // Wilke matrix of the dilute-gas viscosities.
     double phi[kComponents][kComponents];
-    wilke_matrix(mu0, kMolarMass, kComponents, phi);
+    wilke_matrix(mu0, phi);
 
     const auto liquid = [&] {
         MIXTCS(R_atm, in.T, in.vL, kComponents, in.xL, phi, lam0,

@@ -163,7 +163,7 @@ void TRANKT(const TransportInput& in, TransportPhases phases, double vapour_frac
 
     // Wilke matrix of the component viscosities.
     double phi[kComponents][kComponents];
-    wilke_matrix(mu, kMolarMass, kComponents, phi);
+    wilke_matrix(mu, phi);
 
     const auto liquid = [&] {
         MIXTKT(kLiquid, kGasConstant, in.T, in.vL, kComponents, in.xL, phi,
