@@ -51,6 +51,93 @@ double eos_c(const double* a, double T) {
     return a[5] + a[6] / T + a[7] / T2;
 }
 
+namespace {
+
+// Two lanes of doubles: each operation on them is the operation on each lane
+// alone (an IEEE operation per lane, so every lane's result is the bits the
+// scalar expression gives). The set-up's divisions, its cost, run two at a
+// time.
+typedef double Lanes __attribute__((vector_size(16)));
+
+struct Powers {
+    double T, T2, T3, T4, T5, T6, T7;
+};
+
+// The temperature functions of positions p and q (q == p for a lone last
+// position), each value by the expression of one position:
+//   BT = a3/T^2 + a4/T^3 + a5/T^4, C = a6 + a7/T + a8/T^2, D = a9 + a10/T,
+//   E = a11 + a12/T, F = a13/T, G = a14/T^3 + a15/T^4 + a16/T^5,
+//   H = a17/T^3 + a18/T^4 + a19/T^5,
+// their first and second temperature derivatives, the roots the mixing
+// rules take and the per-position summands of the mixture derivatives.
+void temperature_functions(EOSWRK& w, int p, int q, const Powers& t) {
+    const double* ap = w.a[p];
+    const double* aq = w.a[q];
+    const auto a = [&](int j) { return Lanes{ap[j], aq[j]}; };
+    const Lanes T = {t.T, t.T}, T2 = {t.T2, t.T2}, T3 = {t.T3, t.T3}, T4 = {t.T4, t.T4},
+                T5 = {t.T5, t.T5}, T6 = {t.T6, t.T6}, T7 = {t.T7, t.T7};
+    const Lanes c2 = {2.0, 2.0}, c3 = {3.0, 3.0}, c4 = {4.0, 4.0}, c5 = {5.0, 5.0},
+                c6 = {6.0, 6.0}, c12 = {12.0, 12.0}, c20 = {20.0, 20.0}, c30 = {30.0, 30.0},
+                m2 = {-2.0, -2.0}, m3 = {-3.0, -3.0}, half = {0.5, 0.5},
+                two_thirds = {2.0 / 3.0, 2.0 / 3.0}, one = {1.0, 1.0};
+
+    const Lanes BT = a(2) / T2 + a(3) / T3 + a(4) / T4;  // eos_bt
+    const Lanes C = a(5) + a(6) / T + a(7) / T2;         // eos_c
+    const Lanes D = a(8) + a(9) / T;
+    const Lanes E = a(10) + a(11) / T;
+    const Lanes F = a(12) / T;
+    const Lanes G = a(13) / T3 + a(14) / T4 + a(15) / T5;
+    const Lanes H = a(16) / T3 + a(17) / T4 + a(18) / T5;
+
+    const Lanes dBT = m2 * a(2) / T3 - c3 * a(3) / T4 - c4 * a(4) / T5;
+    const Lanes d2BT = c6 * a(2) / T4 + c12 * a(3) / T5 + c20 * a(4) / T6;
+    const Lanes dC = -a(6) / T2 - c2 * a(7) / T3;
+    const Lanes d2C = c2 * a(6) / T3 + c6 * a(7) / T4;
+    const Lanes dG = m3 * a(13) / T4 - c4 * a(14) / T5 - c5 * a(15) / T6;
+    const Lanes d2G = c12 * a(13) / T5 + c20 * a(14) / T6 + c30 * a(15) / T7;
+    const Lanes dH = m3 * a(16) / T4 - c4 * a(17) / T5 - c5 * a(18) / T6;
+    const Lanes d2H = c12 * a(16) / T5 + c20 * a(17) / T6 + c30 * a(18) / T7;
+
+    const Lanes sqrtBT = {eos_checked_sqrt(BT[0]), eos_checked_sqrt(BT[1])};
+    const Lanes cbrtC = {eos_checked_cbrt(C[0]), eos_checked_cbrt(C[1])};
+    // C_i^(-2/3) from the cube root
+    const Lanes cm23 = one / (cbrtC * cbrtC);
+    const Lanes dBTterm = dBT / sqrtBT;
+    const Lanes d2BTterm = (d2BT - half * dBT * dBT / BT) / sqrtBT;
+    const Lanes dCterm = dC * cm23;
+    const Lanes d2Cterm = cm23 * (d2C - two_thirds * dC * dC / C);
+
+    const int pos[2] = {p, q};
+    for (int l = 0; l < 2; ++l) {
+        const int i = pos[l];
+        w.BT[i] = BT[l];
+        w.C[i] = C[l];
+        w.D[i] = D[l];
+        w.E[i] = E[l];
+        w.F[i] = F[l];
+        w.G[i] = G[l];
+        w.H[i] = H[l];
+        w.dBT[i] = dBT[l];
+        w.d2BT[i] = d2BT[l];
+        w.dC[i] = dC[l];
+        w.d2C[i] = d2C[l];
+        w.dG[i] = dG[l];
+        w.d2G[i] = d2G[l];
+        w.dH[i] = dH[l];
+        w.d2H[i] = d2H[l];
+        w.sqrtA2[i] = eos_checked_sqrt(w.a[i][1]);
+        w.sqrtA20[i] = eos_checked_sqrt(w.a[i][19]);
+        w.sqrtBT[i] = sqrtBT[l];
+        w.cbrtC[i] = cbrtC[l];
+        w.dBTterm[i] = dBTterm[l];
+        w.d2BTterm[i] = d2BTterm[l];
+        w.dCterm[i] = dCterm[l];
+        w.d2Cterm[i] = d2Cterm[l];
+    }
+}
+
+}  // namespace
+
 void EOSSET_AT(EOSWRK& w, const int* codes, int n, double T) {
     bool same = w.n == n && std::memcmp(&w.T, &T, sizeof T) == 0;
     for (int p = 0; same && p < n; ++p) same = w.index[p] == eos_table_index(codes[p]);
@@ -95,40 +182,12 @@ void EOSSET(EOSWRK& w, const int* codes, int n, double T) {
     }
 
     const double T3 = T2 * T, T4 = T3 * T, T5 = T4 * T, T6 = T5 * T, T7 = T6 * T;
+    const Powers t = {T, T2, T3, T4, T5, T6, T7};
+    // Two positions at a time; a lone last position is paired with itself.
+    for (int p = 0; p < n; p += 2) temperature_functions(w, p, p + 1 < n ? p + 1 : p, t);
     int inside = 1;
-    for (int p = 0; p < n; ++p) {
-        const double* a = w.a[p];
-        w.BT[p] = eos_bt(a, T);
-        w.C[p] = eos_c(a, T);
-        w.D[p] = a[8] + a[9] / T;
-        w.E[p] = a[10] + a[11] / T;
-        w.F[p] = a[12] / T;
-        w.G[p] = a[13] / T3 + a[14] / T4 + a[15] / T5;
-        w.H[p] = a[16] / T3 + a[17] / T4 + a[18] / T5;
-
-        w.dBT[p] = -2.0 * a[2] / T3 - 3.0 * a[3] / T4 - 4.0 * a[4] / T5;
-        w.d2BT[p] = 6.0 * a[2] / T4 + 12.0 * a[3] / T5 + 20.0 * a[4] / T6;
-        w.dC[p] = -a[6] / T2 - 2.0 * a[7] / T3;
-        w.d2C[p] = 2.0 * a[6] / T3 + 6.0 * a[7] / T4;
-        w.dG[p] = -3.0 * a[13] / T4 - 4.0 * a[14] / T5 - 5.0 * a[15] / T6;
-        w.d2G[p] = 12.0 * a[13] / T5 + 20.0 * a[14] / T6 + 30.0 * a[15] / T7;
-        w.dH[p] = -3.0 * a[16] / T4 - 4.0 * a[17] / T5 - 5.0 * a[18] / T6;
-        w.d2H[p] = 12.0 * a[16] / T5 + 20.0 * a[17] / T6 + 30.0 * a[18] / T7;
-
-        w.sqrtA2[p] = eos_checked_sqrt(a[1]);
-        w.sqrtA20[p] = eos_checked_sqrt(a[19]);
-        w.sqrtBT[p] = eos_checked_sqrt(w.BT[p]);
-        w.cbrtC[p] = eos_checked_cbrt(w.C[p]);
-
-        // C_i^(-2/3) from the cube root
-        const double cm23 = 1.0 / (w.cbrtC[p] * w.cbrtC[p]);
-        w.dBTterm[p] = w.dBT[p] / w.sqrtBT[p];
-        w.d2BTterm[p] = (w.d2BT[p] - 0.5 * w.dBT[p] * w.dBT[p] / w.BT[p]) / w.sqrtBT[p];
-        w.dCterm[p] = w.dC[p] * cm23;
-        w.d2Cterm[p] = cm23 * (w.d2C[p] - (2.0 / 3.0) * w.dC[p] * w.dC[p] / w.C[p]);
-
+    for (int p = 0; p < n; ++p)
         if (!(w.BT[p] > 0.0) || !(w.C[p] > 0.0)) inside = 0;
-    }
     for (int p = n; p < 3; ++p) {
         w.index[p] = 0;
         for (int j = 0; j < 20; ++j) w.a[p][j] = 0.0;
