@@ -196,10 +196,15 @@ BENCHMARK(BM_KVALUE_T);
 void BM_KVALUE_X(benchmark::State& state) {
     KvalueAtT t;
     KVALUE_T(101325.0, 80.0, t);
+    double x[3] = {kLiquid[0], kLiquid[1], kLiquid[2]};
     double y[3], K[3], S;
     for (auto _ : state) {
-        KVALUE_X(t, kLiquid, y, K, S);
+        // x and t escape: the inline call is evaluated on every iteration
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(t);
+        KVALUE_X(t, x, y, K, S);
         benchmark::DoNotOptimize(K);
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_KVALUE_X);

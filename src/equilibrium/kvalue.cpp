@@ -34,16 +34,6 @@ constexpr double kPairC[kComponents][kComponents] = {
     {1.537546341, 0.0, 0.5764485446},
     {0.948023114, 1.1255677262, 0.0}};
 
-// Quadratic terms: row i the component whose K is computed, column k the
-// component whose x_k (1 - x_k) multiplies.
-constexpr double kQuadF[kComponents][kComponents] = {
-    {0.0, -0.1928, -0.2084},
-    {-0.1328, 0.0, -0.1244},
-    {-0.232, -0.082, 0.0}};
-
-// Ternary terms, each multiplied by the product of the two other fractions.
-constexpr double kTernE[kComponents] = {0.2245, 0.0218, 0.0933};
-
 }  // namespace
 
 void KVALUE_T(double P, double T, KvalueAtT& t) {
@@ -55,29 +45,6 @@ void KVALUE_T(double P, double T, KvalueAtT& t) {
         for (int k = 0; k < kComponents; ++k)
             t.pair[i][k] = kPairA[i][k] * T * T + kPairB[i][k] * T + kPairC[i][k];
     }
-}
-
-void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S) {
-    // Product of the mole fractions of the two other components, by position.
-    const double others[kComponents] = {x[1] * x[2], x[0] * x[2], x[0] * x[1]};
-    for (int i = 0; i < kComponents; ++i) {
-        const double k0 = t.k0[i];
-
-        double g = 1.0;
-        for (int k = 0; k < kComponents; ++k) {
-            g += x[k] * t.pair[i][k];
-        }
-
-        double quad = 1.0;
-        for (int k = 0; k < kComponents; ++k) {
-            quad += kQuadF[i][k] * x[k] * (1.0 - x[k]);
-        }
-        const double G = quad * (1.0 + kTernE[i] * others[i]);
-
-        K[i] = k0 * g * G;
-        y[i] = K[i] * x[i];
-    }
-    S = -1.0 + y[0] + y[1] + y[2];
 }
 
 void KVALUE_DERIV(double P, double T, const double* x, double* K, double* dK_dT,
@@ -95,16 +62,16 @@ void KVALUE_DERIV(double P, double T, const double* x, double* K, double* dK_dT,
         for (int k = 0; k < kComponents; ++k) {
             g += x[k] * t.pair[i][k];
             dg_dT += x[k] * (2.0 * kPairA[i][k] * T + kPairB[i][k]);
-            quad += kQuadF[i][k] * x[k] * (1.0 - x[k]);
+            quad += kKvalueQuadF[i][k] * x[k] * (1.0 - x[k]);
         }
-        const double tern = 1.0 + kTernE[i] * others[i];
+        const double tern = 1.0 + kKvalueTernE[i] * others[i];
         const double G = quad * tern;
         dK_dT[i] = K[i] * dlnps + t.k0[i] * dg_dT * G;
         for (int k = 0; k < kComponents; ++k) {
             // d(others_i)/dx_k: the other two fractions' product loses x_k
             double dothers = 0.0;
             if (k != i) dothers = x[3 - i - k];
-            const double dG = kQuadF[i][k] * (1.0 - 2.0 * x[k]) * tern + quad * kTernE[i] * dothers;
+            const double dG = kKvalueQuadF[i][k] * (1.0 - 2.0 * x[k]) * tern + quad * kKvalueTernE[i] * dothers;
             dK_dx[i][k] = t.k0[i] * (t.pair[i][k] * G + g * dG);
         }
     }

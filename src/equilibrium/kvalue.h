@@ -20,7 +20,7 @@ struct KvalueAtT {
     double pair[3][3];
 };
 void KVALUE_T(double P, double T, KvalueAtT& t);
-void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S);
+inline void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S);
 
 // KVALUE with its analytic derivatives, for the Newton solvers: K of each
 // component at P (Pa), T (K) and liquid x (not normalised), dK_dT[i] =
@@ -28,6 +28,41 @@ void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double&
 // proportional to 1/P, so dK_i/dln P = -K_i. K is bit-for-bit KVALUE's.
 void KVALUE_DERIV(double P, double T, const double* x, double* K, double* dK_dT,
                   double (*dK_dx)[3]);
+
+// The composition part of the model, defined here so that the successive
+// substitutions that call it once a pass (DEW, the flash) have it inline.
+// Quadratic terms: row i the component whose K is computed, column k the
+// component whose x_k (1 - x_k) multiplies.
+constexpr double kKvalueQuadF[kComponents][kComponents] = {
+    {0.0, -0.1928, -0.2084},
+    {-0.1328, 0.0, -0.1244},
+    {-0.232, -0.082, 0.0}};
+
+// Ternary terms, each multiplied by the product of the two other fractions.
+constexpr double kKvalueTernE[kComponents] = {0.2245, 0.0218, 0.0933};
+
+inline void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S) {
+    // Product of the mole fractions of the two other components, by position.
+    const double others[kComponents] = {x[1] * x[2], x[0] * x[2], x[0] * x[1]};
+    for (int i = 0; i < kComponents; ++i) {
+        const double k0 = t.k0[i];
+
+        double g = 1.0;
+        for (int k = 0; k < kComponents; ++k) {
+            g += x[k] * t.pair[i][k];
+        }
+
+        double quad = 1.0;
+        for (int k = 0; k < kComponents; ++k) {
+            quad += kKvalueQuadF[i][k] * x[k] * (1.0 - x[k]);
+        }
+        const double G = quad * (1.0 + kKvalueTernE[i] * others[i]);
+
+        K[i] = k0 * g * G;
+        y[i] = K[i] * x[i];
+    }
+    S = -1.0 + y[0] + y[1] + y[2];
+}
 
 // The K-value source rule, one pressure P in kPa: the model's K-values (K_M)
 // below kBlendLow, the equation of state's (K_E) above kBlendHigh, and between
