@@ -220,7 +220,7 @@ StageEnd newton_stage(Workspace& ws, const double* feed, SatKind kind, SatGiven 
         for (int j = 0; j < n; ++j) J[3][j] = 1.0;
         J[3][3] = 0.0;
         b[3] = -r[3];
-        if (!newton_eos::solve_linear(4, J, b, d)) return StageEnd::not_converged;
+        if (!newton_eos::solve_linear<4>(J, b, d)) return StageEnd::not_converged;
 
         if (eos_rule) {  // the whole step shortened, its direction kept
             double scale = 1.0;
@@ -332,32 +332,6 @@ void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, c
         if (dlnphi_dT) dlnphi_dT[k] = dmu_dT[k] + m * drho_dT + 1.0 / T;
         if (dlnphi_dlnP) dlnphi_dlnP[k] = P * m / slope - 1.0;
     }
-}
-
-bool solve_linear(int N, double J[4][4], double b[4], double d[4]) {
-    for (int c = 0; c < N; ++c) {
-        int p = c;
-        for (int r = c + 1; r < N; ++r)
-            if (std::fabs(J[r][c]) > std::fabs(J[p][c])) p = r;
-        if (!(std::fabs(J[p][c]) > 0.0)) return false;
-        if (p != c) {
-            for (int k = 0; k < N; ++k) std::swap(J[p][k], J[c][k]);
-            std::swap(b[p], b[c]);
-        }
-        for (int r = c + 1; r < N; ++r) {
-            const double f = J[r][c] / J[c][c];
-            for (int k = c; k < N; ++k) J[r][k] -= f * J[c][k];
-            b[r] -= f * b[c];
-        }
-    }
-    for (int r = N - 1; r >= 0; --r) {
-        double s = b[r];
-        for (int k = r + 1; k < N; ++k) s -= J[r][k] * d[k];
-        d[r] = s / J[r][r];
-    }
-    for (int r = 0; r < N; ++r)
-        if (!std::isfinite(d[r])) return false;
-    return true;
 }
 
 bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liquid,

@@ -3,6 +3,9 @@
 // slopes at fixed composition.
 #pragma once
 
+#include <cmath>
+#include <utility>
+
 #include "eos/eos.h"
 
 namespace vorn {
@@ -32,7 +35,42 @@ bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liq
 // Gaussian elimination with partial pivoting on the N x N system J d = b
 // (N <= 4; J and b are overwritten). False when the system is singular or
 // the solution is not finite.
-bool solve_linear(int N, double J[4][4], double b[4], double d[4]);
+template <int N>
+inline bool solve_linear(double (&J)[4][4], double (&b)[4], double (&d)[4]) {
+    for (int c = 0; c < N; ++c) {
+        int p = c;
+        for (int r = c + 1; r < N; ++r)
+            if (std::fabs(J[r][c]) > std::fabs(J[p][c])) p = r;
+        if (!(std::fabs(J[p][c]) > 0.0)) return false;
+        if (p != c) {
+            for (int k = 0; k < N; ++k) std::swap(J[p][k], J[c][k]);
+            std::swap(b[p], b[c]);
+        }
+        for (int r = c + 1; r < N; ++r) {
+            const double f = J[r][c] / J[c][c];
+            for (int k = c; k < N; ++k) J[r][k] -= f * J[c][k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (int r = N - 1; r >= 0; --r) {
+        double s = b[r];
+        for (int k = r + 1; k < N; ++k) s -= J[r][k] * d[k];
+        d[r] = s / J[r][r];
+    }
+    for (int r = 0; r < N; ++r)
+        if (!std::isfinite(d[r])) return false;
+    return true;
+}
+
+// solve_linear for a size known only at run time (2, 3 or 4).
+inline bool solve_linear(int N, double (&J)[4][4], double (&b)[4], double (&d)[4]) {
+    switch (N) {
+        case 2: return solve_linear<2>(J, b, d);
+        case 3: return solve_linear<3>(J, b, d);
+        case 4: return solve_linear<4>(J, b, d);
+        default: return false;
+    }
+}
 
 // Step of the forward differences of ln phi in a composition.
 constexpr double kCompositionDifference = 1e-7;

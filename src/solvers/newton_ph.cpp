@@ -58,14 +58,18 @@ void set_temperature(Workspace& ws, double T) {
     IDGAS(ws.aux, n, T);
 }
 
+// The phase's density (from its last root when valid), its caloric values
+// (of h and s only the one searched for: write_record adds the other), and
+// with fugacity its ln phi and their temperature slopes.
 bool evaluate_phase(Workspace& ws, double T, double P, const double* x, bool liquid, bool fugacity,
-                    Phase& ph, int& status) {
+                    bool entropy, Phase& ph, int& status) {
     PhaseValues& v = ph.st.val;
     for (int k = 0; k < n; ++k) v.x[k] = x[k];
     const double guess = ph.valid ? v.rho : 0.0;
     ph.valid = newton_eos::density(ws.eos, T, P, v.x, liquid, guess, v.rho, ph.st.mix, status);
     if (!ph.valid) return false;
-    phase_properties(ws.eos, ws.aux, P, T, ph.st, liquid);
+    phase_properties(ws.eos, ws.aux, P, T, ph.st, liquid,
+                     entropy ? Caloric::entropy_only : Caloric::enthalpy_only);
     if (fugacity)
         newton_eos::lnphi(ws.eos, T, P, v.x, v.rho, ph.st.mix, ph.st.der, ph.lnphi, ph.dlnphi_dT,
                           nullptr);
@@ -242,8 +246,8 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
         if (need_eos) {
             if (T != T_set) set_temperature(ws, T);
             T_set = T;
-            if (!evaluate_phase(ws, T, P, s.x, true, true, s.liq, status) ||
-                !evaluate_phase(ws, T, P, s.y, false, true, s.vap, status))
+            if (!evaluate_phase(ws, T, P, s.x, true, true, entropy, s.liq, status) ||
+                !evaluate_phase(ws, T, P, s.y, false, true, entropy, s.vap, status))
                 return TwoPhaseEnd::failed;
         }
         RuleK r;
@@ -463,7 +467,7 @@ double phase_value_at(Workspace& ws, double T, double P, const double* x, bool l
     ok = newton_eos::density(ws.eos, T, P, x, liquid, guess, rho, mix, status);
     if (!ok) return 0.0;
     const double R = kGasConstant;
-    EOSDER(ws.eos, T, rho, x, n, mix, der, 1);
+    EOSDER(ws.eos, T, rho, x, n, mix, der, 0);
     return entropy ? ENTROP(rho, R, T, x, ws.aux.SIG, n, mix, der)
                    : ENTHAL(P, rho, R, T, x, ws.aux.HIG, n, mix, der);
 }
@@ -482,7 +486,10 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
     bool lo_seen = false, hi_seen = false;  // the value at V = 0 (1) evaluated and below (above)
     PathSlope path;
     bool have_prev = false;
-    double prev_V = 0.0, prev_slope = 0.0;
+    double prev_V = 0.0, prev_f = 0.0, prev_slope = 0.0;
+    PathSlope prev_path;
+    bool have_prev_path = false;
+    double prev_path_V = 0.0;
     for (int it = 0; it < kSteps; ++it) {
         if (!model_at_split(z, P, V, p, s, &path)) {
             status = status::kNewtonNotConverged;
@@ -490,8 +497,8 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
         }
         const double T = s.T;
         set_temperature(ws, T);
-        if (!evaluate_phase(ws, T, P, s.x, true, false, s.liq, status) ||
-            !evaluate_phase(ws, T, P, s.y, false, false, s.vap, status))
+        if (!evaluate_phase(ws, T, P, s.x, true, false, entropy, s.liq, status) ||
+            !evaluate_phase(ws, T, P, s.y, false, false, entropy, s.vap, status))
             return SplitEnd::failed;
         const double L = 1.0 - V;
         const double qL = value_of(s.liq.st.val, entropy), qV = value_of(s.vap.st.val, entropy);
@@ -531,25 +538,46 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
         // the last two slopes (third order where q(V) is smooth).
         double step = -f / slope;
         if (have_prev && V != prev_V) {
-            const double curvature = (slope - prev_slope) / (V - prev_V);
-            const double corrected = slope + 0.5 * curvature * step;
-            if (corrected > 0.5 * slope && corrected < 2.0 * slope) step = -f / corrected;
+            // the root of the cubic through both points' values and slopes,
+            // by Newton steps on it from the Newton step
+            const double h = prev_V - V;
+            const double c2 = (3.0 * (prev_f - f) / h - 2.0 * slope - prev_slope) / h;
+            const double c3 = (slope + prev_slope - 2.0 * (prev_f - f) / h) / (h * h);
+            double t = step;
+            for (int k = 0; k < 4; ++k) {
+                const double pv = f + t * (slope + t * (c2 + t * c3));
+                const double pd = slope + t * (2.0 * c2 + 3.0 * t * c3);
+                if (!(pd > 0.0)) break;
+                t -= pv / pd;
+            }
+            if (std::isfinite(t) && std::fabs(t - step) < 0.5 * std::fabs(step)) step = t;
         }
         have_prev = true;
         prev_V = V;
+        prev_f = f;
         prev_slope = slope;
         double next = V + step;
         if (!std::isfinite(next)) next = 0.5 * (lo + hi);
         if (next <= lo) next = lo == 0.0 && !lo_seen ? 0.0 : 0.5 * (lo + hi);
         if (next >= hi) next = hi == 1.0 && !hi_seen ? 1.0 : 0.5 * (lo + hi);
-        // the path's next point from the tangent
+        // The path's next point from its tangent, and from the second point
+        // on its curvature between the last two tangents.
         const double dV = next - V;
-        s.T += path.dT * dV;
+        const bool curved = have_prev_path && V != prev_path_V;
+        const double w = curved ? 0.5 * dV * dV / (V - prev_path_V) : 0.0;
+        s.T += path.dT * dV + (curved ? w * (path.dT - prev_path.dT) : 0.0);
         for (int k = 0; k < n; ++k)
             if (z[k] > 0.0) {
-                const double xn = s.x[k] + path.dx[k] * dV, yn = s.y[k] + path.dy[k] * dV;
+                double xn = s.x[k] + path.dx[k] * dV, yn = s.y[k] + path.dy[k] * dV;
+                if (curved) {
+                    xn += w * (path.dx[k] - prev_path.dx[k]);
+                    yn += w * (path.dy[k] - prev_path.dy[k]);
+                }
                 if (xn > 0.0 && yn > 0.0) s.K[k] = yn / xn;
             }
+        prev_path = path;
+        prev_path_V = V;
+        have_prev_path = true;
         V = next;
     }
     status = status::kNewtonNotConverged;
@@ -568,7 +596,7 @@ OnePhaseEnd one_phase_solve(Workspace& ws, const double* z, double P, double tar
     bool at_lo = false, at_hi = false;
     for (int it = 0; it < kSteps; ++it) {
         set_temperature(ws, T);
-        if (!evaluate_phase(ws, T, P, z, liquid, false, ph, status)) return OnePhaseEnd::failed;
+        if (!evaluate_phase(ws, T, P, z, liquid, false, entropy, ph, status)) return OnePhaseEnd::failed;
         const double f = value_of(ph.st.val, entropy) - target;
         if (!std::isfinite(f)) {
             status = status::kNotFinite;
@@ -611,15 +639,25 @@ OnePhaseEnd one_phase_solve(Workspace& ws, const double* z, double P, double tar
     return OnePhaseEnd::failed;
 }
 
-// The state's record: transport of the phases present, then the record
+// The state's record at T (eos and aux still set at T): the caloric value
+// not searched for, transport of the phases present, then the record
 // builder (all-phases flag 0), as HTVN writes its record.
 void write_record(Workspace& ws, double P, double T, PhaseState& liq, PhaseState& vap, double L,
-                  double* rec) {
+                  bool entropy, double* rec) {
     TpState st;
     st.liq = liq;
     st.vap = vap;
     st.liq.frac = L;
     st.vap.frac = 1.0 - L;
+    const double R = kGasConstant;
+    for (PhaseState* ph : {&st.liq, &st.vap}) {
+        if (ph == &st.liq ? L == 0.0 : L == 1.0) continue;
+        PhaseValues& v = ph->val;
+        if (entropy)
+            v.h = ENTHAL(P, v.rho, R, T, v.x, ws.aux.HIG, n, ph->mix, ph->der);
+        else
+            v.s = ENTROP(v.rho, R, T, v.x, ws.aux.SIG, n, ph->mix, ph->der);
+    }
     transport_pair(ws.aux, T, st.liq.val, st.vap.val, TransportPhases::present, st.vap.frac);
     state_record(P, T, st, rec);
 }
@@ -633,58 +671,60 @@ double saturation_temperature(Workspace& ws, const double* z, double P, SatKind 
     return sol.T;
 }
 
-// Start estimates without the equation of state: the bubble and dew
-// temperatures of the model's K-values at the feed, and the values of an
-// ideal gas and of a liquid below it by the latent heats of the
-// vapour-pressure correlation (R T^2 d ln Psat/dT).
+// Start estimates without the equation of state or the K-value model, used
+// only to choose the branch and the first split: each component's vapour
+// pressure by Clausius-Clapeyron from its normal boiling point and heat of
+// vaporisation (aux.Tb, aux.dHv), an ideal solution of them for the bubble
+// and dew temperatures (two Newton steps in 1/T on the log of the bubble and
+// dew sums), the vapour's value as an ideal gas of cp 3.5 R, the liquid's as
+// a liquid of cp 7 R with the heats of vaporisation below the gas.
 struct Start {
     double T_bubble = 0, T_dew = 0, q_bubble = 0, q_dew = 0;
 };
 
-double ideal_saturation(const AUXWRK& aux, const double* z, double P, bool dew) {
-    double T = 90.0;
-    for (int it = 0; it < 8; ++it) {
-        double sum = 0.0, dsum = 0.0;
-        for (int i = 0; i < n; ++i) {
-            if (z[i] == 0.0) continue;
-            const double K = PSATR(aux, T, P, i);
-            const double dlnK = DLNPS(aux, T, P, 1.0, i);
-            const double term = dew ? z[i] / K : z[i] * K;
-            sum += term;
-            dsum += dew ? -term * dlnK : term * dlnK;
-        }
-        const double step = std::log(sum) / (dsum / sum);
-        if (!std::isfinite(step)) break;
-        T = std::fmin(std::fmax(T - step, kSearchTLow), kSearchTHigh);
-        if (std::fabs(step) < 1e-3) break;
-    }
-    return T;
-}
-
-// The ideal-gas value of the feed at T, P (kPa); with liquid, less the latent
-// heat (entropy: over T) of each component.
-double ideal_value(AUXWRK& aux, const double* z, double P, double T, bool entropy, bool liquid) {
-    IDGAS(aux, n, T);
-    double q = 0.0;
+Start start_estimate(const AUXWRK& aux, const double* z, double P, bool entropy) {
+    const double R = kGasConstant;
+    const double c = std::log(P * 1000.0 / kAtm);
+    double a[3] = {}, u[3] = {};  // dHv / R, 1 / T_sat at P of each component
+    double ub = 0.0;
     for (int i = 0; i < n; ++i) {
         if (z[i] <= 0.0) continue;
-        const double latent = kGasConstant * T * T * DLNPS(aux, T, P, 1.0, i);
+        a[i] = aux.dHv[i] / R;
+        u[i] = 1.0 / aux.Tb[i] - c / a[i];
+        ub += z[i] * u[i];
+    }
+    double ud = ub;
+    for (int it = 0; it < 2; ++it) {
+        double sb = 0.0, dsb = 0.0, sd = 0.0, dsd = 0.0;
+        for (int i = 0; i < n; ++i) {
+            if (z[i] <= 0.0) continue;
+            const double eb = z[i] * std::exp(a[i] * (u[i] - ub));
+            const double ed = z[i] * std::exp(a[i] * (ud - u[i]));
+            sb += eb;
+            dsb -= a[i] * eb;
+            sd += ed;
+            dsd += a[i] * ed;
+        }
+        ub -= std::log(sb) * sb / dsb;
+        ud -= std::log(sd) * sd / dsd;
+    }
+    Start s;
+    s.T_bubble = std::fmin(std::fmax(1.0 / ub, kSearchTLow), kSearchTHigh);
+    s.T_dew = std::fmin(std::fmax(1.0 / ud, kSearchTLow), kSearchTHigh);
+    if (!std::isfinite(s.T_bubble) || !std::isfinite(s.T_dew)) s.T_bubble = s.T_dew = 90.0;
+    for (int i = 0; i < n; ++i) {
+        if (z[i] <= 0.0) continue;
+        const double Tb = aux.Tb[i], L = aux.dHv[i];
         if (entropy) {
-            q += z[i] * (aux.SIG[i] - kGasConstant * std::log(z[i]) -
-                         kGasConstant * std::log(P / 100.0) - (liquid ? latent / T : 0.0));
+            const double mixing = -R * std::log(z[i]);
+            s.q_dew += z[i] * (3.5 * R * (s.T_dew - Tb) / Tb + mixing - R * std::log(P / 100.0));
+            s.q_bubble += z[i] * (7.0 * R * (s.T_bubble - Tb) / Tb + mixing - L / Tb -
+                                  R * std::log(kAtm / 1e5));
         } else {
-            q += z[i] * (aux.HIG[i] - (liquid ? latent : 0.0));
+            s.q_dew += z[i] * (L + 3.5 * R * (s.T_dew - Tb));
+            s.q_bubble += z[i] * (7.0 * R * (s.T_bubble - Tb));
         }
     }
-    return q;
-}
-
-Start start_estimate(Workspace& ws, const double* z, double P, bool entropy) {
-    Start s;
-    s.T_bubble = ideal_saturation(ws.aux, z, P, false);
-    s.T_dew = ideal_saturation(ws.aux, z, P, true);
-    s.q_bubble = ideal_value(ws.aux, z, P, s.T_bubble, entropy, true);
-    s.q_dew = ideal_value(ws.aux, z, P, s.T_dew, entropy, false);
     return s;
 }
 
@@ -721,13 +761,13 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
         if (std::isfinite(Ts) && Ts > kSearchTLow && Ts < kSearchTHigh) {
             Phase liq, vap;
             set_temperature(ws, Ts);
-            if (!evaluate_phase(ws, Ts, P, z, true, false, liq, status) ||
-                !evaluate_phase(ws, Ts, P, z, false, false, vap, status))
+            if (!evaluate_phase(ws, Ts, P, z, true, false, entropy, liq, status) ||
+                !evaluate_phase(ws, Ts, P, z, false, false, entropy, vap, status))
                 return false;
             const double qL = value_of(liq.st.val, entropy), qV = value_of(vap.st.val, entropy);
             if (target >= qL && target <= qV) {
                 const double V = (target - qL) / (qV - qL);
-                write_record(ws, P, Ts, liq.st, vap.st, 1.0 - V, rec);
+                write_record(ws, P, Ts, liq.st, vap.st, 1.0 - V, entropy, rec);
                 return true;
             }
             liquid = target < qL;
@@ -739,7 +779,7 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
             const OnePhaseEnd e =
                 one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
             if (e == OnePhaseEnd::converged) {
-                write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, rec);
+                write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
                 return true;
             }
             if (e != OnePhaseEnd::failed) status = liquid == (e == OnePhaseEnd::below)
@@ -751,14 +791,14 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
         const OnePhaseEnd e = one_phase_solve(ws, z, P, target, entropy, false, kSearchTLow,
                                               kSearchTHigh, T, one, iterations, status);
         if (e == OnePhaseEnd::converged) {
-            write_record(ws, P, T, one.st, one.st, 0.0, rec);
+            write_record(ws, P, T, one.st, one.st, 0.0, entropy, rec);
             return true;
         }
         if (e != OnePhaseEnd::failed) status = status::kNewtonOutsideRange;
         return false;
     }
 
-    const Start start = start_estimate(ws, z, P, entropy);
+    const Start start = start_estimate(ws.aux, z, P, entropy);
     // Below the blend range the K-values need no equation of state: the
     // two-phase states are solved along the model's path in V.
     const bool model_only = !eos_kvalues_needed(P);
@@ -791,7 +831,7 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
                         status = status::kNewtonTrivial;
                         return false;
                     }
-                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, rec);
+                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
                     return true;
                 }
                 // the bubble (dew) point found on the way is the one-phase range's end
@@ -811,7 +851,7 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
                         status = status::kNewtonTrivial;
                         return false;
                     }
-                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, rec);
+                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
                     return true;
                 }
                 if (e == TwoPhaseEnd::failed && attempt > 0) return false;
@@ -841,7 +881,7 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
         const OnePhaseEnd e =
             one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
         if (e == OnePhaseEnd::converged) {
-            write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, rec);
+            write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
             return true;
         }
         if (e == OnePhaseEnd::failed) return false;
