@@ -74,6 +74,10 @@ inline void press_and_slope(double rho, double R, double T, const MIXCOF& mix, d
 
 }  // namespace
 
+void PRESS_AND_DPDRHO(double rho, double R, double T, const MIXCOF& mix, double& P, double& D) {
+    press_and_slope(rho, R, T, mix, P, D);
+}
+
 namespace {
 
 // RHOBIS, its pressure evaluations added to evaluations.

@@ -157,6 +157,9 @@ void EOSDER(const EOSWRK& w, double T, double rho, const double* x, int n, const
 // --- pressure equation and density roots ---
 double PRESS(double rho, double R, double T, const MIXCOF& mix);
 double DPDRHO(double rho, double R, double T, const MIXCOF& mix);
+// PRESS and DPDRHO at one density with one exponential, each bit for bit its
+// routine's value (for the Newton solvers' density steps).
+void PRESS_AND_DPDRHO(double rho, double R, double T, const MIXCOF& mix, double& P, double& D);
 // Liquid-side root (status 0 or 56) and vapour-side root (status 0 or 57).
 // Both build mix with EOSMIX and return 0 for "no root".
 double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,

@@ -294,6 +294,24 @@ bool polish(double T, double P, const MIXCOF& mix, int steps, double& rho) {
     }
     return false;
 }
+
+// Newton steps from a guess: the pressure and its slope with one exponential,
+// converged once a step is below kQuadraticStop relative (the error left is
+// of the order of its square).
+constexpr double kQuadraticStop = 1e-9;
+bool from_guess(double T, double P, const MIXCOF& mix, double& rho) {
+    const double R = kGasConstant;
+    for (int i = 0; i < kGuessSteps; ++i) {
+        double p, slope;
+        PRESS_AND_DPDRHO(rho, R, T, mix, p, slope);
+        if (!(slope > 0.0)) return false;
+        const double step = (p - P) / slope;
+        if (!std::isfinite(step) || !(rho - step > 0.0)) return false;
+        rho -= step;
+        if (std::fabs(step) <= kQuadraticStop * rho) return true;
+    }
+    return false;
+}
 }  // namespace
 
 bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid, double guess,
@@ -302,7 +320,7 @@ bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid
     if (guess > 0.0) {
         EOSMIX(eos, x, n, mix);
         rho = guess;
-        if (polish(T, P, mix, kGuessSteps, rho) && std::fabs(rho - guess) <= kGuessMove * guess)
+        if (from_guess(T, P, mix, rho) && std::fabs(rho - guess) <= kGuessMove * guess)
             return true;
     }
     int st = 0;

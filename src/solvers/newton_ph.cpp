@@ -41,7 +41,7 @@ constexpr int n = kComponents;
 constexpr int kSteps = 100;            // Newton steps of one solve
 constexpr double kMaxTStep = 4.0;      // K, two-phase steps
 constexpr double kMaxLnKStep = 0.5;    // two-phase steps in ln K
-constexpr double kMaxTStepOne = 40.0;  // K, one-phase steps
+constexpr double kMaxTStepOne = 150.0;  // K, one-phase steps
 
 // One phase at (T, P, composition): the record values, the coefficient sets,
 // and ln phi with its temperature slope at fixed P and composition. rho is
@@ -255,17 +255,20 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
             return TwoPhaseEnd::failed;
 
         double F[4];
+        // the residuals as the model states them: |y_k - K_k x_k| (y_k |F_k| to
+        // first order) and the scaled energy balance
         double worst = 0.0;
         for (int jj = 0; jj < m; ++jj) {
             const int i = p.at[jj];
             F[jj] = s.lnK[i] - r.lnK[i];
-            worst = std::fmax(worst, std::fabs(F[jj]));
+            worst = std::fmax(worst, std::fabs(s.y[i] - std::exp(r.lnK[i]) * s.x[i]));
         }
         const double L = 1.0 - s.V;
+        const double qL = value_of(s.liq.st.val, entropy), qV = value_of(s.vap.st.val, entropy);
         double f = 0.0, scale = 1.0;
+        const double k_worst = worst;
         if (energy) {
-            f = phase_share(1.0 - L, value_of(s.vap.st.val, entropy)) +
-                phase_share(L, value_of(s.liq.st.val, entropy)) - target;
+            f = phase_share(1.0 - L, qV) + phase_share(L, qL) - target;
             scale = target_scale(target, T, entropy);
             F[m] = f / scale;
             worst = std::fmax(worst, std::fabs(F[m]));
@@ -275,6 +278,22 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
             return TwoPhaseEnd::failed;
         }
         if (worst <= kHsNewtonTol) return TwoPhaseEnd::converged;
+        // The phases in equilibrium and the value off by little: the split
+        // from the lever rule at these phases, kept when the feed's balance
+        // still holds to the tolerance (for a nearly pure feed, whose split is
+        // too sensitive to its K-values for the balance in V alone).
+        if (energy && k_worst <= kHsNewtonTol && std::fabs(F[m]) <= 1e-8 && qV != qL) {
+            const double V_lever = (target - qL) / (qV - qL);
+            double balance = 0.0;
+            for (int i = 0; i < n; ++i)
+                balance = std::fmax(balance, std::fabs((1.0 - V_lever) * s.x[i] + V_lever * s.y[i] - z[i]));
+            const double L_lever = 1.0 - V_lever;
+            const double f_lever = phase_share(1.0 - L_lever, qV) + phase_share(L_lever, qL) - target;
+            if (balance <= kHsNewtonTol && std::fabs(f_lever) <= kHsNewtonTol * scale) {
+                s.V = V_lever;
+                return TwoPhaseEnd::converged;
+            }
+        }
         ++iterations;
 
         // The split's and the compositions' derivatives in ln K_j.
@@ -344,11 +363,13 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
             if (std::fabs(d[jj]) * shrink > kMaxLnKStep) shrink = kMaxLnKStep / std::fabs(d[jj]);
         if (energy) {
             if (std::fabs(d[m]) * shrink > kMaxTStep) shrink = kMaxTStep / std::fabs(d[m]);
-            const double Tn = T + shrink * d[m];
-            // halfway to a bound the step would cross
-            if (Tn <= lo) shrink = 0.5 * (lo - T) / d[m];
-            if (Tn >= hi) shrink = 0.5 * (hi - T) / d[m];
-            s.T = T + shrink * d[m];
+            double Tn = T + shrink * d[m];
+            // halfway to a bound the step would cross (the K-values take
+            // their step: the split next to a bubble or dew point bound
+            // lies just inside it)
+            if (Tn <= lo) Tn = 0.5 * (lo + T);
+            if (Tn >= hi) Tn = 0.5 * (hi + T);
+            s.T = Tn;
         }
         for (int jj = 0; jj < m; ++jj) s.lnK[p.at[jj]] += shrink * d[jj];
     }
@@ -366,12 +387,14 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
 //   ln K_i - ln K_M,i(T, x) = 0,   sum z (K - 1) / (1 + V (K - 1)) = 0
 // in (ln K, T) from the iterate s. With path, the derivatives of T, x and y
 // along the path in V at the point found.
+constexpr double kModelTol = 1e-14;  // the path's K-value and balance residuals
+
 struct PathSlope {
     double dT = 0, dx[3] = {}, dy[3] = {};
 };
 
 bool model_at_split(const double* z, double P, double V, const Present& p, TwoPhase& s,
-                    PathSlope* path) {
+                    PathSlope* path, double tolerance, double* reached = nullptr) {
     const int m = p.m;
     double previous = 1.0;
     for (int it = 0; it < 40; ++it) {
@@ -394,8 +417,9 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
         F[m] = g;
         residual = std::fmax(residual, std::fabs(g));
         if (!std::isfinite(residual)) return false;
-        const bool done = residual <= 1e-14 || (residual <= 1e-13 && residual >= 0.25 * previous);
+        const bool done = residual <= tolerance || (residual <= 1e-13 && residual >= 0.25 * previous);
         previous = residual;
+        if (reached) *reached = residual;
         // Jacobian in (K_j, T); x_k depends on K_k alone at fixed V.
         double J[4][4] = {}, b[4], d[4], dx_dK[3] = {};
         for (int jj = 0; jj < m; ++jj) {
@@ -457,6 +481,33 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
     return false;
 }
 
+// A point of a one-dimensional Newton search: its abscissa, residual and
+// slope.
+struct Point {
+    bool known = false;
+    double x = 0, f = 0, slope = 0;
+};
+
+// The Newton step -f / slope from x, refined when an earlier point is known
+// to the root of the cubic through both points' values and slopes (by Newton
+// steps on the cubic from the Newton step; kept only when it moves the step
+// by less than half): third order where the function is smooth.
+double cubic_step(double f, double slope, double x, const Point& prev) {
+    const double step = -f / slope;
+    if (!prev.known || prev.x == x) return step;
+    const double h = prev.x - x;
+    const double c2 = (3.0 * (prev.f - f) / h - 2.0 * slope - prev.slope) / h;
+    const double c3 = (slope + prev.slope - 2.0 * (prev.f - f) / h) / (h * h);
+    double t = step;
+    for (int k = 0; k < 4; ++k) {
+        const double pv = f + t * (slope + t * (c2 + t * c3));
+        const double pd = slope + t * (2.0 * c2 + 3.0 * t * c3);
+        if (!(pd > 0.0)) break;
+        t -= pv / pd;
+    }
+    return std::isfinite(t) && std::fabs(t - step) < 0.5 * std::fabs(step) ? t : step;
+}
+
 // The value of one phase at T (eos and aux set at T) and composition x, its
 // density from the guess: for the difference quotient along the path.
 double phase_value_at(Workspace& ws, double T, double P, const double* x, bool liquid,
@@ -485,13 +536,17 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
     double lo = 0.0, hi = 1.0;
     bool lo_seen = false, hi_seen = false;  // the value at V = 0 (1) evaluated and below (above)
     PathSlope path;
-    bool have_prev = false;
-    double prev_V = 0.0, prev_f = 0.0, prev_slope = 0.0;
+    Point prev;
     PathSlope prev_path;
     bool have_prev_path = false;
     double prev_path_V = 0.0;
     for (int it = 0; it < kSteps; ++it) {
-        if (!model_at_split(z, P, V, p, s, &path)) {
+        // The first point only to 1e-9 (its value enters the later steps
+        // with a weight of the order of their squared step ratio), the
+        // others to 1e-14; a point that meets the target is accepted only
+        // with its K-values to 1e-13.
+        double reached = 0.0;
+        if (!model_at_split(z, P, V, p, s, &path, it == 0 ? 1e-9 : kModelTol, &reached)) {
             status = status::kNewtonNotConverged;
             return SplitEnd::failed;
         }
@@ -507,8 +562,10 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
             status = status::kNotFinite;
             return SplitEnd::failed;
         }
-        if (std::fabs(f) <= kHsNewtonTol * target_scale(target, T, entropy))
-            return SplitEnd::converged;
+        if (std::fabs(f) <= kHsNewtonTol * target_scale(target, T, entropy)) {
+            if (reached <= 1e-13) return SplitEnd::converged;
+            continue;  // the same split again, to the full tolerance
+        }
         if (V == 0.0 && f > 0.0) return SplitEnd::liquid;
         if (V == 1.0 && f < 0.0) return SplitEnd::vapour;
         ++iterations;
@@ -536,26 +593,8 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
                              L * (qLs - qL) / kPathDifference + V * (qVs - qV) / kPathDifference;
         // The Newton step, corrected for the curvature of q(V) seen between
         // the last two slopes (third order where q(V) is smooth).
-        double step = -f / slope;
-        if (have_prev && V != prev_V) {
-            // the root of the cubic through both points' values and slopes,
-            // by Newton steps on it from the Newton step
-            const double h = prev_V - V;
-            const double c2 = (3.0 * (prev_f - f) / h - 2.0 * slope - prev_slope) / h;
-            const double c3 = (slope + prev_slope - 2.0 * (prev_f - f) / h) / (h * h);
-            double t = step;
-            for (int k = 0; k < 4; ++k) {
-                const double pv = f + t * (slope + t * (c2 + t * c3));
-                const double pd = slope + t * (2.0 * c2 + 3.0 * t * c3);
-                if (!(pd > 0.0)) break;
-                t -= pv / pd;
-            }
-            if (std::isfinite(t) && std::fabs(t - step) < 0.5 * std::fabs(step)) step = t;
-        }
-        have_prev = true;
-        prev_V = V;
-        prev_f = f;
-        prev_slope = slope;
+        const double step = cubic_step(f, slope, V, prev);
+        prev = {true, V, f, slope};
         double next = V + step;
         if (!std::isfinite(next)) next = 0.5 * (lo + hi);
         if (next <= lo) next = lo == 0.0 && !lo_seen ? 0.0 : 0.5 * (lo + hi);
@@ -594,6 +633,7 @@ OnePhaseEnd one_phase_solve(Workspace& ws, const double* z, double P, double tar
                             int& iterations, int& status) {
     const double lo0 = lo, hi0 = hi;
     bool at_lo = false, at_hi = false;
+    Point prev;
     for (int it = 0; it < kSteps; ++it) {
         set_temperature(ws, T);
         if (!evaluate_phase(ws, T, P, z, liquid, false, entropy, ph, status)) return OnePhaseEnd::failed;
@@ -613,7 +653,8 @@ OnePhaseEnd one_phase_solve(Workspace& ws, const double* z, double P, double tar
             hi = T;
         const double cp = ph.st.val.cp;
         const double slope = entropy ? cp / T : cp;
-        double step = -f / slope;
+        double step = cubic_step(f, slope, T, prev);
+        prev = {true, T, f, slope};
         if (!std::isfinite(step)) step = 0.0;
         if (std::fabs(step) > kMaxTStepOne) step = std::copysign(kMaxTStepOne, step);
         double next = T + step;
@@ -680,12 +721,15 @@ double saturation_temperature(Workspace& ws, const double* z, double P, SatKind 
 // a liquid of cp 7 R with the heats of vaporisation below the gas.
 struct Start {
     double T_bubble = 0, T_dew = 0, q_bubble = 0, q_dew = 0;
+    double a[3] = {}, u[3] = {};  // dHv / R, 1 / T_sat at P of each component
 };
 
 Start start_estimate(const AUXWRK& aux, const double* z, double P, bool entropy) {
     const double R = kGasConstant;
     const double c = std::log(P * 1000.0 / kAtm);
-    double a[3] = {}, u[3] = {};  // dHv / R, 1 / T_sat at P of each component
+    Start s;
+    double* a = s.a;
+    double* u = s.u;
     double ub = 0.0;
     for (int i = 0; i < n; ++i) {
         if (z[i] <= 0.0) continue;
@@ -708,7 +752,6 @@ Start start_estimate(const AUXWRK& aux, const double* z, double P, bool entropy)
         ub -= std::log(sb) * sb / dsb;
         ud -= std::log(sd) * sd / dsd;
     }
-    Start s;
     s.T_bubble = std::fmin(std::fmax(1.0 / ub, kSearchTLow), kSearchTHigh);
     s.T_dew = std::fmin(std::fmax(1.0 / ud, kSearchTLow), kSearchTHigh);
     if (!std::isfinite(s.T_bubble) || !std::isfinite(s.T_dew)) s.T_bubble = s.T_dew = 90.0;
@@ -739,9 +782,123 @@ void model_start(const double* z, double P, double T, TwoPhase& s) {
     s.T = T;
 }
 
+// The start of the path solve at the split V: the temperature at which the
+// start's ideal solution splits the feed so (Newton steps in 1/T on its
+// Rachford-Rice equation), the K-values of the model at that temperature and
+// the ideal liquid's composition.
+void split_start(const Start& st, const double* z, double P, double V, double T0, TwoPhase& s) {
+    double u = 1.0 / T0, K[3] = {1.0, 1.0, 1.0};
+    // the ideal K-values scaled to the model's at the feed and T0
+    double scale[3] = {1.0, 1.0, 1.0};
+    {
+        double y[3], KM[3], S;
+        KVALUE(P * 1000.0, T0, z, y, KM, S);
+        for (int i = 0; i < n; ++i)
+            if (z[i] > 0.0 && KM[i] > 0.0) scale[i] = KM[i] / std::exp(st.a[i] * (st.u[i] - u));
+    }
+    for (int it = 0; it < 3; ++it) {
+        double g = 0.0, dg = 0.0;
+        for (int i = 0; i < n; ++i) {
+            if (z[i] <= 0.0) continue;
+            K[i] = scale[i] * std::exp(st.a[i] * (st.u[i] - u));
+            const double d = 1.0 + V * (K[i] - 1.0);
+            g += z[i] * (K[i] - 1.0) / d;
+            dg -= z[i] * st.a[i] * K[i] / (d * d);
+        }
+        const double step = g / dg;
+        if (!std::isfinite(step)) break;
+        u -= step;
+    }
+    const double T = 1.0 / u;
+    if (!(T > kSearchTLow - 10.0 && T < kSearchTHigh + 10.0)) {
+        model_start(z, P, T0, s);
+        return;
+    }
+    double x[3];
+    for (int i = 0; i < n; ++i) {
+        K[i] = scale[i] * std::exp(st.a[i] * (st.u[i] - u));
+        x[i] = z[i] > 0.0 ? z[i] / (1.0 + V * (K[i] - 1.0)) : 0.0;
+    }
+    double y[3], KM[3], S;
+    KVALUE(P * 1000.0, T, x, y, KM, S);
+    for (int i = 0; i < n; ++i) s.K[i] = KM[i] > 0.0 ? KM[i] : 1.0;
+    s.T = T;
+}
+
 enum class Branch { liquid, two_phase, vapour };
 
+// The model's bubble function sum z K_M(T, z) - 1 at P (kPa): negative below
+// the model's bubble point.
+double bubble_function(const double* z, double P, double T) {
+    double y[3], K[3], S;
+    KVALUE(P * 1000.0, T, z, y, K, S);
+    return S;
+}
+
 }  // namespace
+
+// From kBlendLow up the rule needs the equation of state: the model's bubble
+// and dew points first (the saturation solver of vorn_tsat), the values of the
+// saturated feed there, and from them the branch; two phases by the Newton
+// system in (ln K, T) inside [T_bubble, T_dew] from the K-values and
+// temperature interpolated between the two points at the lever fraction.
+bool eos_rule_state(Workspace& ws, const double* z, double P, double target, bool entropy,
+                    const Present& p, double* rec, int& status) {
+    int iterations = 0;
+    SatSolution bub, dew;
+    int st = 0;
+    const bool have_bub = SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, SatKind::bubble, bub, st);
+    const bool have_dew = have_bub &&
+                          SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, SatKind::dew, dew, st);
+    Phase one;
+    const auto one_phase = [&](bool liquid, double lo, double hi, double T) {
+        const OnePhaseEnd e =
+            one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
+        if (e == OnePhaseEnd::converged) {
+            write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
+            return true;
+        }
+        if (e != OnePhaseEnd::failed) status = status::kNewtonOutsideRange;
+        return false;
+    };
+    if (!have_dew || !(bub.T > kSearchTLow && dew.T < kSearchTHigh && bub.T <= dew.T))
+        return one_phase(false, kSearchTLow, kSearchTHigh, 0.5 * (kSearchTLow + kSearchTHigh));
+    Phase liq, vap;
+    set_temperature(ws, bub.T);
+    if (!evaluate_phase(ws, bub.T, P, z, true, false, entropy, liq, status)) return false;
+    const double q_bub = value_of(liq.st.val, entropy);
+    set_temperature(ws, dew.T);
+    if (!evaluate_phase(ws, dew.T, P, z, false, false, entropy, vap, status)) return false;
+    const double q_dew = value_of(vap.st.val, entropy);
+    if (target < q_bub) return one_phase(true, kSearchTLow, bub.T, bub.T);
+    if (target > q_dew) return one_phase(false, dew.T, kSearchTHigh, dew.T);
+    const double w = q_dew > q_bub ? (target - q_bub) / (q_dew - q_bub) : 0.5;
+    TwoPhase s;
+    s.T = bub.T + w * (dew.T - bub.T);
+    s.V = w;
+    for (int i = 0; i < n; ++i) {
+        if (z[i] <= 0.0) continue;
+        const double lnK_bub = std::log(bub.xV[i] / bub.xL[i]);
+        const double lnK_dew = std::log(dew.xV[i] / dew.xL[i]);
+        s.lnK[i] = (1.0 - w) * lnK_bub + w * lnK_dew;
+    }
+    const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, true, Rule::full, bub.T,
+                                          dew.T, p, s, iterations, status);
+    if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0) {
+        if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
+            status = status::kNewtonTrivial;
+            return false;
+        }
+        write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
+        return true;
+    }
+    // a split just beyond an end: the target is that end's value within rounding
+    if (e == TwoPhaseEnd::converged)
+        return s.V < 0.0 ? one_phase(true, kSearchTLow, bub.T, bub.T)
+                         : one_phase(false, dew.T, kSearchTHigh, dew.T);
+    if (e != TwoPhaseEnd::failed) status = status::kNewtonNotConverged;
+    return false;
+}
 
 bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool entropy,
                double* rec, int& status) {
@@ -798,81 +955,84 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
         return false;
     }
 
+    if (eos_kvalues_needed(P)) return eos_rule_state(ws, z, P, target, entropy, p, rec, status);
     const Start start = start_estimate(ws.aux, z, P, entropy);
     // Below the blend range the K-values need no equation of state: the
     // two-phase states are solved along the model's path in V.
-    const bool model_only = !eos_kvalues_needed(P);
     Branch branch = Branch::two_phase;
     double T0 = 0.5 * (start.T_bubble + start.T_dew), V0 = 0.5;
+    // one phase: the start's cp (7 R liquid, 3.5 R vapour) from its bubble or dew point
+    const double R = kGasConstant;
+    const auto one_phase_start = [&](double T_end, double q_end, double cp) {
+        const double d = (target - q_end) / cp;
+        const double T = entropy ? T_end * std::exp(std::fmax(std::fmin(d, 2.0), -1.0)) : T_end + d;
+        return std::isfinite(T) ? std::fmin(std::fmax(T, kSearchTLow), kSearchTHigh) : T_end;
+    };
     if (target < start.q_bubble) {
         branch = Branch::liquid;
-        T0 = start.T_bubble;
+        T0 = one_phase_start(start.T_bubble, start.q_bubble, 7.0 * R);
     } else if (target > start.q_dew) {
         branch = Branch::vapour;
-        T0 = start.T_dew;
+        T0 = one_phase_start(start.T_dew, start.q_dew, 3.5 * R);
     } else if (start.q_dew > start.q_bubble) {
         const double w = (target - start.q_bubble) / (start.q_dew - start.q_bubble);
         T0 = start.T_bubble + w * (start.T_dew - start.T_bubble);
         V0 = std::fmin(std::fmax(w, 0.02), 0.98);
     }
     double T_bubble = std::nan(""), T_dew = std::nan("");
-    double two_lo = kSearchTLow, two_hi = kSearchTHigh;
     TwoPhase s;
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (branch == Branch::two_phase) {
-            model_start(z, P, T0, s);
-            bool liquid = false;
-            if (model_only) {
-                const SplitEnd e =
-                    split_solve(ws, z, P, target, entropy, V0, p, s, iterations, status);
-                if (e == SplitEnd::failed) return false;
-                if (e == SplitEnd::converged) {
-                    if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
-                        status = status::kNewtonTrivial;
-                        return false;
-                    }
-                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
-                    return true;
+            split_start(start, z, P, V0, T0, s);
+            const SplitEnd e = split_solve(ws, z, P, target, entropy, V0, p, s, iterations, status);
+            if (e == SplitEnd::failed) return false;
+            if (e == SplitEnd::converged) {
+                if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
+                    status = status::kNewtonTrivial;
+                    return false;
                 }
-                // the bubble (dew) point found on the way is the one-phase range's end
-                liquid = e == SplitEnd::liquid;
-                (liquid ? T_bubble : T_dew) = s.T;
-            } else {
-                // the model's split at T0, then the whole system
-                TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, false, Rule::model,
-                                                two_lo, two_hi, p, s, iterations, status);
-                if (e == TwoPhaseEnd::converged || e == TwoPhaseEnd::failed) {
-                    if (e == TwoPhaseEnd::failed) model_start(z, P, T0, s);
-                    e = two_phase_solve(ws, z, P, target, entropy, true, Rule::full, two_lo,
-                                        two_hi, p, s, iterations, status);
-                }
-                if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0) {
-                    if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
-                        status = status::kNewtonTrivial;
-                        return false;
-                    }
-                    write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
-                    return true;
-                }
-                if (e == TwoPhaseEnd::failed && attempt > 0) return false;
-                liquid = e == TwoPhaseEnd::liquid_side ||
-                         (e == TwoPhaseEnd::converged && s.V < 0.0) ||
-                         (e == TwoPhaseEnd::failed && target < start.q_bubble);
+                write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
+                return true;
             }
+            // the bubble (dew) point found on the way is the one-phase range's end
+            const bool liquid = e == SplitEnd::liquid;
+            (liquid ? T_bubble : T_dew) = s.T;
             branch = liquid ? Branch::liquid : Branch::vapour;
             T0 = s.T;
             continue;
         }
         const bool liquid = branch == Branch::liquid;
         double& bound = liquid ? T_bubble : T_dew;
-        if (std::isnan(bound)) {
-            if (model_only) {
-                model_start(z, P, T0, s);
-                bound = model_at_split(z, P, liquid ? 0.0 : 1.0, p, s, nullptr) ? s.T
-                                                                                 : std::nan("");
-            } else {
-                bound = saturation_temperature(ws, z, P, liquid ? SatKind::bubble : SatKind::dew);
+        if (attempt == 0) {
+            // The start's branch: first inside the phase's range by the
+            // start's bubble (dew) temperature with 5 K to spare. A liquid
+            // found is the model's state where the model's bubble function
+            // sum z K(T, z) - 1 is negative there (below the bubble point); a
+            // vapour 10 K or more above the start's dew temperature is taken
+            // as above the model's dew point (below the blend range the two
+            // lie within a few tenths of a kelvin). Otherwise the bound is
+            // solved for and the phase searched again within it.
+            const double lo = liquid ? kSearchTLow : std::fmax(kSearchTLow, start.T_dew - 5.0);
+            const double hi = liquid ? std::fmin(kSearchTHigh, start.T_bubble + 5.0) : kSearchTHigh;
+            double T = std::fmin(std::fmax(T0, lo), hi);
+            int st = 0;
+            const OnePhaseEnd e =
+                one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, st);
+            if (e == OnePhaseEnd::converged &&
+                (liquid ? bubble_function(z, P, T) < 0.0 : T >= start.T_dew + 10.0)) {
+                write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
+                return true;
             }
+            if ((liquid && e == OnePhaseEnd::below) || (!liquid && e == OnePhaseEnd::above)) {
+                status = status::kNewtonOutsideRange;  // beyond the range's own end
+                return false;
+            }
+            if (e == OnePhaseEnd::converged) T0 = T;
+        }
+        if (std::isnan(bound)) {
+            model_start(z, P, T0, s);
+            bound = model_at_split(z, P, liquid ? 0.0 : 1.0, p, s, nullptr, kModelTol) ? s.T
+                                                                                 : std::nan("");
         }
         const bool has_bound = std::isfinite(bound) && bound > kSearchTLow && bound < kSearchTHigh;
         const double lo = liquid || !has_bound ? kSearchTLow : bound;
@@ -892,10 +1052,6 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
             return false;
         }
         branch = Branch::two_phase;
-        if (liquid)
-            two_lo = bound;
-        else
-            two_hi = bound;
         T0 = liquid ? bound + 1e-3 : bound - 1e-3;
         V0 = liquid ? 0.02 : 0.98;
     }

@@ -336,7 +336,9 @@ namespace {
 // z = L x + V y to 1e-12, each present phase's density within 1e-12 of a
 // root of the pressure equation, and the value asked for met to 1e-12.
 // Across the K-value model's range, the blend range (its ends and middle)
-// and next to the critical region; mixtures and one component.
+// and next to the critical region; mixtures and one component; one-phase and
+// two-phase states, at the bubble and dew points and 1e-3 J/mol on either
+// side of them.
 TEST(HsNewton, TheStateIsTheModelsToTheResiduals) {
     const double feeds[][3] = {{0.7812, 0.0093, 0.2095}, {0.5, 0, 0.5}, {0.3, 0.7, 0},
                                {0.2, 0.3, 0.5},          {1, 0, 0},     {0, 0, 1}};
@@ -362,18 +364,33 @@ TEST(HsNewton, TheStateIsTheModelsToTheResiduals) {
             if (SATNEWTON(*ws, z, P, SatGiven::pressure, SatKind::bubble, sat, st) &&
                 sat.T > 64.0) {
                 double rec[80];
-                if (sat_newton_record(*ws, sat, SatKind::bubble, rec, st))
+                if (sat_newton_record(*ws, sat, SatKind::bubble, rec, st)) {
                     for (double w : {0.2, 0.5, 0.8}) {
                         h_targets.push_back((1 - w) * rec[VORN_FIELD_LIQUID_ENTHALPY] +
                                             w * rec[VORN_FIELD_VAPOUR_ENTHALPY]);
                         s_targets.push_back((1 - w) * rec[VORN_FIELD_LIQUID_ENTROPY] +
                                             w * rec[VORN_FIELD_VAPOUR_ENTROPY]);
                     }
+                    // at the bubble point and just on either side of it
+                    for (double d : {-1e-3, 0.0, 1e-3}) {
+                        h_targets.push_back(rec[VORN_FIELD_LIQUID_ENTHALPY] + d);
+                        s_targets.push_back(rec[VORN_FIELD_LIQUID_ENTROPY] + d * 1e-2);
+                    }
+                }
+            }
+            // at the dew point and just on either side of it
+            if (SATNEWTON(*ws, z, P, SatGiven::pressure, SatKind::dew, sat, st) && sat.T > 64.0) {
+                double rec[80];
+                if (sat_newton_record(*ws, sat, SatKind::dew, rec, st))
+                    for (double d : {-1e-3, 0.0, 1e-3}) {
+                        h_targets.push_back(rec[VORN_FIELD_VAPOUR_ENTHALPY] + d);
+                        s_targets.push_back(rec[VORN_FIELD_VAPOUR_ENTROPY] + d * 1e-2);
+                    }
             }
             for (int entropy = 0; entropy < 2; ++entropy)
                 for (double q : entropy ? s_targets : h_targets) {
                     char where[160];
-                    std::snprintf(where, sizeof where, "z %g %g %g P %g %s %.10g", z[0], z[1],
+                    std::snprintf(where, sizeof where, "z %g %g %g P %g %s %.17g", z[0], z[1],
                                   z[2], P, entropy ? "s" : "h", q);
                     double rec[80];
                     int status = 0;
