@@ -143,6 +143,8 @@ BENCHMARK_CAPTURE(HS_state, ps_air_1atm_two_phase_fresh, kAir, kAtm, kAirTwoPhas
                   true);
 BENCHMARK_CAPTURE(HS_state, ph_air_1atm_liquid, kAir, kAtm, kAirLiquidEnthalpy, false, false);
 BENCHMARK_CAPTURE(HS_state, ph_air_1atm_vapour, kAir, kAtm, kAirVapourEnthalpy, false, false);
+BENCHMARK_CAPTURE(HS_state, ph_air_2MPa_two_phase, kAir, 2.0e6, kAir2MPaEnthalpy, false, false);
+BENCHMARK_CAPTURE(HS_state, ps_air_2MPa_two_phase, kAir, 2.0e6, kAir2MPaEntropy, true, false);
 BENCHMARK_CAPTURE(HS_state, ph_nitrogen_1atm_jump, kNitrogen, kAtm, kNitrogenMidEnthalpy, false,
                   false);
 BENCHMARK_CAPTURE(HS_state, ps_nitrogen_1atm_jump, kNitrogen, kAtm, kNitrogenMidEntropy, true,
