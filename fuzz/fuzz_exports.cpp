@@ -11,23 +11,36 @@
 //            something an earlier call left behind reached the record
 //   entry    the legacy routines (their one static workspace) checked bit
 //            for bit against the workspace API on a workspace with the same
-//            history, and the batch routines checked point by point against
-//            single calls on a reset workspace (or, with the records laid
-//            over the inputs, rejected with status 1 and nothing written)
+//            history (vorn_pq and vorn_tq, which have no legacy entry: on
+//            that workspace against a fresh one, since their result does not
+//            depend on what the workspace held), and the batch routines
+//            checked point by point against single calls on a reset
+//            workspace (or, with the records laid over the inputs or an
+//            array NULL, rejected with status 1 and nothing written)
+//
+// Every routine is fuzzed: the legacy ones and vorn_pq, vorn_tq, vorn_tsat,
+// vorn_psat, vorn_ph, vorn_ps with their batches; tests/invariant.h has the
+// checks of each (the vapour fraction asked for, a saturation point, the
+// target enthalpy or entropy), and vorn_pq/vorn_tq must hand back HTVN's
+// record at the state they found.
 //
 // Input layout. Byte 0 sets up the caller's storage: bits 0-1 the record's
 // contents before the call (pattern, NaN, zero), bits 2-3 the status word
 // passed in (the routines must not depend on it), bits 4-7 the argument
 // passed as NULL in fresh mode (1 workspace, 2 composition, 3 first scalar,
 // 4 second scalar, 5 record, 6 status; anything else none) and, in entry
-// mode, bit 4 lays a batch's records over its inputs. Then one or more calls, each
-// a header byte and its numbers: bits 0-2 pick the routine, bit 3 the number
-// mode; in entry mode bit 4 picks batch instead of legacy and bits 5-6 the
-// batch's thread count. Raw mode reads five doubles as they are (composition,
+// mode, bit 4 lays a batch's records over its inputs and bits 5-7 pass one of
+// its arrays as NULL (1 compositions, 2 first scalars, 3 second scalars, 4
+// records, 5 statuses; anything else none). Then one or more calls, each a
+// header byte and its numbers: bits 0-2 and 7 pick the routine (bit 7 the
+// high bit of the routine's number, modulo the number of routines), bit 3
+// the number mode; in entry mode bit 4 picks batch instead of legacy and
+// bits 5-6 the batch's thread count. Raw mode reads five doubles as they are (composition,
 // a, b): NaN, infinities, negatives, anything. Structured mode reads five
 // 16-bit numbers and maps them onto the physical domain (compositions, 1 kPa
-// to 30 MPa, 40 K to 400 K, enthalpies, entropies, liquid fractions), so that
-// most inputs are valid states and the solvers themselves are exercised.
+// to 30 MPa, 40 K to 400 K, enthalpies, entropies, liquid and vapour
+// fractions, the kind of a saturation point), so that most inputs are valid
+// states and the solvers themselves are exercised.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,7 +85,8 @@ bool next_call(const uint8_t* data, size_t size, size_t& pos, Call& call) {
     const uint8_t head = data[pos++];
     Input& in = call.in;
     in = Input{};
-    in.routine = static_cast<Routine>((head & 7) % static_cast<int>(Routine::count));
+    in.routine = static_cast<Routine>(((head & 7) | ((head & 128) >> 4)) %
+                                      static_cast<int>(Routine::count));
     call.batch = (head & 16) != 0;
     static const int32_t kThreads[] = {1, 2, 0, INT32_MAX};
     call.threads = kThreads[(head >> 5) & 3];
@@ -91,13 +105,21 @@ bool next_call(const uint8_t* data, size_t size, size_t& pos, Call& call) {
         for (int i = 0; i < 3; ++i) in.comp[i] = sum > 0 ? c[i] / sum : (i == 0 ? 1.0 : 0.0);
         const double P = std::pow(10.0, 3.0 + 4.5 * u[3]);  // Pa
         const double T = 40.0 + 360.0 * u[3];
-        in.a = in.routine == Routine::plvn ? T : P;
+        in.a = vorn_test::temperature_given(in.routine) ? T : P;
         switch (in.routine) {
             case Routine::htvn: in.b = 40.0 + 360.0 * u[4]; break;
-            case Routine::thvn: in.b = -8000.0 + 24000.0 * u[4]; break;
-            case Routine::tsvn: in.b = -120.0 + 200.0 * u[4]; break;
+            case Routine::thvn:
+            case Routine::ph: in.b = -8000.0 + 24000.0 * u[4]; break;
+            case Routine::tsvn:
+            case Routine::ps: in.b = -120.0 + 200.0 * u[4]; break;
             case Routine::tlvn:
             case Routine::plvn: in.b = u[4] < 0.4 ? 0.0 : (u[4] < 0.8 ? 1.0 : u[4] - 0.5); break;
+            // the vapour fraction: its ends, and anything between
+            case Routine::pq:
+            case Routine::tq: in.b = u[4] < 0.1 ? 0.0 : (u[4] < 0.2 ? 1.0 : (u[4] - 0.2) / 0.8); break;
+            // dew, bubble, and now and then a kind to reject
+            case Routine::tsat:
+            case Routine::psat: in.b = u[4] < 0.45 ? 0.0 : (u[4] < 0.9 ? 1.0 : 2.0); break;
             default: break;
         }
         return true;
@@ -149,6 +171,8 @@ std::vector<Input>& history_log() {
 void check(const Input& in, const Outcome& o, const Setup& setup, bool has_status = true) {
     const std::string err = vorn_test::check_outcome(in, o, has_status);
     if (!err.empty()) fail(err, in, setup);
+    const std::string found = vorn_test::check_found_state(in, o);
+    if (!found.empty()) fail(found, in, setup);
 }
 
 Outcome fresh_call(const Input& in, const Setup& setup) {
@@ -177,6 +201,7 @@ void run_null(const Input& in, const Setup& setup, int null) {
     double* pL = null == kNullB ? nullptr : &o.L;
     double* rec = null == kNullRec ? nullptr : o.rec;
     int32_t* st = null == kNullStatus ? nullptr : &o.status;
+    const int32_t kind = vorn_test::kind_of(b);
     int32_t r = 0;
     switch (in.routine) {
         case Routine::htvn: r = vorn_htvn(w, z, pa, pb, rec, st); break;
@@ -186,10 +211,19 @@ void run_null(const Input& in, const Setup& setup, int null) {
         case Routine::plvn: r = vorn_plvn(w, z, pa, pL, rec, st); break;
         case Routine::bubble: r = vorn_bubble(w, z, pa, rec, st); break;
         case Routine::dew: r = vorn_dew(w, z, pa, rec, st); break;
+        case Routine::pq: r = vorn_pq(w, z, pa, pb, rec, st); break;
+        case Routine::tq: r = vorn_tq(w, z, pa, pb, rec, st); break;
+        case Routine::tsat: r = vorn_tsat(w, z, pa, kind, rec, st); break;
+        case Routine::psat: r = vorn_psat(w, z, pa, kind, rec, st); break;
+        case Routine::ph: r = vorn_ph(w, z, pa, pb, rec, st); break;
+        case Routine::ps: r = vorn_ps(w, z, pa, pb, rec, st); break;
         default: break;
     }
     const bool saturation = in.routine == Routine::bubble || in.routine == Routine::dew;
-    if (saturation && null == kNullB) return;  // no second argument: an ordinary call
+    // no second pointer argument: an ordinary call (its result not judged here)
+    if ((saturation || in.routine == Routine::tsat || in.routine == Routine::psat) &&
+        null == kNullB)
+        return;
     const bool unchanged = std::memcmp(o.before, o.rec, sizeof o.rec) == 0;
     const bool L_kept = std::memcmp(&o.L, &in.b, sizeof o.L) == 0;
     std::string err;
@@ -237,6 +271,21 @@ void run_legacy(const Input& in, const Setup& setup) {
     // the workspace API on a workspace that sees the same calls as the
     // legacy routines' static one
     static vorn_workspace* shadow = vorn_workspace_create();
+    if (!vorn_test::has_legacy_entry(in.routine)) {
+        // no legacy entry: the call on the shadow workspace, whose history it
+        // then joins; vorn_pq/vorn_tq reset the workspace for each trial, so
+        // their result is a fresh workspace's
+        const Outcome kept = vorn_test::call(shadow, in, setup);
+        history_log().push_back(in);
+        if (history_log().size() > 64) history_log().erase(history_log().begin());
+        check(in, kept, setup);
+        if (in.routine == Routine::pq || in.routine == Routine::tq) {
+            const Outcome fresh = fresh_call(in, setup);
+            if (!same_record(kept, fresh) || kept.status != fresh.status)
+                fail("the result depends on what the workspace held", in, setup);
+        }
+        return;
+    }
     const bool saturation = in.routine == Routine::bubble || in.routine == Routine::dew;
     const Outcome legacy = vorn_test::call(nullptr, in, setup);
     const Outcome api = vorn_test::call(shadow, in, setup);
@@ -249,8 +298,12 @@ void run_legacy(const Input& in, const Setup& setup) {
         fail("the legacy routine and the workspace API differ", in, setup);
 }
 
+// The arrays of a batch that may be passed as NULL (entry mode, setup byte
+// bits 5-7).
+enum NullArray { kNoArray, kNullComps, kNullFirst, kNullSecond, kNullRecords, kNullStatuses };
+
 void run_batch(const std::vector<Input>& points, int32_t threads, const Setup& setup,
-               bool overlapping) {
+               bool overlapping, int null) {
     const size_t n = points.size();
     // the inputs, then room for the records: laid over the inputs when asked
     std::vector<double> storage(5 * n + VORN_RECORD_FIELDS * n);
@@ -260,6 +313,12 @@ void run_batch(const std::vector<Input>& points, int32_t threads, const Setup& s
     double* rec = overlapping ? comp : b + n;
     std::vector<int32_t> status(n, setup.status);
     int32_t* st = status.data();
+    const Routine routine = points[0].routine;
+    // one kind for a whole batch of saturation points: the first point's
+    const int32_t kind = vorn_test::kind_of(points[0].b);
+    const bool second = routine != Routine::bubble && routine != Routine::dew &&
+                        routine != Routine::tsat && routine != Routine::psat;
+    if (null == kNullSecond && !second) null = kNoArray;
     if (!overlapping)
         for (size_t i = 0; i < n; ++i) vorn_test::fill_record(rec + VORN_RECORD_FIELDS * i, setup.fill);
     for (size_t i = 0; i < n; ++i) {
@@ -268,16 +327,40 @@ void run_batch(const std::vector<Input>& points, int32_t threads, const Setup& s
         b[i] = points[i].b;
     }
     const std::vector<double> before(storage);
+    const std::vector<int32_t> status_before(status);
+    double* zc = null == kNullComps ? nullptr : comp;
+    double* pa = null == kNullFirst ? nullptr : a;
+    double* pb = null == kNullSecond ? nullptr : b;
+    double* pr = null == kNullRecords ? nullptr : rec;
+    int32_t* ps = null == kNullStatuses ? nullptr : st;
     int32_t r = 0;
-    switch (points[0].routine) {
-        case Routine::htvn: r = vorn_htvn_batch(n, comp, a, b, rec, st, threads); break;
-        case Routine::thvn: r = vorn_thvn_batch(n, comp, a, b, rec, st, threads); break;
-        case Routine::tsvn: r = vorn_tsvn_batch(n, comp, a, b, rec, st, threads); break;
-        case Routine::tlvn: r = vorn_tlvn_batch(n, comp, a, b, rec, st, threads); break;
-        case Routine::plvn: r = vorn_plvn_batch(n, comp, a, b, rec, st, threads); break;
-        case Routine::bubble: r = vorn_bubble_batch(n, comp, a, rec, st, threads); break;
-        case Routine::dew: r = vorn_dew_batch(n, comp, a, rec, st, threads); break;
+    switch (routine) {
+        case Routine::htvn: r = vorn_htvn_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::thvn: r = vorn_thvn_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::tsvn: r = vorn_tsvn_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::tlvn: r = vorn_tlvn_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::plvn: r = vorn_plvn_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::bubble: r = vorn_bubble_batch(n, zc, pa, pr, ps, threads); break;
+        case Routine::dew: r = vorn_dew_batch(n, zc, pa, pr, ps, threads); break;
+        case Routine::pq: r = vorn_pq_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::tq: r = vorn_tq_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::tsat: r = vorn_tsat_batch(n, zc, pa, kind, pr, ps, threads); break;
+        case Routine::psat: r = vorn_psat_batch(n, zc, pa, kind, pr, ps, threads); break;
+        case Routine::ph: r = vorn_ph_batch(n, zc, pa, pb, pr, ps, threads); break;
+        case Routine::ps: r = vorn_ps_batch(n, zc, pa, pb, pr, ps, threads); break;
         default: break;
+    }
+    if (null >= kNullComps && null <= kNullStatuses) {
+        // a NULL array: status 1 everywhere (nothing at all touched when the
+        // statuses are the NULL one), no record written
+        const bool kept = std::memcmp(storage.data(), before.data(), before.size() * sizeof(double)) == 0;
+        bool ok = r == VORN_INVALID_INPUT && kept;
+        for (size_t i = 0; i < n; ++i)
+            ok = ok && st[i] == (null == kNullStatuses ? status_before[i] : VORN_INVALID_INPUT);
+        if (!ok)
+            fail("batch with array " + std::to_string(null) + " NULL not rejected cleanly", points[0],
+                 setup);
+        return;
     }
     if (overlapping) {
         // rejected before anything is computed: status 1 everywhere, the
@@ -323,9 +406,11 @@ void run_entry(const uint8_t* data, size_t size, const Setup& setup) {
     const int32_t threads = c.threads;
     while (points.size() < kMaxCalls && next_call(data, size, pos, c)) {
         c.in.routine = routine;
+        // a batch of saturation points has one kind: each single call gets it too
+        if (routine == Routine::tsat || routine == Routine::psat) c.in.b = points[0].b;
         points.push_back(c.in);
     }
-    run_batch(points, threads, setup, (data[0] & 16) != 0);
+    run_batch(points, threads, setup, (data[0] & 16) != 0, data[0] >> 5);
 }
 
 }  // namespace

@@ -38,6 +38,22 @@ const Input kBadArguments[] = {
     {Routine::bubble, {0.0, 0.0, 0.0}, 101325.0, 0.0},
     {Routine::dew, {0.7812, kInf, 0.2095}, 101325.0, 0.0},
     {Routine::dew, {0.7812, 0.0093, 0.2095}, kNaN, 0.0},
+    {Routine::pq, {0.7812, 0.0093, 0.2095}, 101325.0, -1e-300},
+    {Routine::pq, {0.7812, 0.0093, 0.2095}, 101325.0, 1.0000000000000002},
+    {Routine::pq, {0.7812, 0.0093, 0.2095}, 0.0, 0.5},
+    {Routine::tq, {0.7812, 0.0093, 0.2095}, 80.0, kNaN},
+    {Routine::tq, {0.7812, 0.0093, 0.2095}, 20.0, 0.5},
+    {Routine::tq, {0.7812, -0.0093, 0.2095}, 80.0, 0.5},
+    {Routine::tsat, {0.7812, 0.0093, 0.2095}, 101325.0, 2.0},
+    {Routine::tsat, {0.7812, 0.0093, 0.2095}, -kInf, 1.0},
+    {Routine::tsat, {0.0, 0.0, 0.0}, 101325.0, 0.0},
+    {Routine::psat, {0.7812, 0.0093, 0.2095}, 80.0, -1.0},
+    {Routine::psat, {0.7812, 0.0093, 0.2095}, 1000.0, 1.0},
+    {Routine::psat, {0.7812, kNaN, 0.2095}, 80.0, 0.0},
+    {Routine::ph, {0.7812, 0.0093, 0.2095}, 101325.0, kInf},
+    {Routine::ph, {0.7812, 0.0093, 0.2095}, kNaN, 0.0},
+    {Routine::ps, {0.7812, 0.0093, 0.2095}, 101325.0, -kNaN},
+    {Routine::ps, {0.0, 0.0, -1.0}, 101325.0, -30.0},
 };
 
 // Inputs inside the valid domain that once broke the invariant.
@@ -58,16 +74,7 @@ TEST(Invariant, BadArgumentsAreRejectedCleanly) {
         double rec[VORN_RECORD_FIELDS] = {0};
         int32_t status = 0;
         double L = in.b;
-        switch (in.routine) {
-            case Routine::htvn: vorn_htvn(ws, in.comp, &in.a, &in.b, rec, &status); break;
-            case Routine::thvn: vorn_thvn(ws, in.comp, &in.a, &in.b, rec, &status); break;
-            case Routine::tsvn: vorn_tsvn(ws, in.comp, &in.a, &in.b, rec, &status); break;
-            case Routine::tlvn: vorn_tlvn(ws, in.comp, &in.a, &L, rec, &status); break;
-            case Routine::plvn: vorn_plvn(ws, in.comp, &in.a, &L, rec, &status); break;
-            case Routine::bubble: vorn_bubble(ws, in.comp, &in.a, rec, &status); break;
-            case Routine::dew: vorn_dew(ws, in.comp, &in.a, rec, &status); break;
-            default: break;
-        }
+        vorn_test::call_routine(ws, in, rec, L, &status);
         EXPECT_EQ(status, VORN_INVALID_INPUT) << vorn_test::routine_name(in.routine);
     }
     vorn_workspace_destroy(ws);
@@ -140,7 +147,7 @@ TEST(Invariant, SweepOverThePhysicalDomain) {
     vorn_workspace* ws = vorn_workspace_create();
     for (int n = 0; n < 1400; ++n) {
         Input in{};
-        in.routine = static_cast<Routine>(n % static_cast<int>(Routine::count));
+        in.routine = static_cast<Routine>(n % vorn_test::kLegacyRoutines);
         double c[3] = {u(rng), u(rng) < 0.5 ? 0.0 : 0.2 * u(rng), u(rng)};
         if (u(rng) < 0.15) c[static_cast<int>(3 * u(rng)) % 3] = 0.0;
         const double sum = c[0] + c[1] + c[2];
@@ -160,6 +167,44 @@ TEST(Invariant, SweepOverThePhysicalDomain) {
         EXPECT_EQ(err, "") << "{Routine::" << vorn_test::routine_name(in.routine) << ", {"
                            << in.comp[0] << ", " << in.comp[1] << ", " << in.comp[2] << "}, "
                            << in.a << ", " << in.b << "}";
+    }
+    vorn_workspace_destroy(ws);
+}
+
+// The same over the routines without a legacy entry, fewer states (each
+// call is a search of many flash or Newton steps): every call keeps the
+// invariant and the checks of its own, and vorn_pq/vorn_tq hand back HTVN's
+// record at the state they found.
+TEST(Invariant, SweepOfTheNewerRoutines) {
+    std::mt19937_64 rng(20261224);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    vorn_workspace* ws = vorn_workspace_create();
+    const int kinds = static_cast<int>(Routine::count) - vorn_test::kLegacyRoutines;
+    for (int n = 0; n < 40 * kinds; ++n) {
+        Input in{};
+        in.routine = static_cast<Routine>(vorn_test::kLegacyRoutines + n % kinds);
+        double c[3] = {u(rng), u(rng) < 0.5 ? 0.0 : 0.2 * u(rng), u(rng)};
+        if (u(rng) < 0.15) c[static_cast<int>(3 * u(rng)) % 3] = 0.0;
+        const double sum = c[0] + c[1] + c[2];
+        for (int i = 0; i < 3; ++i) in.comp[i] = sum > 0 ? c[i] / sum : 1.0 / 3.0;
+        // mostly below the critical region, where the searches have a state to find
+        in.a = vorn_test::temperature_given(in.routine) ? 60.0 + 90.0 * u(rng)
+                                                        : std::pow(10.0, 3.0 + 3.7 * u(rng));
+        switch (in.routine) {
+            case Routine::pq:
+            case Routine::tq: in.b = u(rng) < 0.2 ? std::floor(2 * u(rng)) : u(rng); break;
+            case Routine::tsat:
+            case Routine::psat: in.b = u(rng) < 0.5 ? 0.0 : 1.0; break;
+            case Routine::ph: in.b = -8000.0 + 24000.0 * u(rng); break;
+            case Routine::ps: in.b = -120.0 + 200.0 * u(rng); break;
+            default: break;
+        }
+        vorn_workspace_reset(ws);
+        const vorn_test::Outcome o = vorn_test::call(ws, in, {});
+        const std::string err = vorn_test::check_outcome(in, o) + vorn_test::check_found_state(in, o);
+        EXPECT_EQ(err, "") << "{Routine::" << vorn_test::routine_name(in.routine) << ", {"
+                           << in.comp[0] << ", " << in.comp[1] << ", " << in.comp[2] << "}, "
+                           << in.a << ", " << in.b << "} status " << o.status;
     }
     vorn_workspace_destroy(ws);
 }
