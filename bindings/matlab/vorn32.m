@@ -9,9 +9,20 @@
 %   vorn_psat(x, T, kind)    saturation pressure at T (PLVN)
 %   vorn_bubble(x, P)        bubble point by the K-value model (BUBBLE)
 %   vorn_dew(y, P)           dew point by the K-value model (DEW)
+%   vorn_pq(z, P, q)         temperature and state at P and vapour fraction q (vorn_pq)
+%   vorn_tq(z, T, q)         pressure and state at T and vapour fraction q (vorn_tq)
 %   vorn_fields()            the named fields and their units
 %   vorn_version()           the library's version
 %   vorn_warnings(bits)      the warnings set in S.warnings, by name and text
+%
+% vorn_ph, vorn_ps, vorn_tsat and vorn_psat take a last argument METHOD:
+% 'legacy' (the default; THVN, TSVN, TLVN, PLVN, bit for bit the results
+% stored by earlier versions) or 'newton' (the library's vorn_ph, vorn_ps,
+% vorn_tsat, vorn_psat: Newton steps on the same model, within the legacy
+% routines' tolerances of their results; S.routine names the one that ran).
+% vorn_pq and vorn_tq return vorn_state's record at the state found (a
+% single component split at its boiling jump excepted); q = 0 and q = 1 are
+% the flash's bubble and dew boundaries.
 %
 % The result S has one field per value of the result record, named as in
 % the library's header (S.temperature, S.liquid_fraction, S.vapour_enthalpy,
@@ -24,7 +35,8 @@
 % README); bad arguments raise 'vorn32:input'.
 %
 % Many points: vorn_state_batch(Z, T, P[, threads]) and so on for every
-% routine above. Z is an n x 3 matrix (one row per point) and the numbers
+% routine above (vorn_ph_batch(Z, P, H[, threads[, method]]) for those with a
+% method). Z is an n x 3 matrix (one row per point) and the numbers
 % are n-vectors; a composition of three values or a scalar serves every
 % point, and kind is 'bubble' or 'dew' for every point or a cell array of
 % them, one per point. THREADS: 0 (the default) uses all cores. Every field

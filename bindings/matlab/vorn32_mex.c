@@ -3,8 +3,10 @@
  *   s = vorn32_mex(routine, inputs...)
  *
  * called by the functions vorn_state, vorn_ph, vorn_ps, vorn_tsat, vorn_psat,
- * vorn_bubble, vorn_dew and their _batch forms (the .m files beside this one,
- * which document the arguments). Built with
+ * vorn_bubble, vorn_dew, vorn_pq, vorn_tq and their _batch forms (the .m files
+ * beside this one, which document the arguments). vorn_ph, vorn_ps, vorn_tsat
+ * and vorn_psat take a last argument 'legacy' (THVN, TSVN, TLVN, PLVN) or
+ * 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat, vorn_psat). Built with
  *
  *   mkoctfile --mex vorn32_mex.c -I<include> -L<lib> -lvorn32     (Octave)
  *   mex vorn32_mex.c -I<include> -L<lib> -lvorn32                 (MATLAB)
@@ -63,9 +65,10 @@ static void read_fields(void) {
  * The routines: name, arguments after the composition, library functions.
  * --------------------------------------------------------------------- */
 enum Kind {
-    TWO_INPUTS, /* state (T, P), ph (P, h), ps (P, s) */
-    SATURATION, /* tsat (P, kind), psat (T, kind) */
-    ONE_INPUT   /* bubble (P), dew (P) */
+    TWO_INPUTS,        /* state (T, P), ph (P, h), ps (P, s), pq (P, q), tq (T, q) */
+    SATURATION,        /* tsat (P, kind), psat (T, kind): the kind as TLVN's L */
+    SATURATION_NEWTON, /* the same by Newton steps: the kind as VORN_KIND_* */
+    ONE_INPUT          /* bubble (P), dew (P) */
 };
 
 typedef int32_t (*TwoInputs)(vorn_workspace*, const double*, const double*, const double*,
@@ -78,6 +81,10 @@ typedef int32_t (*TwoInputsBatch)(size_t, const double*, const double*, const do
 typedef int32_t (*SaturationBatch)(size_t, const double*, const double*, double*, double*,
                                    int32_t*, int32_t);
 typedef int32_t (*OneInputBatch)(size_t, const double*, const double*, double*, int32_t*, int32_t);
+typedef int32_t (*SaturationNewton)(vorn_workspace*, const double*, const double*, int32_t,
+                                    double*, int32_t*);
+typedef int32_t (*SaturationNewtonBatch)(size_t, const double*, const double*, int32_t, double*,
+                                         int32_t*, int32_t);
 
 struct Routine {
     const char* name;    /* vorn_<name> in MATLAB */
@@ -87,17 +94,26 @@ struct Routine {
     int swap;              /* 1: the MATLAB order of the two inputs is the reverse of C's */
     void (*single)(void);  /* one of the pointer types above, by kind */
     void (*batch)(void);
+    const char* newton;    /* method 'newton': its library routine (NULL: no such method) */
+    void (*newton_single)(void);
+    void (*newton_batch)(void);
 };
 
 #define FN(f) ((void (*)(void))(f))
 static const struct Routine kRoutines[] = {
-    {"state", "HTVN", TWO_INPUTS, {"T", "P"}, 1, FN(vorn_htvn), FN(vorn_htvn_batch)},
-    {"ph", "THVN", TWO_INPUTS, {"P", "h"}, 0, FN(vorn_thvn), FN(vorn_thvn_batch)},
-    {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, 0, FN(vorn_tsvn), FN(vorn_tsvn_batch)},
-    {"tsat", "TLVN", SATURATION, {"P", "kind"}, 0, FN(vorn_tlvn), FN(vorn_tlvn_batch)},
-    {"psat", "PLVN", SATURATION, {"T", "kind"}, 0, FN(vorn_plvn), FN(vorn_plvn_batch)},
-    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, 0, FN(vorn_bubble), FN(vorn_bubble_batch)},
-    {"dew", "DEW", ONE_INPUT, {"P", NULL}, 0, FN(vorn_dew), FN(vorn_dew_batch)},
+    {"state", "HTVN", TWO_INPUTS, {"T", "P"}, 1, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL},
+    {"ph", "THVN", TWO_INPUTS, {"P", "h"}, 0, FN(vorn_thvn), FN(vorn_thvn_batch),
+     "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch)},
+    {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, 0, FN(vorn_tsvn), FN(vorn_tsvn_batch),
+     "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch)},
+    {"tsat", "TLVN", SATURATION, {"P", "kind"}, 0, FN(vorn_tlvn), FN(vorn_tlvn_batch),
+     "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch)},
+    {"psat", "PLVN", SATURATION, {"T", "kind"}, 0, FN(vorn_plvn), FN(vorn_plvn_batch),
+     "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch)},
+    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, 0, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL},
+    {"dew", "DEW", ONE_INPUT, {"P", NULL}, 0, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL},
+    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, 0, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL},
+    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, 0, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL},
 };
 #undef FN
 enum { ROUTINE_COUNT = sizeof kRoutines / sizeof kRoutines[0] };
@@ -163,6 +179,15 @@ static size_t kind_count(const char* function, const mxArray* a, int batch) {
 
 static double kind_of(const char* function, const mxArray* a, size_t i) {
     return saturation_kind(function, mxIsCell(a) ? mxGetCell(a, mxGetNumberOfElements(a) == 1 ? 0 : i) : a);
+}
+
+/* The method argument of a routine that has one: 'legacy' -> 0, 'newton' -> 1. */
+static int newton_method(const char* function, const mxArray* a) {
+    char text[16];
+    if (!mxIsChar(a) || mxGetString(a, text, sizeof text) != 0 ||
+        (strcmp(text, "legacy") != 0 && strcmp(text, "newton") != 0))
+        input_error(function, "method must be 'legacy' or 'newton'");
+    return strcmp(text, "newton") == 0;
 }
 
 static int32_t thread_count(const char* function, const mxArray* a) {
@@ -258,16 +283,69 @@ static void inputs_of(const struct Routine* r, const mxArray* const* in, const s
     *second = r->swap ? a : b;
 }
 
-static void run(const struct Routine* r, int batch, int nrhs, const mxArray* prhs[], mxArray** out) {
+/* The batch of vorn_tsat or vorn_psat takes one kind for all its points:
+ * the points of each kind (second[i], 1 bubble) go through it apart, each
+ * keeping its place in rec and status. */
+static int32_t newton_saturation_batch(const struct Routine* r, size_t n, const double* zs,
+                                       const double* first, const double* second, double* rec,
+                                       int32_t* status, int32_t threads) {
+    double* z_part = mxMalloc(n * 3 * sizeof *z_part);
+    double* v_part = mxMalloc(n * sizeof *v_part);
+    double* rec_part = mxMalloc(n * VORN_RECORD_FIELDS * sizeof *rec_part);
+    int32_t* st_part = mxMalloc(n * sizeof *st_part);
+    size_t* where = mxMalloc(n * sizeof *where);
+    int32_t code = 0;
+    for (int bubble = 0; bubble <= 1 && code == 0; ++bubble) {
+        size_t m = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if ((second[i] != 0.0) != bubble) continue;
+            memcpy(z_part + 3 * m, zs + 3 * i, 3 * sizeof *zs);
+            v_part[m] = first[i];
+            where[m++] = i;
+        }
+        if (m == 0) continue;
+        code = ((SaturationNewtonBatch)r->batch)(m, z_part, v_part,
+                                                 bubble ? VORN_KIND_BUBBLE : VORN_KIND_DEW,
+                                                 rec_part, st_part, threads);
+        for (size_t k = 0; k < m && code == 0; ++k) {
+            memcpy(rec + where[k] * VORN_RECORD_FIELDS, rec_part + k * VORN_RECORD_FIELDS,
+                   VORN_RECORD_FIELDS * sizeof *rec);
+            status[where[k]] = st_part[k];
+        }
+    }
+    mxFree(z_part);
+    mxFree(v_part);
+    mxFree(rec_part);
+    mxFree(st_part);
+    mxFree(where);
+    return code;
+}
+
+static void run(const struct Routine* given_routine, int batch, int nrhs, const mxArray* prhs[],
+                mxArray** out) {
     char function[64];
-    snprintf(function, sizeof function, "vorn_%s%s", r->name, batch ? "_batch" : "");
+    snprintf(function, sizeof function, "vorn_%s%s", given_routine->name, batch ? "_batch" : "");
+    /* a routine with a method takes it last: 'newton' runs the other routine */
+    struct Routine newton = *given_routine;
+    const struct Routine* r = given_routine;
+    if (r->newton && nrhs >= 2 && mxIsChar(prhs[nrhs - 1]) &&
+        nrhs - 2 > (r->kind == ONE_INPUT ? 1 : 2)) {
+        if (newton_method(function, prhs[nrhs - 1])) {
+            newton.routine = r->newton;
+            newton.single = r->newton_single;
+            newton.batch = r->newton_batch;
+            if (r->kind == SATURATION) newton.kind = SATURATION_NEWTON;
+            r = &newton;
+        }
+        --nrhs;
+    }
     const int inputs = r->kind == ONE_INPUT ? 1 : 2;
     const int given = nrhs - 1; /* after the routine name */
     if (given != 1 + inputs && !(batch && given == 2 + inputs)) {
         char what[160];
-        snprintf(what, sizeof what, "expected %d arguments (composition, %s%s%s%s)", 1 + inputs,
+        snprintf(what, sizeof what, "expected %d arguments (composition, %s%s%s%s%s)", 1 + inputs,
                  r->inputs[0], inputs == 2 ? ", " : "", inputs == 2 ? r->inputs[1] : "",
-                 batch ? "[, threads]" : "");
+                 batch ? "[, threads]" : "", r->newton ? "[, method]" : "");
         input_error(function, what);
     }
     const mxArray* z = prhs[1];
@@ -275,7 +353,8 @@ static void run(const struct Routine* r, int batch, int nrhs, const mxArray* prh
     const size_t rows = composition_rows(function, z, batch);
     size_t counts[2] = {value_count(function, r->inputs[0], values[0], batch), 1};
     if (r->kind == TWO_INPUTS) counts[1] = value_count(function, r->inputs[1], values[1], batch);
-    if (r->kind == SATURATION) counts[1] = kind_count(function, values[1], batch);
+    if (r->kind == SATURATION || r->kind == SATURATION_NEWTON)
+        counts[1] = kind_count(function, values[1], batch);
     const int32_t threads = given == 2 + inputs ? thread_count(function, prhs[nrhs - 1]) : 0;
 
     size_t n = rows;
@@ -293,7 +372,8 @@ static void run(const struct Routine* r, int batch, int nrhs, const mxArray* prh
     for (size_t i = 0; i < n; ++i) {
         composition_of(z, rows, i, zs + 3 * i);
         inputs_of(r, values, counts, i, &first[i], &second[i]);
-        if (r->kind == SATURATION) second[i] = kind_of(function, values[1], i);
+        if (r->kind == SATURATION || r->kind == SATURATION_NEWTON)
+            second[i] = kind_of(function, values[1], i);
         for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k) rec[i * VORN_RECORD_FIELDS + k] = NAN;
         status[i] = 0;
     }
@@ -303,6 +383,9 @@ static void run(const struct Routine* r, int batch, int nrhs, const mxArray* prh
         switch (r->kind) {
             case TWO_INPUTS: code = ((TwoInputsBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
             case SATURATION: code = ((SaturationBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
+            case SATURATION_NEWTON:
+                code = newton_saturation_batch(r, n, zs, first, second, rec, status, threads);
+                break;
             case ONE_INPUT: code = ((OneInputBatch)r->batch)(n, zs, first, rec, status, threads); break;
         }
         if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
@@ -311,6 +394,11 @@ static void run(const struct Routine* r, int batch, int nrhs, const mxArray* prh
         switch (r->kind) {
             case TWO_INPUTS: ((TwoInputs)r->single)(ws, zs, first, second, rec, status); break;
             case SATURATION: ((Saturation)r->single)(ws, zs, first, second, rec, status); break;
+            case SATURATION_NEWTON:
+                ((SaturationNewton)r->single)(ws, zs, first,
+                                              second[0] != 0.0 ? VORN_KIND_BUBBLE : VORN_KIND_DEW,
+                                              rec, status);
+                break;
             case ONE_INPUT: ((OneInput)r->single)(ws, zs, first, rec, status); break;
         }
         if (status[0] != VORN_OK) {
@@ -382,6 +470,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
             return;
         }
     }
-    input_error("vorn32_mex", "unknown routine (state, ph, ps, tsat, psat, bubble, dew, with or "
-                              "without _batch)");
+    input_error("vorn32_mex", "unknown routine (state, ph, ps, tsat, psat, bubble, dew, pq, tq, "
+                              "with or without _batch)");
 }

@@ -1,10 +1,13 @@
 function interface_test()
 % The functions of the MEX gateway: named fields and units against the raw
 % record, absent phases, error identifiers for library statuses and for bad
-% arguments, and the batch forms against single calls.
+% arguments, the batch forms against single calls; the states at a vapour
+% fraction (vorn_pq, vorn_tq) and the Newton methods of vorn_ph, vorn_ps,
+% vorn_tsat and vorn_psat against the legacy routines.
   checks = {@warnings, @named_fields, @absent_phase, @saturation_fills_both_phases, ...
             @status_errors, @argument_errors, @batch_matches_single_calls, ...
-            @batch_failures, @batch_broadcast_and_threads};
+            @batch_failures, @batch_broadcast_and_threads, @vapour_fraction_states, ...
+            @vapour_fraction_batches, @newton_methods, @newton_batches};
   failed = 0;
   for k = 1:numel(checks)
     try
@@ -207,4 +210,125 @@ function batch_broadcast_and_threads()
   expect(all(diff(one.temperature(one.status == 0)) > 0), 'dew temperatures do not rise with P');
   h = vorn_ph_batch(air(), 101325, [-400; 3000; 12000]);
   expect(isequal(h.status, [0; 0; 0]) && all(diff(h.temperature) > 0), 'ph over enthalpies');
+end
+
+function same_bits(a, b, varargin)
+  expect(isequal(size(a), size(b)) && isequal(typecast(a(:), 'uint64'), typecast(b(:), 'uint64')), ...
+         varargin{:});
+end
+
+% vorn_pq and vorn_tq: the vapour fraction asked for at the P (T) given, and
+% the record is vorn_state's at the state found, bit for bit.
+function vapour_fraction_states()
+  mix = [0.5 0 0.5];
+  cases = {air(), @(z) vorn_pq(z, 101325, 0.5), 0.5, 'vorn_pq'; ...
+           air(), @(z) vorn_pq(z, 2e6, 0.25), 0.25, 'vorn_pq'; ...
+           air(), @(z) vorn_tq(z, 85, 0.7), 0.7, 'vorn_tq'; ...
+           mix, @(z) vorn_tq(z, 90, 0), 0, 'vorn_tq'; ...
+           air(), @(z) vorn_pq(z, 101325, 1), 1, 'vorn_pq'};
+  for k = 1:rows(cases)
+    z = cases{k, 1};
+    s = cases{k, 2}(z);
+    expect(strcmp(s.routine, cases{k, 4}) && s.status == 0, 'case %d: routine %s', k, s.routine);
+    expect(abs(s.vapour_fraction - cases{k, 3}) <= 1e-10, 'case %d: vapour fraction %.17g', k, ...
+           s.vapour_fraction);
+    same_bits(s.record, vorn_state(z, s.temperature, s.pressure).record, ...
+              'case %d: not vorn_state''s record at %.17g K, %.17g Pa', k, s.temperature, s.pressure);
+  end
+  p = vorn_pq(air(), 101325, 0.5);
+  expect(p.pressure == 101325, 'vorn_pq keeps the pressure');
+  b = vorn_tsat(air(), 101325, 'bubble');
+  d = vorn_tsat(air(), 101325, 'dew');
+  expect(p.temperature > b.temperature && p.temperature < d.temperature, ...
+         'half-vaporised air at 1 atm outside its bubble and dew temperatures: %.6f K', p.temperature);
+  t = vorn_tq(air(), 85, 0.7);
+  expect(t.temperature == 85, 'vorn_tq keeps the temperature');
+  % a single component at its boiling jump: split by the lever rule
+  n2 = vorn_pq([1 0 0], 101325, 0.3);
+  expect(abs(n2.vapour_fraction - 0.3) <= 1e-10 && abs(n2.temperature - 77.35) < 0.05, ...
+         'nitrogen at 1 atm, q = 0.3: %.6f K, q %.17g', n2.temperature, n2.vapour_fraction);
+  expect_error('vorn32:status1', @() vorn_pq(air(), 101325, 1.5));
+  expect_error('vorn32:status1', @() vorn_pq(air(), -1, 0.5));
+  expect_error('vorn32:status1', @() vorn_tq(air(), 20, 0.5));
+  expect_error('vorn32:status11', @() vorn_pq(air(), 5e6, 0.5));
+  expect_error('vorn32:input', @() vorn32_mex('pq', air(), 101325));
+  expect_error('vorn32:input', @() vorn32_mex('pq', air(), 101325, 0.5, 'newton'));
+end
+
+function vapour_fraction_batches()
+  q = [0; 0.25; 0.5; 1; 1.5];
+  P = [101325; 101325; 2e6; 3e5; 101325];
+  b = vorn_pq_batch(air(), P, q);
+  expect(isequal(b.status, [0; 0; 0; 0; 1]) && strcmp(b.routine, 'vorn_pq'), 'pq statuses %s', ...
+         mat2str(b.status'));
+  expect(all(isnan(b.record(5, :))), 'the rejected point is not NaN');
+  for i = 1:4
+    same_bits(vorn_pq(air(), P(i), q(i)).record, b.record(i, :), 'pq point %d differs', i);
+  end
+  T = [80; 85; 90];
+  t = vorn_tq_batch([air(); 0.79 0 0.21; air()], T, [0.1; 0.5; 0.9], 1);
+  again = vorn_tq_batch([air(); 0.79 0 0.21; air()], T, [0.1; 0.5; 0.9]);
+  expect(isequal(t.status, [0; 0; 0]) && isequal(t.temperature, T), 'tq statuses, temperatures');
+  same_bits(t.record, again.record, 'tq: 1 thread and all cores differ');
+  same_bits(vorn_tq([0.79 0 0.21], 85, 0.5).record, t.record(2, :), 'tq point 2 differs');
+  expect(all(diff(vorn_tq_batch(air(), 85, (0:0.25:1)').pressure) < 0), ...
+         'the pressure at 85 K does not fall as the vapour fraction rises');
+end
+
+% method 'newton': vorn_ph, vorn_ps, vorn_tsat, vorn_psat of the library,
+% within the legacy routines' tolerances of THVN, TSVN, TLVN, PLVN.
+function newton_methods()
+  pairs = {@(m) vorn_ph(air(), 101325, 3000, m), 'THVN', 'vorn_ph', 1e-5; ...
+           @(m) vorn_ph(air(), 2e6, 3938.72, m), 'THVN', 'vorn_ph', 1e-5; ...
+           @(m) vorn_ps(air(), 101325, -29.6, m), 'TSVN', 'vorn_ps', 1e-5; ...
+           @(m) vorn_tsat(air(), 101325, 'bubble', m), 'TLVN', 'vorn_tsat', 1e-4; ...
+           @(m) vorn_tsat(air(), 3e6, 'dew', m), 'TLVN', 'vorn_tsat', 1e-4; ...
+           @(m) vorn_psat(air(), 80, 'bubble', m), 'PLVN', 'vorn_psat', 1e-4; ...
+           @(m) vorn_psat([0 0 1], 120, 'dew', m), 'PLVN', 'vorn_psat', 1e-4};
+  for k = 1:rows(pairs)
+    legacy = pairs{k, 1}('legacy');
+    newton = pairs{k, 1}('newton');
+    expect(strcmp(legacy.routine, pairs{k, 2}) && strcmp(newton.routine, pairs{k, 3}), ...
+           'case %d: routines %s %s', k, legacy.routine, newton.routine);
+    expect(abs(newton.temperature / legacy.temperature - 1) < pairs{k, 4} && ...
+           abs(newton.pressure / legacy.pressure - 1) < pairs{k, 4}, ...
+           'case %d: %.9g K %.9g Pa against %.9g K %.9g Pa', k, newton.temperature, ...
+           newton.pressure, legacy.temperature, legacy.pressure);
+  end
+  same_bits(vorn_ph(air(), 101325, 3000).record, vorn_ph(air(), 101325, 3000, 'legacy').record, ...
+            'the default method is not legacy');
+  h = vorn_ph(air(), 101325, 3000, 'newton');
+  expect(abs(h.mixture_enthalpy - 3000) <= 1e-12 * 3000, 'vorn_ph misses h: %.17g', h.mixture_enthalpy);
+  t = vorn_tsat(air(), 101325, 'dew', 'newton');
+  expect(t.liquid_fraction == 0 && abs(t.liquid_x_n2 + t.liquid_x_ar + t.liquid_x_o2 - 1) <= 1e-12, ...
+         'the incipient liquid of the Newton dew point does not sum to 1');
+  expect_error('vorn32:status81', @() vorn_ph(air(), 101325, 1e6, 'newton'));
+  expect_error('vorn32:status1', @() vorn_psat(air(), 1000, 'bubble', 'newton'));
+  expect_error('vorn32:input', @() vorn_ph(air(), 101325, 3000, 'fast'));
+  expect_error('vorn32:input', @() vorn_tsat(air(), 101325, 'bubble', 1));
+  expect_error('vorn32:input', @() vorn32_mex('state', air(), 80, 101325, 'newton'));
+end
+
+function newton_batches()
+  P = [101325; 5e5; 3e6; 101325];
+  kinds = {'bubble'; 'dew'; 'dew'; 'bubble'};
+  b = vorn_tsat_batch(air(), P, kinds, 0, 'newton');
+  expect(isequal(b.status, zeros(4, 1)) && strcmp(b.routine, 'vorn_tsat'), 'tsat statuses');
+  for i = 1:4
+    same_bits(vorn_tsat(air(), P(i), kinds{i}, 'newton').record, b.record(i, :), ...
+              'Newton tsat point %d differs from its single call', i);
+  end
+  expect(isequal(b.liquid_fraction, [1; 0; 0; 1]), 'the kinds of the points are mixed up');
+  p = vorn_psat_batch([air(); 0 0 1], [80; 120], 'dew', 1, 'newton');
+  same_bits(vorn_psat([0 0 1], 120, 'dew', 'newton').record, p.record(2, :), 'Newton psat point 2');
+  h = [-400; 3000; 12000; 1e6];
+  e = vorn_ph_batch(air(), 101325, h, 2, 'newton');
+  expect(isequal(e.status, [0; 0; 0; 81]) && all(isnan(e.record(4, :))), 'Newton ph statuses %s', ...
+         mat2str(e.status'));
+  for i = 1:3
+    same_bits(vorn_ph(air(), 101325, h(i), 'newton').record, e.record(i, :), 'Newton ph point %d', i);
+  end
+  s = vorn_ps_batch(air(), [101325; 2e6], [-29.6; -32.3837], 0, 'newton');
+  expect(isequal(s.status, [0; 0]) && strcmp(s.routine, 'vorn_ps'), 'Newton ps statuses');
+  expect_error('vorn32:input', @() vorn_ph_batch(air(), 101325, h, 0, 'fast'));
 end
