@@ -11,9 +11,10 @@
 //            something an earlier call left behind reached the record
 //   entry    the legacy routines (their one static workspace) checked bit
 //            for bit against the workspace API on a workspace with the same
-//            history (vorn_pq and vorn_tq, which have no legacy entry: on
-//            that workspace against a fresh one, since their result does not
-//            depend on what the workspace held), and the batch routines
+//            history (the routines without a legacy entry on a workspace of
+//            their own kept across inputs, vorn_pq and vorn_tq there against
+//            a fresh one: their result does not depend on what the workspace
+//            held), and the batch routines
 //            checked point by point against single calls on a reset
 //            workspace (or, with the records laid over the inputs or an
 //            array NULL, rejected with status 1 and nothing written)
@@ -272,12 +273,12 @@ void run_legacy(const Input& in, const Setup& setup) {
     // legacy routines' static one
     static vorn_workspace* shadow = vorn_workspace_create();
     if (!vorn_test::has_legacy_entry(in.routine)) {
-        // no legacy entry: the call on the shadow workspace, whose history it
-        // then joins; vorn_pq/vorn_tq reset the workspace for each trial, so
-        // their result is a fresh workspace's
-        const Outcome kept = vorn_test::call(shadow, in, setup);
-        history_log().push_back(in);
-        if (history_log().size() > 64) history_log().erase(history_log().begin());
+        // no legacy entry: the call on a workspace of its own, kept across
+        // inputs (the shadow must stay in step with the legacy routines');
+        // vorn_pq/vorn_tq reset the workspace for each trial, so their
+        // result is a fresh workspace's
+        static vorn_workspace* own = vorn_workspace_create();
+        const Outcome kept = vorn_test::call(own, in, setup);
         check(in, kept, setup);
         if (in.routine == Routine::pq || in.routine == Routine::tq) {
             const Outcome fresh = fresh_call(in, setup);
