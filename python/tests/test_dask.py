@@ -130,6 +130,7 @@ class OnALocalCluster(unittest.TestCase):
         z = da.from_array(np.repeat(x, 50, axis=0), chunks=(40, 3))           # 200 points, 5 blocks
         P = da.from_array(np.linspace(1.0e5, 2.0e6, 200), chunks=40)
         T = da.from_array(np.linspace(70.0, 130.0, 200), chunks=40)
+        q = da.from_array(np.linspace(0.0, 1.0, 200), chunks=40)
         calls = (
             ("state_batch", (z, P, T), {}),
             ("from_enthalpy_batch", (z, P, T * 50.0), {}),
@@ -138,12 +139,23 @@ class OnALocalCluster(unittest.TestCase):
             ("saturation_pressure_batch", (z, T), {"kind": "bubble"}),
             ("bubble_batch", (z, P), {}),
             ("dew_batch", (z, P), {}),
+            ("from_enthalpy_batch", (z, P, T * 50.0), {"method": "newton"}),
+            ("from_entropy_batch", (z, P, T / 10.0), {"method": "newton"}),
+            ("saturation_temperature_batch", (z, P), {"kind": "dew", "method": "newton"}),
+            ("saturation_pressure_batch", (z, T), {"kind": "bubble", "method": "newton"}),
+            ("state_at_vapour_fraction_batch", (z, q), {"P": P}),
+            ("state_at_vapour_fraction_batch", (z, q), {"T": T}),
         )
-        for name, args, kwargs in calls:
-            with self.subTest(function=name):
+        routines = ["htvn", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew", "ph", "ps", "tsat", "psat",
+                    "pq", "tq"]
+        for (name, args, kwargs), routine in zip(calls, routines):
+            with self.subTest(function=name, routine=routine):
                 lazy = getattr(vdask, name)(*args, threads=2, check=False, **kwargs)
+                self.assertEqual(lazy.routine, routine)
                 got = lazy.compute()
-                expected = getattr(vorn32, name)(*dask.compute(*args), check=False, **kwargs)
+                self.assertEqual(got.routine, routine)
+                computed = {k: dask.compute(v)[0] if isinstance(v, da.Array) else v for k, v in kwargs.items()}
+                expected = getattr(vorn32, name)(*dask.compute(*args), check=False, **computed)
                 self.assertTrue(same_bits(got.records, expected.records))
                 self.assertTrue(np.array_equal(got.status, expected.status))
                 self.assertTrue(np.array_equal(got.warnings, expected.warnings))
@@ -201,12 +213,40 @@ class Lazy(unittest.TestCase):
                                   vorn32.state_batch("air", np.array([[1.0e5], [2.0e5]]),
                                                      np.array([70.0, 80.0, 300.0])).records))
 
+    def test_vapour_fraction_and_newton_batches_on_threads(self):
+        # the newer batches on the threads of this process, DataFrame columns too
+        q = da.from_array(np.array([0.0, 0.25, 0.5, 1.0, 1.5]), chunks=2)
+        got = vdask.state_at_vapour_fraction_batch("air", q, P=101325.0, check=False).compute(scheduler="threads")
+        expected = vorn32.state_at_vapour_fraction_batch("air", np.array([0.0, 0.25, 0.5, 1.0, 1.5]),
+                                                         P=101325.0, check=False)
+        self.assertEqual(got.routine, "pq")
+        self.assertTrue(same_bits(got.records, expected.records))
+        self.assertEqual(got.status.tolist(), [0, 0, 0, 0, 1])
+        if pandas is None:
+            return
+        frame = pandas.DataFrame({"T": np.linspace(80.0, 90.0, 30), "q": np.linspace(0.0, 1.0, 30)})
+        parts = dd.from_pandas(frame, npartitions=3)
+        table = vdask.state_at_vapour_fraction_batch("air", parts["q"], T=parts["T"], check=False)
+        got = table.compute(scheduler="threads")
+        want = vorn32.state_at_vapour_fraction_batch("air", frame["q"].to_numpy(), T=frame["T"].to_numpy(),
+                                                     check=False).to_dataframe()
+        self.assertTrue(np.array_equal(got.to_numpy(), want.to_numpy(), equal_nan=True))
+        newton = vdask.saturation_temperature_batch("air", da.from_array(np.array([1.0e5, 1.0e6]), chunks=1),
+                                                    kind="dew", method="newton").compute(scheduler="threads")
+        self.assertEqual(newton.routine, "tsat")
+        self.assertTrue(same_bits(newton.records, vorn32.saturation_temperature_batch(
+            "air", np.array([1.0e5, 1.0e6]), kind="dew", method="newton").records))
+
     def test_bad_arguments(self):
         cases = ((ValueError, lambda: vdask.state_batch(da.zeros((4, 2)), 1.0e5, 80.0)),
                  (ValueError, lambda: vdask.state_batch("air", da.zeros(3), da.zeros(4))),
                  (ValueError, lambda: vdask.saturation_temperature_batch("air", 1.0e5, kind="up")),
                  (ValueError, lambda: vdask.state_batch("air", 1.0e5, 80.0, threads=-1)),
-                 (ValueError, lambda: vdask.state_batch("no such gas", 1.0e5, 80.0)))
+                 (ValueError, lambda: vdask.state_batch("no such gas", 1.0e5, 80.0)),
+                 (ValueError, lambda: vdask.from_enthalpy_batch("air", 1.0e5, 3000.0, method="fast")),
+                 (ValueError, lambda: vdask.saturation_pressure_batch("air", 90.0, method="Newton")),
+                 (ValueError, lambda: vdask.state_at_vapour_fraction_batch("air", 0.5)),
+                 (ValueError, lambda: vdask.state_at_vapour_fraction_batch("air", 0.5, P=1.0e5, T=80.0)))
         for k, (error, call) in enumerate(cases):
             with self.subTest(case=k):
                 self.assertRaises(error, call)

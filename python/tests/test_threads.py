@@ -80,6 +80,17 @@ class Batches(unittest.TestCase):
              [vorn32.bubble(AIR, 101325.0), vorn32.bubble((0.5, 0.0, 0.5), 500000.0)]),
             (vorn32.dew_batch("air", [101325.0, 1000000.0]),
              [vorn32.dew("air", P) for P in (101325.0, 1000000.0)]),
+            # method "newton": the batches of vorn_ph, vorn_ps, vorn_tsat, vorn_psat
+            (vorn32.from_enthalpy_batch("air", [101325.0, 2000000.0], [3000.0, 4000.0], method="newton"),
+             [vorn32.from_enthalpy("air", 101325.0, 3000.0, method="newton"),
+              vorn32.from_enthalpy("air", 2000000.0, 4000.0, method="newton")]),
+            (vorn32.from_entropy_batch("air", [101325.0, 3000000.0], [-29.6, -40.0], method="newton"),
+             [vorn32.from_entropy("air", 101325.0, -29.6, method="newton"),
+              vorn32.from_entropy("air", 3000000.0, -40.0, method="newton")]),
+            (vorn32.saturation_temperature_batch(["air", "Ar"], 101325.0, kind="dew", method="newton"),
+             [vorn32.saturation_temperature(x, 101325.0, "dew", method="newton") for x in ("air", "Ar")]),
+            (vorn32.saturation_pressure_batch("air", [90.0, 100.0], kind="bubble", method="newton"),
+             [vorn32.saturation_pressure("air", T, "bubble", method="newton") for T in (90.0, 100.0)]),
         )
         for batch, singles in cases:
             with self.subTest(routine=batch.routine):
@@ -89,6 +100,13 @@ class Batches(unittest.TestCase):
                 for got, want in zip(batch, singles):
                     self.assertEqual(got.routine, want.routine)
                     self.assertTrue(same_record(got.record, want.record))
+
+    def test_a_batch_method_is_legacy_or_newton(self):
+        self.assertEqual(vorn32.saturation_pressure_batch("air", [90.0], method="legacy").routine, "plvn")
+        for call in (lambda: vorn32.from_enthalpy_batch("air", 101325.0, [3000.0], method="fast"),
+                     lambda: vorn32.saturation_temperature_batch("air", [101325.0], method=None)):
+            with self.assertRaises(ValueError):
+                call()
 
     def test_thread_count_does_not_change_results(self):
         temperatures = [65.0 + 0.5 * i for i in range(80)]

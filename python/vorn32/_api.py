@@ -765,9 +765,11 @@ def _check_batch_sums(np, values, name):
             raise _sum_error(tuple(row), "%s, point %d: " % (name, k))
 
 
-def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False):
-    """second: the user's third argument (None for bubble/dew, tlvn, plvn);
-    L: the liquid-fraction argument of tlvn/plvn, one value for every point."""
+def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False, kind=None):
+    """second: the user's third argument (None for bubble/dew, tlvn, plvn,
+    tsat, psat); L: the liquid-fraction argument of tlvn/plvn, one value for
+    every point; kind: the VORN_KIND_* value that the batches of tsat/psat
+    take by value, after the first scalars."""
     np = _numpy()
     use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
     named = [(names[0],) + _batch_compositions(np, fractions, names[0]),
@@ -807,6 +809,8 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
         args = [_pointer(v) for v in inputs]
         args += [_pointer(record_buf), _pointer(status_buf, ctypes.c_int32)]
 
+    if kind is not None:
+        args.insert(2, ctypes.c_int32(kind))
     if n > 0:
         code = function(n, *args, threads)
         if code != 0:
@@ -1249,24 +1253,41 @@ def state_batch(z, P, T, threads=0, check=True, *, raw=False):
     return _run_batch("htvn", z, P, T, threads, check, ("z", "P", "T"), raw=raw)
 
 
-def from_enthalpy_batch(z, P, h, threads=0, check=True, *, raw=False):
-    """`from_enthalpy` for many points: h [J/mol], otherwise as `state_batch`."""
-    return _run_batch("thvn", z, P, h, threads, check, ("z", "P", "h"), raw=raw)
+def from_enthalpy_batch(z, P, h, threads=0, check=True, *, method="legacy", raw=False):
+    """`from_enthalpy` for many points: h [J/mol], otherwise as `state_batch`;
+    method "legacy" (vorn_thvn_batch) or "newton" (vorn_ph_batch)."""
+    routine = "ph" if _newton(method) else "thvn"
+    return _run_batch(routine, z, P, h, threads, check, ("z", "P", "h"), raw=raw)
 
 
-def from_entropy_batch(z, P, s, threads=0, check=True, *, raw=False):
-    """`from_entropy` for many points: s [J/(mol K)], otherwise as `state_batch`."""
-    return _run_batch("tsvn", z, P, s, threads, check, ("z", "P", "s"), raw=raw)
+def from_entropy_batch(z, P, s, threads=0, check=True, *, method="legacy", raw=False):
+    """`from_entropy` for many points: s [J/(mol K)], otherwise as `state_batch`;
+    method "legacy" (vorn_tsvn_batch) or "newton" (vorn_ps_batch)."""
+    routine = "ps" if _newton(method) else "tsvn"
+    return _run_batch(routine, z, P, s, threads, check, ("z", "P", "s"), raw=raw)
 
 
-def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, raw=False):
-    """`saturation_temperature` for many points (one `kind` for all)."""
-    return _run_batch("tlvn", x, P, None, threads, check, ("x", "P"), L=_kind(kind), raw=raw)
+def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, method, raw):
+    """The batch of TLVN/PLVN (legacy, L = the kind) or vorn_tsat/vorn_psat
+    (newton, the kind by value)."""
+    L = _kind(kind)
+    if _newton(method):
+        return _run_batch(newton, x, given, None, threads, check, names, raw=raw, kind=int(L))
+    return _run_batch(legacy, x, given, None, threads, check, names, L=L, raw=raw)
 
 
-def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, raw=False):
-    """`saturation_pressure` for many points (one `kind` for all)."""
-    return _run_batch("plvn", x, T, None, threads, check, ("x", "T"), L=_kind(kind), raw=raw)
+def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="legacy",
+                                 raw=False):
+    """`saturation_temperature` for many points (one `kind` for all); method
+    "legacy" (vorn_tlvn_batch) or "newton" (vorn_tsat_batch)."""
+    return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw)
+
+
+def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="legacy",
+                              raw=False):
+    """`saturation_pressure` for many points (one `kind` for all); method
+    "legacy" (vorn_plvn_batch) or "newton" (vorn_psat_batch)."""
+    return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw)
 
 
 def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=0, check=True, *, raw=False):

@@ -3,7 +3,10 @@ processes or a cluster.
 
 Every batch function of the package is here under the same name and with
 the same arguments (`vorn32.dask.state_batch(z, P, T, threads=1,
-check=True)` and so on).  The arguments may be dask arrays, numpy arrays,
+check=True)` and so on, `method="newton"` of `from_enthalpy_batch`,
+`from_entropy_batch`, `saturation_temperature_batch` and
+`saturation_pressure_batch`, and `state_at_vapour_fraction_batch(z, q,
+P=...)` or `(z, q, T=...)`).  The arguments may be dask arrays, numpy arrays,
 numbers and composition names (broadcast as the in-process functions
 broadcast them: compositions with a trailing axis of three), or dask
 DataFrame columns (a dask Series for each number, a dask DataFrame of three
@@ -37,6 +40,8 @@ loaded.  Needs dask (Debian: python3-dask; python3-distributed for
 clusters) and numpy; pandas for DataFrames.
 """
 
+import functools
+
 import numpy as np
 
 try:
@@ -50,7 +55,8 @@ from . import _api
 from ._library import RECORD_FIELDS
 
 __all__ = ["DaskBatch", "check_workers", "state_batch", "from_enthalpy_batch", "from_entropy_batch",
-           "saturation_temperature_batch", "saturation_pressure_batch", "bubble_batch", "dew_batch"]
+           "saturation_temperature_batch", "saturation_pressure_batch",
+           "state_at_vapour_fraction_batch", "bubble_batch", "dew_batch"]
 
 # A block's result: the 80 record values, then the status and the warning
 # bits as doubles (small integers, exact), so that one task yields all three.
@@ -59,8 +65,38 @@ WARNINGS = RECORD_FIELDS + 1
 PACKED = RECORD_FIELDS + 2
 
 
+# The name of a lazy batch: the in-process function it runs, the C routine
+# behind it and, for the vapour-fraction batches, the keyword (P or T) that
+# the third argument is given as. A name is what a task carries to a worker.
+_FUNCTIONS = {
+    "state_batch": ("state_batch", "htvn", None),
+    "from_enthalpy_batch": ("from_enthalpy_batch", "thvn", None),
+    "from_enthalpy_batch/newton": ("from_enthalpy_batch", "ph", None),
+    "from_entropy_batch": ("from_entropy_batch", "tsvn", None),
+    "from_entropy_batch/newton": ("from_entropy_batch", "ps", None),
+    "saturation_temperature_batch": ("saturation_temperature_batch", "tlvn", None),
+    "saturation_temperature_batch/newton": ("saturation_temperature_batch", "tsat", None),
+    "saturation_pressure_batch": ("saturation_pressure_batch", "plvn", None),
+    "saturation_pressure_batch/newton": ("saturation_pressure_batch", "psat", None),
+    "state_at_vapour_fraction_batch/P": ("state_at_vapour_fraction_batch", "pq", "P"),
+    "state_at_vapour_fraction_batch/T": ("state_at_vapour_fraction_batch", "tq", "T"),
+    "bubble_batch": ("bubble_batch", "bubble", None),
+    "dew_batch": ("dew_batch", "dew", None),
+}
+
+
+def _given_as(function, given, z, q, fixed, **kwargs):
+    return function(z, q, **{given: fixed}, **kwargs)
+
+
 def _batch_function(name):
-    return getattr(_api, name)
+    function_name, _, given = _FUNCTIONS[name]
+    function = getattr(_api, function_name)
+    return functools.partial(_given_as, function, given) if given else function
+
+
+def _routine(name):
+    return _FUNCTIONS[name][1]
 
 
 def _packed_block(name, kwargs, threads, z0, z1, z2, *rest):
@@ -78,7 +114,7 @@ def _packed_block(name, kwargs, threads, z0, z1, z2, *rest):
 
 def _unpack(name, packed):
     """The in-process Batch of packed results (a numpy array (..., 82))."""
-    routine = _ROUTINES[name]
+    routine = _routine(name)
     shape = packed.shape[:-1]
     records = np.ascontiguousarray(packed[..., :RECORD_FIELDS])
     status = packed[..., STATUS].astype(np.int32)
@@ -107,7 +143,7 @@ class DaskBatch:
 
     def __init__(self, name, packed, check):
         self.name = name
-        self.routine = _ROUTINES[name]
+        self.routine = _routine(name)
         self.packed = packed
         self.check = check
 
@@ -204,7 +240,7 @@ def _array_batch(name, args, kwargs, threads, check):
     _, parts = da.core.unify_chunks(*[x for p in parts for x in (p, index)])
     packed = da.map_blocks(_packed_block, name, kwargs, threads, *parts, new_axis=ndim,
                            chunks=parts[0].chunks + ((PACKED,),), dtype=np.float64,
-                           meta=np.empty((0,) * (ndim + 1)), name="vorn32-" + _ROUTINES[name])
+                           meta=np.empty((0,) * (ndim + 1)), name="vorn32-" + _routine(name))
     return DaskBatch(name, packed, check)
 
 
@@ -251,36 +287,56 @@ def _dispatch(name, args, kwargs, threads, check):
     return _array_batch(name, args, kwargs, threads, check)
 
 
-_ROUTINES = {"state_batch": "htvn", "from_enthalpy_batch": "thvn", "from_entropy_batch": "tsvn",
-             "saturation_temperature_batch": "tlvn", "saturation_pressure_batch": "plvn",
-             "bubble_batch": "bubble", "dew_batch": "dew"}
-
-
 def state_batch(z, P, T, threads=1, check=True):
     """`vorn32.state_batch` on dask arrays or DataFrame columns (HTVN): P [Pa], T [K]."""
     return _dispatch("state_batch", (z, P, T), {}, threads, check)
 
 
-def from_enthalpy_batch(z, P, h, threads=1, check=True):
-    """`vorn32.from_enthalpy_batch` on dask (THVN): P [Pa], h [J/mol]."""
-    return _dispatch("from_enthalpy_batch", (z, P, h), {}, threads, check)
+def _with_method(name, kwargs, method):
+    """The name of the lazy batch for method "legacy" or "newton" (checked
+    here, before anything is built), the method among its keyword arguments."""
+    if _api._newton(method):
+        return name + "/newton", dict(kwargs, method="newton")
+    return name, kwargs
 
 
-def from_entropy_batch(z, P, s, threads=1, check=True):
-    """`vorn32.from_entropy_batch` on dask (TSVN): P [Pa], s [J/(mol K)]."""
-    return _dispatch("from_entropy_batch", (z, P, s), {}, threads, check)
+def from_enthalpy_batch(z, P, h, threads=1, check=True, *, method="legacy"):
+    """`vorn32.from_enthalpy_batch` on dask (THVN, or vorn_ph for method
+    "newton"): P [Pa], h [J/mol]."""
+    name, kwargs = _with_method("from_enthalpy_batch", {}, method)
+    return _dispatch(name, (z, P, h), kwargs, threads, check)
 
 
-def saturation_temperature_batch(x, P, kind="bubble", threads=1, check=True):
-    """`vorn32.saturation_temperature_batch` on dask (TLVN): P [Pa]."""
+def from_entropy_batch(z, P, s, threads=1, check=True, *, method="legacy"):
+    """`vorn32.from_entropy_batch` on dask (TSVN, or vorn_ps for method
+    "newton"): P [Pa], s [J/(mol K)]."""
+    name, kwargs = _with_method("from_entropy_batch", {}, method)
+    return _dispatch(name, (z, P, s), kwargs, threads, check)
+
+
+def saturation_temperature_batch(x, P, kind="bubble", threads=1, check=True, *, method="legacy"):
+    """`vorn32.saturation_temperature_batch` on dask (TLVN, or vorn_tsat for
+    method "newton"): P [Pa]."""
     _api._kind(kind)
-    return _dispatch("saturation_temperature_batch", (x, P), {"kind": kind}, threads, check)
+    name, kwargs = _with_method("saturation_temperature_batch", {"kind": kind}, method)
+    return _dispatch(name, (x, P), kwargs, threads, check)
 
 
-def saturation_pressure_batch(x, T, kind="bubble", threads=1, check=True):
-    """`vorn32.saturation_pressure_batch` on dask (PLVN): T [K]."""
+def saturation_pressure_batch(x, T, kind="bubble", threads=1, check=True, *, method="legacy"):
+    """`vorn32.saturation_pressure_batch` on dask (PLVN, or vorn_psat for
+    method "newton"): T [K]."""
     _api._kind(kind)
-    return _dispatch("saturation_pressure_batch", (x, T), {"kind": kind}, threads, check)
+    name, kwargs = _with_method("saturation_pressure_batch", {"kind": kind}, method)
+    return _dispatch(name, (x, T), kwargs, threads, check)
+
+
+def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=1, check=True):
+    """`vorn32.state_at_vapour_fraction_batch` on dask: the temperature at P
+    [Pa] (vorn_pq) or the pressure at T [K] (vorn_tq), give one of them, at
+    vapour fractions q in [0, 1]."""
+    routine, fixed = _api._fraction_routine(P, T)
+    given = "P" if routine == "pq" else "T"
+    return _dispatch("state_at_vapour_fraction_batch/" + given, (z, q, fixed), {}, threads, check)
 
 
 def bubble_batch(x, P, threads=1, check=True):
