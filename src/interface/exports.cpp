@@ -274,7 +274,10 @@ int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const dou
         [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*q); }, rec,
         [&](double* out, int& st) {
             target = *q;
-            return vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st);
+            // a record comes back with success or a density warning only: a
+            // search that ends with any other status leaves the record alone
+            return vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st) &&
+                   (st == VORN_OK || st == VORN_NO_LIQUID_ROOT || st == VORN_NO_VAPOUR_ROOT);
         },
         [&](const double* out) {
             return entropy ? meets_entropy(out, target) : meets_enthalpy(out, target);

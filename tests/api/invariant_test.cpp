@@ -64,6 +64,11 @@ const Input kRegressions[] = {
     {Routine::dew, {6.9533558078350043e-308, 0.0, 3.8130419765051317e-315}, 1.7244322403430811e-307, 80.0},
     // the dew search diverged above the critical region (status 6, NaN incipient liquid)
     {Routine::dew, {0.083605699166631298, 0.0, 0.91639430083336881}, 31622776.601683792, 0.0},
+    // vorn_ph/vorn_ps ended with status 80 and handed back the record all the
+    // same (supercritical states, where THVN/TSVN succeed)
+    {Routine::ps, {0.44336788682102896, 0.11470855211358019, 0.44192356106539082}, 4294963.5978074344, -17.013809414816521},
+    {Routine::ps, {0.0, 0.0038910505836575737, 0.99610894941634243}, 4265188.2190183382, -19.607843137254903},
+    {Routine::ph, {0.70374150506584354, 0.0, 0.29625849493415646}, 6387194.4752732106, 4240.4211490043472},
 };
 
 TEST(Invariant, BadArgumentsAreRejectedCleanly) {
