@@ -195,9 +195,10 @@ inline bool documented_status(Routine r, int32_t status) {
                        VORN_NO_VAPOUR_ROOT});
         case Routine::ph:
         case Routine::ps:
+            // 82: two phases found with the same density (the status table)
             return in({VORN_OK, VORN_INVALID_INPUT, VORN_NOT_FINITE, VORN_NEWTON_OUTSIDE_RANGE,
-                       VORN_NEWTON_NOT_CONVERGED, VORN_TARGET_NOT_MET, VORN_NO_LIQUID_ROOT,
-                       VORN_NO_VAPOUR_ROOT, VORN_FLASH_NOT_CONVERGED});
+                       VORN_NEWTON_NOT_CONVERGED, VORN_NEWTON_TRIVIAL, VORN_TARGET_NOT_MET,
+                       VORN_NO_LIQUID_ROOT, VORN_NO_VAPOUR_ROOT, VORN_FLASH_NOT_CONVERGED});
         default: return true;
     }
 }
