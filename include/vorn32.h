@@ -500,6 +500,11 @@ VORN_API const char* vorn_warning_message(uint32_t bit);
 VORN_API double vorn_temperature_low(void);
 VORN_API double vorn_temperature_high(void);
 
+/* Triple-point temperature (K) of a component, by its index in a composition
+ * (0 nitrogen 63.15, 1 argon 83.81, 2 oxygen 54.36: the values of
+ * VORN_WARNING_BELOW_TRIPLE_POINT); NaN for any other index. */
+VORN_API double vorn_triple_point(int32_t component);
+
 /* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
 VORN_API const char* vorn_version(void);
 

@@ -455,6 +455,12 @@ module vorn32
     subroutine vorn_pool_stop() bind(C, name="vorn_pool_stop")
     end subroutine
 
+    ! Triple-point temperature (K) of component 0 (N2), 1 (Ar) or 2 (O2); NaN otherwise.
+    real(c_double) function vorn_triple_point(component) bind(C, name="vorn_triple_point")
+      import :: c_double, c_int32_t
+      integer(c_int32_t), value :: component
+    end function
+
     ! Temperature window (K, open interval) of the equation of state.
     real(c_double) function vorn_temperature_low() bind(C, name="vorn_temperature_low")
       import :: c_double

@@ -19,8 +19,6 @@ from ._state import field_index
 __all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "TsData", "txy_data", "envelope_data", "th_data",
            "ph_data", "ts_data", "PH_ISOTHERMS", "TS_ISOBARS", "envelope_start", "diagram_doubts", "DRAWN_IN_DOUBT"]
 
-# Triple points of nitrogen, argon and oxygen [K] (where the envelope starts).
-TRIPLE_POINTS = (63.151, 83.8058, 54.361)
 # A routine that finished while a density search on its way failed (56, 57)
 # still wrote a complete record.
 _FINISHED = (0, 56, 57)
@@ -157,11 +155,12 @@ def txy_data(P=101325.0, argon=0.0, points=51, method="eos", threads=0):
 
 def envelope_start(z):
     """The envelope's first temperature [K]: 64 K, or the highest triple
-    point of the components present when that is higher."""
+    point of the components present (the library's, vorn_triple_point) when
+    that is higher."""
     T = 64.0
-    for fraction, triple in zip(_composition(z), TRIPLE_POINTS):
+    for component, fraction in enumerate(_composition(z)):
         if fraction > 0.0:
-            T = max(T, triple)
+            T = max(T, _library().vorn_triple_point(component))
     return T
 
 

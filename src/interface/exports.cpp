@@ -788,6 +788,11 @@ VORN_API int32_t vorn_pool_start(int32_t threads) {
 
 VORN_API void vorn_pool_stop(void) { vorn_pool::stop(); }
 
+VORN_API double vorn_triple_point(int32_t component) {
+    if (component < 0 || component >= vorn::kComponents) return std::numeric_limits<double>::quiet_NaN();
+    return vorn::kTriplePoint[component];
+}
+
 VORN_API double vorn_temperature_low(void) { return vorn::eos_t_low(); }
 VORN_API double vorn_temperature_high(void) { return vorn::eos_t_high(); }
 

@@ -148,6 +148,34 @@ TEST(Warnings, ImpossibleStatesOfTheRoutinesAreFlagged) {
     vorn_workspace_destroy(ws);
 }
 
+// vorn_triple_point gives the temperatures the warning uses: a pure liquid
+// one step below its component's triple point is flagged, one step above is
+// not (100 bar keeps each fluid liquid there); other indexes give NaN.
+TEST(Warnings, TriplePointsAreTheWarningsOwn) {
+    const double expected[3] = {63.15, 83.81, 54.36};
+    vorn_workspace* ws = vorn_workspace_create();
+    for (int32_t i = 0; i < 3; ++i) {
+        const double Tt = vorn_triple_point(i);
+        EXPECT_EQ(Tt, expected[i]) << i;
+        double z[3] = {0, 0, 0};
+        z[i] = 1.0;
+        const double P = 1e7;
+        for (double T : {Tt - 0.01, Tt + 0.01}) {
+            if (!(T > vorn_temperature_low())) continue;
+            double rec[VORN_RECORD_FIELDS];
+            int32_t status = -1;
+            vorn_workspace_reset(ws);
+            vorn_htvn(ws, z, &P, &T, rec, &status);
+            ASSERT_EQ(status, VORN_OK) << i << " at " << T << " K";
+            ASSERT_EQ(rec[VORN_FIELD_LIQUID_FRACTION], 1.0) << i << " at " << T << " K";
+            EXPECT_EQ((vorn_record_warnings(rec) & VORN_WARNING_BELOW_TRIPLE_POINT) != 0, T < Tt)
+                << i << " at " << T << " K";
+        }
+    }
+    vorn_workspace_destroy(ws);
+    for (int32_t bad : {-1, 3, INT32_MAX, INT32_MIN}) EXPECT_TRUE(std::isnan(vorn_triple_point(bad))) << bad;
+}
+
 // Every state HTVN reports as success over the pure fluids and air, 43 to
 // 380 K and 1 kPa to 30 MPa, either has heat capacities a real fluid can have
 // (cp > 0 in each phase, and for the vapour cv > 0 and cp > cv) or carries

@@ -599,7 +599,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     add_composition(envelope, d);
     envelope->add_option("--T-min", d.T_min,
                          "first temperature (default 64 K, or the highest triple point of the feed's components "
-                         "if that is higher: N2 63.151 K, Ar 83.8058 K, O2 54.361 K)");
+                         "if that is higher: N2 63.15 K, Ar 83.81 K, O2 54.36 K)");
     envelope->add_option("--step", d.step, "temperature step in K (default 0.5; the end is refined ten times finer)");
     CLI::App* th = diagram->add_subcommand(
         "th", "temperature against molar enthalpy at a pressure through the phase change (HTVN; bubble and dew "

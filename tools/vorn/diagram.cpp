@@ -101,11 +101,11 @@ Plot txy_diagram(const TxyOptions& o, std::ostream& notes) {
 }
 
 double envelope_start(const Composition& c) {
-    // Triple points of nitrogen, argon and oxygen, K.
-    constexpr double kTriple[3] = {63.151, 83.8058, 54.361};
+    // 64 K, or the highest triple point of the feed's components (the
+    // library's, so that no point of the line lies below it)
     double T = 64.0;
     for (int i = 0; i < 3; ++i)
-        if (c.z[i] > 0.0) T = std::max(T, kTriple[i]);
+        if (c.z[i] > 0.0) T = std::max(T, vorn_triple_point(i));
     return T;
 }
 

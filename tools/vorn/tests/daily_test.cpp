@@ -247,7 +247,7 @@ TEST(Daily, EnvelopeStartsAtTheTriplePointsAndCloses) {
         const char* z;
         double start;
     };
-    const Case cases[] = {{"air-no-argon", 64.0}, {"N2", 64.0}, {"O2", 64.0}, {"air", 83.8058}, {"Ar", 83.8058}};
+    const Case cases[] = {{"air-no-argon", 64.0}, {"N2", 64.0}, {"O2", 64.0}, {"air", 83.81}, {"Ar", 83.81}};
     for (const Case& c : cases) EXPECT_EQ(envelope_start(parse_composition(c.z)), c.start) << c.z;
 
     EnvelopeOptions o;
