@@ -378,6 +378,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
             std::string problem;
             Point p;
             p.L = options.L;
+            p.newton = options.newton;
             p.z = fixed.z;
             try {
                 row = split_csv(line, line_no, input_name, delimiter);

@@ -17,6 +17,7 @@ struct BatchOptions {
     bool composition_given = false;          // by --z
     double L = 1.0;                          // TLVN/PLVN: 0 dew point, 1 bubble point
     bool L_given = false;
+    bool newton = false;                     // PH, PS, Tsat, Psat: the Newton routines (--method newton)
     int threads = 0;
     Display display;
     int progress = -1;  // -1 when standard error is a terminal and the batch is long, 0 never, 1 always

@@ -115,6 +115,26 @@ void add_bubble_dew(CLI::App* app, Options& o) {
     b->excludes(d);
 }
 
+// --method of vorn batch and vorn table: the Newton routines for ph, ps, tsat
+// and psat; any other routine has one method and refuses newton.
+void add_batch_method(CLI::App* app, Options& o) {
+    app->add_option("--method", o.solver,
+                    "ph, ps, tsat, psat: legacy (default: THVN, TSVN, TLVN, PLVN, bit-for-bit the results stored "
+                    "by earlier versions) or newton (vorn_ph, vorn_ps, vorn_tsat, vorn_psat: Newton steps on the "
+                    "same model); the other routines have one method and refuse newton")
+        ->check(CLI::IsMember({"legacy", "newton"}));
+}
+
+// Whether --method asks for the Newton routines, refused for a routine that has none.
+bool newton_method(const Options& o, const RoutineInfo& ri) {
+    if (o.solver != "newton") return false;
+    if (ri.routine == Routine::PH || ri.routine == Routine::PS || ri.routine == Routine::Tsat ||
+        ri.routine == Routine::Psat)
+        return true;
+    throw UsageError(std::string("--method newton is for ph, ps, tsat and psat; ") + ri.command +
+                     " has one method (" + ri.name + ")");
+}
+
 void add_method(CLI::App* app, Options& o, const char* legacy, const char* newton, const char* speed) {
     app->add_option("--method", o.solver,
                     std::string("legacy (default): ") + legacy +
@@ -220,6 +240,7 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     b.composition_given = !o.z.empty();
     b.L_given = o.bubble || o.dew;
     b.L = o.dew ? 0.0 : 1.0;
+    b.newton = newton_method(o, *ri);
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
 
     // The output file is set up first: a folder that cannot be written is
@@ -266,6 +287,7 @@ int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
     t.composition = parse_composition(o.z);
     t.display = parse_display(o);
     t.format = o.json ? TableFormat::JSON : o.csv ? TableFormat::CSV : TableFormat::Text;
+    t.newton = newton_method(o, *ri);
     if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
     t.threads = o.threads;
     // The routine's inputs, each from its option; the others must not be given.
@@ -467,6 +489,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "  vorn state --z air --T 80 --P 1atm\n"
         "  vorn tsat --z 0.79,0,0.21 --P 5bar --dew --units engineering\n"
         "  vorn batch state --z air < points.csv > results.csv\n"
+        "  printf 'P,h\\n1atm,3000\\n5bar,4000\\n' | vorn batch ph --method newton\n"
         "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
         "  vorn diagram txy --P 1atm -o txy.png\n"
         "Run 'vorn COMMAND --help' for the options of a command.");
@@ -514,6 +537,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                       "composition of every point when the input has no composition columns (default air; any "
                       "composition the single commands take)");
     add_bubble_dew(batch, b);
+    add_batch_method(batch, b);
     batch->add_option("--units", b.units, kUnitsHelp);
     batch->add_option("--basis", b.basis, kBasisHelp);
     batch->add_option("--threads", b.threads, "worker threads (default 0: all cores)");
@@ -561,6 +585,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     table->add_option("--s,--entropy", tb.s, std::string("entropies (J/(mol K), kJ/(kg K) ...)") + kAxisHelp);
     table->add_option("-q,--q,--vapour-fraction", tb.q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
     add_bubble_dew(table, tb);
+    add_batch_method(table, tb);
     table->add_option("--fields", tb.fields,
                       "record fields as columns, by key (pressure,temperature,mixture_enthalpy,...; 'all'); "
                       "default: a few for text, all for CSV and JSON");

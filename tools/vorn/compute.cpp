@@ -209,18 +209,41 @@ void check_temperature_window(double T, const char* what) {
                      format_sig(temperature_low(), 6) + " K < T < " + format_sig(temperature_high(), 6) + " K");
 }
 
+namespace {
+
+// vorn_tsat_batch and vorn_psat_batch take one kind for all their points: the
+// points of each kind (L 0 dew, else bubble) go through them apart, each
+// result back in its point's place.
+void newton_saturation_batch(Routine r, size_t count, const double* z, const double* a, const double* L,
+                             double* rec, int32_t* status, int threads) {
+    for (const int32_t kind : {VORN_KIND_DEW, VORN_KIND_BUBBLE}) {
+        std::vector<size_t> at;
+        for (size_t i = 0; i < count; ++i)
+            if ((L[i] == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE) == kind) at.push_back(i);
+        if (at.empty()) continue;
+        const size_t m = at.size();
+        std::vector<double> zk(3 * m), ak(m), rk(80 * m, kUnset);
+        std::vector<int32_t> sk(m, 0);
+        for (size_t k = 0; k < m; ++k) {
+            std::copy(z + 3 * at[k], z + 3 * at[k] + 3, zk.begin() + 3 * k);
+            ak[k] = a[at[k]];
+        }
+        (r == Routine::Tsat ? vorn_tsat_batch : vorn_psat_batch)(m, zk.data(), ak.data(), kind, rk.data(),
+                                                                 sk.data(), threads);
+        for (size_t k = 0; k < m; ++k) {
+            std::copy(rk.begin() + 80 * k, rk.begin() + 80 * (k + 1), rec + 80 * at[k]);
+            status[at[k]] = sk[k];
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, int threads,
                                   const std::function<void(size_t, size_t)>& progress) {
     const size_t n = points.size();
-    if (n > 0 && points.front().newton) {
-        // The Newton routines take one kind per batch: point by point here.
-        std::vector<Result> results;
-        for (size_t i = 0; i < n; ++i) {
-            results.push_back(compute(r, points[i]));
-            if (progress) progress(i + 1, n);
-        }
-        return results;
-    }
+    // Tsat, Psat, PH, PS: the Newton routines' batches when the points ask for them
+    const bool newton = n > 0 && points.front().newton;
     std::vector<double> z(3 * n), a(n), b(n), L(n), rec(80 * n, kUnset);
     std::vector<int32_t> status(n, 0);
     for (size_t i = 0; i < n; ++i) {
@@ -244,10 +267,19 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
         int32_t* sc = status.data() + first;
         switch (r) {
             case Routine::State: vorn_htvn_batch(count, zc, ac, bc, rc, sc, threads); break;
-            case Routine::PH: vorn_thvn_batch(count, zc, ac, bc, rc, sc, threads); break;
-            case Routine::PS: vorn_tsvn_batch(count, zc, ac, bc, rc, sc, threads); break;
-            case Routine::Tsat: vorn_tlvn_batch(count, zc, ac, Lc, rc, sc, threads); break;
-            case Routine::Psat: vorn_plvn_batch(count, zc, ac, Lc, rc, sc, threads); break;
+            case Routine::PH:
+                (newton ? vorn_ph_batch : vorn_thvn_batch)(count, zc, ac, bc, rc, sc, threads);
+                break;
+            case Routine::PS:
+                (newton ? vorn_ps_batch : vorn_tsvn_batch)(count, zc, ac, bc, rc, sc, threads);
+                break;
+            case Routine::Tsat:
+            case Routine::Psat:
+                if (newton)
+                    newton_saturation_batch(r, count, zc, ac, Lc, rc, sc, threads);
+                else
+                    (r == Routine::Tsat ? vorn_tlvn_batch : vorn_plvn_batch)(count, zc, ac, Lc, rc, sc, threads);
+                break;
             case Routine::Bubble: vorn_bubble_batch(count, zc, ac, rc, sc, threads); break;
             case Routine::Dew: vorn_dew_batch(count, zc, ac, rc, sc, threads); break;
             case Routine::PQ: vorn_pq_batch(count, zc, ac, bc, rc, sc, threads); break;

@@ -110,7 +110,8 @@ std::string bash_completion(const CLI::App& app) {
         "        -o|--output|-i|--input|--data) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
         "        --units) COMPREPLY=($(compgen -W \"SI engineering\" -- \"$cur\")); return ;;\n"
         "        --basis) COMPREPLY=($(compgen -W \"molar mass\" -- \"$cur\")); return ;;\n"
-        "        --method) COMPREPLY=($(compgen -W \"eos kvalue\" -- \"$cur\")); return ;;\n"
+        // legacy/newton for the point, batch and table commands, eos/kvalue for vorn diagram txy
+        "        --method) COMPREPLY=($(compgen -W \"legacy newton eos kvalue\" -- \"$cur\")); return ;;\n"
         "        --outer) COMPREPLY=($(compgen -W \"T P h s\" -- \"$cur\")); return ;;\n"
         "        -z|--z|--composition) COMPREPLY=($(compgen -W \"" + mixtures + "\" -- \"$cur\")); return ;;\n"
         "    esac\n"

@@ -170,6 +170,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         Point p;
         p.z = o.composition.z;
         p.L = o.L;
+        p.newton = o.newton;
         for (int i = 0; i < n_in; ++i) input_of(p, ri.inputs[i]) = axes[i][idx[i]];
         points.push_back(p);
     }
@@ -190,6 +191,8 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         else if (!flags[k].empty())
             ++summary.flagged;
     }
+    Point named;  // the routine's name: the Newton routine's for --method newton
+    named.newton = o.newton;
     auto written = [&](const Field* f, const Result& r) {
         return r.ok && is_written(*f, r.rec.data(), ri.both_blocks);
     };
@@ -197,7 +200,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
     if (o.format == TableFormat::JSON) {
         using nlohmann::ordered_json;
         ordered_json j;
-        j["routine"] = ri.name;
+        j["routine"] = routine_name(o.routine, named);
         j["composition"] = composition_json(o.composition);
         if (ri.has_L) j["L"] = o.L;
         j["unit_system"] = d.system == UnitSystem::SI ? "SI" : "engineering";
@@ -267,7 +270,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         width[c] = std::max(columns(names[c]), columns(units[c]));
         for (const auto& row : cells) width[c] = std::max(width[c], columns(row[c]));
     }
-    std::string text = std::string(ri.name) + "  " + describe(o.composition);
+    std::string text = std::string(routine_name(o.routine, named)) + "  " + describe(o.composition);
     if (ri.has_L) text += o.L == 0.0 ? ", dew points" : ", bubble points";
     text += "  (" + std::to_string(points.size()) + " points)\n";
     auto line = [&](const std::vector<std::string>& v, const std::string& last) {

@@ -332,6 +332,61 @@ TEST(Cli, NewtonMethodOnPhAndPs) {
     }
 }
 
+// --method newton in vorn batch and vorn table: each row the single command's
+// record with --method newton (the batch's dew and bubble rows mixed through
+// column L), the Newton routine named in the table; routines without a Newton
+// method refuse it with a usage error that says which have one.
+TEST(Cli, NewtonMethodInBatchesAndTables) {
+    struct Case {
+        const char* routine;
+        const char* input;
+        std::vector<std::vector<std::string>> singles;  // the single command's arguments per row
+        const char* newton;
+    };
+    const Case cases[] = {
+        {"ph", "P,h\n1atm,3000\n5bar,4000\n",
+         {{"ph", "--P", "1atm", "--h", "3000"}, {"ph", "--P", "5bar", "--h", "4000"}}, "vorn_ph"},
+        {"ps", "P,s\n1atm,-29.6\n", {{"ps", "--P", "1atm", "--s", "-29.6"}}, "vorn_ps"},
+        {"tsat", "P,L\n1atm,1\n1atm,0\n30bar,0\n",
+         {{"tsat", "--P", "1atm", "--bubble"}, {"tsat", "--P", "1atm", "--dew"}, {"tsat", "--P", "30bar", "--dew"}},
+         "vorn_tsat"},
+        {"psat", "T,L\n90,0\n80,1\n", {{"psat", "--T", "90", "--dew"}, {"psat", "--T", "80", "--bubble"}}, "vorn_psat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        const Outcome batch = vorn({"batch", c.routine, "--method", "newton", "--threads", "2"}, c.input);
+        ASSERT_EQ(batch.code, 0) << batch.err;
+        const auto rows = parse_csv(batch.out);
+        ASSERT_EQ(rows.size(), c.singles.size() + 1);
+        const std::string header = std::string(c.input).substr(0, std::string(c.input).find('\n'));
+        const size_t inputs = 1 + std::count(header.begin(), header.end(), ',');  // cells copied through
+        for (size_t i = 0; i < c.singles.size(); ++i) {
+            std::vector<std::string> args = c.singles[i];
+            args.insert(args.end(), {"--method", "newton", "--csv"});
+            const Outcome one = vorn(args);
+            ASSERT_EQ(one.code, 0) << one.err;
+            const auto single = parse_csv(one.out);
+            ASSERT_EQ(rows[i + 1].size(), single[1].size() + inputs) << i;
+            for (size_t k = 0; k < single[1].size(); ++k)
+                EXPECT_EQ(rows[i + 1][k + inputs], single[1][k]) << "row " << i + 1 << " " << single[0][k];
+        }
+    }
+    const Outcome table = vorn({"table", "tsat", "--P", "1bar,5bar", "--dew", "--method", "newton", "--json"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_EQ(nlohmann::json::parse(table.out)["routine"], "vorn_tsat");
+    const Outcome legacy = vorn({"table", "ph", "--P", "1atm", "--h", "3000", "--method", "legacy", "--json"});
+    ASSERT_EQ(legacy.code, 0) << legacy.err;
+    EXPECT_EQ(nlohmann::json::parse(legacy.out)["routine"], "THVN");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"batch", "state", "--method", "newton"},
+          std::vector<std::string>{"table", "pq", "--P", "1atm", "--q", "0.5", "--method", "newton"}}) {
+        const Outcome refused = vorn(args, "P,T\n1atm,80\n");
+        EXPECT_EQ(refused.code, 2) << args[1];
+        EXPECT_NE(refused.err.find("--method newton is for ph, ps, tsat and psat"), std::string::npos) << refused.err;
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+}
+
 TEST(Cli, EngineeringUnitsScaleTheSameRecord) {
     const std::vector<std::string> args = {"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"};
     std::vector<std::string> eng_args = args;
