@@ -49,6 +49,9 @@
 //   model    FILLREC the record builder; SURFTN the surface tension
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 namespace vorn {
 
 // Evaluation counters of the kernels a routine runs, beside the density
@@ -207,9 +210,16 @@ extern const double kBenderConstants[3][20];
 // Table row of a component code, -1 for an unknown code.
 int eos_table_index(int code);
 // Square and cube roots that return NaN for a negative argument (never a
-// silent real cube root of a negative number).
-double eos_checked_sqrt(double v);
-double eos_checked_cbrt(double v);
+// silent real cube root of a negative number). Inline: the mixing rules and
+// FUGLN take several per component.
+inline double eos_checked_sqrt(double v) {
+    return v < 0.0 ? std::numeric_limits<double>::quiet_NaN() : std::sqrt(v);
+}
+inline double eos_checked_cbrt(double v) {
+    // std::cbrt would return a real root of a negative argument; the mixing
+    // rule is defined only for positive C, so a negative value gives NaN.
+    return v < 0.0 ? std::numeric_limits<double>::quiet_NaN() : std::cbrt(v);
+}
 // Pure-fluid BT and C of one row of constants at T (the set-up's expressions).
 double eos_bt(const double* a, double T);
 double eos_c(const double* a, double T);

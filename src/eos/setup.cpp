@@ -31,16 +31,6 @@ int eos_table_index(int code) {
     return -1;
 }
 
-double eos_checked_sqrt(double v) {
-    return v < 0.0 ? std::numeric_limits<double>::quiet_NaN() : std::sqrt(v);
-}
-
-double eos_checked_cbrt(double v) {
-    // std::cbrt would return a real root of a negative argument; the mixing
-    // rule is defined only for positive C, so a negative value gives NaN.
-    return v < 0.0 ? std::numeric_limits<double>::quiet_NaN() : std::cbrt(v);
-}
-
 double eos_bt(const double* a, double T) {
     const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
     return a[2] / T2 + a[3] / T3 + a[4] / T4;
