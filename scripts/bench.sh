@@ -26,8 +26,9 @@
 # Each round gives a speed-up (one thread / every core), a ceiling and their
 # ratio, the N processes' median time over N x the all-core time, from runs
 # seconds apart; the table shows the medians of the rounds and the range of
-# the ratio. Targets: ratio >= 0.95, and speed-up >= 0.8 x cores where the
-# ceiling reaches 0.8 x cores.
+# the ratio, and the tasks running elsewhere just before them. Targets:
+# ratio >= 0.95, and speed-up >= 0.8 x cores where the ceiling reaches
+# 0.8 x cores.
 # The floor of each per-call state: the kernels the call ran, each counted
 # in the workspace (KernelCounts in src/eos/eos.h), times that kernel's median
 # in the same run (bench/bench_kernels.cpp, air at 1 atm and 80 K):
@@ -230,6 +231,20 @@ def batch_runs(routine, arg, copies=1):
                   if b.get("aggregate_name") == "median" and not b.get("error_occurred")]
     return found if len(found) == copies else None
 
+def busy_elsewhere():
+    # tasks running or ready to run on the machine now, this script not
+    # counted (the 4th field of /proc/loadavg, median of five looks 20 ms
+    # apart); the 1-minute load average where that file is missing
+    looks = []
+    for _ in range(5):
+        try:
+            with open("/proc/loadavg") as f:
+                looks.append(int(f.read().split()[3].split("/")[0]) - 1)
+        except (OSError, ValueError, IndexError):
+            return os.getloadavg()[0]
+        time.sleep(0.02)
+    return sorted(looks)[2]
+
 def median(values):
     v = sorted(values)
     n = len(v)
@@ -243,10 +258,10 @@ for name in batch_names:
 if routines:
     print()
     print(f"batches of 10000 points, {time.strftime('%Y-%m-%d %H:%M')}; {rounds} rounds of (one thread, "
-          f"every core, {cores} one-thread processes at once); medians of the rounds; load: the 1-minute "
-          f"load average before each round")
+          f"every core, {cores} one-thread processes at once); medians of the rounds; busy: tasks running "
+          f"elsewhere on the machine just before a round")
     print(f"{'batch':<14} {'1 thread ms':>11} {'all ms':>8} {'threads':>7} {'speed-up':>8} {'ceiling':>7} "
-          f"{'of ceil':>7} {'range':>11} {'0.95 ceil':>9} {'0.8 cores':>9} {'load':>5} {'failed':>6}")
+          f"{'of ceil':>7} {'range':>11} {'0.95 ceil':>9} {'0.8 cores':>9} {'busy':>5} {'failed':>6}")
 raw = {}
 for r in routines:
     kept = []
@@ -255,11 +270,11 @@ for r in routines:
         order = [("one", 1, 1), ("all", 0, 1), ("copies", 1, cores)]
         if k % 2:
             order.reverse()
-        load = os.getloadavg()[0]
+        busy = busy_elsewhere()
         got = {key: batch_runs(r, arg, n) for key, arg, n in order}
         if None in got.values():
             continue
-        got["load"] = load
+        got["busy"] = busy
         kept.append(got)
     if not kept:
         print(f"{r:<14} {'ERROR':>11} (a run failed)")
@@ -270,7 +285,7 @@ for r in routines:
         t1, tn = micro(got["one"][0]) / 1e3, micro(got["all"][0]) / 1e3
         tp = median(micro(b) / 1e3 for b in got["copies"])
         pairs.append({"one_ms": t1, "all_ms": tn, "copies_ms": tp, "speedup": t1 / tn,
-                      "ceiling": cores * t1 / tp, "ratio": tp / (cores * tn), "load": got["load"]})
+                      "ceiling": cores * t1 / tp, "ratio": tp / (cores * tn), "busy": got["busy"]})
     raw[r] = pairs
     last = kept[-1]["all"][0]
     threads = int(last.get("threads", cores))
@@ -289,7 +304,7 @@ for r in routines:
     span = f"{min(ratios):.2f}-{max(ratios):.2f}"
     print(f"{r:<14} {med['one_ms']:>11.2f} {med['all_ms']:>8.2f} {threads:>7} {med['speedup']:>8.2f} "
           f"{med['ceiling']:>7.2f} {med['ratio']:>7.2f} {span:>11} {ceil_mark:>9} {cores_mark:>9} "
-          f"{med['load']:>5.1f} {int(last.get('failed', 0)):>6}")
+          f"{med['busy']:>5.0f} {int(last.get('failed', 0)):>6}")
 if raw:
     with open(batch_out, "w") as f:
         json.dump({"cores": cores, "rounds": raw}, f, indent=1)
