@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -431,7 +430,7 @@ Span status_span(const int32_t* st) { return {st, 1, sizeof(int32_t), true}; }
 // Threads a batch runs on: as many as asked for (0: one per core), at most one
 // per point and one per core.
 size_t batch_workers(size_t count, int32_t threads) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = vorn_pool::cores();
     const size_t asked = threads > 0 ? static_cast<size_t>(threads) : cores;
     return std::min({asked, cores, count});
 }

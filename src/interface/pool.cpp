@@ -19,9 +19,9 @@
 // a tree, every woken worker waking two more, would add one such delay per
 // level of the tree and start the last workers later than this.
 //
-// Waiting between jobs: after its part of a job a worker spins for kSpin at
-// most, checking for the next job with a pause instruction between checks,
-// and then sleeps. Batches called back to back so find their workers awake;
+// Waiting between jobs: after a job it was asked for a worker spins for kSpin
+// at most, checking for the next job with a pause instruction between checks,
+// and then sleeps (a worker a job leaves out sleeps at once). Batches called back to back so find their workers awake;
 // an idle pool costs no processor time after those 50 microseconds. The
 // caller waits for the last workers of its job the same way: kSpin of
 // spinning, then sleeping until the last one leaves.
@@ -63,8 +63,6 @@ constexpr size_t kLine = 64;       // bytes of a cache line: what threads write 
 constexpr size_t kMaxChunk = 64;   // points claimed at a time at most
 constexpr size_t kShare = 2;       // a chunk: what is left / (kShare x threads taking part)
 constexpr std::chrono::microseconds kSpin{50};  // spinning before sleeping
-
-size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // A short pause inside a spin: lets the other hardware thread of the core run
 // and saves power, without giving up the processor.
@@ -211,11 +209,15 @@ private:
             g = gen_.load();
             return (g % 2 == 1 && g != seen) || stopping_.load();
         };
+        // spins only after a job it was asked for: jobs on fewer threads,
+        // called back to back, do not keep the workers they leave out spinning
+        bool spin = true;
         for (;;) {
-            if (!spin_until(called)) bed.sleep(called);
+            if (!(spin && spin_until(called))) bed.sleep(called);
             if (stopping_.load()) return;
             seen = g;
-            if (index >= wanted_.load(std::memory_order_relaxed)) continue;
+            spin = index < wanted_.load(std::memory_order_relaxed);
+            if (!spin) continue;
             // inside the job, unless it closed meanwhile: then the caller may
             // be gone, and the job with it
             active_.fetch_add(1);
@@ -295,6 +297,11 @@ std::shared_ptr<Pool> running_pool() {
 }
 
 }  // namespace
+
+size_t cores() {
+    static const size_t n = std::max(1u, std::thread::hardware_concurrency());
+    return n;
+}
 
 void run(const Job& job, size_t threads, Workspace& own) {
     std::shared_ptr<Pool> pool;

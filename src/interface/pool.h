@@ -17,6 +17,10 @@ struct Job {
     size_t count;
 };
 
+// The cores of the machine (std::thread::hardware_concurrency, at least 1),
+// read once: the system's answer costs a file read each time.
+size_t cores();
+
 // Runs job on at most `threads` threads (the calling thread among them, on
 // the workspace `own`), on the running pool (started with every core when
 // none runs). Returns when every point is done. Safe to call from several

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,6 +279,51 @@ TEST(Pool, StopAndRestartRightAfterABatch) {
         vorn_pool_stop();
         ASSERT_EQ(threads_settled(alone), alone);
     }
+}
+
+// Threads of this process the kernel shows running or ready to run (state R
+// in /proc/self/task/*/stat), those in `except` not counted.
+long running_threads(const std::vector<long>& except) {
+    DIR* d = opendir("/proc/self/task");
+    if (!d) return -1;
+    long n = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const long tid = std::atol(e->d_name);
+        if (std::find(except.begin(), except.end(), tid) != except.end()) continue;
+        std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/stat");
+        std::string line;
+        std::getline(f, line);
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R') ++n;
+    }
+    closedir(d);
+    return n;
+}
+
+long this_thread_id() { return static_cast<long>(syscall(SYS_gettid)); }
+
+TEST(Pool, WorkersSleepOnceTheBatchesStop) {
+    // after batches on every thread and on two, back to back, from a host
+    // thread, every worker stops running: their spinning is bounded
+    vorn_pool_stop();
+    ASSERT_EQ(vorn_pool_start(0), VORN_OK);
+    const Points p(3000);
+    std::thread batches([&] {
+        for (int round = 0; round < 3; ++round) {
+            htvn_batch(p, p.n, 0);
+            for (int b = 0; b < 200; ++b) htvn_batch(p, 8, 2);
+        }
+    });
+    batches.join();
+    const std::vector<long> me = {this_thread_id()};
+    long running = running_threads(me);
+    for (int i = 0; i < 200 && running != 0; ++i) {
+        usleep(10000);
+        running = running_threads(me);
+    }
+    EXPECT_EQ(running, 0) << "workers still running two seconds after the last batch";
+    vorn_pool_stop();
 }
 
 // Waits for a child at most `seconds`; its exit status, or -1 (killed) when it
