@@ -84,7 +84,7 @@ TEST(NewtonApi, FailuresSayWhyAndLeaveTheRecord) {
         EXPECT_NE(status, VORN_OK) << c.name;
         EXPECT_STRNE(vorn_status_message(status), "unknown status") << c.name << " " << status;
         EXPECT_TRUE(untouched(rec, -7.0)) << c.name;
-        if (c.P < 10.0) EXPECT_EQ(status, VORN_NEWTON_OUTSIDE_RANGE) << c.name;
+        if (c.P < 10.0) { EXPECT_EQ(status, VORN_NEWTON_OUTSIDE_RANGE) << c.name; }
     }
     vorn_workspace_destroy(ws);
 }

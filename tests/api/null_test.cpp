@@ -182,8 +182,9 @@ TEST(NullPointers, EveryRoutineWorksWithAllArgumentsGiven) {
         EXPECT_EQ(ret, 0) << r.name;
         const size_t points = r.batch ? kPoints : 1;
         EXPECT_FALSE(record_untouched(st)) << r.name;
-        if (has(r, kStatus))
+        if (has(r, kStatus)) {
             for (size_t i = 0; i < points; ++i) EXPECT_EQ(st.status[i], VORN_OK) << r.name;
+        }
     }
 }
 
@@ -199,7 +200,7 @@ TEST(NullPointers, EachArgumentNullInTurn) {
             if (!has(r, kStatus)) {
                 // BUBBLE, DEW: a NULL record is ignored, otherwise NaN throughout
                 EXPECT_EQ(ret, 0);
-                if (null != kRec) EXPECT_TRUE(record_all_nan(st, 1));
+                if (null != kRec) { EXPECT_TRUE(record_all_nan(st, 1)); }
                 continue;
             }
             if (null == kStatus) {

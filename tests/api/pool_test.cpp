@@ -141,7 +141,7 @@ TEST(Pool, SameRecordsOnAnyThreadsInAnyOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vorn_pool_stop();
-        if (c.pool >= 0) ASSERT_EQ(vorn_pool_start(c.pool), VORN_OK);
+        if (c.pool >= 0) { ASSERT_EQ(vorn_pool_start(c.pool), VORN_OK); }
         EXPECT_TRUE(run_all(p, c.threads) == one);
         EXPECT_TRUE(reverse_blocks(run_all(p.reversed(), c.threads), p.n) == one);
     }

@@ -63,7 +63,7 @@ TEST(Reference, EveryRoutineReproducesTheSampleRecords) {
             ADD_FAILURE() << "unknown routine " << fn;
         }
         vorn_workspace_destroy(ws);
-        if (!c["status"].is_null()) EXPECT_EQ(status, c["status"].get<int>());
+        if (!c["status"].is_null()) { EXPECT_EQ(status, c["status"].get<int>()); }
         const ::testing::AssertionResult all = vorn_test::agrees_with_record(rec, c["record"]);
         if (all) {
             ++agreeing;

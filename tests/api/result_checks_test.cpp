@@ -66,7 +66,7 @@ TEST(ResultChecks, WrongResultsAreFailures) {
         const bool saturation = c.in.routine == Routine::bubble || c.in.routine == Routine::dew;
         // the K-value routines always write their record; the others only on success
         EXPECT_EQ(written, saturation || c.status == VORN_OK) << c.name;
-        if (c.status == VORN_INVALID_INPUT) EXPECT_EQ(L, c.in.b) << c.name;
+        if (c.status == VORN_INVALID_INPUT) { EXPECT_EQ(L, c.in.b) << c.name; }
         vorn_workspace_reset(ws);
         EXPECT_EQ(vorn_test::check_invariant(ws, c.in), "") << c.name;
     }

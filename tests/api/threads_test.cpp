@@ -149,7 +149,7 @@ TEST(Batch, ResultsDoNotDependOnTheThreadCount) {
         vorn_workspace_reset(ws);
         vorn_htvn(ws, &p.z[3 * i], &p.P[i], &p.T[i], rec, &status);
         EXPECT_EQ(status, s1[i]);
-        if (status == 0) EXPECT_EQ(std::memcmp(rec, &one[i * VORN_RECORD_FIELDS], sizeof rec), 0) << i;
+        if (status == 0) { EXPECT_EQ(std::memcmp(rec, &one[i * VORN_RECORD_FIELDS], sizeof rec), 0) << i; }
     }
     vorn_workspace_destroy(ws);
 }
@@ -166,7 +166,7 @@ TEST(Batch, EveryRoutineMatchesSingleCalls) {
     ASSERT_EQ(vorn_tsvn_batch(n, p.z.data(), p.P.data(), p.s.data(), rec.data(), st.data(), 3), 0);
     ASSERT_EQ(vorn_tlvn_batch(n, p.z.data(), p.P.data(), L.data(), rec.data(), st.data(), 3), 0);
     for (size_t i = 0; i < n; ++i)
-        if (st[i] == 0) EXPECT_TRUE(L[i] == 0.0 || L[i] == 1.0);
+        if (st[i] == 0) { EXPECT_TRUE(L[i] == 0.0 || L[i] == 1.0); }
     L = p.L;
     ASSERT_EQ(vorn_plvn_batch(n, p.z.data(), T.data(), L.data(), rec.data(), st.data(), 3), 0);
     ASSERT_EQ(vorn_dew_batch(n, p.z.data(), p.P.data(), rec.data(), st.data(), 3), 0);
@@ -194,7 +194,7 @@ TEST(Messages, EveryStatusHasItsOwnText) {
     for (int a : codes) {
         EXPECT_STRNE(vorn_status_message(a), vorn_status_message(-1)) << a;
         for (int b : codes)
-            if (a != b) EXPECT_STRNE(vorn_status_message(a), vorn_status_message(b));
+            if (a != b) { EXPECT_STRNE(vorn_status_message(a), vorn_status_message(b)); }
     }
     EXPECT_STREQ(vorn_status_message(12345), "unknown status");
 }

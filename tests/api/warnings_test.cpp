@@ -203,8 +203,8 @@ TEST(Warnings, EverySuccessIsPhysicalOrFlagged) {
                 EXPECT_TRUE(physical || (w & VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY))
                     << "z " << z[0] << "," << z[1] << "," << z[2] << " T " << T << " P " << P;
                 // and the triple-point bit follows the temperature
-                if (liquid && T < 54.36) EXPECT_TRUE(w & VORN_WARNING_BELOW_TRIPLE_POINT) << T;
-                if (T > 83.81) EXPECT_FALSE(w & VORN_WARNING_BELOW_TRIPLE_POINT) << T;
+                if (liquid && T < 54.36) { EXPECT_TRUE(w & VORN_WARNING_BELOW_TRIPLE_POINT) << T; }
+                if (T > 83.81) { EXPECT_FALSE(w & VORN_WARNING_BELOW_TRIPLE_POINT) << T; }
             }
         }
     }

@@ -63,7 +63,7 @@ TEST(EosReference, PhaseBlocksOfTheSampleRecords) {
             EXPECT_NEAR(h, r[4 + phase], 1e-9 * (std::fabs(h) + 1000.0));
             EXPECT_NEAR(s, r[6 + phase], 1e-9 * (std::fabs(s) + 10.0));
             EXPECT_NEAR(cp, r[16 + phase], 1e-9 * cp);
-            if (phase == 1) EXPECT_NEAR(cv, r[15], 1e-9 * cv);
+            if (phase == 1) { EXPECT_NEAR(cv, r[15], 1e-9 * cv); }
             EXPECT_NEAR(Z, r[18 + phase], 1e-9 * Z);
             ++checked;
         }

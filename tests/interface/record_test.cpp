@@ -115,7 +115,7 @@ TEST_F(Fixture, UnusedFieldsAndCpCopy) {
         for (int flag : {0, 1}) {
             fill(aL, flag);
             for (int f = 1; f <= kRecordFields; ++f)
-                if (is_unused(f)) EXPECT_EQ(field(f), 0.0) << "field " << f;
+                if (is_unused(f)) { EXPECT_EQ(field(f), 0.0) << "field " << f; }
             EXPECT_EQ(field(15), field(17));
         }
     }

@@ -46,13 +46,13 @@ TEST(Htvn, AirPhaseRulesAndMaterialBalance) {
         EXPECT_EQ(field(rec, 2), c.T);
         EXPECT_EQ(aV, 1.0 - aL);
         for (int n = 1; n <= kRecordFields; ++n)
-            if (is_unused(n)) EXPECT_EQ(field(rec, n), 0.0) << "field " << n;
+            if (is_unused(n)) { EXPECT_EQ(field(rec, n), 0.0) << "field " << n; }
         EXPECT_EQ(field(rec, 15), field(rec, 17));
         const bool has_liquid = c.kind != kVapour, has_vapour = c.kind != kLiquid;
         for (int n : kLiquidBlock)
-            if (!has_liquid) EXPECT_EQ(field(rec, n), 0.0) << "field " << n;
+            if (!has_liquid) { EXPECT_EQ(field(rec, n), 0.0) << "field " << n; }
         for (int n : kVapourBlock)
-            if (!has_vapour) EXPECT_EQ(field(rec, n), 0.0) << "field " << n;
+            if (!has_vapour) { EXPECT_EQ(field(rec, n), 0.0) << "field " << n; }
         switch (c.kind) {
             case kLiquid:
                 EXPECT_EQ(aL, 1.0);

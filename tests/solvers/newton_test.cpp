@@ -268,9 +268,10 @@ TEST(SatNewton, NextToTheCriticalRegionAgreesOrSaysWhy) {
         if (found) {
             EXPECT_LE(residual(s, c.kind), kSatNewtonTol) << c.name;
             EXPECT_FALSE(identical_phases(rec[12], rec[13])) << c.name;
-            if (legacy_found)
+            if (legacy_found) {
                 EXPECT_NEAR(s.T, legacy[1], 1e-3 + 30.0 * saturation_function(legacy, c.x, c.kind))
                     << c.name;
+            }
         } else {
             EXPECT_TRUE(st == VORN_NEWTON_TRIVIAL || st == VORN_NEWTON_NOT_CONVERGED) << c.name << " " << st;
             EXPECT_FALSE(legacy_found) << c.name << ": TLVN found " << legacy[1] << " K";

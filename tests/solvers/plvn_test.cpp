@@ -57,8 +57,9 @@ TEST(Plvn, GivesBackThePressureOfTheSaturationTemperature) {
         // density is compared only above.)
         if (c.L != 0.0)
             EXPECT_NEAR(field(p.rec, 13), field(t.rec, 13), 1e-4 * field(t.rec, 13));
-        else if (c.P_pa > 2.5e6)
+        else if (c.P_pa > 2.5e6) {
             EXPECT_NEAR(field(p.rec, 14), field(t.rec, 14), 1e-3 * field(t.rec, 14));
+        }
     }
 }
 

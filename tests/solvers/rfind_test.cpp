@@ -100,7 +100,7 @@ TEST(Rfind, OpeningEvaluations) {
     for (const Case& c : cases) {
         const Trace t = drive(c.f, c.lo, c.hi, 1e-14, 20);
         EXPECT_EQ(t.x, c.evaluations) << c.name;
-        if (c.end_code == 2) EXPECT_EQ(t.code, 2) << c.name;
+        if (c.end_code == 2) { EXPECT_EQ(t.code, 2) << c.name; }
     }
 }
 

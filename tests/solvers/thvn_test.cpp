@@ -119,9 +119,10 @@ TEST(Thvn, SplitAtFixedTemperatureFindsTheFlashState) {
             EXPECT_NEAR(split.liq.val.x[i], flash.liq.val.x[i], 2e-3) << i;
             // Up to 2500 kPa the vapour composition is the model's K_M x as the
             // model left it; in the blend range that is not the blended K x.
-            if (c.P <= 2500.0) EXPECT_EQ(split.vap.val.x[i], KM[i] * split.liq.val.x[i]) << i;
-            if (c.P < 1500.0 || c.P > 2500.0)
+            if (c.P <= 2500.0) { EXPECT_EQ(split.vap.val.x[i], KM[i] * split.liq.val.x[i]) << i; }
+            if (c.P < 1500.0 || c.P > 2500.0) {
                 EXPECT_NEAR(split.vap.val.x[i], flash.vap.val.x[i], 2e-3) << i;
+            }
         }
         const double h_split = split.liq.frac * split.liq.val.h + split.vap.frac * split.vap.val.h;
         EXPECT_NEAR(h_split, h_t, 2e-3 * std::fabs(dh));

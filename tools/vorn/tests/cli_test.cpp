@@ -75,7 +75,7 @@ const Field* column_field(const std::string& title) {
         return nullptr;
     }
     const Field* f = find_field(title.substr(0, open).c_str());
-    if (f) EXPECT_EQ(title.substr(open + 2, title.size() - open - 3), unit_of(f->quantity, UnitSystem::SI).ascii);
+    if (f) { EXPECT_EQ(title.substr(open + 2, title.size() - open - 3), unit_of(f->quantity, UnitSystem::SI).ascii); }
     return f;
 }
 
@@ -575,7 +575,7 @@ TEST(Cli, BatchOfAThousandPointsMatchesSingleCalls) {
                 EXPECT_TRUE(same(cell_value(row[k]), rec[f->index])) << "point " << i + 1 << " " << header[k];
         }
     }
-    if (failed) EXPECT_NE(r.err.find(std::to_string(failed) + " of 1000 points failed"), std::string::npos) << r.err;
+    if (failed) { EXPECT_NE(r.err.find(std::to_string(failed) + " of 1000 points failed"), std::string::npos) << r.err; }
     if (flagged)
         EXPECT_NE(r.err.find(std::to_string(flagged) + " of 1000 points carry warnings"), std::string::npos) << r.err;
     else
@@ -671,8 +671,9 @@ TEST(Cli, DiagramsAreImagesOfTheRequestedType) {
         args.insert(args.end(), {"-o", path});
         const Outcome r = vorn_exe(args);
         ASSERT_EQ(r.code, 0) << r.err;
-        if (c.file == "th-n2.svg")  // solid nitrogen: left out, and said so
+        if (c.file == "th-n2.svg") {  // solid nitrogen: left out, and said so
             EXPECT_NE(r.err.find("carry warnings (below_triple_point) and are left out"), std::string::npos) << r.err;
+        }
         const std::string image = slurp(path);
         ASSERT_GT(image.size(), 1000u);
         if (c.file.back() == 'G')

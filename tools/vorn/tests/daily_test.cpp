@@ -223,11 +223,12 @@ TEST(Daily, BatchGoesOnPastBadRows) {
         for (size_t i = 0; i < c.statuses.size(); ++i) {
             ASSERT_EQ(rows[i + 1].size(), rows[0].size());
             EXPECT_EQ(std::stoi(rows[i + 1][status]), c.statuses[i]) << rows[i + 1][status + 1];
-            if (c.statuses[i] == -2)
+            if (c.statuses[i] == -2) {
                 EXPECT_NE(rows[i + 1][status + 1].find("line " + std::to_string(i + 2)), std::string::npos)
                     << rows[i + 1][status + 1];
+            }
         }
-        if (c.code == kExitUsage) EXPECT_NE(r.err.find("rows unread"), std::string::npos) << r.err;
+        if (c.code == kExitUsage) { EXPECT_NE(r.err.find("rows unread"), std::string::npos) << r.err; }
     }
 
     // The default composition, semicolons and header units give what the

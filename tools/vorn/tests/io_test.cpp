@@ -348,8 +348,9 @@ TEST(Output, TextCellsAreQuotedAndFormulasNeutralised) {
     // No text cell of the results starts a formula (numbers such as +101325 are numbers).
     for (size_t i = 1; i < lines_out.size(); ++i)
         for (const std::string& cell : split_csv_line(lines_out[i]))
-            if (!cell.empty() && cell.find_first_not_of("+-0123456789.e") != std::string::npos)
+            if (!cell.empty() && cell.find_first_not_of("+-0123456789.e") != std::string::npos) {
                 EXPECT_EQ(std::string("=+-@").find(cell[0]), std::string::npos) << cell;
+            }
     // A header cell that would be a formula is neutralised too.
     const Outcome header = vorn({"batch", "state", "--z", "air"}, "=cmd,T,P\n1,80,1atm\n");
     ASSERT_EQ(header.code, kExitOk);
