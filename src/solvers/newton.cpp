@@ -353,11 +353,11 @@ void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, c
 }
 
 bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
-                double* ln_phi, int& status) {
+                double* ln_phi, int& status, double guess) {
     const double R = kGasConstant;
     double rho;
     MIXCOF mix;
-    if (!density(eos, T, P, x, liquid, 0.0, rho, mix, status)) return false;
+    if (!density(eos, T, P, x, liquid, guess, rho, mix, status)) return false;
     double mu[3];
     FUGLN_ALL(eos, rho, R, T, x, n, mix, mu);
     const double lnZ = std::log(P / (rho * R * T));

@@ -27,10 +27,10 @@ bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid
 void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, const MIXCOF& mix,
            const MIXDER& der, double* ln_phi, double* dlnphi_dT, double* dlnphi_dlnP);
 
-// ln phi of each component of a phase alone (its own density search), for the
-// difference quotients in the composition.
+// ln phi of each component of a phase alone (its own density, from guess as
+// density() takes it), for the difference quotients in the composition.
 bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
-                double* ln_phi, int& status);
+                double* ln_phi, int& status, double guess = 0.0);
 
 // Gaussian elimination with partial pivoting on the N x N system J d = b
 // (N <= 4; J and b are overwritten). False when the system is singular or

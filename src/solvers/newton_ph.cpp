@@ -166,7 +166,8 @@ bool rule_kvalues(Workspace& ws, double T, double P, const double* x, const Phas
                 w[j] += newton_eos::kCompositionDifference;
                 const double s = w[0] + w[1] + w[2];
                 for (int k = 0; k < n; ++k) wn[k] = w[k] / s;
-                if (!newton_eos::lnphi_only(ws.eos, T, P, wn, liquid, lp, status)) return false;
+                if (!newton_eos::lnphi_only(ws.eos, T, P, wn, liquid, lp, status, ph.st.val.rho))
+                    return false;
                 for (int i = 0; i < n; ++i) {
                     const double d = (lp[i] - ph.lnphi[i]) / newton_eos::kCompositionDifference;
                     if (liquid)
@@ -845,6 +846,28 @@ double bubble_function(const double* z, double P, double T) {
 bool eos_rule_state(Workspace& ws, const double* z, double P, double target, bool entropy,
                     const Present& p, double* rec, int& status) {
     int iterations = 0;
+    // Where the start puts the target between its bubble and dew values, the
+    // two-phase system first, from the model's split at the start's lever
+    // fraction: kept when it ends on a split in [0, 1] with two distinct
+    // phases; otherwise the bubble and dew points settle the branch.
+    const Start start = start_estimate(ws.aux, z, P, entropy);
+    if (target > start.q_bubble && target < start.q_dew) {
+        const double w = (target - start.q_bubble) / (start.q_dew - start.q_bubble);
+        const double V0 = std::fmin(std::fmax(w, 0.02), 0.98);
+        TwoPhase s;
+        split_start(start, z, P, V0, start.T_bubble + w * (start.T_dew - start.T_bubble), s);
+        int st = 0;
+        if (model_at_split(z, P, V0, p, s, nullptr, 1e-9)) {
+            for (int i = 0; i < n; ++i) s.lnK[i] = std::log(s.K[i]);
+            const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, true, Rule::full,
+                                                  kSearchTLow, kSearchTHigh, p, s, iterations, st);
+            if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0 &&
+                !identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
+                write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
+                return true;
+            }
+        }
+    }
     SatSolution bub, dew;
     int st = 0;
     const bool have_bub = SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, SatKind::bubble, bub, st);
