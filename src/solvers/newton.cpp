@@ -67,9 +67,11 @@ struct EosPhase {
     double lnphi[3] = {}, dlnphi_dT[3] = {}, dlnphi_dlnP[3] = {};
 };
 
-bool eos_phase(const EOSWRK& eos, double T, double P, const double* x, bool liquid, EosPhase& ph,
-               int& status) {
-    if (!newton_eos::density(eos, T, P, x, liquid, 0.0, ph.rho, ph.mix, status)) return false;
+// guess: the phase's density at the previous step (0: none), where the
+// density's Newton steps start.
+bool eos_phase(const EOSWRK& eos, double T, double P, const double* x, bool liquid, double guess,
+               EosPhase& ph, int& status) {
+    if (!newton_eos::density(eos, T, P, x, liquid, guess, ph.rho, ph.mix, status)) return false;
     EOSDER(eos, T, ph.rho, x, n, ph.mix, ph.der, 0);
     newton_eos::lnphi(eos, T, P, x, ph.rho, ph.mix, ph.der, ph.lnphi, ph.dlnphi_dT,
                       ph.dlnphi_dlnP);
@@ -95,8 +97,10 @@ void normalised(const double* x, double* out) {
     for (int k = 0; k < n; ++k) out[k] = x[k] / s;
 }
 
+// guess: the two phases' densities at the previous step (liquid, vapour; 0:
+// none), updated to this step's.
 bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* xV, SatKind kind,
-             SatGiven what, Rule rule, KEval& e, int& status) {
+             SatGiven what, Rule rule, double (&guess)[2], KEval& e, int& status) {
     const bool dew = kind == SatKind::dew;
     const bool theta_is_T = what == SatGiven::pressure;
     double KM[3] = {}, dKM_dT[3] = {}, dKM_dx[3][3] = {};
@@ -105,13 +109,15 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
     if (model_needed) KVALUE_DERIV(P * 1000.0, T, xL, KM, dKM_dT, dKM_dx);
     double KE[3] = {}, dKE_dT[3] = {}, dKE_dlnP[3] = {}, dKE_dw[3][3] = {};
     if (eos_needed) {
-        EOSSET(ws.eos, kCodes, n, T);
+        if (ws.eos.T != T || ws.eos.n != n) EOSSET(ws.eos, kCodes, n, T);
         double xLn[3], xVn[3];
         normalised(xL, xLn);
         normalised(xV, xVn);
         EosPhase liq, vap;
-        if (!eos_phase(ws.eos, T, P, xLn, true, liq, status)) return false;
-        if (!eos_phase(ws.eos, T, P, xVn, false, vap, status)) return false;
+        if (!eos_phase(ws.eos, T, P, xLn, true, guess[0], liq, status)) return false;
+        if (!eos_phase(ws.eos, T, P, xVn, false, guess[1], vap, status)) return false;
+        guess[0] = liq.rho;
+        guess[1] = vap.rho;
         for (int k = 0; k < n; ++k) {
             KE[k] = std::exp(liq.lnphi[k] - vap.lnphi[k]);
             dKE_dT[k] = KE[k] * (liq.dlnphi_dT[k] - vap.dlnphi_dT[k]);
@@ -125,7 +131,8 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
             double wp[3] = {w[0], w[1], w[2]}, wn[3], lp[3];
             wp[j] += kCompositionDifference;
             normalised(wp, wn);
-            if (!lnphi_only(ws.eos, T, P, wn, dew, lp, status)) return false;
+            if (!lnphi_only(ws.eos, T, P, wn, dew, lp, status, dew ? liq.rho : vap.rho))
+                return false;
             for (int i = 0; i < n; ++i) {
                 const double d = (lp[i] - base[i]) / kCompositionDifference;
                 dKE_dw[i][j] = dew ? KE[i] * d : -KE[i] * d;
@@ -171,13 +178,15 @@ StageEnd newton_stage(Workspace& ws, const double* feed, SatKind kind, SatGiven 
     const bool eos_rule = rule == Rule::full;
     const double max_step = eos_rule ? (theta_is_T ? kMaxTStepEos : kMaxLnPStepEos)
                                      : (theta_is_T ? kMaxTStep : kMaxLnPStep);
+    double guess[2] = {0.0, 0.0};  // the densities of the previous step
     for (int it = 0; it < kIterations; ++it) {
         const double T = theta_is_T ? theta : fixed;
         const double P = theta_is_T ? fixed : std::exp(theta);
         const double* xL = dew ? w : feed;
         const double* xV = dew ? feed : w;
         KEval e;
-        if (!kvalues(ws, T, P, xL, xV, kind, what, rule, e, status)) return StageEnd::failed;
+        if (!kvalues(ws, T, P, xL, xV, kind, what, rule, guess, e, status))
+            return StageEnd::failed;
 
         double r[4];
         double g = 0.0;  // bubble: sum K x - 1; dew: 1 - sum y/K; both grow with T
