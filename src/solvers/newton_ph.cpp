@@ -42,6 +42,7 @@ constexpr int kSteps = 100;            // Newton steps of one solve
 constexpr double kMaxTStep = 4.0;      // K, two-phase steps
 constexpr double kMaxLnKStep = 0.5;    // two-phase steps in ln K
 constexpr double kMaxTStepOne = 150.0;  // K, one-phase steps
+constexpr double kSplitAway = 1.0;      // a two-phase iterate's split beyond [-1, 2]: given up
 
 // One phase at (T, P, composition): the record values, the coefficient sets,
 // and ln phi with its temperature slope at fixed P and composition. rho is
@@ -242,6 +243,10 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
         bool vapour_side = false;
         if (!split(z, p, s, vapour_side))
             return vapour_side ? TwoPhaseEnd::vapour_side : TwoPhaseEnd::liquid_side;
+        // A split far outside [0, 1]: the iterate has left the two-phase
+        // states (towards the trivial solution, K = 1, or a single phase).
+        if (s.V < -kSplitAway) return TwoPhaseEnd::liquid_side;
+        if (s.V > 1.0 + kSplitAway) return TwoPhaseEnd::vapour_side;
         const double T = s.T;
         const bool need_eos = energy || (rule == Rule::full && eos_kvalues_needed(P));
         if (need_eos) {
