@@ -193,6 +193,53 @@ TEST(NewtonHs, TheRecordIsHtvnsAtTheTemperatureFoundWithinTheFlashTolerance) {
     vorn_workspace_destroy(ws);
 }
 
+// Next to the critical region (3.4 to 4.3 MPa) the two-phase system can end
+// on the trivial solution or leave the two-phase states: there the routine
+// either meets the target to 1e-12 or says why (80, 82) and leaves the record
+// untouched; most states are found.
+TEST(NewtonHs, NextToTheCriticalRegionMeetsTheTargetOrSaysWhy) {
+    const Feed feeds[] = {{"air", {0.7812, 0.0093, 0.2095}},
+                          {"N2-O2", {0.5, 0, 0.5}},
+                          {"N2-Ar", {0.2, 0.8, 0}}};
+    vorn_workspace* ws = vorn_workspace_create();
+    int found = 0, said_why = 0;
+    for (const Feed& f : feeds)
+        for (double P : {3.4e6, 3.7e6, 4.0e6, 4.3e6})
+            for (double T = 120.0; T <= 160.0; T += 2.5) {
+                double rec[VORN_RECORD_FIELDS];
+                int32_t st = -1;
+                vorn_workspace_reset(ws);
+                vorn_htvn(ws, f.z, &P, &T, rec, &st);
+                if (st != VORN_OK) continue;
+                for (const Routine& r : kRoutines) {
+                    const Target t = {f.name, f.z, P, rec[VORN_FIELD_MIXTURE_ENTHALPY],
+                                      rec[VORN_FIELD_MIXTURE_ENTROPY]};
+                    const std::string where = std::string(r.name) + " " + f.name + " P=" +
+                                              std::to_string(P) + " T=" + std::to_string(T);
+                    double out[VORN_RECORD_FIELDS];
+                    std::fill(out, out + VORN_RECORD_FIELDS, -7.0);
+                    const int32_t status = call_newton(ws, t, r.entropy, out);
+                    if (status == VORN_OK) {
+                        ++found;
+                        const double q = r.entropy ? t.s : t.h;
+                        const double value = out[r.entropy ? VORN_FIELD_MIXTURE_ENTROPY
+                                                           : VORN_FIELD_MIXTURE_ENTHALPY];
+                        const double scale = std::max(
+                            std::fabs(q), r.entropy ? kR : kR * out[VORN_FIELD_TEMPERATURE]);
+                        EXPECT_LE(std::fabs(value - q), 1e-12 * scale) << where;
+                        continue;
+                    }
+                    ++said_why;
+                    EXPECT_TRUE(status == VORN_NEWTON_NOT_CONVERGED || status == VORN_NEWTON_TRIVIAL)
+                        << where << " " << status;
+                    for (double v : out) ASSERT_EQ(v, -7.0) << where;
+                }
+            }
+    EXPECT_GT(found, 10 * said_why);
+    EXPECT_GT(found, 200);
+    vorn_workspace_destroy(ws);
+}
+
 TEST(NewtonHs, FailuresSayWhyAndLeaveTheRecord) {
     const double air[3] = {0.7812, 0.0093, 0.2095};
     const double P = 101325.0, bad_P = -5.0, nan = std::numeric_limits<double>::quiet_NaN();
