@@ -209,6 +209,10 @@ struct TwoPhase {
     double K[3] = {1.0, 1.0, 1.0};  // the path's K-values (split_solve)
     double x[3] = {}, y[3] = {};
     Phase liq, vap;
+    // the Jacobian of the path's equations at the last full step (split_solve's
+    // chord steps next to it)
+    double J[4][4] = {};
+    bool J_valid = false;
 };
 
 enum class TwoPhaseEnd { converged, liquid_side, vapour_side, failed };
@@ -394,6 +398,7 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
 // in (ln K, T) from the iterate s. With path, the derivatives of T, x and y
 // along the path in V at the point found.
 constexpr double kModelTol = 1e-14;  // the path's K-value and balance residuals
+constexpr double kNearSplit = 1e-3;  // a split this close to the last: chord steps
 
 struct PathSlope {
     double dT = 0, dx[3] = {}, dy[3] = {};
@@ -442,6 +447,9 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
             J[m][ii] = z[i] / (D[i] * D[i]);
         }
         J[m][m] = 0.0;
+        for (int r = 0; r <= m; ++r)
+            for (int c = 0; c <= m; ++c) s.J[r][c] = J[r][c];
+        s.J_valid = true;
         if (done) {
             if (path) {
                 // d(K, T)/dV = -J^-1 dF/dV, dF_i/dV through x_k(V)
@@ -483,6 +491,46 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
         for (int jj = 0; jj < m; ++jj) s.K[p.at[jj]] += shrink * d[jj];
         s.T += shrink * d[m];
         if (!(s.T > kSearchTLow - 10.0 && s.T < kSearchTHigh + 10.0)) return false;
+    }
+    return false;
+}
+
+// The model's equilibrium at the split V next to the last point solved
+// (whose Jacobian s.J holds): the K-values alone at each step (no
+// derivatives) and chord steps with that Jacobian. True when the residuals
+// reach tolerance within a few steps; the path's slopes are not formed.
+bool model_at_split_near(const double* z, double P, double V, const Present& p, TwoPhase& s,
+                         double tolerance) {
+    if (!s.J_valid) return false;
+    const int m = p.m;
+    for (int it = 0; it < 4; ++it) {
+        for (int i = 0; i < n; ++i) {
+            const double D = 1.0 + V * (s.K[i] - 1.0);
+            s.x[i] = z[i] > 0.0 ? z[i] / D : 0.0;
+            s.y[i] = s.K[i] * s.x[i];
+        }
+        double KM[3], y[3], S;
+        KVALUE(P * 1000.0, s.T, s.x, y, KM, S);
+        double b[4], d[4], g = 0.0, residual = 0.0;
+        for (int ii = 0; ii < m; ++ii) {
+            const int i = p.at[ii];
+            b[ii] = -(s.K[i] - KM[i]);
+            residual = std::fmax(residual, std::fabs(b[ii] / s.K[i]));
+            g += z[i] * (s.K[i] - 1.0) / (1.0 + V * (s.K[i] - 1.0));
+        }
+        b[m] = -g;
+        residual = std::fmax(residual, std::fabs(g));
+        if (!std::isfinite(residual) || residual > 1e-6) return false;
+        if (residual <= tolerance) {
+            s.V = V;
+            return true;
+        }
+        double J[4][4];
+        for (int r = 0; r <= m; ++r)
+            for (int c = 0; c <= m; ++c) J[r][c] = s.J[r][c];
+        if (!newton_eos::solve_linear(m + 1, J, b, d)) return false;
+        for (int jj = 0; jj < m; ++jj) s.K[p.at[jj]] += d[jj];
+        s.T += d[m];
     }
     return false;
 }
@@ -552,9 +600,18 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
         // others to 1e-14; a point that meets the target is accepted only
         // with its K-values to 1e-13.
         double reached = 0.0;
-        if (!model_at_split(z, P, V, p, s, &path, it == 0 ? 1e-9 : kModelTol, &reached)) {
-            status = status::kNewtonNotConverged;
-            return SplitEnd::failed;
+        // Next to the last point (the step expected to be the last) the
+        // K-values alone and chord steps; the path's slopes only if needed.
+        bool have_path = false;
+        if (have_prev_path && std::fabs(V - prev_path_V) <= kNearSplit &&
+            model_at_split_near(z, P, V, p, s, kModelTol)) {
+            reached = kModelTol;
+        } else {
+            if (!model_at_split(z, P, V, p, s, &path, it == 0 ? 1e-9 : kModelTol, &reached)) {
+                status = status::kNewtonNotConverged;
+                return SplitEnd::failed;
+            }
+            have_path = true;
         }
         const double T = s.T;
         set_temperature(ws, T);
@@ -581,6 +638,10 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
         } else {
             hi = V;
             hi_seen = hi_seen || V == 1.0;
+        }
+        if (!have_path && !model_at_split(z, P, V, p, s, &path, kModelTol)) {
+            status = status::kNewtonNotConverged;
+            return SplitEnd::failed;
         }
         // dq/dV along the path: the split itself, the temperature at fixed
         // compositions, and each phase's composition at fixed T (difference
