@@ -935,10 +935,18 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
         }
     }
     SatSolution bub, dew;
-    int st = 0;
-    const bool have_bub = SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, SatKind::bubble, bub, st);
-    const bool have_dew = have_bub &&
-                          SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, SatKind::dew, dew, st);
+    int st_bub = 0, st_dew = 0;
+    const bool have_bub =
+        SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, SatKind::bubble, bub, st_bub);
+    const bool have_dew =
+        SATNEWTON(ws, z, P * 1000.0, SatGiven::pressure, SatKind::dew, dew, st_dew);
+    // One of the two found and not the other (next to the critical region,
+    // where the saturation solver can end on the trivial solution): the
+    // branch cannot be settled; its reason is the routine's.
+    if (have_bub != have_dew) {
+        status = have_bub ? st_dew : st_bub;
+        return false;
+    }
     Phase one;
     const auto one_phase = [&](bool liquid, double lo, double hi, double T) {
         const OnePhaseEnd e =
@@ -950,7 +958,7 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
         if (e != OnePhaseEnd::failed) status = status::kNewtonOutsideRange;
         return false;
     };
-    if (!have_dew || !(bub.T > kSearchTLow && dew.T < kSearchTHigh && bub.T <= dew.T))
+    if (!have_bub || !(bub.T > kSearchTLow && dew.T < kSearchTHigh && bub.T <= dew.T))
         return one_phase(false, kSearchTLow, kSearchTHigh, 0.5 * (kSearchTLow + kSearchTHigh));
     Phase liq, vap;
     set_temperature(ws, bub.T);

@@ -194,9 +194,10 @@ TEST(NewtonHs, TheRecordIsHtvnsAtTheTemperatureFoundWithinTheFlashTolerance) {
 }
 
 // Next to the critical region (3.4 to 4.3 MPa) the two-phase system can end
-// on the trivial solution or leave the two-phase states: there the routine
-// either meets the target to 1e-12 or says why (80, 82) and leaves the record
-// untouched; most states are found.
+// on the trivial solution or leave the two-phase states, and a saturation
+// search may fail: there the routine either meets the target to 1e-12 or
+// says why (80, 82, 56/57) and leaves the record untouched; most states are
+// found.
 TEST(NewtonHs, NextToTheCriticalRegionMeetsTheTargetOrSaysWhy) {
     const Feed feeds[] = {{"air", {0.7812, 0.0093, 0.2095}},
                           {"N2-O2", {0.5, 0, 0.5}},
@@ -230,7 +231,9 @@ TEST(NewtonHs, NextToTheCriticalRegionMeetsTheTargetOrSaysWhy) {
                         continue;
                     }
                     ++said_why;
-                    EXPECT_TRUE(status == VORN_NEWTON_NOT_CONVERGED || status == VORN_NEWTON_TRIVIAL)
+                    EXPECT_TRUE(status == VORN_NEWTON_NOT_CONVERGED ||
+                                status == VORN_NEWTON_TRIVIAL || status == VORN_NO_LIQUID_ROOT ||
+                                status == VORN_NO_VAPOUR_ROOT)
                         << where << " " << status;
                     for (double v : out) ASSERT_EQ(v, -7.0) << where;
                 }
