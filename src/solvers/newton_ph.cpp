@@ -997,8 +997,8 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
     return false;
 }
 
-bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool entropy,
-               double* rec, int& status) {
+static bool hs_newton(Workspace& ws, const double* z, double P_pa, double target, bool entropy,
+                      double* rec, int& status) {
     status = 0;
     const double P = P_pa / 1000.0;  // kPa
     AUXSET(ws.aux, kCodes, n);
@@ -1154,6 +1154,14 @@ bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool 
     }
     status = status::kNewtonNotConverged;
     return false;
+}
+
+bool HS_NEWTON(Workspace& ws, const double* z, double P_pa, double target, bool entropy,
+               double* rec, int& status) {
+    // a success is a success whatever a trial on the way left in status
+    const bool ok = hs_newton(ws, z, P_pa, target, entropy, rec, status);
+    if (ok) status = status::kOk;
+    return ok;
 }
 
 }  // namespace vorn
