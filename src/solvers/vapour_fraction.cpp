@@ -55,12 +55,19 @@ struct Axis {
     }
 };
 
-// One evaluated point: the HTVN state on a freshly reset workspace.
+// One evaluated point: the HTVN state on a freshly reset workspace, without
+// its transport values and record, which only the point the search returns
+// needs (record_of): the search reads the vapour fraction alone, the flash
+// and the caloric values do not read transport values, and the correlations
+// keep no state, so the record formed later from the kept state is the one
+// HTVN would have written.
 struct Point {
     double x = 0.0;
     double V = 0.0;
     int status = 0;
-    double rec[kRecordFields] = {};
+    double P = 0.0, T = 0.0;   // kPa, K
+    TpState st;                // the state TPSTAT left
+    double cpig[kComponents];  // the ideal-gas heat capacities at T the transport reads
 };
 
 // Back to the at-load state, the evaluation counters (which no result
@@ -80,12 +87,31 @@ bool evaluate(Workspace& ws, const double* z, const Axis& axis, double x, Point&
     reset(ws);
     p.x = x;
     p.status = 0;
-    if (!HTVN(ws, z, axis.P(x), axis.T(x), p.rec, p.status)) {
+    // HTVN's state at (T, P), its pressure in kPa as HTVN forms it
+    p.P = axis.P(x) / 1000.0;
+    p.T = axis.T(x);
+    if (TPSTAT(ws.eos, ws.aux, ws.flash, z, p.P, p.T, ws.htvn, p.status, false) == 1) {
         status = p.status;
         return false;
     }
-    p.V = p.rec[VORN_FIELD_VAPOUR_FRACTION];
+    p.st = ws.htvn;
+    for (int i = 0; i < kComponents; ++i) p.cpig[i] = ws.aux.CPIG[i];
+    p.V = p.st.vap.frac;  // the record's vapour fraction
     return true;
+}
+
+// HTVN's record of the point: the transport values TPSTAT would have formed
+// (the auxiliary constants as every TPSTAT sets them, the heat capacities at
+// the point's T), then the record.
+void record_of(Workspace& ws, Point& p, double* rec) {
+    AUXWRK aux;
+    AUXSET(aux, kCodes, kComponents);
+    for (int i = 0; i < kComponents; ++i) aux.CPIG[i] = p.cpig[i];
+    const double V = p.st.vap.frac;
+    transport_pair(aux, p.T, p.st.liq.val, p.st.vap.val, TransportPhases::present, V);
+    count_transport(ws.eos, TransportPhases::present, V);
+    state_record(p.P, p.T, p.st, rec);
+    ++ws.eos.counts.records;
 }
 
 // Which side of q a vapour fraction lies on. For q = 0 the liquid side is
@@ -320,7 +346,7 @@ bool search(Workspace& ws, const double* z, const Axis& axis, double q, double* 
             return false;
         }
         if (target.hit(ends[e].V)) {
-            std::memcpy(rec, ends[e].rec, sizeof ends[e].rec);
+            record_of(ws, ends[e], rec);
             status = ends[e].status;
             return true;
         }
@@ -346,15 +372,15 @@ bool search(Workspace& ws, const double* z, const Axis& axis, double q, double* 
             return false;
     }
     if (outcome == Outcome::hit) {
-        std::memcpy(rec, run.found.rec, sizeof run.found.rec);
+        record_of(ws, run.found, rec);
         status = run.found.status;
         return true;
     }
     // The bracket closed on the step: the boundary state, or the lever split
     // of a single component.
     if (q == 0.0 || q == 1.0) {
-        const Point& p = ends[q == 0.0 ? 0 : 1];
-        std::memcpy(rec, p.rec, sizeof p.rec);
+        Point& p = ends[q == 0.0 ? 0 : 1];
+        record_of(ws, p, rec);
         status = p.status;
         return true;
     }
