@@ -5,18 +5,26 @@
 // together with the energy (entropy) balance, the densities solved to full
 // precision.
 //
-// Two phases: one Newton system in the unknowns ln K_i (each component of
-// the feed) and T, with the split V and the compositions x = z / (1 + V (K - 1)),
-// y = K x from the Rachford-Rice equation solved exactly at every iterate:
+// Two phases below kBlendLow: the K-values are the model's alone, so the
+// feed's two-phase states form a path in the split V, each point (T, K) of it
+// solved by Newton steps without the equation of state; the target is the
+// root of the nearly linear q(V) along the path, by Newton steps in V with the
+// exact slope along the path (split_solve).
+//
+// Two phases from kBlendLow up: one Newton system in the unknowns ln K_i
+// (each component of the feed) and T, with the split V and the compositions
+// x = z / (1 + V (K - 1)), y = K x from the Rachford-Rice equation solved
+// exactly at every iterate:
 //   F_i = ln K_i - ln K_rule_i(T, P, x, y) = 0,   q(T, x, y, V) - target = 0.
 // Jacobian: the K-value model's derivatives analytic (T and x); the equation
 // of state's ln phi analytic in T and by forward differences in the
-// composition (only from kBlendLow up); the energy row analytic: at fixed
-// amounts dq/dT = (L cp_L + V cp_V) (over T for s), and moving one mole of
-// component i from liquid to vapour changes h by the difference of its
-// partial molar enthalpies, h_i^V - h_i^L = -R T^2 (d ln phi_i^V/dT -
-// d ln phi_i^L/dT) at fixed P and composition (for s that difference minus
-// R T ln(K_i phi_i^V / phi_i^L), over T).
+// composition; the energy row: at fixed amounts dq/dT = (L cp_L + V cp_V)
+// (over T for s), and moving one mole of component i from liquid to vapour
+// changes h by the difference of its partial molar enthalpies, taken as
+// -R T^2 (d ln phi_i^V/dT - d ln phi_i^L/dT) at fixed P and composition (for
+// s that difference minus R T ln(K_i phi_i^V / phi_i^L), over T). The
+// equation of state's h is not exactly consistent with its ln phi, so this row
+// is an approximation: it slows the last steps, the residuals are exact.
 //
 // One phase: Newton steps in T with the analytic slope cp (cp / T), inside the
 // range where the model's state is that phase (below the bubble point for the
@@ -140,13 +148,9 @@ struct RuleK {
     double lnK[3] = {}, dT[3] = {}, dx[3][3] = {}, dy[3][3] = {};
 };
 
-// Which K-values to use: the model's alone (the start, without the equation
-// of state) or the full rule.
-enum class Rule { model, full };
-
 bool rule_kvalues(Workspace& ws, double T, double P, const double* x, const Phase& liq,
-                  const Phase& vap, Rule rule, const Present& p, RuleK& r, int& status) {
-    const bool eos_needed = rule == Rule::full && eos_kvalues_needed(P);
+                  const Phase& vap, const Present& p, RuleK& r, int& status) {
+    const bool eos_needed = eos_kvalues_needed(P);
     const bool model_needed = !eos_needed || model_kvalues_needed(P, ModelAtBlendHigh::evaluated);
     double KM[3] = {}, dKM_dT[3] = {}, dKM_dx[3][3] = {};
     if (model_needed) KVALUE_DERIV(P * 1000.0, T, x, KM, dKM_dT, dKM_dx);
@@ -233,15 +237,14 @@ bool split(const double* z, const Present& p, TwoPhase& s, bool& vapour_side) {
     return true;
 }
 
-// Newton steps on the two-phase system. With energy false the temperature is
-// fixed and only the K-value equations of the model are solved (no equation
-// of state): the start. lo, hi bound T.
+// Newton steps on the two-phase system (from kBlendLow up), T inside
+// (lo, hi).
 TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double target, bool entropy,
-                            bool energy, Rule rule, double lo, double hi, const Present& p,
-                            TwoPhase& s, int& iterations, int& status) {
+                            double lo, double hi, const Present& p, TwoPhase& s, int& iterations,
+                            int& status) {
     const double R = kGasConstant;
     const int m = p.m;
-    const int N = energy ? m + 1 : m;
+    const int N = m + 1;
     double T_set = -1.0;
     for (int it = 0; it < kSteps; ++it) {
         bool vapour_side = false;
@@ -252,16 +255,13 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
         if (s.V < -kSplitAway) return TwoPhaseEnd::liquid_side;
         if (s.V > 1.0 + kSplitAway) return TwoPhaseEnd::vapour_side;
         const double T = s.T;
-        const bool need_eos = energy || (rule == Rule::full && eos_kvalues_needed(P));
-        if (need_eos) {
-            if (T != T_set) set_temperature(ws, T);
-            T_set = T;
-            if (!evaluate_phase(ws, T, P, s.x, true, true, entropy, s.liq, status) ||
-                !evaluate_phase(ws, T, P, s.y, false, true, entropy, s.vap, status))
-                return TwoPhaseEnd::failed;
-        }
+        if (T != T_set) set_temperature(ws, T);
+        T_set = T;
+        if (!evaluate_phase(ws, T, P, s.x, true, true, entropy, s.liq, status) ||
+            !evaluate_phase(ws, T, P, s.y, false, true, entropy, s.vap, status))
+            return TwoPhaseEnd::failed;
         RuleK r;
-        if (!rule_kvalues(ws, T, P, s.x, s.liq, s.vap, rule, p, r, status))
+        if (!rule_kvalues(ws, T, P, s.x, s.liq, s.vap, p, r, status))
             return TwoPhaseEnd::failed;
 
         double F[4];
@@ -275,14 +275,11 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
         }
         const double L = 1.0 - s.V;
         const double qL = value_of(s.liq.st.val, entropy), qV = value_of(s.vap.st.val, entropy);
-        double f = 0.0, scale = 1.0;
         const double k_worst = worst;
-        if (energy) {
-            f = phase_share(1.0 - L, qV) + phase_share(L, qL) - target;
-            scale = target_scale(target, T, entropy);
-            F[m] = f / scale;
-            worst = std::fmax(worst, std::fabs(F[m]));
-        }
+        const double f = phase_share(1.0 - L, qV) + phase_share(L, qL) - target;
+        const double scale = target_scale(target, T, entropy);
+        F[m] = f / scale;
+        worst = std::fmax(worst, std::fabs(F[m]));
         if (!std::isfinite(worst)) {
             status = status::kNewtonNotConverged;
             return TwoPhaseEnd::failed;
@@ -292,7 +289,7 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
         // from the lever rule at these phases, kept when the feed's balance
         // still holds to the tolerance (for a nearly pure feed, whose split is
         // too sensitive to its K-values for the balance in V alone).
-        if (energy && k_worst <= kHsNewtonTol && std::fabs(F[m]) <= 1e-8 && qV != qL) {
+        if (k_worst <= kHsNewtonTol && std::fabs(F[m]) <= 1e-8 && qV != qL) {
             const double V_lever = (target - qL) / (qV - qL);
             double balance = 0.0;
             for (int i = 0; i < n; ++i)
@@ -339,10 +336,10 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
                 }
                 J[ii][jj] = (ii == jj ? 1.0 : 0.0) - dlnK;
             }
-            if (energy) J[ii][m] = -r.dT[i];
+            J[ii][m] = -r.dT[i];
             b[ii] = -F[ii];
         }
-        if (energy) {
+        {
             // The value moved by one mole of component k from liquid to vapour.
             double dq[3];
             for (int kk = 0; kk < m; ++kk) {
@@ -371,16 +368,14 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
         double shrink = 1.0;
         for (int jj = 0; jj < m; ++jj)
             if (std::fabs(d[jj]) * shrink > kMaxLnKStep) shrink = kMaxLnKStep / std::fabs(d[jj]);
-        if (energy) {
-            if (std::fabs(d[m]) * shrink > kMaxTStep) shrink = kMaxTStep / std::fabs(d[m]);
-            double Tn = T + shrink * d[m];
-            // halfway to a bound the step would cross (the K-values take
-            // their step: the split next to a bubble or dew point bound
-            // lies just inside it)
-            if (Tn <= lo) Tn = 0.5 * (lo + T);
-            if (Tn >= hi) Tn = 0.5 * (hi + T);
-            s.T = Tn;
-        }
+        if (std::fabs(d[m]) * shrink > kMaxTStep) shrink = kMaxTStep / std::fabs(d[m]);
+        double Tn = T + shrink * d[m];
+        // halfway to a bound the step would cross (the K-values take their
+        // step: the split next to a bubble or dew point bound lies just
+        // inside it)
+        if (Tn <= lo) Tn = 0.5 * (lo + T);
+        if (Tn >= hi) Tn = 0.5 * (hi + T);
+        s.T = Tn;
         for (int jj = 0; jj < m; ++jj) s.lnK[p.at[jj]] += shrink * d[jj];
     }
     status = status::kNewtonNotConverged;
@@ -925,8 +920,8 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
         int st = 0;
         if (model_at_split(z, P, V0, p, s, nullptr, 1e-9)) {
             for (int i = 0; i < n; ++i) s.lnK[i] = std::log(s.K[i]);
-            const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, true, Rule::full,
-                                                  kSearchTLow, kSearchTHigh, p, s, iterations, st);
+            const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, kSearchTLow,
+                                                  kSearchTHigh, p, s, iterations, st);
             if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0 &&
                 !identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
                 write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
@@ -979,8 +974,8 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
         const double lnK_dew = std::log(dew.xV[i] / dew.xL[i]);
         s.lnK[i] = (1.0 - w) * lnK_bub + w * lnK_dew;
     }
-    const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, true, Rule::full, bub.T,
-                                          dew.T, p, s, iterations, status);
+    const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, bub.T, dew.T, p, s,
+                                          iterations, status);
     if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0) {
         if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
             status = status::kNewtonTrivial;
