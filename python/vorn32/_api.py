@@ -456,8 +456,9 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
     h       molar enthalpy [J/mol] (zero near each pure saturated liquid at
             its normal boiling point)
     method  "legacy" (THVN: bit-for-bit the results stored by earlier
-            versions) or "newton" (vorn_ph: Newton steps on the same flash,
-            the enthalpy met to 1e-12, agrees with THVN within its tolerance)
+            versions) or "newton" (vorn_ph: Newton steps on the model's own
+            state, the same K-value rule's equilibrium solved to 1e-12, the
+            enthalpy met to 1e-12, agrees with THVN within its tolerance)
 
     The temperature is searched between 63.15 and 373.15 K; a target outside
     that range raises `VornError` with code 2 (VORN_NOT_BRACKETED; with
