@@ -59,9 +59,12 @@ namespace {
 
 using vorn::Workspace;
 
-constexpr size_t kLine = 64;       // bytes of a cache line: what threads write apart
-constexpr size_t kMaxChunk = 64;   // points claimed at a time at most
-constexpr size_t kShare = 2;       // a chunk: what is left / (kShare x threads taking part)
+constexpr size_t kLine = 64;  // bytes of a cache line: what threads write apart
+// Points claimed at a time at most: a thread that loses its processor to
+// another program in the middle of a job holds back no more than this (with
+// 64, batches on a loaded machine ended measurably later).
+constexpr size_t kMaxChunk = 16;
+constexpr size_t kShare = 2;  // a chunk: what is left / (kShare x threads taking part)
 constexpr std::chrono::microseconds kSpin{50};  // spinning before sleeping
 
 // A short pause inside a spin: lets the other hardware thread of the core run
