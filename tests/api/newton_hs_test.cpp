@@ -243,6 +243,50 @@ TEST(NewtonHs, NextToTheCriticalRegionMeetsTheTargetOrSaysWhy) {
     vorn_workspace_destroy(ws);
 }
 
+// Targets just beyond the upper end of the range (HTVN's state at 373.15 K
+// plus 10 J/mol or 0.05 J/(mol K)) are outside it: status 81, the record
+// untouched; as far inside they are found, within 1 K of the end. (The lower
+// end is left to the far targets below: at 63.15 K the equation of state's
+// liquid lies below the freezing line, and for N2-O2 50/50 at 1 atm its
+// enthalpy even falls with T there, -785.5 J/mol at 64 K against -776.1 at
+// 63.15 K, so a target next to it need not have one state.)
+TEST(NewtonHs, JustBeyondTheRangeSaysSo) {
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Feed& f : kFeeds)
+        for (double P : {101325.0, 2e6})
+            for (double T_end : {373.15}) {
+                double end[VORN_RECORD_FIELDS];
+                int32_t st = -1;
+                vorn_workspace_reset(ws);
+                vorn_htvn(ws, f.z, &P, &T_end, end, &st);
+                ASSERT_EQ(st, VORN_OK);
+                const double beyond = 1.0;
+                for (const Routine& r : kRoutines) {
+                    const int field =
+                        r.entropy ? VORN_FIELD_MIXTURE_ENTROPY : VORN_FIELD_MIXTURE_ENTHALPY;
+                    const std::string where = std::string(r.name) + " " + f.name + " P=" +
+                                              std::to_string(P) + " T=" + std::to_string(T_end);
+                    const double step = r.entropy ? 0.05 : 10.0;
+                    for (double d : {-beyond * step, beyond * step}) {
+                        const double q = end[field] + d;
+                        const Target t = {f.name, f.z, P, q, q};
+                        double out[VORN_RECORD_FIELDS];
+                        std::fill(out, out + VORN_RECORD_FIELDS, -7.0);
+                        const int32_t status = call_newton(ws, t, r.entropy, out);
+                        if (d * beyond < 0.0) {  // just inside
+                            EXPECT_EQ(status, VORN_OK) << where;
+                            if (status == VORN_OK)
+                                EXPECT_NEAR(out[VORN_FIELD_TEMPERATURE], T_end, 1.0) << where;
+                            continue;
+                        }
+                        EXPECT_EQ(status, VORN_NEWTON_OUTSIDE_RANGE) << where;
+                        for (double v : out) ASSERT_EQ(v, -7.0) << where;
+                    }
+                }
+            }
+    vorn_workspace_destroy(ws);
+}
+
 TEST(NewtonHs, FailuresSayWhyAndLeaveTheRecord) {
     const double air[3] = {0.7812, 0.0093, 0.2095};
     const double P = 101325.0, bad_P = -5.0, nan = std::numeric_limits<double>::quiet_NaN();
