@@ -38,6 +38,7 @@ void report(benchmark::State& state, const Counts& before, const Counts& after) 
     put("tpstat", before.tpstat, after.tpstat);
     const vorn::KernelCounts &b = before.k, &a = after.k;
     put("setups", b.setups, a.setups);
+    put("second_setups", b.second_setups, a.second_setups);
     put("liquid_searches", b.liquid_searches, a.liquid_searches);
     put("pressure_evaluations", b.pressure_evaluations, a.pressure_evaluations);
     put("slope_evaluations", b.slope_evaluations, a.slope_evaluations);

@@ -66,6 +66,18 @@ void BM_EOSSET(benchmark::State& state) {
 }
 BENCHMARK(BM_EOSSET);
 
+void BM_EOSSET_SECOND(benchmark::State& state) {
+    // the second derivatives of a set-up, formed on their first use
+    EOSWRK eos;
+    EOSSET(eos, kCodes, 3, 80.0);
+    for (auto _ : state) {
+        eos.second_derivatives_ready = 0;
+        EOSSET_SECOND(eos);
+        benchmark::DoNotOptimize(eos);
+    }
+}
+BENCHMARK(BM_EOSSET_SECOND);
+
 void BM_EOSMIX(benchmark::State& state) {
     Setup s;
     MIXCOF mix;

@@ -32,7 +32,8 @@
 # The floor of each per-call state: the kernels the call ran, each counted
 # in the workspace (KernelCounts in src/eos/eos.h), times that kernel's median
 # in the same run (bench/bench_kernels.cpp, air at 1 atm and 80 K):
-#   EOSSET calls x EOSSET;
+#   EOSSET calls x EOSSET, the second derivatives of a set-up (formed on
+#     first use) x EOSSET_SECOND;
 #   density searches x EOSMIX, plus their steps: PRESS evaluations (the
 #     secant steps of RHOLIQ and the bisection steps of both searches) x
 #     (RHOLIQ - EOSMIX) / RHOLIQ's steps, PRESS-with-DPDRHO evaluations (the
@@ -143,7 +144,7 @@ def target(name):
             "BUBBLE": 10.0, "DEW": 25.0}.get(routine)
 
 # The kernels whose medians, times the counts of a call, form its floor.
-FLOOR_KERNELS = ("EOSSET", "EOSMIX", "RHOLIQ", "RHOVAP", "FUGLN_ALL", "FUGLN", "EOSDER", "ENTHAL", "ENTROP",
+FLOOR_KERNELS = ("EOSSET", "EOSSET_SECOND", "EOSMIX", "RHOLIQ", "RHOVAP", "FUGLN_ALL", "FUGLN", "EOSDER", "ENTHAL", "ENTROP",
                  "CVCP", "IDGAS", "PSATR", "KVALUE_T", "KVALUE_X", "RR_SOLVE", "TRANSPORT/liquid",
                  "TRANSPORT/vapour", "TRANSPORT/both", "RECORD")
 
@@ -170,7 +171,7 @@ if m:
             return None
         g = lambda key: b.get(key, 0.0)
         one_phase = (ks["TRANSPORT/liquid"] + ks["TRANSPORT/vapour"]) / 2
-        return (g("setups") * ks["EOSSET"]
+        return (g("setups") * ks["EOSSET"] + g("second_setups") * ks["EOSSET_SECOND"]
                 + g("density_searches") * ks["EOSMIX"]
                 + g("pressure_evaluations") * ks["PRESS_STEP"]
                 + g("slope_evaluations") * ks["SLOPE_STEP"]

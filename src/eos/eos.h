@@ -29,7 +29,9 @@
 //            SATSTA  completion of a saturation point with the equation of
 //                    state; SATPROP its part after the density searches
 //   eos      EOSSET  equation-of-state set-up at a temperature (working set
-//                    EOSWRK)
+//                    EOSWRK); EOSSET_SECOND its second temperature
+//                    derivatives, formed on first use; EOSSET_AT EOSSET
+//                    unless already set up at that temperature
 //            EOSMIX  mixture coefficients of a phase (MIXCOF)
 //            EOSDER  their temperature derivatives and density integrals (MIXDER)
 //            PRESS   pressure; DPDRHO its density derivative
@@ -62,6 +64,7 @@ namespace vorn {
 // them against the kernels' median times; no result depends on them.
 struct KernelCounts {
     long setups = 0;            // EOSSET
+    long second_setups = 0;     // EOSSET_SECOND forming the second derivatives of a set-up
     long liquid_searches = 0;   // RHOLIQ (the vapour side: density_searches - liquid_searches)
     long pressure_evaluations = 0;  // PRESS in RHOLIQ and in the bisections of both searches
     long slope_evaluations = 0;     // PRESS with DPDRHO in RHOVAP's Newton steps
@@ -96,13 +99,16 @@ struct EOSWRK {
     // the roots taken by the mixing rules (NaN where the argument is negative,
     // i.e. outside the temperature window), and the per-position summands of
     // the mixture derivatives.
-    double dBT[3] = {}, d2BT[3] = {}, dC[3] = {}, d2C[3] = {};
-    double dG[3] = {}, d2G[3] = {}, dH[3] = {}, d2H[3] = {};
+    double dBT[3] = {}, dC[3] = {}, dG[3] = {}, dH[3] = {};
     double sqrtBT[3] = {}, cbrtC[3] = {}, sqrtA2[3] = {}, sqrtA20[3] = {};
     double dBTterm[3] = {};   // BT_i'/sqrt(BT_i)
-    double d2BTterm[3] = {};  // (BT_i'' - 0.5 BT_i'^2/BT_i)/sqrt(BT_i)
     double dCterm[3] = {};    // C_i' C_i^(-2/3)
-    double d2Cterm[3] = {};   // C_i^(-2/3) (C_i'' - (2/3) C_i'^2/C_i)
+    // The second derivatives and their summands are formed on first use
+    // (EOSSET_SECOND; only EOSDER with flag 1 reads them), once per set-up.
+    mutable double d2BT[3] = {}, d2C[3] = {}, d2G[3] = {}, d2H[3] = {};
+    mutable double d2BTterm[3] = {};  // (BT_i'' - 0.5 BT_i'^2/BT_i)/sqrt(BT_i)
+    mutable double d2Cterm[3] = {};   // C_i^(-2/3) (C_i'' - (2/3) C_i'^2/C_i)
+    mutable int second_derivatives_ready = 0;  // 1 when the six above belong to this set-up
     int in_window = 0;        // 1 when every BT_i and C_i of the list is positive at T
     // Evaluation counter: density searches (RHOLIQ and RHOVAP) run on this
     // working set since it was zeroed. Read by the benchmarks; no result
@@ -147,6 +153,10 @@ double eos_t_high();
 
 // --- set-up and mixing ---
 void EOSSET(EOSWRK& w, const int* codes, int n, double T);
+// The second temperature derivatives of the set-up (d2BT ... d2Cterm), unless
+// formed already since the last EOSSET: the values EOSSET would have formed
+// with the others (the same expressions on the same numbers).
+void EOSSET_SECOND(const EOSWRK& w);
 // EOSSET unless w holds already the set-up of these codes at exactly this T
 // (the same bits): a set-up depends on its arguments alone, so the working
 // set is then what EOSSET would write. For loops that keep T from one pass

@@ -37,6 +37,7 @@ void EOSMIX(const EOSWRK& w, const double* x, int n, MIXCOF& mix) {
 void EOSDER(const EOSWRK& w, double T, double rho, const double* x, int n, const MIXCOF& mix,
             MIXDER& der, int flag) {
     ++w.counts.derivative_sets;
+    if (flag == 1) EOSSET_SECOND(w);
     double e1 = 0.0, e2 = 0.0, e3 = 0.0, e4 = 0.0, e5 = 0.0, e6 = 0.0, e7 = 0.0;
     double acc8 = 0.0, acc9 = 0.0, acc10 = 0.0, acc11 = 0.0;
     for (int i = 0; i < n; ++i) {

@@ -53,23 +53,29 @@ struct Powers {
     double T, T2, T3, T4, T5, T6, T7;
 };
 
+Powers powers_of(double T) {
+    const double T2 = T * T;
+    const double T3 = T2 * T, T4 = T3 * T, T5 = T4 * T, T6 = T5 * T, T7 = T6 * T;
+    return {T, T2, T3, T4, T5, T6, T7};
+}
+
+inline Lanes splat(double v) { return Lanes{v, v}; }
+
 // The temperature functions of positions p and q (q == p for a lone last
 // position), each value by the expression of one position:
 //   BT = a3/T^2 + a4/T^3 + a5/T^4, C = a6 + a7/T + a8/T^2, D = a9 + a10/T,
 //   E = a11 + a12/T, F = a13/T, G = a14/T^3 + a15/T^4 + a16/T^5,
 //   H = a17/T^3 + a18/T^4 + a19/T^5,
-// their first and second temperature derivatives, the roots the mixing
-// rules take and the per-position summands of the mixture derivatives.
+// their first temperature derivatives, the roots the mixing rules take and
+// the per-position summands of the mixture's first derivatives.
 void temperature_functions(EOSWRK& w, int p, int q, const Powers& t) {
     const double* ap = w.a[p];
     const double* aq = w.a[q];
     const auto a = [&](int j) { return Lanes{ap[j], aq[j]}; };
-    const Lanes T = {t.T, t.T}, T2 = {t.T2, t.T2}, T3 = {t.T3, t.T3}, T4 = {t.T4, t.T4},
-                T5 = {t.T5, t.T5}, T6 = {t.T6, t.T6}, T7 = {t.T7, t.T7};
-    const Lanes c2 = {2.0, 2.0}, c3 = {3.0, 3.0}, c4 = {4.0, 4.0}, c5 = {5.0, 5.0},
-                c6 = {6.0, 6.0}, c12 = {12.0, 12.0}, c20 = {20.0, 20.0}, c30 = {30.0, 30.0},
-                m2 = {-2.0, -2.0}, m3 = {-3.0, -3.0}, half = {0.5, 0.5},
-                two_thirds = {2.0 / 3.0, 2.0 / 3.0}, one = {1.0, 1.0};
+    const Lanes T = splat(t.T), T2 = splat(t.T2), T3 = splat(t.T3), T4 = splat(t.T4),
+                T5 = splat(t.T5), T6 = splat(t.T6);
+    const Lanes c2 = splat(2.0), c3 = splat(3.0), c4 = splat(4.0), c5 = splat(5.0),
+                m2 = splat(-2.0), m3 = splat(-3.0), one = splat(1.0);
 
     const Lanes BT = a(2) / T2 + a(3) / T3 + a(4) / T4;  // eos_bt
     const Lanes C = a(5) + a(6) / T + a(7) / T2;         // eos_c
@@ -80,22 +86,16 @@ void temperature_functions(EOSWRK& w, int p, int q, const Powers& t) {
     const Lanes H = a(16) / T3 + a(17) / T4 + a(18) / T5;
 
     const Lanes dBT = m2 * a(2) / T3 - c3 * a(3) / T4 - c4 * a(4) / T5;
-    const Lanes d2BT = c6 * a(2) / T4 + c12 * a(3) / T5 + c20 * a(4) / T6;
     const Lanes dC = -a(6) / T2 - c2 * a(7) / T3;
-    const Lanes d2C = c2 * a(6) / T3 + c6 * a(7) / T4;
     const Lanes dG = m3 * a(13) / T4 - c4 * a(14) / T5 - c5 * a(15) / T6;
-    const Lanes d2G = c12 * a(13) / T5 + c20 * a(14) / T6 + c30 * a(15) / T7;
     const Lanes dH = m3 * a(16) / T4 - c4 * a(17) / T5 - c5 * a(18) / T6;
-    const Lanes d2H = c12 * a(16) / T5 + c20 * a(17) / T6 + c30 * a(18) / T7;
 
     const Lanes sqrtBT = {eos_checked_sqrt(BT[0]), eos_checked_sqrt(BT[1])};
     const Lanes cbrtC = {eos_checked_cbrt(C[0]), eos_checked_cbrt(C[1])};
     // C_i^(-2/3) from the cube root
     const Lanes cm23 = one / (cbrtC * cbrtC);
     const Lanes dBTterm = dBT / sqrtBT;
-    const Lanes d2BTterm = (d2BT - half * dBT * dBT / BT) / sqrtBT;
     const Lanes dCterm = dC * cm23;
-    const Lanes d2Cterm = cm23 * (d2C - two_thirds * dC * dC / C);
 
     const int pos[2] = {p, q};
     for (int l = 0; l < 2; ++l) {
@@ -108,25 +108,65 @@ void temperature_functions(EOSWRK& w, int p, int q, const Powers& t) {
         w.G[i] = G[l];
         w.H[i] = H[l];
         w.dBT[i] = dBT[l];
-        w.d2BT[i] = d2BT[l];
         w.dC[i] = dC[l];
-        w.d2C[i] = d2C[l];
         w.dG[i] = dG[l];
-        w.d2G[i] = d2G[l];
         w.dH[i] = dH[l];
-        w.d2H[i] = d2H[l];
         w.sqrtA2[i] = eos_checked_sqrt(w.a[i][1]);
         w.sqrtA20[i] = eos_checked_sqrt(w.a[i][19]);
         w.sqrtBT[i] = sqrtBT[l];
         w.cbrtC[i] = cbrtC[l];
         w.dBTterm[i] = dBTterm[l];
-        w.d2BTterm[i] = d2BTterm[l];
         w.dCterm[i] = dCterm[l];
+    }
+}
+
+// The second temperature derivatives of positions p and q and the summands
+// of the mixture's second derivatives, from the values temperature_functions
+// stored (the same expressions on the same numbers as when they were formed
+// together).
+void second_derivatives(const EOSWRK& w, int p, int q, const Powers& t) {
+    const double* ap = w.a[p];
+    const double* aq = w.a[q];
+    const auto a = [&](int j) { return Lanes{ap[j], aq[j]}; };
+    const auto at = [&](const double* v) { return Lanes{v[p], v[q]}; };
+    const Lanes T3 = splat(t.T3), T4 = splat(t.T4), T5 = splat(t.T5), T6 = splat(t.T6),
+                T7 = splat(t.T7);
+    const Lanes c2 = splat(2.0), c6 = splat(6.0), c12 = splat(12.0), c20 = splat(20.0),
+                c30 = splat(30.0), half = splat(0.5), two_thirds = splat(2.0 / 3.0),
+                one = splat(1.0);
+
+    const Lanes d2BT = c6 * a(2) / T4 + c12 * a(3) / T5 + c20 * a(4) / T6;
+    const Lanes d2C = c2 * a(6) / T3 + c6 * a(7) / T4;
+    const Lanes d2G = c12 * a(13) / T5 + c20 * a(14) / T6 + c30 * a(15) / T7;
+    const Lanes d2H = c12 * a(16) / T5 + c20 * a(17) / T6 + c30 * a(18) / T7;
+
+    const Lanes BT = at(w.BT), C = at(w.C), dBT = at(w.dBT), dC = at(w.dC);
+    const Lanes sqrtBT = at(w.sqrtBT), cbrtC = at(w.cbrtC);
+    const Lanes cm23 = one / (cbrtC * cbrtC);
+    const Lanes d2BTterm = (d2BT - half * dBT * dBT / BT) / sqrtBT;
+    const Lanes d2Cterm = cm23 * (d2C - two_thirds * dC * dC / C);
+
+    const int pos[2] = {p, q};
+    for (int l = 0; l < 2; ++l) {
+        const int i = pos[l];
+        w.d2BT[i] = d2BT[l];
+        w.d2C[i] = d2C[l];
+        w.d2G[i] = d2G[l];
+        w.d2H[i] = d2H[l];
+        w.d2BTterm[i] = d2BTterm[l];
         w.d2Cterm[i] = d2Cterm[l];
     }
 }
 
 }  // namespace
+
+void EOSSET_SECOND(const EOSWRK& w) {
+    if (w.second_derivatives_ready) return;
+    ++w.counts.second_setups;
+    const Powers t = powers_of(w.T);
+    for (int p = 0; p < w.n; p += 2) second_derivatives(w, p, p + 1 < w.n ? p + 1 : p, t);
+    w.second_derivatives_ready = 1;
+}
 
 void EOSSET_AT(EOSWRK& w, const int* codes, int n, double T) {
     bool same = w.n == n && std::memcmp(&w.T, &T, sizeof T) == 0;
@@ -171,10 +211,11 @@ void EOSSET(EOSWRK& w, const int* codes, int n, double T) {
         }
     }
 
-    const double T3 = T2 * T, T4 = T3 * T, T5 = T4 * T, T6 = T5 * T, T7 = T6 * T;
-    const Powers t = {T, T2, T3, T4, T5, T6, T7};
+    const Powers t = powers_of(T);
     // Two positions at a time; a lone last position is paired with itself.
+    // The second derivatives wait for their first use (EOSDER with flag 1).
     for (int p = 0; p < n; p += 2) temperature_functions(w, p, p + 1 < n ? p + 1 : p, t);
+    w.second_derivatives_ready = 0;
     int inside = 1;
     for (int p = 0; p < n; ++p)
         if (!(w.BT[p] > 0.0) || !(w.C[p] > 0.0)) inside = 0;
