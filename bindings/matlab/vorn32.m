@@ -13,6 +13,7 @@
 %   vorn_tq(z, T, q)         pressure and state at T and vapour fraction q (vorn_tq)
 %   vorn_fields()            the named fields and their units
 %   vorn_version()           the library's version
+%   vorn_limits()            the temperature window and the triple points (K)
 %   vorn_warnings(bits)      the warnings set in S.warnings, by name and text
 %
 % vorn_ph, vorn_ps, vorn_tsat and vorn_psat take a last argument METHOD:

@@ -461,6 +461,17 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         plhs[0] = mxCreateString(vorn_version());
         return;
     }
+    if (strcmp(name, "limits") == 0) { /* the temperature window and the triple points */
+        static const char* keys[] = {"temperature_low", "temperature_high", "triple_point"};
+        mxArray* l = mxCreateStructMatrix(1, 1, 3, keys);
+        mxArray* triple = mxCreateDoubleMatrix(1, 3, mxREAL);
+        for (int i = 0; i < 3; ++i) mxGetPr(triple)[i] = vorn_triple_point(i);
+        mxSetFieldByNumber(l, 0, 0, mxCreateDoubleScalar(vorn_temperature_low()));
+        mxSetFieldByNumber(l, 0, 1, mxCreateDoubleScalar(vorn_temperature_high()));
+        mxSetFieldByNumber(l, 0, 2, triple);
+        plhs[0] = l;
+        return;
+    }
     const char* suffix = strstr(name, "_batch");
     const int batch = suffix != NULL && suffix[6] == '\0';
     if (batch) name[suffix - name] = '\0';

@@ -7,7 +7,7 @@ function interface_test()
   checks = {@warnings, @named_fields, @absent_phase, @saturation_fills_both_phases, ...
             @status_errors, @argument_errors, @batch_matches_single_calls, ...
             @batch_failures, @batch_broadcast_and_threads, @vapour_fraction_states, ...
-            @vapour_fraction_batches, @newton_methods, @newton_batches};
+            @vapour_fraction_batches, @newton_methods, @newton_batches, @limits};
   failed = 0;
   for k = 1:numel(checks)
     try
@@ -331,4 +331,19 @@ function newton_batches()
   s = vorn_ps_batch(air(), [101325; 2e6], [-29.6; -32.3837], 0, 'newton');
   expect(isequal(s.status, [0; 0]) && strcmp(s.routine, 'vorn_ps'), 'Newton ps statuses');
   expect_error('vorn32:input', @() vorn_ph_batch(air(), 101325, h, 0, 'fast'));
+end
+
+% The temperature window and the triple points: the window rejects what lies
+% outside it, and a pure liquid just below its triple point carries the warning.
+function limits()
+  l = vorn_limits();
+  expect(l.temperature_low > 42 && l.temperature_low < 43 && l.temperature_high > 382 && ...
+         l.temperature_high < 383, 'window %.6g .. %.6g K', l.temperature_low, l.temperature_high);
+  expect(isequal(l.triple_point, [63.15 83.81 54.36]), 'triple points %s', mat2str(l.triple_point));
+  expect_error('vorn32:status1', @() vorn_state(air(), l.temperature_low, 101325));
+  expect_error('vorn32:status1', @() vorn_psat(air(), l.temperature_high, 'bubble'));
+  below = vorn_state([0 1 0], l.triple_point(2) - 0.01, 1e7);
+  above = vorn_state([0 1 0], l.triple_point(2) + 0.01, 1e7);
+  expect(any(strcmp(vorn_warnings(below.warnings), 'below_triple_point')) && ...
+         ~any(strcmp(vorn_warnings(above.warnings), 'below_triple_point')), 'argon at its triple point');
 end
