@@ -74,7 +74,8 @@ bool evaluate_phase(Workspace& ws, double T, double P, const double* x, bool liq
                     bool entropy, Phase& ph, int& status) {
     PhaseValues& v = ph.st.val;
     for (int k = 0; k < n; ++k) v.x[k] = x[k];
-    const double guess = ph.valid ? v.rho : 0.0;
+    // the last root of this phase, or for a vapour without one the ideal gas
+    const double guess = ph.valid ? v.rho : liquid ? 0.0 : P / (kGasConstant * T);
     ph.valid = newton_eos::density(ws.eos, T, P, v.x, liquid, guess, v.rho, ph.st.mix, status);
     if (!ph.valid) return false;
     phase_properties(ws.eos, ws.aux, P, T, ph.st, liquid,
@@ -848,6 +849,7 @@ void model_start(const double* z, double P, double T, TwoPhase& s) {
 // start's ideal solution splits the feed so (Newton steps in 1/T on its
 // Rachford-Rice equation), the K-values of the model at that temperature and
 // the ideal liquid's composition.
+constexpr int kSplitStartSteps = 1;
 void split_start(const Start& st, const double* z, double P, double V, double T0, TwoPhase& s) {
     double u = 1.0 / T0, K[3] = {1.0, 1.0, 1.0};
     // the ideal K-values scaled to the model's at the feed and T0
@@ -858,7 +860,7 @@ void split_start(const Start& st, const double* z, double P, double V, double T0
         for (int i = 0; i < n; ++i)
             if (z[i] > 0.0 && KM[i] > 0.0) scale[i] = KM[i] / std::exp(st.a[i] * (st.u[i] - u));
     }
-    for (int it = 0; it < 3; ++it) {
+    for (int it = 0; it < kSplitStartSteps; ++it) {
         double g = 0.0, dg = 0.0;
         for (int i = 0; i < n; ++i) {
             if (z[i] <= 0.0) continue;
