@@ -59,6 +59,18 @@ class InvalidArguments(unittest.TestCase):
         self.assertAlmostEqual(low, 42.2837, delta=1e-4)
         self.assertAlmostEqual(high, 382.355, delta=1e-3)
 
+    def test_the_triple_points_are_the_librarys(self):
+        dll = clib().dll
+        dll.vorn_triple_point.restype = ctypes.c_double
+        dll.vorn_triple_point.argtypes = [ctypes.c_int32]
+        self.assertEqual(vorn32.triple_points(), tuple(dll.vorn_triple_point(i) for i in range(3)))
+        self.assertEqual(vorn32.triple_points(), (63.15, 83.81, 54.36))
+        # argon just below its triple point carries the warning, just above it does not
+        below = vorn32.state("Ar", 1e7, 83.80)
+        above = vorn32.state("Ar", 1e7, 83.82)
+        self.assertIn("below_triple_point", below.warnings)
+        self.assertNotIn("below_triple_point", above.warnings)
+
 
 class LibraryFailures(unittest.TestCase):
     # (call, routine, C arguments, expected code or None when only "nonzero,

@@ -61,6 +61,7 @@ from ._api import (
     state_batch,
     status_message,
     temperature_window,
+    triple_points,
     warning_names,
 )
 from ._library import ENVIRONMENT_VARIABLE, RECORD_FIELDS, LibraryNotFoundError, library_path
@@ -77,5 +78,5 @@ __all__ = [
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
     "library_path", "library_version", "saturation_pressure", "saturation_pressure_batch",
     "saturation_temperature", "saturation_temperature_batch",
-    "record_warnings", "state", "state_at_vapour_fraction", "state_at_vapour_fraction_batch", "state_batch", "status_message", "temperature_window", "warning_names",
+    "record_warnings", "state", "state_at_vapour_fraction", "state_at_vapour_fraction_batch", "state_batch", "status_message", "temperature_window", "triple_points", "warning_names",
 ]

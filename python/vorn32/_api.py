@@ -330,6 +330,19 @@ def temperature_window():
     return _window
 
 
+_triple = None
+
+
+def triple_points():
+    """(N2, Ar, O2) triple-point temperatures in K, the library's
+    (vorn_triple_point): those of the warning "below_triple_point"."""
+    global _triple
+    if _triple is None:
+        lib = library()
+        _triple = tuple(lib.vorn_triple_point(i) for i in range(3))
+    return _triple
+
+
 def _temperature(value):
     value = _real("T", value)
     low, high = temperature_window()

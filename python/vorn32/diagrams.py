@@ -13,7 +13,7 @@ in SI units (K, Pa, J/mol, mol/mol), in the order they are drawn.
 import math
 
 from ._api import (_run_batch, composition as _composition, library as _library,
-                   saturation_temperature_batch, state_batch)
+                   saturation_temperature_batch, state_batch, triple_points)
 from ._state import field_index
 
 __all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "TsData", "txy_data", "envelope_data", "th_data",
@@ -155,12 +155,12 @@ def txy_data(P=101325.0, argon=0.0, points=51, method="eos", threads=0):
 
 def envelope_start(z):
     """The envelope's first temperature [K]: 64 K, or the highest triple
-    point of the components present (the library's, vorn_triple_point) when
+    point of the components present (the library's, `triple_points()`) when
     that is higher."""
     T = 64.0
-    for component, fraction in enumerate(_composition(z)):
+    for fraction, triple in zip(_composition(z), triple_points()):
         if fraction > 0.0:
-            T = max(T, _library().vorn_triple_point(component))
+            T = max(T, triple)
     return T
 
 
