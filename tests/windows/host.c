@@ -75,7 +75,7 @@ static const struct {
     LINKED(vorn_pq), LINKED(vorn_tq), LINKED(vorn_pq_batch), LINKED(vorn_tq_batch),
     LINKED(vorn_tsat), LINKED(vorn_psat), LINKED(vorn_tsat_batch), LINKED(vorn_psat_batch),
     LINKED(vorn_ph), LINKED(vorn_ps), LINKED(vorn_ph_batch), LINKED(vorn_ps_batch),
-    LINKED(vorn_pool_start), LINKED(vorn_pool_stop),
+    LINKED(vorn_pool_start), LINKED(vorn_pool_stop), LINKED(vorn_triple_point),
 };
 static any_fn lib_sym(const char* name) {
     size_t i;
@@ -136,6 +136,7 @@ typedef int32_t (*batch_sat_fn)(size_t, const double*, const double*, double*, d
                                 int32_t);
 typedef const char* (*message_fn)(int32_t);
 typedef double (*double_fn)(void);
+typedef double (*component_fn)(int32_t);
 typedef uint32_t (*warnings_fn)(const double*);
 typedef const char* (*warning_text_fn)(uint32_t);
 typedef int32_t (*field_info_fn)(int32_t, const char**, const char**, const char**);
@@ -425,6 +426,14 @@ static void run_plain(void) {
     }
     if (low) add_result(&g_own, "vorn_temperature_low", K_DOUBLE)->v[0] = low();
     if (high) add_result(&g_own, "vorn_temperature_high", K_DOUBLE)->v[0] = high();
+    {
+        component_fn triple = (component_fn)lib_sym("vorn_triple_point");
+        int32_t c;
+        for (c = 0; triple && c < 3; ++c) {
+            snprintf(tag, sizeof tag, "vorn_triple_point#%d", (int)c);
+            add_result(&g_own, tag, K_DOUBLE)->v[0] = triple(c);
+        }
+    }
     {
         field_info_fn info = (field_info_fn)lib_sym("vorn_field_info");
         field_block_fn block = (field_block_fn)lib_sym("vorn_field_block");
