@@ -61,6 +61,15 @@ Powers powers_of(double T) {
 
 inline Lanes splat(double v) { return Lanes{v, v}; }
 
+// Lane 0 of v to position p of field, lane 1 to position q (q is p + 1, or
+// p itself for a lone last position).
+inline void put(double* field, const Lanes& v, int p, int q) {
+    if (q == p + 1)
+        std::memcpy(field + p, &v, sizeof v);
+    else
+        field[p] = v[0];
+}
+
 // The temperature functions of positions p and q (q == p for a lone last
 // position), each value by the expression of one position:
 //   BT = a3/T^2 + a4/T^3 + a5/T^4, C = a6 + a7/T + a8/T^2, D = a9 + a10/T,
@@ -97,26 +106,15 @@ void temperature_functions(EOSWRK& w, int p, int q, const Powers& t) {
     const Lanes dBTterm = dBT / sqrtBT;
     const Lanes dCterm = dC * cm23;
 
+    put(w.BT, BT, p, q), put(w.C, C, p, q), put(w.D, D, p, q), put(w.E, E, p, q);
+    put(w.F, F, p, q), put(w.G, G, p, q), put(w.H, H, p, q), put(w.dBT, dBT, p, q);
+    put(w.dC, dC, p, q), put(w.dG, dG, p, q), put(w.dH, dH, p, q);
+    put(w.sqrtBT, sqrtBT, p, q), put(w.cbrtC, cbrtC, p, q);
+    put(w.dBTterm, dBTterm, p, q), put(w.dCterm, dCterm, p, q);
     const int pos[2] = {p, q};
-    for (int l = 0; l < 2; ++l) {
-        const int i = pos[l];
-        w.BT[i] = BT[l];
-        w.C[i] = C[l];
-        w.D[i] = D[l];
-        w.E[i] = E[l];
-        w.F[i] = F[l];
-        w.G[i] = G[l];
-        w.H[i] = H[l];
-        w.dBT[i] = dBT[l];
-        w.dC[i] = dC[l];
-        w.dG[i] = dG[l];
-        w.dH[i] = dH[l];
+    for (const int i : pos) {
         w.sqrtA2[i] = eos_checked_sqrt(w.a[i][1]);
         w.sqrtA20[i] = eos_checked_sqrt(w.a[i][19]);
-        w.sqrtBT[i] = sqrtBT[l];
-        w.cbrtC[i] = cbrtC[l];
-        w.dBTterm[i] = dBTterm[l];
-        w.dCterm[i] = dCterm[l];
     }
 }
 
@@ -146,16 +144,8 @@ void second_derivatives(const EOSWRK& w, int p, int q, const Powers& t) {
     const Lanes d2BTterm = (d2BT - half * dBT * dBT / BT) / sqrtBT;
     const Lanes d2Cterm = cm23 * (d2C - two_thirds * dC * dC / C);
 
-    const int pos[2] = {p, q};
-    for (int l = 0; l < 2; ++l) {
-        const int i = pos[l];
-        w.d2BT[i] = d2BT[l];
-        w.d2C[i] = d2C[l];
-        w.d2G[i] = d2G[l];
-        w.d2H[i] = d2H[l];
-        w.d2BTterm[i] = d2BTterm[l];
-        w.d2Cterm[i] = d2Cterm[l];
-    }
+    put(w.d2BT, d2BT, p, q), put(w.d2C, d2C, p, q), put(w.d2G, d2G, p, q);
+    put(w.d2H, d2H, p, q), put(w.d2BTterm, d2BTterm, p, q), put(w.d2Cterm, d2Cterm, p, q);
 }
 
 }  // namespace
