@@ -156,13 +156,16 @@ inline bool same_densities(const double* rec) {
 
 // THVN, TSVN, vorn_ph and vorn_ps succeed only on a state with the enthalpy
 // (entropy) asked for: the system value within 1e-5 max(|h|, R T) (1e-5
-// max(|s|, R)), R the library's gas constant (8.3143 held in single
-// precision). vorn_pq and vorn_tq only on a state whose vapour fraction lies
+// max(|s|, R)), vorn_ph/vorn_ps within 1e-12 of that scale, R the library's
+// gas constant (8.3143 held in single precision). vorn_pq and vorn_tq only on a state whose vapour fraction lies
 // within 1e-10 of q.
 inline bool meets_target(const Input& in, const double* rec) {
     const double R = static_cast<double>(8.3143f);
-    auto near = [](double value, double target, double scale) {
-        return std::fabs(value - target) <= 1e-5 * std::max(std::fabs(target), scale);
+    // vorn_ph/vorn_ps converge to 1e-12 relative; the record's mixture value,
+    // formed again from the phases, is allowed a tenth of that more
+    const double tol = in.routine == Routine::ph || in.routine == Routine::ps ? 1.1e-12 : 1e-5;
+    auto near = [tol](double value, double target, double scale) {
+        return std::fabs(value - target) <= tol * std::max(std::fabs(target), scale);
     };
     switch (in.routine) {
         case Routine::thvn:
