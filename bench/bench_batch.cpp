@@ -10,47 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "bench_states.h"
+#include "batch_points.h"
 #include "vorn32.h"
 
 namespace {
 
-constexpr size_t kPoints = 10000;
-
-// Point i: a composition near air (nitrogen 0.70 to 0.85 of the mole
-// fraction, the rest argon and oxygen as in air), a pressure from 1 atm to
-// 3 MPa and a fraction t in [0, 1] of the routine's own range (temperature,
-// enthalpy, entropy). The three sequences have coprime periods, so the
-// points cover every combination.
-struct Points {
-    std::vector<double> z, P, t, L, rec;
-    std::vector<int32_t> status;
-    Points() : z(3 * kPoints), P(kPoints), t(kPoints), L(kPoints), rec(VORN_RECORD_FIELDS * kPoints),
-               status(kPoints) {
-        const double* air = vorn_bench::kAir;
-        for (size_t i = 0; i < kPoints; ++i) {
-            const double n2 = 0.70 + 0.15 * static_cast<double>(i % 7) / 6.0;
-            const double rest = (1.0 - n2) / (air[1] + air[2]);
-            z[3 * i] = n2;
-            z[3 * i + 1] = air[1] * rest;
-            z[3 * i + 2] = air[2] * rest;
-            P[i] = vorn_bench::kAtm + (3.0e6 - vorn_bench::kAtm) * static_cast<double>(i % 97) / 96.0;
-            t[i] = static_cast<double>(i % 101) / 100.0;
-            L[i] = static_cast<double>(i % 2);  // bubble and dew points alternate
-        }
-    }
-    // a value in [lo, hi] by the fraction of point i
-    std::vector<double> spread(double lo, double hi) const {
-        std::vector<double> v(kPoints);
-        for (size_t i = 0; i < kPoints; ++i) v[i] = lo + (hi - lo) * t[i];
-        return v;
-    }
-};
-
-const Points& points() {
-    static const Points p;
-    return p;
-}
+constexpr size_t kPoints = vorn_bench::kBatchPoints;
+using Points = vorn_bench::BatchPoints;
+const Points& points() { return vorn_bench::batch_points(); }
 
 int32_t thread_count(const benchmark::State& state) { return static_cast<int32_t>(state.range(0)); }
 
@@ -74,21 +41,21 @@ void run(benchmark::State& state, Batch batch) {
 }
 
 void HTVN_batch(benchmark::State& state) {
-    const std::vector<double> T = points().spread(70.0, 300.0);
+    const std::vector<double> T = points().spread(vorn_bench::kBatchT);
     run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
         vorn_htvn_batch(kPoints, p.z.data(), p.P.data(), T.data(), rec, st, threads);
     });
 }
 
 void THVN_batch(benchmark::State& state) {
-    const std::vector<double> h = points().spread(-500.0, 12000.0);
+    const std::vector<double> h = points().spread(vorn_bench::kBatchH);
     run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
         vorn_thvn_batch(kPoints, p.z.data(), p.P.data(), h.data(), rec, st, threads);
     });
 }
 
 void TSVN_batch(benchmark::State& state) {
-    const std::vector<double> s = points().spread(-75.0, 40.0);
+    const std::vector<double> s = points().spread(vorn_bench::kBatchS);
     run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
         vorn_tsvn_batch(kPoints, p.z.data(), p.P.data(), s.data(), rec, st, threads);
     });
@@ -103,7 +70,7 @@ void TLVN_batch(benchmark::State& state) {
 }
 
 void PLVN_batch(benchmark::State& state) {
-    const std::vector<double> T = points().spread(78.0, 125.0);
+    const std::vector<double> T = points().spread(vorn_bench::kBatchSatT);
     std::vector<double> L(kPoints);
     run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
         L = p.L;
@@ -136,14 +103,14 @@ VORN_BATCH(DEW_batch);
 // Vapour fractions 0 ... 1 of the points (vorn_pq at their pressures, vorn_tq
 // at 78 ... 125 K).
 void PQ_batch(benchmark::State& state) {
-    const std::vector<double> q = points().spread(0.0, 1.0);
+    const std::vector<double>& q = points().t;  // vapour fractions 0 ... 1
     run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
         vorn_pq_batch(kPoints, p.z.data(), p.P.data(), q.data(), rec, st, threads);
     });
 }
 
 void TQ_batch(benchmark::State& state) {
-    const std::vector<double> T = points().spread(78.0, 125.0);
+    const std::vector<double> T = points().spread(vorn_bench::kBatchSatT);
     std::vector<double> q(kPoints);
     for (size_t i = 0; i < kPoints; ++i) q[i] = static_cast<double>(i % 89) / 88.0;
     run(state, [&](const Points& p, double* rec, int32_t* st, int32_t threads) {
