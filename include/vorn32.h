@@ -333,17 +333,23 @@ VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T,
 
 /* ------------------------------------------------------------------------
  * Temperature from enthalpy h [J/mol] (vorn_ph) or entropy s [J/(mol K)]
- * (vorn_ps) at P [Pa] by safeguarded Newton steps in 63.15..373.15 K, each
- * trial the isothermal flash of vorn_htvn.  Converged to
- * |h(T) - h| <= 1e-12 max(|h|, R T) (|s(T) - s| <= 1e-12 max(|s|, R)); the
- * record is then vorn_htvn's at the temperature found.  Where the value jumps
- * (a one-component feed at its saturation temperature) the bracket closes
- * below 1e-12 K and the feed is split there as vorn_thvn/vorn_tsvn split it
- * (their record).  The results agree with THVN/TSVN within those routines'
- * tolerance (1e-6) but are not bit-for-bit theirs.  On failure the record is
- * untouched and status is VORN_NEWTON_OUTSIDE_RANGE (the target lies outside
- * the temperature bracket), VORN_NEWTON_NOT_CONVERGED, VORN_TARGET_NOT_MET,
- * the flash's code or VORN_NOT_FINITE.
+ * (vorn_ps) at P [Pa] in 63.15..373.15 K on the model's own state: two
+ * phases in equilibrium by the same K-value rule as the flash to 1e-12, both
+ * densities solved to full precision, |h(T) - h| <= 1e-12 max(|h|, R T)
+ * (|s(T) - s| <= 1e-12 max(|s|, R)); one phase below the model's bubble point
+ * or above its dew point; a one-component feed split by the lever rule at
+ * its saturation temperature.  Where the Newton paths end without a state
+ * (next to the critical region) a bracketed search on the isothermal flash
+ * (on its own memory: the workspace's flash memory is left alone) finds the
+ * temperature, and the model's state is solved from there; only where that
+ * does not settle is the flash's state returned (target met to 1e-12, phase
+ * equilibrium within the flash's tolerance).  The record is filled by the
+ * record builder as vorn_htvn fills its own.  The results agree with
+ * THVN/TSVN within those routines' tolerance (1e-6) but are not bit-for-bit
+ * theirs.  On failure the record is untouched and status is
+ * VORN_NEWTON_OUTSIDE_RANGE (the target lies outside the temperature range),
+ * VORN_NEWTON_NOT_CONVERGED, VORN_NEWTON_TRIVIAL, VORN_TARGET_NOT_MET, the
+ * flash's code or VORN_NOT_FINITE.
  * ------------------------------------------------------------------------ */
 VORN_API int32_t vorn_ph(vorn_workspace* ws, const double* z, const double* P, const double* h,
                          double* rec, int32_t* status);

@@ -61,7 +61,11 @@ constexpr double kHsNewtonTol = 1e-12;
 // equation of state above), densities solved to full precision, the target
 // met to kHsNewtonTol; one phase below the model's bubble point (liquid) or
 // above its dew point (vapour); a one-component feed split by the lever rule
-// at its saturation temperature. rec is the record builder's (all-phases
+// at its saturation temperature. Where those Newton paths end without a
+// state, a bracketed search on the isothermal flash (on a memory of its own)
+// and the model's state solved from the flash's; only where that does not
+// settle, the flash's state (target met to kHsNewtonTol, equilibrium within
+// the flash's tolerance). rec is the record builder's (all-phases
 // flag 0, transport of the phases present) at that state. False with status
 // 81 (target outside the range), 80 (no convergence), 82 (the two phases
 // found identical), 56/57 or VORN_NOT_FINITE; rec then untouched.

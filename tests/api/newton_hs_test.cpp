@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -238,8 +240,71 @@ TEST(NewtonHs, NextToTheCriticalRegionMeetsTheTargetOrSaysWhy) {
                     for (double v : out) ASSERT_EQ(v, -7.0) << where;
                 }
             }
-    EXPECT_GT(found, 10 * said_why);
+    EXPECT_EQ(said_why, 0);
     EXPECT_GT(found, 200);
+    vorn_workspace_destroy(ws);
+}
+
+// Random states from 3 to 4.5 MPa (mostly air-like feeds, some pure fluids
+// and nitrogen-oxygen binaries; targets from vorn_htvn's state at a random
+// temperature, half of them between 110 and 145 K where the two-phase and
+// critical regions lie): wherever THVN/TSVN find a temperature, vorn_ph and
+// vorn_ps find one too and meet the target to 1e-12, on a fresh workspace and
+// on one that keeps the previous calls' memory.
+TEST(NewtonHs, FindsEveryStateTheLegacySearchesFindNextToTheCriticalRegion) {
+    uint64_t seed = 28;
+    const auto uniform = [&seed] {
+        uint64_t v = (seed += 0x9e3779b97f4a7c15ull);
+        v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ull;
+        v = (v ^ (v >> 27)) * 0x94d049bb133111ebull;
+        return double((v ^ (v >> 31)) >> 11) * 0x1.0p-53;
+    };
+    vorn_workspace* ws = vorn_workspace_create();
+    int compared = 0, missed = 0;
+    for (int k = 0; k < 1500; ++k) {
+        double z[3];
+        const double u = uniform();
+        if (u < 0.05) {
+            z[0] = u < 0.03 ? 1.0 : 0.0, z[1] = 0.0, z[2] = 1.0 - z[0];
+        } else if (u < 0.15) {
+            z[0] = 0.05 + 0.94 * uniform(), z[1] = 0.0, z[2] = 1.0 - z[0];
+        } else {
+            z[0] = 0.5 + 0.45 * uniform(), z[1] = 0.05 * uniform(), z[2] = 1.0 - z[0] - z[1];
+        }
+        const double P = 3e6 * std::exp(std::log(1.5) * uniform());
+        const double T = k % 2 ? 65.0 + 135.0 * uniform() : 110.0 + 35.0 * uniform();
+        double state[VORN_RECORD_FIELDS];
+        int32_t st = -1;
+        vorn_workspace_reset(ws);
+        vorn_htvn(ws, z, &P, &T, state, &st);
+        if (st != VORN_OK) continue;
+        for (const Routine& r : kRoutines) {
+            const Target t = {"random", z, P, state[VORN_FIELD_MIXTURE_ENTHALPY],
+                              state[VORN_FIELD_MIXTURE_ENTROPY]};
+            char where[160];
+            std::snprintf(where, sizeof where, "%s z=%.6f,%.6f,%.6f P=%.1f T=%.6f", r.name, z[0],
+                          z[1], z[2], P, T);
+            double legacy[VORN_RECORD_FIELDS], out[VORN_RECORD_FIELDS];
+            if (k % 4 < 2) vorn_workspace_reset(ws);
+            if (call_legacy(ws, t, r.entropy, legacy) != VORN_OK) continue;
+            if (k % 4 < 2) vorn_workspace_reset(ws);
+            const int32_t status = call_newton(ws, t, r.entropy, out);
+            ++compared;
+            if (status != VORN_OK) {
+                ++missed;
+                ADD_FAILURE() << where << " status " << status;
+                continue;
+            }
+            const double q = r.entropy ? t.s : t.h;
+            const double value =
+                out[r.entropy ? VORN_FIELD_MIXTURE_ENTROPY : VORN_FIELD_MIXTURE_ENTHALPY];
+            const double scale =
+                std::max(std::fabs(q), r.entropy ? kR : kR * out[VORN_FIELD_TEMPERATURE]);
+            EXPECT_LE(std::fabs(value - q), 1e-12 * scale) << where;
+        }
+    }
+    EXPECT_EQ(missed, 0);
+    EXPECT_GT(compared, 2500);
     vorn_workspace_destroy(ws);
 }
 
