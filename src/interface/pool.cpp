@@ -20,11 +20,12 @@
 // level of the tree and start the last workers later than this.
 //
 // Waiting between jobs: after a job it was asked for a worker spins for kSpin
-// at most, checking for the next job with a pause instruction between checks,
-// and then sleeps (a worker a job leaves out sleeps at once). Batches called back to back so find their workers awake;
-// an idle pool costs no processor time after those 50 microseconds. The
-// caller waits for the last workers of its job the same way: kSpin of
-// spinning, then sleeping until the last one leaves.
+// (50 microseconds) at most, checking for the next job with a pause
+// instruction between checks, and then sleeps; a worker a job leaves out
+// sleeps at once. Batches called back to back so find their workers awake,
+// and an idle pool costs no processor time once those 50 microseconds have
+// passed. The caller waits for the last workers of its job the same way:
+// kSpin of spinning, then sleeping until the last one leaves.
 //
 // After fork() the child has none of the parent's workers: a fork handler
 // abandons the parent's pool in the child (its memory is not freed there,
