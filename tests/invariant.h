@@ -14,7 +14,7 @@
 // vorn_tsat/vorn_psat only on a saturation point (two distinct phases, the
 // liquid the denser, the incipient phase summing to 1, phase fraction 1 for a
 // bubble point and 0 for a dew point); vorn_ph/vorn_ps only on their target
-// inside the equation of state's window. Each of them fails only with the status codes its
+// inside their range 63.15..373.15 K. Each of them fails only with the status codes its
 // header comment lists.
 //
 // Shared by the interface tests and the fuzz targets (fuzz/).
@@ -218,13 +218,10 @@ inline std::string newer_routine_success(const Input& in, const double* rec) {
     if (!(std::fabs(given - in.a) <=
           std::max(4 * std::numeric_limits<double>::epsilon() * std::fabs(in.a), 1e-300)))
         return "the pressure or temperature given is not the record's";
-    // vorn_ph/vorn_ps: inside the equation of state's window (their search
-    // range is documented as 63.15..373.15 K, but they also return states a
-    // little below it, e.g. 55.13 K for a feed at 1.5 kPa: left to the
-    // Newton routines' own tests)
+    // vorn_ph/vorn_ps: inside their search range, 63.15..373.15 K
     if (in.routine == Routine::ph || in.routine == Routine::ps)
-        if (!(T > vorn_temperature_low() && T < vorn_temperature_high()))
-            return "temperature outside the equation of state's window";
+        if (!(T >= 63.15 && T <= 373.15))
+            return "temperature outside vorn_ph/vorn_ps's range 63.15..373.15 K";
     if (in.routine == Routine::psat && !(P >= 1.0 && P <= 2e7))
         return "saturation pressure outside 1 Pa .. 20 MPa";
     if (in.routine != Routine::tsat && in.routine != Routine::psat) return "";

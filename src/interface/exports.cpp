@@ -275,8 +275,18 @@ int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const dou
             target = *q;
             // a record comes back with success or a density warning only: a
             // search that ends with any other status leaves the record alone
-            return vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st) &&
-                   (st == VORN_OK || st == VORN_NO_LIQUID_ROOT || st == VORN_NO_VAPOUR_ROOT);
+            if (!vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st) ||
+                !(st == VORN_OK || st == VORN_NO_LIQUID_ROOT || st == VORN_NO_VAPOUR_ROOT))
+                return false;
+            // The routines search 63.15..373.15 K, as THVN and TSVN do; a
+            // state the paths reach beyond (two phases below 63.15 K at a few
+            // kPa, say) has its target outside that range.
+            const double T = out[VORN_FIELD_TEMPERATURE];
+            if (!(T >= vorn::kSearchTLow && T <= vorn::kSearchTHigh)) {
+                st = VORN_NEWTON_OUTSIDE_RANGE;
+                return false;
+            }
+            return true;
         },
         [&](const double* out) {
             return entropy ? meets_entropy(out, target) : meets_enthalpy(out, target);

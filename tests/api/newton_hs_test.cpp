@@ -352,6 +352,41 @@ TEST(NewtonHs, JustBeyondTheRangeSaysSo) {
     vorn_workspace_destroy(ws);
 }
 
+// At low pressures the feed can still be two-phase below 63.15 K, where the
+// routines do not search: a target whose state lies there is outside the
+// range, whatever state the equations would have below it.
+TEST(NewtonHs, NoStateOutsideTheTemperatureRange) {
+    const Feed feeds[] = {{"air", {0.7812, 0.0093, 0.2095}},
+                          {"N2-Ar-O2 82.57/0.61/16.82", {0.8257, 0.0061, 0.1682}},
+                          {"N2-O2", {0.5, 0, 0.5}}};
+    vorn_workspace* ws = vorn_workspace_create();
+    int outside = 0, found = 0;
+    for (const Feed& f : feeds)
+        for (double P : {1000.0, 1517.47, 3000.0, 10000.0})
+            for (const Routine& r : kRoutines)
+                for (int k = 0; k <= 40; ++k) {
+                    const double q = r.entropy ? -40.0 + 1.25 * k : -1000.0 + 175.0 * k;
+                    double out[VORN_RECORD_FIELDS];
+                    std::fill(out, out + VORN_RECORD_FIELDS, -7.0);
+                    const Target t = {f.name, f.z, P, q, q};
+                    const int32_t status = call_newton(ws, t, r.entropy, out);
+                    const std::string where = std::string(r.name) + " " + f.name +
+                                              " P=" + std::to_string(P) + " q=" + std::to_string(q);
+                    if (status == VORN_OK) {
+                        ++found;
+                        const double T = out[VORN_FIELD_TEMPERATURE];
+                        if (!(T >= 63.15 && T <= 373.15)) ++outside;
+                        EXPECT_GE(T, 63.15) << where;
+                        EXPECT_LE(T, 373.15) << where;
+                    } else {
+                        for (double v : out) ASSERT_EQ(v, -7.0) << where;
+                    }
+                }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(found, 100);
+    vorn_workspace_destroy(ws);
+}
+
 TEST(NewtonHs, FailuresSayWhyAndLeaveTheRecord) {
     const double air[3] = {0.7812, 0.0093, 0.2095};
     const double P = 101325.0, bad_P = -5.0, nan = std::numeric_limits<double>::quiet_NaN();
