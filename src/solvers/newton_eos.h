@@ -33,10 +33,12 @@ bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liq
                 double* ln_phi, int& status, double guess = 0.0);
 
 // Gaussian elimination with partial pivoting on the N x N system J d = b
-// (N <= 4; J and b are overwritten). False when the system is singular or
+// (N <= 4; J and b are overwritten, the part below the diagonal left
+// unreduced), each pivot's reciprocal formed once. False when the system is singular or
 // the solution is not finite.
 template <int N>
 inline bool solve_linear(double (&J)[4][4], double (&b)[4], double (&d)[4]) {
+    double inv[N];  // the pivots' reciprocals
     for (int c = 0; c < N; ++c) {
         int p = c;
         for (int r = c + 1; r < N; ++r)
@@ -46,16 +48,17 @@ inline bool solve_linear(double (&J)[4][4], double (&b)[4], double (&d)[4]) {
             for (int k = 0; k < N; ++k) std::swap(J[p][k], J[c][k]);
             std::swap(b[p], b[c]);
         }
+        inv[c] = 1.0 / J[c][c];
         for (int r = c + 1; r < N; ++r) {
-            const double f = J[r][c] / J[c][c];
-            for (int k = c; k < N; ++k) J[r][k] -= f * J[c][k];
+            const double f = J[r][c] * inv[c];
+            for (int k = c + 1; k < N; ++k) J[r][k] -= f * J[c][k];
             b[r] -= f * b[c];
         }
     }
     for (int r = N - 1; r >= 0; --r) {
         double s = b[r];
         for (int k = r + 1; k < N; ++k) s -= J[r][k] * d[k];
-        d[r] = s / J[r][r];
+        d[r] = s * inv[r];
     }
     for (int r = 0; r < N; ++r)
         if (!std::isfinite(d[r])) return false;

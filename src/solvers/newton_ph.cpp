@@ -819,14 +819,15 @@ Start start_estimate(const AUXWRK& aux, const double* z, double P, bool entropy)
     s.T_bubble = std::fmin(std::fmax(1.0 / ub, kSearchTLow), kSearchTHigh);
     s.T_dew = std::fmin(std::fmax(1.0 / ud, kSearchTLow), kSearchTHigh);
     if (!std::isfinite(s.T_bubble) || !std::isfinite(s.T_dew)) s.T_bubble = s.T_dew = 90.0;
+    const double pressure_term = entropy ? R * std::log(P / 100.0) : 0.0;
+    const double atm_term = entropy ? R * std::log(kAtm / 1e5) : 0.0;
     for (int i = 0; i < n; ++i) {
         if (z[i] <= 0.0) continue;
         const double Tb = aux.Tb[i], L = aux.dHv[i];
         if (entropy) {
             const double mixing = -R * std::log(z[i]);
-            s.q_dew += z[i] * (3.5 * R * (s.T_dew - Tb) / Tb + mixing - R * std::log(P / 100.0));
-            s.q_bubble += z[i] * (7.0 * R * (s.T_bubble - Tb) / Tb + mixing - L / Tb -
-                                  R * std::log(kAtm / 1e5));
+            s.q_dew += z[i] * (3.5 * R * (s.T_dew - Tb) / Tb + mixing - pressure_term);
+            s.q_bubble += z[i] * (7.0 * R * (s.T_bubble - Tb) / Tb + mixing - L / Tb - atm_term);
         } else {
             s.q_dew += z[i] * (L + 3.5 * R * (s.T_dew - Tb));
             s.q_bubble += z[i] * (7.0 * R * (s.T_bubble - Tb));
@@ -852,20 +853,21 @@ void model_start(const double* z, double P, double T, TwoPhase& s) {
 // the ideal liquid's composition.
 constexpr int kSplitStartSteps = 1;
 void split_start(const Start& st, const double* z, double P, double V, double T0, TwoPhase& s) {
-    double u = 1.0 / T0, K[3] = {1.0, 1.0, 1.0};
-    // the ideal K-values scaled to the model's at the feed and T0
-    double scale[3] = {1.0, 1.0, 1.0};
+    // the ideal K-values scaled to the model's at the feed and T0: K_M(T0, z)
+    // times exp(a (1/T0 - 1/T))
+    const double u0 = 1.0 / T0;
+    double u = u0, KM0[3], K[3] = {1.0, 1.0, 1.0};
     {
-        double y[3], KM[3], S;
-        KVALUE(P * 1000.0, T0, z, y, KM, S);
+        double y[3], S;
+        KVALUE(P * 1000.0, T0, z, y, KM0, S);
         for (int i = 0; i < n; ++i)
-            if (z[i] > 0.0 && KM[i] > 0.0) scale[i] = KM[i] / std::exp(st.a[i] * (st.u[i] - u));
+            if (!(z[i] > 0.0 && KM0[i] > 0.0)) KM0[i] = std::exp(st.a[i] * (st.u[i] - u0));
     }
     for (int it = 0; it < kSplitStartSteps; ++it) {
         double g = 0.0, dg = 0.0;
         for (int i = 0; i < n; ++i) {
             if (z[i] <= 0.0) continue;
-            K[i] = scale[i] * std::exp(st.a[i] * (st.u[i] - u));
+            K[i] = u == u0 ? KM0[i] : KM0[i] * std::exp(st.a[i] * (u0 - u));
             const double d = 1.0 + V * (K[i] - 1.0);
             g += z[i] * (K[i] - 1.0) / d;
             dg -= z[i] * st.a[i] * K[i] / (d * d);
@@ -881,7 +883,7 @@ void split_start(const Start& st, const double* z, double P, double V, double T0
     }
     double x[3];
     for (int i = 0; i < n; ++i) {
-        K[i] = scale[i] * std::exp(st.a[i] * (st.u[i] - u));
+        K[i] = KM0[i] * std::exp(st.a[i] * (u0 - u));
         x[i] = z[i] > 0.0 ? z[i] / (1.0 + V * (K[i] - 1.0)) : 0.0;
     }
     double y[3], KM[3], S;
