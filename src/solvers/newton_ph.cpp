@@ -406,10 +406,12 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
     const int m = p.m;
     double previous = 1.0;
     for (int it = 0; it < 40; ++it) {
-        double D[3] = {1.0, 1.0, 1.0};
+        // x_i = z_i / D_i with D_i = 1 + V (K_i - 1); the terms below in
+        // x_i and 1 / D_i
+        double invD[3] = {1.0, 1.0, 1.0};
         for (int i = 0; i < n; ++i) {
-            D[i] = 1.0 + V * (s.K[i] - 1.0);
-            s.x[i] = z[i] > 0.0 ? z[i] / D[i] : 0.0;
+            invD[i] = 1.0 / (1.0 + V * (s.K[i] - 1.0));
+            s.x[i] = z[i] > 0.0 ? z[i] * invD[i] : 0.0;
             s.y[i] = s.K[i] * s.x[i];
         }
         double KM[3], dKM_dT[3], dKM_dx[3][3];
@@ -419,8 +421,9 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
             const int i = p.at[ii];
             F[ii] = s.K[i] - KM[i];
             residual = std::fmax(residual, std::fabs(F[ii] / s.K[i]));
-            g += z[i] * (s.K[i] - 1.0) / D[i];
-            dg_dV -= z[i] * (s.K[i] - 1.0) * (s.K[i] - 1.0) / (D[i] * D[i]);
+            const double t = (s.K[i] - 1.0) * s.x[i];  // z_i (K_i - 1) / D_i
+            g += t;
+            dg_dV -= t * (s.K[i] - 1.0) * invD[i];
         }
         F[m] = g;
         residual = std::fmax(residual, std::fabs(g));
@@ -432,7 +435,7 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
         double J[4][4] = {}, b[4], d[4], dx_dK[3] = {};
         for (int jj = 0; jj < m; ++jj) {
             const int j = p.at[jj];
-            dx_dK[j] = -z[j] * V / (D[j] * D[j]);
+            dx_dK[j] = -V * s.x[j] * invD[j];
         }
         for (int ii = 0; ii < m; ++ii) {
             const int i = p.at[ii];
@@ -441,7 +444,7 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
                 J[ii][jj] = (ii == jj ? 1.0 : 0.0) - dKM_dx[i][j] * dx_dK[j];
             }
             J[ii][m] = -dKM_dT[i];
-            J[m][ii] = z[i] / (D[i] * D[i]);
+            J[m][ii] = s.x[i] * invD[i];
         }
         J[m][m] = 0.0;
         for (int r = 0; r <= m; ++r)
@@ -453,7 +456,7 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
                 double dxdV[3] = {};
                 for (int kk = 0; kk < m; ++kk) {
                     const int k = p.at[kk];
-                    dxdV[k] = -z[k] * (s.K[k] - 1.0) / (D[k] * D[k]);
+                    dxdV[k] = -(s.K[k] - 1.0) * s.x[k] * invD[k];
                 }
                 for (int ii = 0; ii < m; ++ii) {
                     const int i = p.at[ii];
@@ -513,7 +516,7 @@ bool model_at_split_near(const double* z, double P, double V, const Present& p, 
             const int i = p.at[ii];
             b[ii] = -(s.K[i] - KM[i]);
             residual = std::fmax(residual, std::fabs(b[ii] / s.K[i]));
-            g += z[i] * (s.K[i] - 1.0) / (1.0 + V * (s.K[i] - 1.0));
+            g += (s.K[i] - 1.0) * s.x[i];  // z_i (K_i - 1) / D_i
         }
         b[m] = -g;
         residual = std::fmax(residual, std::fabs(g));
