@@ -130,17 +130,22 @@ int32_t run_guarded(int32_t* status, bool given, Valid valid, double* rec, Call 
 // the state.
 constexpr double kTargetTolerance = 1e-5;
 
-bool meets_target(double value, double target, double scale) {
-    return std::fabs(value - target) <= kTargetTolerance * std::max(std::fabs(target), scale);
+// vorn_ph and vorn_ps promise their own tolerance, kHsNewtonTol; the record's
+// mixture value is formed again from the phases, which may round a little
+// differently from the solver's last residual.
+constexpr double kHsNewtonAccept = 1.1 * vorn::kHsNewtonTol;
+
+bool meets_target(double value, double target, double scale, double tolerance) {
+    return std::fabs(value - target) <= tolerance * std::max(std::fabs(target), scale);
 }
 
-bool meets_enthalpy(const double* rec, double h) {
+bool meets_enthalpy(const double* rec, double h, double tolerance = kTargetTolerance) {
     return meets_target(rec[VORN_FIELD_MIXTURE_ENTHALPY], h,
-                        vorn::kGasConstant * rec[VORN_FIELD_TEMPERATURE]);
+                        vorn::kGasConstant * rec[VORN_FIELD_TEMPERATURE], tolerance);
 }
 
-bool meets_entropy(const double* rec, double s) {
-    return meets_target(rec[VORN_FIELD_MIXTURE_ENTROPY], s, vorn::kGasConstant);
+bool meets_entropy(const double* rec, double s, double tolerance = kTargetTolerance) {
+    return meets_target(rec[VORN_FIELD_MIXTURE_ENTROPY], s, vorn::kGasConstant, tolerance);
 }
 
 // --- the routines on a given workspace. A target (h, s, q) or in-out L is
@@ -289,7 +294,8 @@ int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const dou
             return true;
         },
         [&](const double* out) {
-            return entropy ? meets_entropy(out, target) : meets_enthalpy(out, target);
+            return entropy ? meets_entropy(out, target, kHsNewtonAccept)
+                           : meets_enthalpy(out, target, kHsNewtonAccept);
         });
 }
 

@@ -245,6 +245,27 @@ TEST(NewtonHs, NextToTheCriticalRegionMeetsTheTargetOrSaysWhy) {
     vorn_workspace_destroy(ws);
 }
 
+// Above the critical pressure of the feed the last resort is the flash's own
+// state, which can miss the target by more than the routines' 1e-12 (argon-
+// oxygen at 4.95 MPa: 1.8e-7 relative). Such a state is no success: it meets
+// the target to 1e-12 or the record is untouched and the status says why.
+TEST(NewtonHs, AStateThatMissesTheTargetIsNoSuccess) {
+    const double z[3] = {0, 0.67490362653603275, 0.32509637346396719};
+    const Target t = {"Ar-O2 67.5/32.5 at 4.95 MPa", z, 4947052.6492296401, 0.0,
+                      -33.234149691004802};
+    vorn_workspace* ws = vorn_workspace_create();
+    double out[VORN_RECORD_FIELDS];
+    std::fill(out, out + VORN_RECORD_FIELDS, -7.0);
+    const int32_t status = call_newton(ws, t, true, out);
+    if (status == VORN_OK) {
+        EXPECT_LE(std::fabs(out[VORN_FIELD_MIXTURE_ENTROPY] - t.s), 1e-12 * std::fabs(t.s));
+    } else {
+        EXPECT_TRUE(status == VORN_TARGET_NOT_MET || status == VORN_NEWTON_NOT_CONVERGED) << status;
+        for (double v : out) ASSERT_EQ(v, -7.0);
+    }
+    vorn_workspace_destroy(ws);
+}
+
 // Random states from 3 to 4.5 MPa (mostly air-like feeds, some pure fluids
 // and nitrogen-oxygen binaries; targets from vorn_htvn's state at a random
 // temperature, half of them between 110 and 145 K where the two-phase and
