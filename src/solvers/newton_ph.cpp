@@ -396,13 +396,23 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
 // along the path in V at the point found.
 constexpr double kModelTol = 1e-14;  // the path's K-value and balance residuals
 constexpr double kNearSplit = 1e-3;  // a split this close to the last: chord steps
+// The path's first point: one last Newton step, not evaluated again, from a
+// residual below this (which leaves about its square, below the 1e-9 the
+// first point is solved to)
+constexpr double kFirstPointLastStep = 3e-5;
 
 struct PathSlope {
     double dT = 0, dx[3] = {}, dy[3] = {};
 };
 
+// With last_step_below > 0, an iterate whose residual is below it takes one
+// more Newton step and is accepted after it without being evaluated again
+// (its residual then of the order of the square; reached set to 1, and the
+// path's slopes, Jacobian and iterate those before the step): for a first
+// point, whose accuracy only speeds the later steps.
 bool model_at_split(const double* z, double P, double V, const Present& p, TwoPhase& s,
-                    PathSlope* path, double tolerance, double* reached = nullptr) {
+                    PathSlope* path, double tolerance, double* reached = nullptr,
+                    double last_step_below = 0.0) {
     const int m = p.m;
     double previous = 1.0;
     for (int it = 0; it < 40; ++it) {
@@ -450,33 +460,42 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
         for (int r = 0; r <= m; ++r)
             for (int c = 0; c <= m; ++c) s.J[r][c] = J[r][c];
         s.J_valid = true;
-        if (done) {
-            if (path) {
-                // d(K, T)/dV = -J^-1 dF/dV, dF_i/dV through x_k(V)
-                double dxdV[3] = {};
-                for (int kk = 0; kk < m; ++kk) {
-                    const int k = p.at[kk];
-                    dxdV[k] = -(s.K[k] - 1.0) * s.x[k] * invD[k];
-                }
-                for (int ii = 0; ii < m; ++ii) {
-                    const int i = p.at[ii];
-                    double e = 0.0;
-                    for (int kk = 0; kk < m; ++kk) e += dKM_dx[i][p.at[kk]] * dxdV[p.at[kk]];
-                    b[ii] = e;  // -dF_i/dV
-                }
-                b[m] = -dg_dV;
-                if (!newton_eos::solve_linear(m + 1, J, b, d)) return false;
-                path->dT = d[m];
-                for (int i = 0; i < n; ++i) path->dx[i] = path->dy[i] = 0.0;
-                for (int kk = 0; kk < m; ++kk) {
-                    const int k = p.at[kk];
-                    const double dx = dxdV[k] + dx_dK[k] * d[kk];
-                    path->dx[k] = dx;
-                    path->dy[k] = s.K[k] * dx + s.x[k] * d[kk];
-                }
+        // d(K, T)/dV = -J^-1 dF/dV, dF_i/dV through x_k(V)
+        const auto path_slopes = [&](double (&A)[4][4]) {
+            double dxdV[3] = {}, rhs[4], dd[4];
+            for (int kk = 0; kk < m; ++kk) {
+                const int k = p.at[kk];
+                dxdV[k] = -(s.K[k] - 1.0) * s.x[k] * invD[k];
             }
+            for (int ii = 0; ii < m; ++ii) {
+                const int i = p.at[ii];
+                double e = 0.0;
+                for (int kk = 0; kk < m; ++kk) e += dKM_dx[i][p.at[kk]] * dxdV[p.at[kk]];
+                rhs[ii] = e;  // -dF_i/dV
+            }
+            rhs[m] = -dg_dV;
+            if (!newton_eos::solve_linear(m + 1, A, rhs, dd)) return false;
+            path->dT = dd[m];
+            for (int i = 0; i < n; ++i) path->dx[i] = path->dy[i] = 0.0;
+            for (int kk = 0; kk < m; ++kk) {
+                const int k = p.at[kk];
+                const double dx = dxdV[k] + dx_dK[k] * dd[kk];
+                path->dx[k] = dx;
+                path->dy[k] = s.K[k] * dx + s.x[k] * dd[kk];
+            }
+            return true;
+        };
+        if (done) {
+            if (path && !path_slopes(J)) return false;
             s.V = V;
             return true;
+        }
+        const bool last_step = path && residual <= last_step_below;
+        if (last_step) {
+            double A[4][4];  // the Jacobian for the path's slopes (s.J stays for chord steps)
+            for (int r = 0; r <= m; ++r)
+                for (int c = 0; c <= m; ++c) A[r][c] = J[r][c];
+            if (!path_slopes(A)) return false;
         }
         for (int r = 0; r <= m; ++r) b[r] = -F[r];
         if (!newton_eos::solve_linear(m + 1, J, b, d)) return false;
@@ -488,6 +507,25 @@ bool model_at_split(const double* z, double P, double V, const Present& p, TwoPh
             if (s.K[j] + shrink * d[jj] < 0.1 * s.K[j]) shrink = 0.9 * s.K[j] / -d[jj];
         }
         if (std::fabs(d[m]) * shrink > kMaxTStep) shrink = kMaxTStep / std::fabs(d[m]);
+        if (last_step && shrink == 1.0) {
+            // the step taken, the path's slopes kept, the compositions at the new K
+            double K[3], T = s.T + d[m];
+            for (int i = 0; i < n; ++i) K[i] = s.K[i];
+            for (int jj = 0; jj < m; ++jj) K[p.at[jj]] += d[jj];
+            bool positive = true;
+            for (int jj = 0; jj < m; ++jj) positive = positive && K[p.at[jj]] > 0.0;
+            if (positive) {
+                for (int i = 0; i < n; ++i) {
+                    s.K[i] = K[i];
+                    s.x[i] = z[i] > 0.0 ? z[i] / (1.0 + V * (K[i] - 1.0)) : 0.0;
+                    s.y[i] = K[i] * s.x[i];
+                }
+                s.T = T;
+                s.V = V;
+                if (reached) *reached = 1.0;
+                return true;
+            }
+        }
         for (int jj = 0; jj < m; ++jj) s.K[p.at[jj]] += shrink * d[jj];
         s.T += shrink * d[m];
         if (!(s.T > kSearchTLow - 10.0 && s.T < kSearchTHigh + 10.0)) return false;
@@ -607,7 +645,8 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
             model_at_split_near(z, P, V, p, s, kModelTol)) {
             reached = kModelTol;
         } else {
-            if (!model_at_split(z, P, V, p, s, &path, it == 0 ? 1e-9 : kModelTol, &reached)) {
+            if (!model_at_split(z, P, V, p, s, &path, it == 0 ? 1e-9 : kModelTol, &reached,
+                                it == 0 ? kFirstPointLastStep : 0.0)) {
                 status = status::kNewtonNotConverged;
                 return SplitEnd::failed;
             }
