@@ -343,7 +343,8 @@ VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T,
  * (on its own memory: the workspace's flash memory is left alone) finds the
  * temperature, and the model's state is solved from there; only where that
  * does not settle is the flash's state returned (target met to 1e-12, phase
- * equilibrium within the flash's tolerance).  The record is filled by the
+ * equilibrium within the flash's tolerance; a split at a jump of the flash
+ * that misses 1e-12 is VORN_TARGET_NOT_MET).  The record is filled by the
  * record builder as vorn_htvn fills its own.  The results agree with
  * THVN/TSVN within those routines' tolerance (1e-6) but are not bit-for-bit
  * theirs.  On failure the record is untouched and status is
