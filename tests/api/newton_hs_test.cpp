@@ -361,8 +361,9 @@ TEST(NewtonHs, JustBeyondTheRangeSaysSo) {
                         const int32_t status = call_newton(ws, t, r.entropy, out);
                         if (d * beyond < 0.0) {  // just inside
                             EXPECT_EQ(status, VORN_OK) << where;
-                            if (status == VORN_OK)
+                            if (status == VORN_OK) {
                                 EXPECT_NEAR(out[VORN_FIELD_TEMPERATURE], T_end, 1.0) << where;
+                            }
                             continue;
                         }
                         EXPECT_EQ(status, VORN_NEWTON_OUTSIDE_RANGE) << where;
