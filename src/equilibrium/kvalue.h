@@ -20,7 +20,7 @@ struct KvalueAtT {
     double pair[3][3];
 };
 void KVALUE_T(double P, double T, KvalueAtT& t);
-inline void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, double& S);
+// KVALUE_X: defined inline below.
 
 // KVALUE with its analytic derivatives, for the Newton solvers: K of each
 // component at P (Pa), T (K) and liquid x (not normalised), dK_dT[i] =
