@@ -78,9 +78,6 @@ bool eos_phase(const EOSWRK& eos, double T, double P, const double* x, bool liqu
     return true;
 }
 
-using newton_eos::kCompositionDifference;
-using newton_eos::lnphi_only;
-
 // Which K-values a stage uses.
 enum class Rule { model, full };
 
@@ -128,15 +125,11 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
         const double* w = dew ? xL : xV;
         const double* base = dew ? liq.lnphi : vap.lnphi;
         for (int j = 0; j < n; ++j) {
-            double wp[3] = {w[0], w[1], w[2]}, wn[3], lp[3];
-            wp[j] += kCompositionDifference;
-            normalised(wp, wn);
-            if (!lnphi_only(ws.eos, T, P, wn, dew, lp, status, dew ? liq.rho : vap.rho))
+            double d[3];
+            if (!newton_eos::lnphi_composition_slope(ws.eos, T, P, w, dew, base,
+                                                     dew ? liq.rho : vap.rho, j, d, status))
                 return false;
-            for (int i = 0; i < n; ++i) {
-                const double d = (lp[i] - base[i]) / kCompositionDifference;
-                dKE_dw[i][j] = dew ? KE[i] * d : -KE[i] * d;
-            }
+            for (int i = 0; i < n; ++i) dKE_dw[i][j] = dew ? KE[i] * d[i] : -KE[i] * d[i];
         }
     }
     if (!eos_needed) {
@@ -371,6 +364,16 @@ bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liq
     FUGLN_ALL(eos, rho, R, T, x, n, mix, mu);
     const double lnZ = std::log(P / (rho * R * T));
     for (int k = 0; k < n; ++k) ln_phi[k] = mu[k] - lnZ;
+    return true;
+}
+
+bool lnphi_composition_slope(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
+                             const double* base, double rho, int j, double* d, int& status) {
+    double xp[3] = {x[0], x[1], x[2]}, xn[3], lp[3];
+    xp[j] += kCompositionDifference;
+    normalised(xp, xn);
+    if (!lnphi_only(eos, T, P, xn, liquid, lp, status, rho)) return false;
+    for (int i = 0; i < n; ++i) d[i] = (lp[i] - base[i]) / kCompositionDifference;
     return true;
 }
 

@@ -32,6 +32,13 @@ void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, c
 bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
                 double* ln_phi, int& status, double guess = 0.0);
 
+// d ln phi_i / d x_j of a phase (i = 0..2 into d) by a forward difference of
+// kCompositionDifference in x_j, the perturbed composition normalised: base is
+// ln phi at x, rho the phase's density there (the guess of the perturbed
+// root). False with status 56/57 when no root is found.
+bool lnphi_composition_slope(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
+                             const double* base, double rho, int j, double* d, int& status);
+
 // Gaussian elimination with partial pivoting on the N x N system J d = b
 // (N <= 4; J and b are overwritten, the part below the diagonal left
 // unreduced), each pivot's reciprocal formed once. False when the system is singular or

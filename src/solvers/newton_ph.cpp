@@ -168,19 +168,15 @@ bool rule_kvalues(Workspace& ws, double T, double P, const double* x, const Phas
             const Phase& ph = liquid ? liq : vap;
             for (int jj = 0; jj < p.m; ++jj) {
                 const int j = p.at[jj];
-                double w[3], wn[3], lp[3];
-                for (int k = 0; k < n; ++k) w[k] = ph.st.val.x[k];
-                w[j] += newton_eos::kCompositionDifference;
-                const double s = w[0] + w[1] + w[2];
-                for (int k = 0; k < n; ++k) wn[k] = w[k] / s;
-                if (!newton_eos::lnphi_only(ws.eos, T, P, wn, liquid, lp, status, ph.st.val.rho))
+                double d[3];
+                if (!newton_eos::lnphi_composition_slope(ws.eos, T, P, ph.st.val.x, liquid,
+                                                         ph.lnphi, ph.st.val.rho, j, d, status))
                     return false;
                 for (int i = 0; i < n; ++i) {
-                    const double d = (lp[i] - ph.lnphi[i]) / newton_eos::kCompositionDifference;
                     if (liquid)
-                        dKE_dx[i][j] = KE[i] * d;
+                        dKE_dx[i][j] = KE[i] * d[i];
                     else
-                        dKE_dy[i][j] = -KE[i] * d;
+                        dKE_dy[i][j] = -KE[i] * d[i];
                 }
             }
         }
