@@ -103,4 +103,12 @@ inline void blend_kvalues(double P, const double* KM, const double* KE, int n, d
     }
 }
 
+// The weight of the equation of state's K-values in the rule at P (kPa): 0
+// below kBlendLow, 1 above kBlendHigh, (P - kBlendLow) / kBlendWidth between
+// (for the Newton solvers' derivatives; blend_kvalues forms K itself).
+inline double blend_weight(double P) {
+    if (P < kBlendLow) return 0.0;
+    return P > kBlendHigh ? 1.0 : (P - kBlendLow) / kBlendWidth;
+}
+
 }  // namespace vorn

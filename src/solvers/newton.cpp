@@ -138,15 +138,8 @@ bool kvalues(Workspace& ws, double T, double P, const double* xL, const double* 
         blend_kvalues(P, KM, KE, n, e.K);
     }
     // The weight of K_E in the rule and its derivative with respect to ln P.
-    double weight = 0.0, dweight_dlnP = 0.0;
-    if (eos_needed) {
-        if (P > kBlendHigh) {
-            weight = 1.0;
-        } else {
-            weight = (P - kBlendLow) / kBlendWidth;
-            dweight_dlnP = P / kBlendWidth;
-        }
-    }
+    const double weight = eos_needed ? blend_weight(P) : 0.0;
+    const double dweight_dlnP = eos_needed && P <= kBlendHigh ? P / kBlendWidth : 0.0;
     for (int i = 0; i < n; ++i) {
         const double dM = theta_is_T ? dKM_dT[i] : -KM[i];  // K_M is proportional to 1/P
         const double dE = theta_is_T ? dKE_dT[i] : dKE_dlnP[i];

@@ -186,8 +186,7 @@ bool rule_kvalues(Workspace& ws, double T, double P, const double* x, const Phas
         blend_kvalues(P, KM, KE, n, K);
     else
         for (int i = 0; i < n; ++i) K[i] = KM[i];
-    double weight = 0.0;  // of K_E in the rule
-    if (eos_needed) weight = P > kBlendHigh ? 1.0 : (P - kBlendLow) / kBlendWidth;
+    const double weight = blend_weight(P);  // of K_E in the rule
     for (int ii = 0; ii < p.m; ++ii) {
         const int i = p.at[ii];
         if (!(K[i] > 0.0)) {
