@@ -278,11 +278,8 @@ int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const dou
         [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*q); }, rec,
         [&](double* out, int& st) {
             target = *q;
-            // a record comes back with success or a density warning only: a
-            // search that ends with any other status leaves the record alone
-            if (!vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st) ||
-                !(st == VORN_OK || st == VORN_NO_LIQUID_ROOT || st == VORN_NO_VAPOUR_ROOT))
-                return false;
+            // HS_NEWTON reports a record written with status VORN_OK only
+            if (!vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st)) return false;
             // The routines search 63.15..373.15 K, as THVN and TSVN do; a
             // state the paths reach beyond (two phases below 63.15 K at a few
             // kPa, say) has its target outside that range.
