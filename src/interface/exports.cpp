@@ -626,17 +626,17 @@ VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, c
 
 namespace {
 
+// vorn_tsat_batch, vorn_psat_batch: checked and run as BUBBLE's and DEW's
+// batches are, one kind for all points and each status reset to 0 before
+// its call.
 int32_t sat_newton_batch(size_t count, const double* x, const double* given, vorn::SatGiven what,
                          int32_t kind, double* rec, int32_t* status, int32_t threads) {
-    if (!batch_arguments(count, {composition_span(x), scalar_span(given), record_span(rec),
-                                 status_span(status)}))
-        return VORN_INVALID_INPUT;
-    run_batch(count, threads, [&](Workspace& ws, size_t i) {
-        status[i] = 0;
-        run_sat_newton(&ws, x + 3 * i, given + i, what, kind, rec + VORN_RECORD_FIELDS * i,
-                       status + i);
-    });
-    return 0;
+    return saturation_batch(
+        [&](Workspace* ws, const double* xi, const double* gi, double* ri, int32_t* si) {
+            *si = 0;
+            return run_sat_newton(ws, xi, gi, what, kind, ri, si);
+        },
+        count, x, given, rec, status, threads);
 }
 
 }  // namespace
