@@ -52,6 +52,8 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, co
     double P_lo = P0 - kDewBracket;
     double P_hi = P0 + kDewBracket;
     P = P0;
+    // T does not change: one set-up serves every pass.
+    EOSSET_AT(eos, codes, n, T);
 
     bool done = false;
     bool lo_moved = false, hi_moved = false;
@@ -67,10 +69,9 @@ int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, co
             }
             P = P_lo + (P_hi - P_lo) / 2.0;
         }
-        // T does not change: the set-up of the pass before, and the vapour
-        // pressures over P from psat (PSATR(T, P) is (exp(...) Pc) / P, psat
-        // that numerator over 1, so the quotient is the same number).
-        EOSSET_AT(eos, codes, n, T);
+        // The vapour pressures over P from psat (PSATR(T, P) is
+        // (exp(...) Pc) / P, psat that numerator over 1, so the quotient is
+        // the same number).
         for (int k = 0; k < n; ++k) K[k] = psat[k] / P;
         if (FLASH(eos, flash, T, P, x, K, liq, vap, status) == 1) {
             status = status::kPsatFailed;

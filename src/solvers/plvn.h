@@ -22,8 +22,9 @@ bool PLVN(Workspace& ws, const double* x, double T, double& L, double* rec, int&
 
 // Dew pressure by bisection in a +-300 kPa bracket around the ideal dew
 // pressure, one flash per pass (at most 17). P out in kPa; eos set up at T
-// (the first pass sets it up unless it is already). liq and vap: each phase's fraction, composition, density and
-// MIXCOF set (liq.frac in: the liquid fraction the search starts from).
+// (once, unless it already is). liq and vap: each phase's fraction,
+// composition, density and MIXCOF set (liq.frac in: the liquid fraction the
+// search starts from).
 // Returns 0 when solved, 1 when failed (status 66). The final densities are
 // returned as found (0 for a failed root).
 int PDEW(EOSWRK& eos, const AUXWRK& aux, FlashMemory& flash, PlvnMemory& mem, const double* x,
