@@ -19,14 +19,7 @@ struct RootSearch {
 
 // Proposal step; returns 1 only when a bisection point falls outside the bracket.
 inline int RFNEXT(int& method, double& a, double& fa, double& b, double& fb, double& centre,
-                  double& flast, double& xeval, double& curv, double& slope);
-
-// code in/out: call with 1 to start; on return 1 = done (root in xeval),
-// 2 = no sign change, 3/4/5 = evaluate f(xeval) into feval and call again.
-inline void RFIND(double lo, double hi, int& code, RootSearch& s);
-
-inline int RFNEXT(int& method, double& a, double& fa, double& b, double& fb, double& centre,
-           double& flast, double& xeval, double& curv, double& slope) {
+                  double& flast, double& xeval, double& curv, double& slope) {
     for (;;) {
         const int used = method;
         double x;
@@ -69,6 +62,8 @@ inline void propose(int& code, RootSearch& s) {
 }
 }  // namespace rfind_detail
 
+// code in/out: call with 1 to start; on return 1 = done (root in xeval),
+// 2 = no sign change, 3/4/5 = evaluate f(xeval) into feval and call again.
 inline void RFIND(double lo, double hi, int& code, RootSearch& s) {
     switch (code) {
         case 3:
