@@ -66,21 +66,34 @@ void side_by_side(benchmark::State& state, Newton newton_call, Legacy legacy_cal
     vorn_workspace_destroy(ws);
 }
 
-void TSAT_state(benchmark::State& state, const double* x, double P, int32_t kind, bool fresh) {
+// A Newton saturation routine beside the legacy one on the same point (the
+// legacy routine's L: 1 for a bubble point, 0 for a dew point).
+using NewtonSaturation = int32_t (*)(vorn_workspace*, const double*, const double*, int32_t,
+                                     double*, int32_t*);
+using LegacySaturation = int32_t (*)(vorn_workspace*, const double*, const double*, double*,
+                                     double*, int32_t*);
+
+void saturation_side_by_side(benchmark::State& state, NewtonSaturation newton,
+                             LegacySaturation legacy, const double* x, double given,
+                             int32_t kind, bool fresh) {
     side_by_side(
         state,
         [&](vorn_workspace* ws, double* rec) {
             int32_t status = 0;
-            vorn_tsat(ws, x, &P, kind, rec, &status);
+            newton(ws, x, &given, kind, rec, &status);
             return status;
         },
         [&](vorn_workspace* ws, double* rec) {
             int32_t status = 0;
             double L = kind == VORN_KIND_BUBBLE ? 1.0 : 0.0;
-            vorn_tlvn(ws, x, &P, &L, rec, &status);
+            legacy(ws, x, &given, &L, rec, &status);
             return status;
         },
         fresh);
+}
+
+void TSAT_state(benchmark::State& state, const double* x, double P, int32_t kind, bool fresh) {
+    saturation_side_by_side(state, vorn_tsat, vorn_tlvn, x, P, kind, fresh);
 }
 BENCHMARK_CAPTURE(TSAT_state, air_1atm_bubble, kAir, kAtm, VORN_KIND_BUBBLE, false);
 BENCHMARK_CAPTURE(TSAT_state, air_1atm_bubble_fresh, kAir, kAtm, VORN_KIND_BUBBLE, true);
@@ -90,20 +103,7 @@ BENCHMARK_CAPTURE(TSAT_state, air_3MPa_bubble, kAir, 3.0e6, VORN_KIND_BUBBLE, fa
 BENCHMARK_CAPTURE(TSAT_state, air_3MPa_dew, kAir, 3.0e6, VORN_KIND_DEW, false);
 
 void PSAT_state(benchmark::State& state, const double* x, double T, int32_t kind, bool fresh) {
-    side_by_side(
-        state,
-        [&](vorn_workspace* ws, double* rec) {
-            int32_t status = 0;
-            vorn_psat(ws, x, &T, kind, rec, &status);
-            return status;
-        },
-        [&](vorn_workspace* ws, double* rec) {
-            int32_t status = 0;
-            double L = kind == VORN_KIND_BUBBLE ? 1.0 : 0.0;
-            vorn_plvn(ws, x, &T, &L, rec, &status);
-            return status;
-        },
-        fresh);
+    saturation_side_by_side(state, vorn_psat, vorn_plvn, x, T, kind, fresh);
 }
 BENCHMARK_CAPTURE(PSAT_state, air_1atm_bubble, kAir, kAirBubble1atm, VORN_KIND_BUBBLE, false);
 BENCHMARK_CAPTURE(PSAT_state, air_1atm_bubble_fresh, kAir, kAirBubble1atm, VORN_KIND_BUBBLE, true);
