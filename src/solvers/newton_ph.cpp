@@ -237,8 +237,7 @@ bool split(const double* z, const Present& p, TwoPhase& s, bool& vapour_side) {
 // Newton steps on the two-phase system (from kBlendLow up), T inside
 // (lo, hi).
 TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double target, bool entropy,
-                            double lo, double hi, const Present& p, TwoPhase& s, int& iterations,
-                            int& status) {
+                            double lo, double hi, const Present& p, TwoPhase& s, int& status) {
     const double R = kGasConstant;
     const int m = p.m;
     const int N = m + 1;
@@ -298,7 +297,6 @@ TwoPhaseEnd two_phase_solve(Workspace& ws, const double* z, double P, double tar
                 return TwoPhaseEnd::converged;
             }
         }
-        ++iterations;
 
         // The split's and the compositions' derivatives in ln K_j.
         double D[3] = {1.0, 1.0, 1.0}, K[3] = {1.0, 1.0, 1.0};
@@ -619,7 +617,7 @@ constexpr double kPathDifference = 1e-6;
 // liquid (vapour) when the target lies below the value at V = 0 (above the
 // value at V = 1); s then holds that end point (the bubble or dew point).
 SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bool entropy,
-                     double V, const Present& p, TwoPhase& s, int& iterations, int& status) {
+                     double V, const Present& p, TwoPhase& s, int& status) {
     double lo = 0.0, hi = 1.0;
     bool lo_seen = false, hi_seen = false;  // the value at V = 0 (1) evaluated and below (above)
     PathSlope path;
@@ -665,7 +663,6 @@ SplitEnd split_solve(Workspace& ws, const double* z, double P, double target, bo
         }
         if (V == 0.0 && f > 0.0) return SplitEnd::liquid;
         if (V == 1.0 && f < 0.0) return SplitEnd::vapour;
-        ++iterations;
         if (f < 0.0) {
             lo = V;
             lo_seen = lo_seen || V == 0.0;
@@ -731,7 +728,7 @@ enum class OnePhaseEnd { converged, below, above, failed };
 // at hi).
 OnePhaseEnd one_phase_solve(Workspace& ws, const double* z, double P, double target, bool entropy,
                             bool liquid, double lo, double hi, double& T, Phase& ph,
-                            int& iterations, int& status) {
+                            int& status) {
     const double lo0 = lo, hi0 = hi;
     bool at_lo = false, at_hi = false;
     Point prev;
@@ -747,7 +744,6 @@ OnePhaseEnd one_phase_solve(Workspace& ws, const double* z, double P, double tar
             return OnePhaseEnd::converged;
         if (T == lo0 && f > 0.0) return OnePhaseEnd::below;
         if (T == hi0 && f < 0.0) return OnePhaseEnd::above;
-        ++iterations;
         if (f < 0.0)
             lo = T;
         else
@@ -948,7 +944,6 @@ double bubble_function(const double* z, double P, double T) {
 // temperature interpolated between the two points at the lever fraction.
 bool eos_rule_state(Workspace& ws, const double* z, double P, double target, bool entropy,
                     const Present& p, double* rec, int& status) {
-    int iterations = 0;
     // Where the start puts the target between its bubble and dew values, the
     // two-phase system first, from the model's split at the start's lever
     // fraction: kept when it ends on a split in [0, 1] with two distinct
@@ -963,7 +958,7 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
         if (model_at_split(z, P, V0, p, s, nullptr, 1e-9)) {
             for (int i = 0; i < n; ++i) s.lnK[i] = std::log(s.K[i]);
             const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, kSearchTLow,
-                                                  kSearchTHigh, p, s, iterations, st);
+                                                  kSearchTHigh, p, s, st);
             if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0 &&
                 !identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
                 write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
@@ -987,7 +982,7 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
     Phase one;
     const auto one_phase = [&](bool liquid, double lo, double hi, double T) {
         const OnePhaseEnd e =
-            one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
+            one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, status);
         if (e == OnePhaseEnd::converged) {
             write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
             return true;
@@ -1017,7 +1012,7 @@ bool eos_rule_state(Workspace& ws, const double* z, double P, double target, boo
         s.lnK[i] = (1.0 - w) * lnK_bub + w * lnK_dew;
     }
     const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, bub.T, dew.T, p, s,
-                                          iterations, status);
+                                          status);
     if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0) {
         if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
             status = status::kNewtonTrivial;
@@ -1040,7 +1035,6 @@ static bool hs_newton(Workspace& ws, const double* z, double P_pa, double target
     const double P = P_pa / 1000.0;  // kPa
     AUXSET(ws.aux, kCodes, n);
     const Present p = present_of(z);
-    int iterations = 0;
     Phase one;
 
     if (p.m == 1) {
@@ -1068,7 +1062,7 @@ static bool hs_newton(Workspace& ws, const double* z, double P_pa, double target
             T = std::fmin(std::fmax(T, lo), hi);
             one = liquid ? liq : vap;
             const OnePhaseEnd e =
-                one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
+                one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, status);
             if (e == OnePhaseEnd::converged) {
                 write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
                 return true;
@@ -1080,7 +1074,7 @@ static bool hs_newton(Workspace& ws, const double* z, double P_pa, double target
         }
         // No saturation point at this pressure: one phase over the range.
         const OnePhaseEnd e = one_phase_solve(ws, z, P, target, entropy, false, kSearchTLow,
-                                              kSearchTHigh, T, one, iterations, status);
+                                              kSearchTHigh, T, one, status);
         if (e == OnePhaseEnd::converged) {
             write_record(ws, P, T, one.st, one.st, 0.0, entropy, rec);
             return true;
@@ -1118,7 +1112,7 @@ static bool hs_newton(Workspace& ws, const double* z, double P_pa, double target
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (branch == Branch::two_phase) {
             split_start(start, z, P, V0, T0, s);
-            const SplitEnd e = split_solve(ws, z, P, target, entropy, V0, p, s, iterations, status);
+            const SplitEnd e = split_solve(ws, z, P, target, entropy, V0, p, s, status);
             if (e == SplitEnd::failed) return false;
             if (e == SplitEnd::converged) {
                 if (identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
@@ -1151,7 +1145,7 @@ static bool hs_newton(Workspace& ws, const double* z, double P_pa, double target
             double T = std::fmin(std::fmax(T0, lo), hi);
             int st = 0;
             const OnePhaseEnd e =
-                one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, st);
+                one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, st);
             if (e == OnePhaseEnd::converged &&
                 (liquid ? bubble_function(z, P, T) < 0.0 : T >= start.T_dew + 10.0)) {
                 write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
@@ -1173,7 +1167,7 @@ static bool hs_newton(Workspace& ws, const double* z, double P_pa, double target
         const double hi = !liquid || !has_bound ? kSearchTHigh : bound;
         double T = std::fmin(std::fmax(T0, lo), hi);
         const OnePhaseEnd e =
-            one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, iterations, status);
+            one_phase_solve(ws, z, P, target, entropy, liquid, lo, hi, T, one, status);
         if (e == OnePhaseEnd::converged) {
             write_record(ws, P, T, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
             return true;
@@ -1347,7 +1341,7 @@ bool flash_fallback(Workspace& ws, const double* z, double P_pa, double target, 
     TpState st;
     double T = 0.0;
     if (!flash_search(ws, z, P, target, entropy, p, st, T, status)) return false;
-    int iterations = 0, polish = 0;
+    int polish = 0;  // the status of the model's solves (the flash's state stands when they fail)
     const double V = st.vap.frac;
     if (V > 0.0 && V < 1.0 && p.m > 1) {
         TwoPhase s;
@@ -1356,7 +1350,7 @@ bool flash_fallback(Workspace& ws, const double* z, double P_pa, double target, 
         for (int i = 0; i < n; ++i)
             if (z[i] > 0.0) s.lnK[i] = std::log(st.vap.val.x[i] / st.liq.val.x[i]);
         const TwoPhaseEnd e = two_phase_solve(ws, z, P, target, entropy, kSearchTLow,
-                                              kSearchTHigh, p, s, iterations, polish);
+                                              kSearchTHigh, p, s, polish);
         if (e == TwoPhaseEnd::converged && s.V >= 0.0 && s.V <= 1.0 &&
             !identical_phases(s.liq.st.val.rho, s.vap.st.val.rho)) {
             write_record(ws, P, s.T, s.liq.st, s.vap.st, 1.0 - s.V, entropy, rec);
@@ -1367,7 +1361,7 @@ bool flash_fallback(Workspace& ws, const double* z, double P_pa, double target, 
         Phase one;
         double Tn = T;
         const OnePhaseEnd e = one_phase_solve(ws, z, P, target, entropy, liquid, kSearchTLow,
-                                              kSearchTHigh, Tn, one, iterations, polish);
+                                              kSearchTHigh, Tn, one, polish);
         if (e == OnePhaseEnd::converged) {
             write_record(ws, P, Tn, one.st, one.st, liquid ? 1.0 : 0.0, entropy, rec);
             return true;
