@@ -247,7 +247,7 @@ void BM_TRANSPORT(benchmark::State& state, TransportPhases phases, double V) {
     liq.val.v = 1.0 / s.rhoL;
     vap.val.v = 1.0 / s.rhoV;
     for (auto _ : state) {
-        transport_pair(s.aux, 80.0, liq.val, vap.val, phases, V);
+        transport_pair(s.eos, s.aux, 80.0, liq.val, vap.val, phases, V);
         benchmark::DoNotOptimize(liq);
         benchmark::DoNotOptimize(vap);
     }

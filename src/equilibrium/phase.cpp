@@ -58,8 +58,8 @@ void phase_search_value(const EOSWRK& eos, const AUXWRK& aux, double P, double T
     }
 }
 
-void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& vap,
-                    TransportPhases phases, double vapour_fraction) {
+void transport_pair(const EOSWRK& eos, const AUXWRK& aux, double T, PhaseValues& liq,
+                    PhaseValues& vap, TransportPhases phases, double vapour_fraction) {
     const TransportInput in = {T, aux.Pc, aux.Tc, aux.CPIG, liq.x, vap.x, liq.v, vap.v};
     // The outputs start as the phases hold them: a phase a call does not
     // evaluate keeps its values.
@@ -73,9 +73,6 @@ void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& 
     };
     run(TRANCS, liq.cond_cs, vap.cond_cs, liq.visc_cs, vap.visc_cs);
     run(TRANKT, liq.cond_kt, vap.cond_kt, liq.visc_kt, vap.visc_kt);
-}
-
-void count_transport(const EOSWRK& eos, TransportPhases phases, double vapour_fraction) {
     const bool one = phases == TransportPhases::present &&
                      (vapour_fraction == 0.0 || vapour_fraction == 1.0);
     ++eos.counts.transport_calls;
@@ -93,8 +90,7 @@ void saturated_record(const EOSWRK& eos, AUXWRK& aux, double P, double T, PhaseS
 
     PhaseValues& l = liq.val;
     PhaseValues& v = vap.val;
-    transport_pair(aux, T, l, v, TransportPhases::both, V);
-    count_transport(eos, TransportPhases::both, V);
+    transport_pair(eos, aux, T, l, v, TransportPhases::both, V);
     l.Z = compressibility(P, l.v, T);
     v.Z = compressibility(P, v.v, T);
 

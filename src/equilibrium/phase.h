@@ -44,13 +44,11 @@ void phase_search_value(const EOSWRK& eos, const AUXWRK& aux, double P, double T
 // Viscosity and conductivity of both phases by corresponding states (TRANCS)
 // and then by kinetic theory (TRANKT), from the compositions and molar
 // volumes in liq and vap (aux: the auxiliary data with CPIG at T). The
-// correlations do not depend on the pressure.
-void transport_pair(const AUXWRK& aux, double T, PhaseValues& liq, PhaseValues& vap,
-                    TransportPhases phases, double vapour_fraction);
-
-// Counts one transport_pair call with these arguments in eos.counts (the
-// phases it evaluates: one when `present` finds V at 0 or 1, else two).
-void count_transport(const EOSWRK& eos, TransportPhases phases, double vapour_fraction);
+// correlations do not depend on the pressure. The call and the phases it
+// evaluates (one when `present` finds V at 0 or 1, else two) are counted in
+// eos.counts.
+void transport_pair(const EOSWRK& eos, const AUXWRK& aux, double T, PhaseValues& liq,
+                    PhaseValues& vap, TransportPhases phases, double vapour_fraction);
 
 // Compressibility factor P v / (R T) of a phase with molar volume v.
 double compressibility(double P, double v, double T);

@@ -796,7 +796,8 @@ void write_record(Workspace& ws, double P, double T, PhaseState& liq, PhaseState
         else
             v.s = ENTROP(v.rho, R, T, v.x, ws.aux.SIG, n, ph->mix, ph->der);
     }
-    transport_pair(ws.aux, T, st.liq.val, st.vap.val, TransportPhases::present, st.vap.frac);
+    transport_pair(ws.eos, ws.aux, T, st.liq.val, st.vap.val, TransportPhases::present,
+                   st.vap.frac);
     state_record(P, T, st, rec);
 }
 

@@ -35,8 +35,7 @@ void finish_temperature_search(const EOSWRK& eos, const AUXWRK& aux, double P, d
     if (V > 0.0) phase_properties(eos, aux, P, T, st.vap, false, missing);
     if (V < 1.0) phase_properties(eos, aux, P, T, st.liq, true, missing);
 
-    transport_pair(aux, T, liq, vap, TransportPhases::present, V);
-    count_transport(eos, TransportPhases::present, V);
+    transport_pair(eos, aux, T, liq, vap, TransportPhases::present, V);
 
     state_record(P, T, st, rec);
     ++eos.counts.records;

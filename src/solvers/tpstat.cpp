@@ -38,8 +38,7 @@ int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double
     // Transport of the phases present (with aV = 1 the vapour's values are
     // copied into the liquid outputs).
     if (transport) {
-        transport_pair(aux, T, liq.val, vap.val, TransportPhases::present, aV);
-        count_transport(eos, TransportPhases::present, aV);
+        transport_pair(eos, aux, T, liq.val, vap.val, TransportPhases::present, aV);
     }
     return 0;
 }

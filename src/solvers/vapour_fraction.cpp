@@ -108,8 +108,7 @@ void record_of(Workspace& ws, Point& p, double* rec) {
     AUXSET(aux, kCodes, kComponents);
     for (int i = 0; i < kComponents; ++i) aux.CPIG[i] = p.cpig[i];
     const double V = p.st.vap.frac;
-    transport_pair(aux, p.T, p.st.liq.val, p.st.vap.val, TransportPhases::present, V);
-    count_transport(ws.eos, TransportPhases::present, V);
+    transport_pair(ws.eos, aux, p.T, p.st.liq.val, p.st.vap.val, TransportPhases::present, V);
     state_record(p.P, p.T, p.st, rec);
     ++ws.eos.counts.records;
 }
