@@ -131,13 +131,8 @@ class VornWarning(UserWarning):
     def __init__(self, state):
         self.state = state
         self.names = state.warnings
-        lib = library()
-        texts = []
-        for k in range(32):
-            bit = 1 << k
-            name = lib.vorn_warning_name(bit)
-            if name and name.decode() in self.names:
-                texts.append("%s: %s" % (name.decode(), lib.vorn_warning_message(bit).decode()))
+        texts = ["%s: %s" % (name, message) for _, name, message in _warning_table()
+                 if name in self.names]
         super().__init__("vorn_%s: %s" % (state.routine, "; ".join(texts)))
 
 
@@ -1231,16 +1226,28 @@ def record_warnings(records, shape=None):
     return [function(base + k * stride) for k in range(len(values) // RECORD_FIELDS)]
 
 
+_warnings_known = None
+
+
+def _warning_table():
+    """(bit, name, message) of every warning bit the library names, in bit order."""
+    global _warnings_known
+    if _warnings_known is None:
+        lib = library()
+        table = []
+        for k in range(32):
+            name = lib.vorn_warning_name(1 << k)
+            if name:
+                table.append((1 << k, name.decode(), lib.vorn_warning_message(1 << k).decode()))
+        _warnings_known = tuple(table)
+    return _warnings_known
+
+
 def warning_names(bits):
     """The stable names of the warning bits set in `bits` ("near_critical", ...), a tuple."""
-    lib = library()
-    names = []
-    for k in range(32):
-        bit = 1 << k
-        if int(bits) & bit:
-            name = lib.vorn_warning_name(bit)
-            names.append(name.decode() if name else "unknown_%d" % bit)
-    return tuple(names)
+    bits = int(bits)
+    named = {bit: name for bit, name, _ in _warning_table()}
+    return tuple(named.get(1 << k, "unknown_%d" % (1 << k)) for k in range(32) if bits & (1 << k))
 
 
 def state_batch(z, P, T, threads=0, check=True, *, raw=False):

@@ -12,7 +12,7 @@ in SI units (K, Pa, J/mol, mol/mol), in the order they are drawn.
 
 import math
 
-from ._api import (_run_batch, composition as _composition, library as _library,
+from ._api import (_run_batch, _warning_table, composition as _composition, library as _library,
                    saturation_temperature_batch, state_batch, triple_points)
 from ._state import field_index
 
@@ -87,12 +87,7 @@ def diagram_doubts(bits):
     """The bits of `bits` (vorn_record_warnings) that leave a point out of a diagram."""
     global _doubt_bits
     if _doubt_bits is None:
-        lib = _library()
-        _doubt_bits = 0
-        for k in range(32):
-            name = lib.vorn_warning_name(1 << k)
-            if name is not None and name.decode() in DRAWN_IN_DOUBT:
-                _doubt_bits |= 1 << k
+        _doubt_bits = sum(bit for bit, name, _ in _warning_table() if name in DRAWN_IN_DOUBT)
     return int(bits) & _doubt_bits
 
 
