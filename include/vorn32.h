@@ -347,7 +347,10 @@ VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T,
  * that misses 1e-12 is VORN_TARGET_NOT_MET).  The record is filled by the
  * record builder as vorn_htvn fills its own.  The results agree with
  * THVN/TSVN within those routines' tolerance (1e-6) but are not bit-for-bit
- * theirs.  On failure the record is untouched and status is
+ * theirs.  A success is accepted when the record's mixture value, formed
+ * again from its phases, is within 1.1e-12 of the same scale (the 1e-12 and
+ * its rounding); otherwise VORN_TARGET_NOT_MET.  On failure the record is
+ * untouched and status is
  * VORN_NEWTON_OUTSIDE_RANGE (the target lies outside the temperature range),
  * VORN_NEWTON_NOT_CONVERGED, VORN_NEWTON_TRIVIAL, VORN_TARGET_NOT_MET, the
  * flash's code or VORN_NOT_FINITE.

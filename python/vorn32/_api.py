@@ -471,7 +471,9 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
     The temperature is searched between 63.15 and 373.15 K; a target outside
     that range raises `VornError` with code 2 (VORN_NOT_BRACKETED; with
     method "newton" code 81, VORN_NEWTON_OUTSIDE_RANGE), a state whose
-    enthalpy misses h by more than 1e-5 relative code 9 (VORN_TARGET_NOT_MET).
+    enthalpy misses h by more than 1e-5 relative (with method "newton": by
+    more than 1.1e-12, the record's value formed again from its phases) code 9
+    (VORN_TARGET_NOT_MET).
     """
     fractions = composition(z, raw)
     return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _real("h", h))
