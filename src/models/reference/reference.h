@@ -1,0 +1,85 @@
+// The reference-accuracy model: the Helmholtz-energy equations of state of
+// nitrogen, argon and oxygen and their mixture model (reducing functions and
+// a departure function per pair). Plain functions of their arguments and of a
+// plain-data working set; nothing here allocates, prints or keeps state
+// outside the working set the caller passes.
+//
+// Units: T K, rho mol/m3, P Pa, h J/mol, s J/(mol K), cv cp J/(mol K),
+// w m/s, M kg/mol. Compositions: three mole fractions N2, Ar, O2 (a pure
+// fluid or a binary is a composition with zeros).
+#pragma once
+
+namespace vorn {
+namespace reference {
+
+constexpr int kComponents = 3;
+
+// Which pair parameters drive the reducing functions and the departure
+// function: the 2000 mixture model (in force), or the GERG-2008 pairs.
+enum class PairSet { lemmon2000 = 0, gerg2008 = 1 };
+
+// Results of these routines: 0 success, otherwise one of these.
+enum Result {
+    kOk = 0,
+    kInvalid = 1,          // argument not finite or outside its domain
+    kNoRoot = 2,           // no density root of the phase asked for at (T, P, x)
+    kNotConverged = 3,     // an iteration (flash, saturation) did not converge
+    kTrivial = 4,          // the solution found has two identical phases
+    kOutsideRange = 5      // outside the model's range (T, P)
+};
+
+enum class Phase { liquid = 0, vapour = 1 };
+
+// The model's range: the equation of state is evaluated for
+// kTemperatureLow <= T <= kTemperatureHigh and P <= kPressureHigh.
+// (Values set by the implementation; see reference.cpp.)
+extern const double kTemperatureLow;
+extern const double kTemperatureHigh;
+extern const double kPressureHigh;
+
+// Everything about one homogeneous phase at (T, rho, x).
+struct PhaseState {
+    double T = 0, rho = 0, P = 0;
+    double x[kComponents] = {0, 0, 0};
+    double M = 0;            // molar mass, kg/mol
+    double R = 0;            // the mixture's gas constant, J/(mol K)
+    double Z = 0;
+    double h = 0, s = 0;     // with every ideal-gas block in force (the offsets too)
+    double cv = 0, cp = 0, w = 0;
+    double joule_thomson = 0;   // (dT/dP)_h, K/Pa
+    double kappa_T = 0;         // isothermal compressibility, 1/Pa
+    double beta_P = 0;          // isobaric expansivity, 1/K
+    double dP_drho_T = 0;       // (dP/drho)_T, Pa m3/mol
+    double dP_dT_rho = 0;       // (dP/dT)_rho, Pa/K
+    double ln_phi[kComponents] = {0, 0, 0};
+};
+
+// Working set the model may keep between calls (caches at the last T, x,
+// starting values); a zero-initialised one is valid.
+struct Workset {
+    double scratch[64] = {};
+};
+
+// One phase at given T, rho, x. Returns kOk or kInvalid.
+int phase_at_density(const double* x, double T, double rho, PhaseState& out,
+                     PairSet pairs = PairSet::lemmon2000);
+
+// The density root of a phase at (T, P, x). guess <= 0: the routine's own
+// start. Returns kOk, kInvalid, kNoRoot (no root of that phase: beyond its
+// spinodal) .
+int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
+            PairSet pairs = PairSet::lemmon2000);
+
+// The equilibrium state at T, P of feed z: one phase (the stable root), or
+// two phases in equilibrium (equal fugacities to 1e-12).
+struct TpState {
+    int phases = 0;                 // 1 or 2
+    double vapour_fraction = 0;     // molar; 0 or 1 for one phase
+    PhaseState liquid, vapour;      // a one-phase state fills the block of its phase
+                                    // (liquid-like or vapour-like root)
+};
+int tp_state(const double* z, double T, double P, TpState& out, Workset& work,
+             PairSet pairs = PairSet::lemmon2000);
+
+}  // namespace reference
+}  // namespace vorn
