@@ -1,0 +1,127 @@
+#include "models/reference/helmholtz.h"
+
+#include <cmath>
+
+namespace vorn {
+namespace reference {
+
+void delta_powers(double delta, DeltaPowers& out) {
+    out.delta = delta;
+    out.p[0] = 1;
+    for (int k = 1; k <= 10; ++k) out.p[k] = out.p[k - 1] * delta;
+    out.e[0] = 1;
+    for (int l = 1; l <= 4; ++l) out.e[l] = std::exp(-out.p[l]);
+}
+
+void tau_powers(double tau, TauPowers& out) {
+    out.tau = tau;
+    const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
+    const double inv = 1 / eighth;
+    out.low[0] = out.inverse_low[0] = 1;
+    for (int k = 1; k < 16; ++k) {
+        out.low[k] = out.low[k - 1] * eighth;
+        out.inverse_low[k] = out.inverse_low[k - 1] * inv;
+    }
+    const double square = tau * tau, inv_square = 1 / square;
+    out.high[0] = out.inverse_high[0] = 1;
+    for (int m = 1; m < 16; ++m) {
+        out.high[m] = out.high[m - 1] * square;
+        out.inverse_high[m] = out.inverse_high[m - 1] * inv_square;
+    }
+}
+
+namespace {
+
+inline double tau_power(const PowerTerms& terms, int k, const TauPowers& tp) {
+    if (!terms.eighths) return std::pow(tp.tau, terms.t[k]);
+    const int t8 = terms.t8[k];
+    if (t8 >= 0) return tp.low[t8 & 15] * tp.high[t8 >> 4];
+    return tp.inverse_low[(-t8) & 15] * tp.inverse_high[(-t8) >> 4];
+}
+
+}  // namespace
+
+void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                     Reduced& acc) {
+    for (int k = 0; k < terms.count; ++k) {
+        const int d = terms.d[k], l = terms.l[k];
+        const double t = terms.t[k];
+        const double dl = l > 0 ? l * dp.p[l] : 0.0;          // l delta^l
+        const double f = terms.n[k] * dp.p[d] * tau_power(terms, k, tp) * dp.e[l];
+        const double g = d - dl;                               // delta d(ln f)/d delta
+        acc.a += f;
+        acc.d1 += f * g;
+        acc.d2 += f * (g * g - d - (l - 1) * dl);
+        acc.t1 += f * t;
+        acc.t2 += f * t * (t - 1);
+        acc.dt += f * t * g;
+    }
+}
+
+void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                        Reduced& acc) {
+    const double delta = dp.delta, tau = tp.tau;
+    for (int k = 0; k < terms.count; ++k) {
+        const int d = terms.d[k];
+        const double t = terms.t[k];
+        const double eta = terms.eta[k], beta = terms.beta[k];
+        const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
+        // t is an integer for every gaussian term of these equations
+        const double f = terms.n[k] * dp.p[d] * std::pow(tau, t) *
+                         std::exp(-eta * dd * dd - beta * dtau * dtau);
+        const double gd = d - 2 * eta * delta * dd;
+        const double gt = t - 2 * beta * tau * dtau;
+        acc.a += f;
+        acc.d1 += f * gd;
+        acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+        acc.t1 += f * gt;
+        acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
+        acc.dt += f * gd * gt;
+    }
+}
+
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp) {
+    Reduced r;
+    add_power_terms(f.power, tp, dp, r);
+    add_gaussian_terms(f.gaussian, tp, dp, r);
+    return r;
+}
+
+Reduced ideal(const Fluid& f, double tau, double delta) {
+    const IdealTerms& id = f.ideal;
+    Reduced r;
+    r.a = std::log(delta) + id.a1 + id.a2 * tau + id.a_log * std::log(tau) + id.offset_a1 +
+          id.offset_a2 * tau;
+    r.t1 = id.a2 * tau + id.a_log + id.offset_a2 * tau;
+    r.t2 = -id.a_log;
+    r.d1 = 1;
+    r.d2 = -1;
+    for (int k = 0; k < id.power_count; ++k) {
+        const double t = id.power_t[k];
+        const double v = id.power_n[k] * std::pow(tau, t);
+        r.a += v;
+        r.t1 += v * t;
+        r.t2 += v * t * (t - 1);
+    }
+    for (int k = 0; k < id.planck_count; ++k) {
+        const double bt = id.planck_b[k] * tau;
+        const double e = std::exp(-bt);
+        const double n = id.planck_n[k];
+        r.a += n * std::log1p(-e);
+        r.t1 += n * bt * e / (1 - e);
+        r.t2 -= n * bt * bt * e / ((1 - e) * (1 - e));
+    }
+    for (int k = 0; k < id.general_count; ++k) {
+        const double th = id.general_theta[k] * tau;
+        const double c = id.general_c[k], d = id.general_d[k], n = id.general_n[k];
+        const double e = d * std::exp(th);
+        const double s = c + e;
+        r.a += n * std::log(s);
+        r.t1 += n * th * e / s;
+        r.t2 += n * th * th * c * e / (s * s);
+    }
+    return r;
+}
+
+}  // namespace reference
+}  // namespace vorn

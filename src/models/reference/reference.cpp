@@ -1,0 +1,127 @@
+#include "models/reference/reference.h"
+
+#include <cmath>
+
+#include "models/reference/mixture.h"
+#include "models/reference/phase.h"
+
+namespace vorn {
+namespace reference {
+
+const double kTemperatureLow = 60.0;
+const double kTemperatureHigh = 1000.0;
+const double kPressureHigh = 100.0e6;
+
+bool normalise(const double* x, double* out) {
+    double sum = 0;
+    for (int i = 0; i < kN; ++i) {
+        if (!std::isfinite(x[i]) || x[i] < 0) return false;
+        sum += x[i];
+    }
+    if (!(sum > 0)) return false;
+    for (int i = 0; i < kN; ++i) out[i] = x[i] / sum;
+    return true;
+}
+
+int phase_at_density(const double* x, double T, double rho, PhaseState& out, PairSet pairs) {
+    double xn[kN];
+    if (!normalise(x, xn) || !std::isfinite(T) || !(T > 0) || !std::isfinite(rho) || !(rho > 0))
+        return kInvalid;
+    evaluate_phase(xn, pair_table(pairs), T, rho, out);
+    return kOk;
+}
+
+int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
+                  double P, Phase phase, double& rho) {
+    // Safeguarded Newton in ln rho from the phase's own side: from the ideal
+    // gas below (the vapour branch is concave, so Newton climbs to its root
+    // from below), from a compressed liquid above (the liquid branch is
+    // convex). Every iterate classifies itself: on the branch before its root,
+    // or past the root or past the spinodal (dP/drho <= 0); the bracket of the
+    // two closes on the root or, when there is none, on the spinodal.
+    const bool vapour = phase == Phase::vapour;
+    constexpr double kMaxStep = 0.3;   // in ln rho: cannot leap over the unstable range
+    constexpr int kMaxIterations = 200;
+    double before = 0, past = 0;   // densities on the branch before the root / past it
+    bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
+    double r;
+    if (vapour) {
+        r = P / (gas_constant(x) * T);
+    } else {
+        r = 3.5 * red.rho;
+        for (int k = 0;; ++k) {
+            const Pressure p = pressure(x, set, red, T, r);
+            if (p.dP_drho > 0 && p.P > P) break;
+            if (k == 20) return kNoRoot;
+            r *= 1.15;
+        }
+    }
+    for (int it = 0; it < kMaxIterations; ++it) {
+        const Pressure p = pressure(x, set, red, T, r);
+        const bool stable = p.dP_drho > 0;
+        const bool short_of_root = vapour ? p.P < P : p.P > P;
+        double step = 0;   // Newton step in ln rho
+        if (stable) {
+            if (vapour && p.P > 0)
+                step = -(std::log(p.P) - std::log(P)) * p.P / (r * p.dP_drho);
+            else
+                step = -(p.P - P) / (r * p.dP_drho);
+        }
+        if (stable && std::fabs(step) < 1e-14) {
+            rho = r * std::exp(step);
+            return kOk;
+        }
+        if (stable && short_of_root) {
+            before = r;
+            have_before = true;
+        } else {
+            past = r;
+            have_past = true;
+        }
+        double next = 0;
+        if (stable && short_of_root) {
+            if (step > kMaxStep) step = kMaxStep;
+            if (step < -kMaxStep) step = -kMaxStep;
+            next = r * std::exp(step);
+        } else if (stable) {
+            // past the root with a positive slope: Newton back towards it
+            next = r * std::exp(step);
+        }
+        const double lo = vapour ? before : past, hi = vapour ? past : before;
+        const bool lo_known = vapour ? have_before : have_past;
+        const bool hi_known = vapour ? have_past : have_before;
+        const bool inside = next > 0 && (!lo_known || next > lo) && (!hi_known || next < hi);
+        if (!inside) {
+            if (lo_known && hi_known) {
+                next = lo > 0 ? std::sqrt(lo * hi) : 0.5 * hi;
+            } else if (!stable) {
+                // past the spinodal with nothing on the branch yet
+                next = vapour ? 0.5 * r : 1.1 * r;
+            } else {
+                next = r * std::exp(vapour ? kMaxStep : -kMaxStep);
+            }
+        }
+        if (lo_known && hi_known && (hi - lo) <= 1e-13 * hi) {
+            // the bracket closed without a root of this phase: its spinodal
+            if (!(std::fabs(p.P - P) <= 1e-12 * P)) return kNoRoot;
+        }
+        r = next;
+    }
+    return kNotConverged;
+}
+
+int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
+            PairSet pairs) {
+    (void)guess;
+    double xn[kN];
+    if (!normalise(x, xn) || !std::isfinite(T) || !(T > 0) || !std::isfinite(P) || !(P > 0))
+        return kInvalid;
+    if (T < kTemperatureLow || T > kTemperatureHigh || P > kPressureHigh) return kOutsideRange;
+    const PairSetTable& set = pair_table(pairs);
+    Reducing red;
+    reducing(xn, set, red);
+    return solve_density(xn, set, red, T, P, phase, rho);
+}
+
+}  // namespace reference
+}  // namespace vorn
