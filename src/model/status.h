@@ -31,6 +31,9 @@ constexpr int kPsatFailed = VORN_PSAT_FAILED;                // PLVN (PDEW, PBUB
 constexpr int kNewtonNotConverged = VORN_NEWTON_NOT_CONVERGED;  // SATNEWTON
 constexpr int kNewtonOutsideRange = VORN_NEWTON_OUTSIDE_RANGE;  // SATNEWTON
 constexpr int kNewtonTrivial = VORN_NEWTON_TRIVIAL;             // sat_newton_record
+constexpr int kModelNotAvailable = VORN_MODEL_NOT_AVAILABLE;    // the exports, on another model
+constexpr int kModelNotConverged = VORN_MODEL_NOT_CONVERGED;    // the reference state, T,rho states
+constexpr int kTwoPhase = VORN_TWO_PHASE;                       // the derived properties
 
 // --- intermediate codes, left in the status word by TSATRF between its
 // --- passes. The density searches at the start of the next pass reset the
@@ -48,7 +51,8 @@ constexpr int kPublicCodes[] = {kOk,           kInvalidInput,      kNotBracketed
                                 kTsatEstimate, kTsatBracketing,    kSatNotConverged, kSatTrivial,
                                 kNotFinite,    kTargetNotMet,      kNoLiquidRoot,      kNoVapourRoot,   kFlashNotConverged,
                                 kTsatRefinement, kPsatFailed,      kFractionNotBracketed, kFractionNotConverged,
-                                kFractionJump, kNewtonNotConverged, kNewtonOutsideRange, kNewtonTrivial};
+                                kFractionJump, kNewtonNotConverged, kNewtonOutsideRange, kNewtonTrivial,
+                                kModelNotAvailable, kModelNotConverged, kTwoPhase};
 constexpr bool is_public_code(int code) {
     for (int c : kPublicCodes)
         if (c == code) return true;

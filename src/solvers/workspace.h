@@ -5,6 +5,7 @@
 
 #include "eos/eos.h"
 #include "solvers/flash.h"
+#include "solvers/models.h"
 #include "solvers/plvn.h"
 #include "solvers/thvn.h"
 #include "solvers/tlvn.h"
@@ -21,6 +22,7 @@ struct Workspace {
     TsvnMemory tsvn;
     TlvnMemory tlvn;
     PlvnMemory plvn;
+    ModelMemory model;   // the model chosen (kept by a reset) and the reference model's memory
 };
 
 }  // namespace vorn

@@ -1,0 +1,647 @@
+// The model choice: the T,P state on both models (the legacy one exactly
+// vorn_htvn, the reference one against values of an independent
+// implementation of the same equations), the T,rho state, the derived
+// properties, the routines that refuse another model, input checks and
+// batches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sample_records.h"
+#include "vorn32.h"
+
+namespace {
+
+const double kAir[3] = {0.7812, 0.0093, 0.2095};
+constexpr double kSentinel = -12345.678;
+
+struct Workspace {
+    vorn_workspace* ws = vorn_workspace_create();
+    explicit Workspace(int32_t model = VORN_MODEL_LEGACY) {
+        EXPECT_EQ(vorn_workspace_set_model(ws, model), VORN_OK);
+    }
+    ~Workspace() { vorn_workspace_destroy(ws); }
+};
+
+std::vector<double> sentinel_record(size_t n = VORN_RECORD_FIELDS) {
+    return std::vector<double>(n, kSentinel);
+}
+
+bool untouched(const std::vector<double>& rec) {
+    for (double v : rec)
+        if (!(v == kSentinel)) return false;
+    return true;
+}
+
+bool same_bits(const double* a, const double* b, size_t n) {
+    return std::memcmp(a, b, n * sizeof(double)) == 0;
+}
+
+double relative(double a, double b) { return std::fabs(a - b) / std::fmax(std::fabs(b), 1e-300); }
+
+// Overall molar density of a record, mol/m3.
+double overall_density(const double* rec) {
+    const double L = rec[VORN_FIELD_LIQUID_FRACTION], V = 1.0 - L;
+    double v = 0.0;
+    if (L > 0.0) v += L * rec[VORN_FIELD_LIQUID_MOLAR_VOLUME];
+    if (V > 0.0) v += V * rec[VORN_FIELD_VAPOUR_MOLAR_VOLUME];
+    return 1000.0 / v;
+}
+
+// ------------------------------------------------------------ reference values
+
+struct ReferenceRow {
+    std::string kind, phase, quantity;
+    double x[3], T, rho, P, value;
+};
+
+double cell(const std::string& s) { return s.empty() ? NAN : std::stod(s); }
+
+// The values of the reference model (tests/data/reference_model_values.csv);
+// a file that cannot be read fails the test that needs it.
+std::vector<ReferenceRow> reference_rows(const std::string& kind) {
+    std::ifstream in(vorn_test::data_file("reference_model_values.csv"));
+    EXPECT_TRUE(in.good()) << "cannot open reference_model_values.csv";
+    std::vector<ReferenceRow> rows;
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> c;
+        std::stringstream ss(line);
+        std::string item;
+        while (std::getline(ss, item, ',')) c.push_back(item);
+        if (c.size() < 13 || c[1] != kind) continue;
+        rows.push_back({c[1], c[10], c[11], {cell(c[3]), cell(c[4]), cell(c[5])}, cell(c[6]),
+                        cell(c[7]), cell(c[8]), cell(c[12])});
+    }
+    EXPECT_FALSE(rows.empty()) << "no rows of kind " << kind;
+    return rows;
+}
+
+// ------------------------------------------------------------ legacy: vorn_htvn
+
+// On the legacy model vorn_state is vorn_htvn: the same record, status and
+// return on workspaces with the same history, for the sample states, states
+// the flash splits, rejected and failing inputs.
+TEST(Models, LegacyStateIsHtvnBitForBit) {
+    struct Case {
+        double z[3], P, T;
+    };
+    std::vector<Case> cases = {
+        {{0.7812, 0.0093, 0.2095}, 101325.0, 80.0},   {{0.7812, 0.0093, 0.2095}, 101325.0, 300.0},
+        {{0.7812, 0.0093, 0.2095}, 3.0e6, 120.0},     {{1.0, 0.0, 0.0}, 101325.0, 77.0},
+        {{0.0, 1.0, 0.0}, 5.0e5, 100.0},              {{0.5, 0.0, 0.5}, 2.0e6, 110.0},
+        {{0.7812, 0.0093, 0.2095}, 1.0e-200, 300.0},  {{0.7812, 0.0093, 0.2095}, 101325.0, 10.0},
+        {{0.7812, 0.0093, 0.2095}, -1.0, 80.0},       {{NAN, 0.0, 1.0}, 101325.0, 80.0},
+        {{0.3, 0.3, 0.3}, 1.8e6, 95.0},
+    };
+    for (const vorn_test::SampleRecord& s : vorn_test::sample_records()) {
+        if (s.data["fn"] != "htvn") continue;
+        const std::vector<double> z = vorn_test::as_numbers(s.data["z"]);
+        cases.push_back({{z[0], z[1], z[2]}, vorn_test::as_number(s.data["P"]),
+                         vorn_test::as_number(s.data["T"])});
+    }
+    Workspace a, b;  // one history each, the same calls
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "P " << c.P << " T " << c.T);
+        std::vector<double> ra = sentinel_record(), rb = sentinel_record();
+        int32_t sa = -7, sb = -7;
+        const int32_t ka = vorn_htvn(a.ws, c.z, &c.P, &c.T, ra.data(), &sa);
+        const int32_t kb = vorn_state(b.ws, c.z, &c.P, &c.T, rb.data(), &sb);
+        EXPECT_EQ(ka, kb);
+        EXPECT_EQ(sa, sb);
+        EXPECT_TRUE(same_bits(ra.data(), rb.data(), VORN_RECORD_FIELDS));
+    }
+}
+
+// ------------------------------------------------------------ reference values
+
+// Densities at given T, P and two-phase splits through the record's fields.
+TEST(Models, ReferenceStateMatchesTheReferenceValues) {
+    Workspace w(VORN_MODEL_REFERENCE);
+    int checked = 0;
+    for (const ReferenceRow& r : reference_rows("b_TP")) {
+        SCOPED_TRACE(testing::Message() << r.x[0] << " " << r.x[1] << " " << r.x[2] << " T "
+                                        << r.T << " P " << r.P);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        vorn_state(w.ws, r.x, &r.P, &r.T, rec.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        EXPECT_EQ(rec[VORN_FIELD_PRESSURE], r.P);
+        const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+        ASSERT_TRUE(L == 0.0 || L == 1.0);
+        const double rho = 1000.0 * rec[L == 1.0 ? VORN_FIELD_LIQUID_MOLAR_DENSITY
+                                                 : VORN_FIELD_VAPOUR_MOLAR_DENSITY];
+        EXPECT_LE(relative(rho, r.value), 1e-9) << rho << " vs " << r.value;
+        if (r.phase == "liquid") {
+            EXPECT_EQ(L, 1.0);
+        }
+        if (r.phase == "gas") {
+            EXPECT_EQ(L, 0.0);
+        }
+        ++checked;
+    }
+    // d_TPflash: one row per quantity of each state.
+    const std::map<std::string, int> field = {
+        {"vapor_fraction", VORN_FIELD_VAPOUR_FRACTION}, {"x_N2", VORN_FIELD_LIQUID_X_N2},
+        {"x_Ar", VORN_FIELD_LIQUID_X_AR},               {"x_O2", VORN_FIELD_LIQUID_X_O2},
+        {"y_N2", VORN_FIELD_VAPOUR_Y_N2},               {"y_Ar", VORN_FIELD_VAPOUR_Y_AR},
+        {"y_O2", VORN_FIELD_VAPOUR_Y_O2},               {"rho_liq", VORN_FIELD_LIQUID_MOLAR_DENSITY},
+        {"rho_vap", VORN_FIELD_VAPOUR_MOLAR_DENSITY}};
+    for (const ReferenceRow& r : reference_rows("d_TPflash")) {
+        SCOPED_TRACE(testing::Message() << r.quantity << " T " << r.T << " P " << r.P);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        vorn_state(w.ws, r.x, &r.P, &r.T, rec.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        ASSERT_EQ(field.count(r.quantity), 1u);
+        const int f = field.at(r.quantity);
+        const double scale = r.quantity.rfind("rho", 0) == 0 ? 1000.0 : 1.0;
+        const double got = scale * rec[f];
+        // compositions and fractions: 1e-8 of the value or absolutely near 0
+        EXPECT_LE(std::fabs(got - r.value), 1e-8 * std::fmax(std::fabs(r.value), 1e-2))
+            << got << " vs " << r.value;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+}
+
+// At given T, rho: p, Z, cv, cp and w, through vorn_trho (one phase at
+// exactly rho) and vorn_derived.
+TEST(Models, ReferenceTrhoAndDerivedMatchTheReferenceValues) {
+    Workspace w(VORN_MODEL_REFERENCE);
+    struct Tolerance {
+        const char* quantity;
+        double relative;
+    };
+    const Tolerance tolerances[] = {{"p", 1e-10}, {"Z", 1e-10}, {"cv", 1e-10}, {"cp", 1e-9},
+                                    {"w", 1e-9}};
+    int checked = 0;
+    for (const ReferenceRow& r : reference_rows("a_Trho")) {
+        const Tolerance* tol = nullptr;
+        for (const Tolerance& t : tolerances)
+            if (r.quantity == t.quantity) tol = &t;
+        if (!tol) continue;
+        SCOPED_TRACE(testing::Message() << r.quantity << " " << r.x[0] << " " << r.x[1] << " "
+                                        << r.x[2] << " T " << r.T << " rho " << r.rho);
+        std::vector<double> rec = sentinel_record();
+        double derived[VORN_DERIVED_FIELDS];
+        int32_t st = -1;
+        vorn_trho(w.ws, r.x, &r.T, &r.rho, rec.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+        ASSERT_TRUE(L == 0.0 || L == 1.0);
+        vorn_derived(w.ws, rec.data(), derived, &st);
+        ASSERT_EQ(st, VORN_OK);
+        const bool liquid = L == 1.0;
+        double got = 0.0;
+        if (r.quantity == "p") got = rec[VORN_FIELD_PRESSURE];
+        if (r.quantity == "Z") got = rec[liquid ? VORN_FIELD_LIQUID_Z : VORN_FIELD_VAPOUR_Z];
+        if (r.quantity == "cv") got = derived[VORN_DERIVED_CV];
+        if (r.quantity == "cp") {
+            got = derived[VORN_DERIVED_CP];
+            EXPECT_LE(relative(rec[liquid ? VORN_FIELD_LIQUID_CP : VORN_FIELD_VAPOUR_CP], r.value),
+                      tol->relative);
+        }
+        if (r.quantity == "w") got = derived[VORN_DERIVED_SPEED_OF_SOUND];
+        EXPECT_LE(relative(got, r.value), tol->relative) << got << " vs " << r.value;
+        ++checked;
+    }
+    EXPECT_GE(checked, 100);
+}
+
+// ------------------------------------------------------------ T, rho round trip
+
+struct TpCase {
+    double z[3], P, T;
+};
+const TpCase kRoundTrips[] = {
+    {{0.7812, 0.0093, 0.2095}, 101325.0, 300.0},  // gas
+    {{0.7812, 0.0093, 0.2095}, 3.0e6, 85.0},      // compressed liquid
+    {{0.7812, 0.0093, 0.2095}, 101325.0, 80.0},   // two phases
+    {{0.7812, 0.0093, 0.2095}, 5.0e5, 95.0},      // two phases
+    {{0.5, 0.0, 0.5}, 1.0e6, 150.0},              // gas
+    {{0.0, 1.0, 0.0}, 2.0e6, 160.0},              // supercritical
+    {{0.05, 0.0, 0.95}, 2.0e5, 98.0},             // two phases
+    {{0.0, 0.1, 0.9}, 1.0e7, 200.0},              // dense fluid
+};
+
+// T, P -> overall density -> T, rho gives back the pressure and the split:
+// both models, one and two phases.
+TEST(Models, TrhoRoundTripsTheTpState) {
+    for (int32_t model : {VORN_MODEL_LEGACY, VORN_MODEL_REFERENCE}) {
+        Workspace w(model);
+        for (const TpCase& c : kRoundTrips) {
+            SCOPED_TRACE(testing::Message() << "model " << model << " P " << c.P << " T " << c.T);
+            double tp[VORN_RECORD_FIELDS], tr[VORN_RECORD_FIELDS];
+            int32_t st = -1;
+            vorn_workspace_reset(w.ws);
+            vorn_state(w.ws, c.z, &c.P, &c.T, tp, &st);
+            ASSERT_EQ(st, VORN_OK);
+            const double rho = overall_density(tp);
+            vorn_trho(w.ws, c.z, &c.T, &rho, tr, &st);
+            ASSERT_EQ(st, VORN_OK);
+            EXPECT_EQ(tr[VORN_FIELD_TEMPERATURE], c.T);
+            EXPECT_LE(relative(overall_density(tr), rho), 1e-9);
+            const double L = tp[VORN_FIELD_LIQUID_FRACTION];
+            const bool two = L > 0.0 && L < 1.0;
+            // one phase: the density root's tolerance (legacy) or rounding;
+            // two phases: the flat pressure dependence of the split
+            const double ptol = model == VORN_MODEL_LEGACY ? 1e-5 : (two ? 1e-7 : 1e-9);
+            EXPECT_LE(relative(tr[VORN_FIELD_PRESSURE], c.P), ptol);
+            EXPECT_NEAR(tr[VORN_FIELD_LIQUID_FRACTION], L, two ? 1e-6 : 0.0);
+            if (two) {
+                for (int f : {VORN_FIELD_LIQUID_X_N2, VORN_FIELD_VAPOUR_Y_N2,
+                              VORN_FIELD_LIQUID_MOLAR_DENSITY, VORN_FIELD_VAPOUR_MOLAR_DENSITY})
+                    EXPECT_LE(relative(tr[f], tp[f]), 1e-6) << f;
+            } else {
+                EXPECT_EQ(tr[VORN_FIELD_LIQUID_FRACTION], L);
+            }
+        }
+    }
+}
+
+// A one-component feed inside its two-phase region: the lever split at the
+// saturation pressure; the overall density is the one asked for, both phases
+// are at one pressure and the split lies between the saturated densities.
+TEST(Models, TrhoOfAPureFluidSplitsAtTheSaturationPressure) {
+    const double n2[3] = {1.0, 0.0, 0.0};
+    const double T = 90.0;
+    for (int32_t model : {VORN_MODEL_LEGACY, VORN_MODEL_REFERENCE}) {
+        Workspace w(model);
+        for (double rho : {1000.0, 5000.0, 20000.0}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << " rho " << rho);
+            double rec[VORN_RECORD_FIELDS];
+            int32_t st = -1;
+            vorn_trho(w.ws, n2, &T, &rho, rec, &st);
+            ASSERT_EQ(st, VORN_OK);
+            const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+            EXPECT_GT(L, 0.0);
+            EXPECT_LT(L, 1.0);
+            EXPECT_LE(relative(overall_density(rec), rho), 1e-12);
+            // 90 K nitrogen boils near 3.6 bar on either model
+            EXPECT_NEAR(rec[VORN_FIELD_PRESSURE], 3.6e5, 0.1e5);
+            EXPECT_GT(rec[VORN_FIELD_SURFACE_TENSION], 0.0);
+        }
+    }
+}
+
+// ------------------------------------------------------------ derived properties
+
+// The derived properties against finite differences of the T,P state on
+// both models: cp = (dh/dT)_P, beta = -(1/rho)(drho/dT)_P, kappa =
+// (1/rho)(drho/dP)_T, mu_JT = -(dh/dP)_T / cp; and w^2 = cp/cv / (M rho kappa).
+// On the legacy model cp and cv are the record's own, bit for bit.
+TEST(Models, DerivedPropertiesAgreeWithDifferencesOfTheState) {
+    const TpCase cases[] = {
+        {{0.7812, 0.0093, 0.2095}, 101325.0, 300.0}, {{0.7812, 0.0093, 0.2095}, 3.0e6, 85.0},
+        {{0.5, 0.0, 0.5}, 1.0e6, 150.0},             {{0.0, 1.0, 0.0}, 5.0e6, 200.0},
+        {{1.0, 0.0, 0.0}, 1.0e6, 100.0},
+    };
+    for (int32_t model : {VORN_MODEL_LEGACY, VORN_MODEL_REFERENCE}) {
+        Workspace w(model);
+        for (const TpCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "model " << model << " P " << c.P << " T " << c.T);
+            const auto state = [&](double P, double T, double* rec) {
+                int32_t st = -1;
+                vorn_state(w.ws, c.z, &P, &T, rec, &st);
+                EXPECT_EQ(st, VORN_OK);
+                EXPECT_TRUE(rec[VORN_FIELD_LIQUID_FRACTION] == 0.0 ||
+                            rec[VORN_FIELD_LIQUID_FRACTION] == 1.0);
+            };
+            double rec[VORN_RECORD_FIELDS], up[VORN_RECORD_FIELDS], dn[VORN_RECORD_FIELDS];
+            double d[VORN_DERIVED_FIELDS];
+            state(c.P, c.T, rec);
+            int32_t st = -1;
+            vorn_derived(w.ws, rec, d, &st);
+            ASSERT_EQ(st, VORN_OK);
+            const bool liquid = rec[VORN_FIELD_LIQUID_FRACTION] == 1.0;
+            const double rho = overall_density(rec);
+            const double cp = d[VORN_DERIVED_CP];
+            EXPECT_LE(relative(cp, rec[liquid ? VORN_FIELD_LIQUID_CP : VORN_FIELD_VAPOUR_CP]),
+                      model == VORN_MODEL_LEGACY ? 0.0 : 1e-13);
+            if (!liquid && model == VORN_MODEL_LEGACY) {
+                EXPECT_EQ(d[VORN_DERIVED_CV], rec[VORN_FIELD_VAPOUR_CV]);
+            }
+            const double dT = 1e-4 * c.T, dP = 1e-5 * c.P;
+            state(c.P, c.T + dT, up);
+            state(c.P, c.T - dT, dn);
+            const double cp_fd =
+                (up[VORN_FIELD_MIXTURE_ENTHALPY] - dn[VORN_FIELD_MIXTURE_ENTHALPY]) / (2 * dT);
+            const double beta_fd = -(overall_density(up) - overall_density(dn)) / (2 * dT) / rho;
+            state(c.P + dP, c.T, up);
+            state(c.P - dP, c.T, dn);
+            const double kappa_fd = (overall_density(up) - overall_density(dn)) / (2 * dP) / rho;
+            const double jt_fd =
+                -(up[VORN_FIELD_MIXTURE_ENTHALPY] - dn[VORN_FIELD_MIXTURE_ENTHALPY]) / (2 * dP) / cp;
+            EXPECT_LE(relative(cp, cp_fd), 1e-6);
+            EXPECT_LE(relative(d[VORN_DERIVED_ISOBARIC_EXPANSIVITY], beta_fd), 1e-5);
+            EXPECT_LE(relative(d[VORN_DERIVED_ISOTHERMAL_COMPRESSIBILITY], kappa_fd), 1e-5);
+            EXPECT_LE(std::fabs(d[VORN_DERIVED_JOULE_THOMSON] - jt_fd),
+                      1e-5 * std::fabs(jt_fd) + 1e-12);
+            const double M = rec[VORN_FIELD_MIXTURE_MOLAR_MASS];
+            const double w2 = cp / d[VORN_DERIVED_CV] /
+                              (M * rho * d[VORN_DERIVED_ISOTHERMAL_COMPRESSIBILITY]);
+            EXPECT_LE(relative(d[VORN_DERIVED_SPEED_OF_SOUND] * d[VORN_DERIVED_SPEED_OF_SOUND], w2),
+                      1e-12);
+            for (int k = VORN_DERIVED_CV + 1; k < VORN_DERIVED_FIELDS; ++k) EXPECT_EQ(d[k], 0.0);
+        }
+    }
+}
+
+// Records the derived properties do not describe: two phases, and records
+// whose state is not one (NaN, negative density, a composition out of range,
+// a liquid fraction outside [0, 1]); the array stays untouched.
+TEST(Models, DerivedPropertiesRefuseWhatIsNotOnePhase) {
+    for (int32_t model : {VORN_MODEL_LEGACY, VORN_MODEL_REFERENCE}) {
+        Workspace w(model);
+        const double P = 101325.0, T = 80.0, Tg = 300.0;
+        double two[VORN_RECORD_FIELDS], gas[VORN_RECORD_FIELDS];
+        int32_t st = -1;
+        vorn_state(w.ws, kAir, &P, &T, two, &st);
+        ASSERT_EQ(st, VORN_OK);
+        vorn_state(w.ws, kAir, &P, &Tg, gas, &st);
+        ASSERT_EQ(st, VORN_OK);
+        struct Case {
+            const char* what;
+            int field;
+            double value;  // written into a copy of the gas record (field -1: the two-phase record)
+            int32_t status;
+        };
+        const Case cases[] = {
+            {"two phases", -1, 0.0, VORN_TWO_PHASE},
+            {"NaN temperature", VORN_FIELD_TEMPERATURE, NAN, VORN_INVALID_INPUT},
+            {"temperature 1 K", VORN_FIELD_TEMPERATURE, 1.0, VORN_INVALID_INPUT},
+            {"negative density", VORN_FIELD_VAPOUR_MOLAR_DENSITY, -1.0, VORN_INVALID_INPUT},
+            {"zero density", VORN_FIELD_VAPOUR_MOLAR_DENSITY, 0.0, VORN_INVALID_INPUT},
+            {"infinite density", VORN_FIELD_VAPOUR_MOLAR_DENSITY, INFINITY, VORN_INVALID_INPUT},
+            {"negative mole fraction", VORN_FIELD_VAPOUR_Y_AR, -0.1, VORN_INVALID_INPUT},
+            {"liquid fraction 2", VORN_FIELD_LIQUID_FRACTION, 2.0, VORN_INVALID_INPUT},
+            {"liquid fraction NaN", VORN_FIELD_LIQUID_FRACTION, NAN, VORN_INVALID_INPUT},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "model " << model << ": " << c.what);
+            double rec[VORN_RECORD_FIELDS];
+            std::memcpy(rec, c.field < 0 ? two : gas, sizeof rec);
+            if (c.field >= 0) rec[c.field] = c.value;
+            std::vector<double> d = sentinel_record(VORN_DERIVED_FIELDS);
+            st = -1;
+            EXPECT_EQ(vorn_derived(w.ws, rec, d.data(), &st), 0);
+            EXPECT_EQ(st, c.status);
+            EXPECT_TRUE(untouched(d));
+        }
+        double d[VORN_DERIVED_FIELDS];
+        EXPECT_EQ(vorn_derived(w.ws, gas, d, nullptr), VORN_INVALID_INPUT);
+        st = -1;
+        vorn_derived(nullptr, gas, d, &st);
+        EXPECT_EQ(st, VORN_INVALID_INPUT);
+        vorn_derived(w.ws, nullptr, d, &st);
+        EXPECT_EQ(st, VORN_INVALID_INPUT);
+    }
+}
+
+// ------------------------------------------------------------ the model choice
+
+TEST(Models, TheWorkspaceKeepsItsModel) {
+    Workspace w;
+    EXPECT_EQ(vorn_workspace_model(w.ws), VORN_MODEL_LEGACY);
+    for (int32_t bad : {-1, 2, 1000}) {
+        EXPECT_EQ(vorn_workspace_set_model(w.ws, bad), VORN_INVALID_INPUT);
+        EXPECT_EQ(vorn_workspace_model(w.ws), VORN_MODEL_LEGACY);
+    }
+    EXPECT_EQ(vorn_workspace_set_model(nullptr, VORN_MODEL_REFERENCE), VORN_INVALID_INPUT);
+    EXPECT_EQ(vorn_workspace_model(nullptr), -1);
+    EXPECT_EQ(vorn_workspace_set_model(w.ws, VORN_MODEL_REFERENCE), VORN_OK);
+    vorn_workspace_reset(w.ws);
+    EXPECT_EQ(vorn_workspace_model(w.ws), VORN_MODEL_REFERENCE);
+    alignas(16) static unsigned char memory[1 << 20];
+    ASSERT_LE(vorn_workspace_size(), sizeof memory);
+    vorn_workspace* own = vorn_workspace_init(memory);
+    EXPECT_EQ(vorn_workspace_model(own), VORN_MODEL_LEGACY);
+
+    // The legacy model's results do not depend on reference calls in between.
+    Workspace plain, mixed;
+    const double P = 101325.0, T1 = 80.0, T2 = 82.0;
+    double ra[VORN_RECORD_FIELDS], rb[VORN_RECORD_FIELDS];
+    int32_t sa = 0, sb = 0;
+    vorn_htvn(plain.ws, kAir, &P, &T1, ra, &sa);
+    vorn_htvn(mixed.ws, kAir, &P, &T1, rb, &sb);
+    vorn_workspace_set_model(mixed.ws, VORN_MODEL_REFERENCE);
+    vorn_state(mixed.ws, kAir, &P, &T2, rb, &sb);
+    vorn_workspace_set_model(mixed.ws, VORN_MODEL_LEGACY);
+    vorn_htvn(plain.ws, kAir, &P, &T2, ra, &sa);
+    vorn_htvn(mixed.ws, kAir, &P, &T2, rb, &sb);
+    EXPECT_EQ(sa, sb);
+    EXPECT_TRUE(same_bits(ra, rb, VORN_RECORD_FIELDS));
+}
+
+// On a reference workspace the legacy-named routines refuse with status 1 and
+// the newer ones not yet on that model with VORN_MODEL_NOT_AVAILABLE; the
+// record and L stay as they were, and a NULL status is no crash.
+TEST(Models, RoutinesOfTheLegacyModelRefuseAnotherModel) {
+    Workspace w(VORN_MODEL_REFERENCE);
+    const double P = 101325.0, T = 80.0, h = 3000.0, s = -29.6, q = 0.5;
+    struct Case {
+        const char* name;
+        int32_t expected;
+        int32_t (*call)(vorn_workspace*, const double*, const double*, const double*, double*,
+                        double*, int32_t*);
+    };
+    static double gP, gT, gh, gs, gq;
+    gP = P, gT = T, gh = h, gs = s, gq = q;
+    const Case cases[] = {
+        {"vorn_htvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_htvn(ws, z, &gP, &gT, r, st); }},
+        {"vorn_thvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_thvn(ws, z, &gP, &gh, r, st); }},
+        {"vorn_tsvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_tsvn(ws, z, &gP, &gs, r, st); }},
+        {"vorn_tlvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double* L, double* r, int32_t* st) { return vorn_tlvn(ws, z, &gP, L, r, st); }},
+        {"vorn_plvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double* L, double* r, int32_t* st) { return vorn_plvn(ws, z, &gT, L, r, st); }},
+        {"vorn_bubble", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_bubble(ws, z, &gP, r, st); }},
+        {"vorn_dew", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_dew(ws, z, &gP, r, st); }},
+        {"vorn_pq", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_pq(ws, z, &gP, &gq, r, st); }},
+        {"vorn_tq", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_tq(ws, z, &gT, &gq, r, st); }},
+        {"vorn_tsat", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_tsat(ws, z, &gP, VORN_KIND_BUBBLE, r, st); }},
+        {"vorn_psat", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_psat(ws, z, &gT, VORN_KIND_DEW, r, st); }},
+        {"vorn_ph", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_ph(ws, z, &gP, &gh, r, st); }},
+        {"vorn_ps", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_ps(ws, z, &gP, &gs, r, st); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> rec = sentinel_record();
+        double L = 1.0;
+        int32_t st = -1;
+        EXPECT_EQ(c.call(w.ws, kAir, nullptr, nullptr, &L, rec.data(), &st), 0);
+        EXPECT_EQ(st, c.expected);
+        EXPECT_TRUE(untouched(rec));
+        EXPECT_EQ(L, 1.0);
+        EXPECT_EQ(c.call(w.ws, kAir, nullptr, nullptr, &L, rec.data(), nullptr), VORN_INVALID_INPUT);
+        EXPECT_TRUE(untouched(rec));
+    }
+    EXPECT_STREQ(vorn_status_message(VORN_MODEL_NOT_AVAILABLE), "not available on this model yet");
+    // the same routines on the legacy model still answer
+    vorn_workspace_set_model(w.ws, VORN_MODEL_LEGACY);
+    double rec[VORN_RECORD_FIELDS];
+    int32_t st = -1;
+    vorn_htvn(w.ws, kAir, &P, &T, rec, &st);
+    EXPECT_EQ(st, VORN_OK);
+}
+
+// Arguments both models reject before anything is evaluated: the record
+// stays as it was.
+TEST(Models, StateAndTrhoRejectBadInputs) {
+    struct Case {
+        const char* what;
+        double z[3], P, T, rho;
+    };
+    const Case cases[] = {
+        {"NaN composition", {NAN, 0.0, 0.2}, 1e5, 300.0, 40.0},
+        {"negative mole fraction", {0.8, -0.1, 0.3}, 1e5, 300.0, 40.0},
+        {"zero composition", {0.0, 0.0, 0.0}, 1e5, 300.0, 40.0},
+        {"infinite composition", {INFINITY, 0.0, 0.2}, 1e5, 300.0, 40.0},
+        {"NaN pressure / density", {0.78, 0.01, 0.21}, NAN, 300.0, NAN},
+        {"negative pressure / density", {0.78, 0.01, 0.21}, -1e5, 300.0, -40.0},
+        {"zero pressure / density", {0.78, 0.01, 0.21}, 0.0, 300.0, 0.0},
+        {"infinite pressure / density", {0.78, 0.01, 0.21}, INFINITY, 300.0, INFINITY},
+        {"NaN temperature", {0.78, 0.01, 0.21}, 1e5, NAN, 40.0},
+        {"temperature 5 K", {0.78, 0.01, 0.21}, 1e5, 5.0, 40.0},
+        {"temperature 5000 K", {0.78, 0.01, 0.21}, 1e5, 5000.0, 40.0},
+    };
+    for (int32_t model : {VORN_MODEL_LEGACY, VORN_MODEL_REFERENCE}) {
+        Workspace w(model);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "model " << model << ": " << c.what);
+            std::vector<double> rec = sentinel_record();
+            int32_t st = -1;
+            EXPECT_EQ(vorn_state(w.ws, c.z, &c.P, &c.T, rec.data(), &st), 0);
+            EXPECT_EQ(st, VORN_INVALID_INPUT);
+            st = -1;
+            EXPECT_EQ(vorn_trho(w.ws, c.z, &c.T, &c.rho, rec.data(), &st), 0);
+            EXPECT_EQ(st, VORN_INVALID_INPUT);
+            EXPECT_TRUE(untouched(rec));
+        }
+        const double P = 1e5, T = 300.0, rho = 40.0;
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        EXPECT_EQ(vorn_state(w.ws, kAir, &P, &T, rec.data(), nullptr), VORN_INVALID_INPUT);
+        EXPECT_EQ(vorn_trho(w.ws, kAir, &T, &rho, rec.data(), nullptr), VORN_INVALID_INPUT);
+        for (int missing = 0; missing < 5; ++missing) {
+            const double* z = missing == 0 ? nullptr : kAir;
+            const double* a = missing == 1 ? nullptr : &P;
+            const double* b = missing == 2 ? nullptr : &T;
+            double* r = missing == 3 ? nullptr : rec.data();
+            vorn_workspace* ws = missing == 4 ? nullptr : w.ws;
+            st = -1;
+            vorn_state(ws, z, a, b, r, &st);
+            EXPECT_EQ(st, VORN_INVALID_INPUT) << missing;
+            st = -1;
+            vorn_trho(ws, z, b, missing == 1 ? nullptr : &rho, r, &st);
+            EXPECT_EQ(st, VORN_INVALID_INPUT) << missing;
+        }
+        EXPECT_TRUE(untouched(rec));
+    }
+    // the reference model's upper pressure limit
+    Workspace r(VORN_MODEL_REFERENCE);
+    std::vector<double> rec = sentinel_record();
+    const double T = 300.0, P = 1e10;
+    int32_t st = -1;
+    vorn_state(r.ws, kAir, &P, &T, rec.data(), &st);
+    EXPECT_EQ(st, VORN_INVALID_INPUT);
+    EXPECT_TRUE(untouched(rec));
+}
+
+// ------------------------------------------------------------ batches
+
+// The batches on either model give each point's single call on a fresh
+// workspace, on one thread or several; an unknown model is refused.
+TEST(Models, BatchesAreTheSingleCallsOnTheModelGiven) {
+    const size_t n = sizeof kRoundTrips / sizeof kRoundTrips[0];
+    std::vector<double> z, P, T, rho(n);
+    for (const TpCase& c : kRoundTrips) {
+        z.insert(z.end(), c.z, c.z + 3);
+        P.push_back(c.P);
+        T.push_back(c.T);
+    }
+    for (int32_t model : {VORN_MODEL_LEGACY, VORN_MODEL_REFERENCE}) {
+        SCOPED_TRACE(testing::Message() << "model " << model);
+        std::vector<double> one(n * VORN_RECORD_FIELDS), many(n * VORN_RECORD_FIELDS);
+        std::vector<double> d1(n * VORN_DERIVED_FIELDS), d4(n * VORN_DERIVED_FIELDS);
+        std::vector<int32_t> s1(n, -1), s4(n, -1);
+        EXPECT_EQ(vorn_state_batch(model, n, z.data(), P.data(), T.data(), one.data(), s1.data(), 1), 0);
+        EXPECT_EQ(vorn_state_batch(model, n, z.data(), P.data(), T.data(), many.data(), s4.data(), 4), 0);
+        EXPECT_EQ(s1, s4);
+        EXPECT_TRUE(same_bits(one.data(), many.data(), one.size()));
+        for (size_t i = 0; i < n; ++i) {
+            Workspace w(model);
+            double rec[VORN_RECORD_FIELDS];
+            int32_t st = -1;
+            vorn_state(w.ws, &z[3 * i], &P[i], &T[i], rec, &st);
+            EXPECT_EQ(st, s1[i]);
+            EXPECT_TRUE(same_bits(rec, &one[i * VORN_RECORD_FIELDS], VORN_RECORD_FIELDS)) << i;
+            rho[i] = overall_density(rec);
+        }
+        EXPECT_EQ(vorn_trho_batch(model, n, z.data(), T.data(), rho.data(), many.data(), s4.data(), 4), 0);
+        for (size_t i = 0; i < n; ++i) {
+            Workspace w(model);
+            double rec[VORN_RECORD_FIELDS];
+            int32_t st = -1;
+            vorn_trho(w.ws, &z[3 * i], &T[i], &rho[i], rec, &st);
+            EXPECT_EQ(st, s4[i]);
+            EXPECT_TRUE(same_bits(rec, &many[i * VORN_RECORD_FIELDS], VORN_RECORD_FIELDS)) << i;
+        }
+        EXPECT_EQ(vorn_derived_batch(model, n, one.data(), d1.data(), s1.data(), 1), 0);
+        EXPECT_EQ(vorn_derived_batch(model, n, one.data(), d4.data(), s4.data(), 3), 0);
+        EXPECT_EQ(s1, s4);
+        for (size_t i = 0; i < n; ++i) {
+            const double L = one[i * VORN_RECORD_FIELDS + VORN_FIELD_LIQUID_FRACTION];
+            EXPECT_EQ(s1[i], L > 0.0 && L < 1.0 ? VORN_TWO_PHASE : VORN_OK) << i;
+            if (s1[i] == VORN_OK) {
+                EXPECT_TRUE(same_bits(&d1[i * VORN_DERIVED_FIELDS], &d4[i * VORN_DERIVED_FIELDS],
+                                      VORN_DERIVED_FIELDS));
+            }
+        }
+        // overlapping output arrays: every status 1, nothing written
+        std::vector<double> rec = sentinel_record(n * VORN_RECORD_FIELDS);
+        EXPECT_EQ(vorn_state_batch(model, n, z.data(), P.data(), T.data(), rec.data(),
+                                   reinterpret_cast<int32_t*>(rec.data() + 8), 2),
+                  VORN_INVALID_INPUT);
+    }
+    std::vector<double> rec = sentinel_record(n * VORN_RECORD_FIELDS);
+    std::vector<int32_t> st(n, -1);
+    EXPECT_EQ(vorn_state_batch(7, n, z.data(), P.data(), T.data(), rec.data(), st.data(), 2),
+              VORN_INVALID_INPUT);
+    EXPECT_EQ(vorn_trho_batch(-1, n, z.data(), T.data(), rho.data(), rec.data(), st.data(), 2),
+              VORN_INVALID_INPUT);
+    for (int32_t s : st) EXPECT_EQ(s, VORN_INVALID_INPUT);
+    EXPECT_TRUE(untouched(rec));
+    EXPECT_EQ(vorn_state_batch(VORN_MODEL_REFERENCE, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1), 0);
+}
+
+// The derived array's fields are described by vorn_field_info past the
+// record's indexes.
+TEST(Models, DerivedFieldsAreDescribed) {
+    const char* keys[] = {"speed_of_sound", "joule_thomson", "isothermal_compressibility",
+                          "isobaric_expansivity", "cp", "cv"};
+    const char* units[] = {"m/s", "K/Pa", "1/Pa", "1/K", "J/(mol K)", "J/(mol K)"};
+    for (int k = 0; k < VORN_DERIVED_FIELDS; ++k) {
+        const char *key = nullptr, *quantity = nullptr, *unit = nullptr;
+        const int32_t r = vorn_field_info(VORN_DERIVED_FIELD_BASE + k, &key, &quantity, &unit);
+        if (k <= VORN_DERIVED_CV) {
+            ASSERT_EQ(r, VORN_OK) << k;
+            EXPECT_STREQ(key, keys[k]);
+            EXPECT_STREQ(unit, units[k]);
+            EXPECT_EQ(vorn_field_block(VORN_DERIVED_FIELD_BASE + k), VORN_FIELD_BLOCK_ALWAYS);
+        } else {
+            EXPECT_EQ(r, VORN_INVALID_INPUT) << k;
+            EXPECT_EQ(vorn_field_block(VORN_DERIVED_FIELD_BASE + k), -1);
+        }
+    }
+    EXPECT_EQ(vorn_field_info(VORN_DERIVED_FIELD_BASE + VORN_DERIVED_FIELDS, nullptr, nullptr, nullptr),
+              VORN_INVALID_INPUT);
+}
+
+}  // namespace
