@@ -42,7 +42,7 @@ const Names kVapourFraction = {"q", "vapour-fraction"};
 
 const std::vector<Endpoint>& endpoints() {
     static const std::vector<Endpoint> list = {
-        {"/api/state", {"state"}, kComposition + kTemperature + kPressure + kPointOutput, {},
+        {"/api/state", {"state"}, kComposition + kTemperature + kPressure + kPointOutput + Names{"model"}, {},
          "state at temperature and pressure (HTVN)"},
         {"/api/ph", {"ph"}, kComposition + kPressure + Names{"h", "enthalpy"} + kPointOutput, {},
          "temperature and state at pressure and enthalpy (THVN)"},
@@ -75,7 +75,7 @@ const std::vector<Endpoint>& endpoints() {
          "temperature against entropy: saturation dome and isobars"},
         {"/api/table", {"table"},
          Names{"routine"} + kComposition + kTemperature + kPressure +
-             Names{"h", "enthalpy", "s", "entropy", "fields", "outer"} + kVapourFraction + kPointOutput,
+             Names{"h", "enthalpy", "s", "entropy", "fields", "outer", "model"} + kVapourFraction + kPointOutput,
          kBubbleDew, "a table over a grid of inputs (isotherms, isobars, a T x P grid)", "routine"},
     };
     return list;

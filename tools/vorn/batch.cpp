@@ -14,6 +14,7 @@
 
 #include "fields.h"
 #include "output.h"
+#include "vorn32.h"
 
 namespace vorn::cli {
 namespace {
@@ -379,6 +380,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
             Point p;
             p.L = options.L;
             p.newton = options.newton;
+            p.model = options.model;
             p.z = fixed.z;
             try {
                 row = split_csv(line, line_no, input_name, delimiter);
@@ -420,7 +422,8 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                     p.h = h.value;
                     p.s = s.value;
                 }
-                if (r == Routine::State || r == Routine::Psat || r == Routine::TQ)
+                if ((r == Routine::State && p.model == VORN_MODEL_LEGACY) || r == Routine::Psat ||
+                    r == Routine::TQ)
                     check_temperature_window(p.T, "temperature");
             } catch (const UsageError& e) {
                 problem = where + ": " + e.what();

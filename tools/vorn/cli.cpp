@@ -55,6 +55,8 @@ struct Options {
     std::string method = "eos";
     // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps)
     std::string solver = "legacy";
+    // state (and batch/table of state): legacy or reference
+    std::string model = "legacy";
     std::string T_min, T_max, step = "0.5", P_min, P_max, data;
     std::string points;  // empty: the diagram's default
     // tables
@@ -144,6 +146,26 @@ void add_method(CLI::App* app, Options& o, const char* legacy, const char* newto
         ->check(CLI::IsMember({"legacy", "newton"}));
 }
 
+// --model of state, and of batch and table (for the routines the model offers).
+void add_model(CLI::App* app, Options& o) {
+    app->add_option("--model", o.model,
+                    "legacy (default: the library's equation of state, bit-for-bit HTVN) or reference (the "
+                    "reference multiparameter equations of state and their mixture model, vorn_state; its "
+                    "transport values are the legacy correlations at the reference state); the reference "
+                    "model offers state only")
+        ->check(CLI::IsMember({"legacy", "reference"}));
+}
+
+// The model --model asks for (VORN_MODEL_*), refused for a routine the model
+// does not offer.
+int model_option(const Options& o, const RoutineInfo& ri) {
+    if (o.model != "reference") return VORN_MODEL_LEGACY;
+    if (ri.routine != Routine::State)
+        throw UsageError(std::string("--model reference is for state; ") + ri.command +
+                         " is on the legacy model only");
+    return VORN_MODEL_REFERENCE;
+}
+
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
     CLI::App* sub = app.add_subcommand(info(r).command, description);
     std::string legacy;
@@ -165,6 +187,7 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
         add_bubble_dew(sub, o);
         add_method(sub, o, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
     }
+    if (r == Routine::State) add_model(sub, o);
     if (r == Routine::PH || r == Routine::PS)
         add_method(sub, o, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
                    "about 1.3 times faster in the two-phase region, slower at a one-component jump");
@@ -184,7 +207,10 @@ Request make_request(Routine r, const Options& o) {
     if (!o.h.empty()) p.h = molar_value(parse_enthalpy(o.h), p.z, "enthalpy");
     if (!o.s.empty()) p.s = molar_value(parse_entropy(o.s), p.z, "entropy");
     if (!o.q.empty()) p.q = parse_fraction(o.q);
-    if (r == Routine::State || r == Routine::Psat || r == Routine::TQ) check_temperature_window(p.T, "temperature");
+    p.model = model_option(o, info(r));
+    // the reference model checks its own range (status 1 beyond it)
+    if ((r == Routine::State && p.model == VORN_MODEL_LEGACY) || r == Routine::Psat || r == Routine::TQ)
+        check_temperature_window(p.T, "temperature");
     if (info(r).has_L) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
@@ -241,6 +267,7 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     b.L_given = o.bubble || o.dew;
     b.L = o.dew ? 0.0 : 1.0;
     b.newton = newton_method(o, *ri);
+    b.model = model_option(o, *ri);
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
 
     // The output file is set up first: a folder that cannot be written is
@@ -288,6 +315,7 @@ int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
     t.display = parse_display(o);
     t.format = o.json ? TableFormat::JSON : o.csv ? TableFormat::CSV : TableFormat::Text;
     t.newton = newton_method(o, *ri);
+    t.model = model_option(o, *ri);
     if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
     t.threads = o.threads;
     // The routine's inputs, each from its option; the others must not be given.
@@ -538,6 +566,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                       "composition the single commands take)");
     add_bubble_dew(batch, b);
     add_batch_method(batch, b);
+    add_model(batch, b);
     batch->add_option("--units", b.units, kUnitsHelp);
     batch->add_option("--basis", b.basis, kBasisHelp);
     batch->add_option("--threads", b.threads, "worker threads (default 0: all cores)");
@@ -586,6 +615,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     table->add_option("-q,--q,--vapour-fraction", tb.q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
     add_bubble_dew(table, tb);
     add_batch_method(table, tb);
+    add_model(table, tb);
     table->add_option("--fields", tb.fields,
                       "record fields as columns, by key (pressure,temperature,mixture_enthalpy,...; 'all'); "
                       "default: a few for text, all for CSV and JSON");

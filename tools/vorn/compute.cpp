@@ -96,6 +96,7 @@ const char* routine_name(Routine r, const Point& p) {
     if (p.newton && r == Routine::Psat) return "vorn_psat";
     if (p.newton && r == Routine::PH) return "vorn_ph";
     if (p.newton && r == Routine::PS) return "vorn_ps";
+    if (p.model != VORN_MODEL_LEGACY && r == Routine::State) return "vorn_state";
     return info(r).name;
 }
 
@@ -163,12 +164,19 @@ Result compute(Routine r, const Point& p) {
         return res;
     }
     vorn_workspace_reset(ws);  // every point as on a fresh workspace
+    if (vorn_workspace_set_model(ws, p.model) != VORN_OK) {
+        res.status = VORN_INVALID_INPUT;
+        return res;
+    }
     double L = p.L;
     double* rec = res.rec.data();
     int32_t* st = &res.status;
     const int32_t kind = L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE;  // the Newton routines'
     switch (r) {
-        case Routine::State: vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st); break;
+        case Routine::State:
+            p.model == VORN_MODEL_LEGACY ? vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st)
+                                         : vorn_state(ws, p.z.data(), &p.P, &p.T, rec, st);
+            break;
         case Routine::PH:
             p.newton ? vorn_ph(ws, p.z.data(), &p.P, &p.h, rec, st) : vorn_thvn(ws, p.z.data(), &p.P, &p.h, rec, st);
             break;
@@ -244,6 +252,7 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
     const size_t n = points.size();
     // Tsat, Psat, PH, PS: the Newton routines' batches when the points ask for them
     const bool newton = n > 0 && points.front().newton;
+    const int model = n > 0 ? points.front().model : VORN_MODEL_LEGACY;  // one model for the batch
     std::vector<double> z(3 * n), a(n), b(n), L(n), rec(80 * n, kUnset);
     std::vector<int32_t> status(n, 0);
     for (size_t i = 0; i < n; ++i) {
@@ -266,7 +275,12 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
         double* rc = rec.data() + 80 * first;
         int32_t* sc = status.data() + first;
         switch (r) {
-            case Routine::State: vorn_htvn_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::State:
+                if (model == VORN_MODEL_LEGACY)
+                    vorn_htvn_batch(count, zc, ac, bc, rc, sc, threads);
+                else
+                    vorn_state_batch(model, count, zc, ac, bc, rc, sc, threads);
+                break;
             case Routine::PH:
                 (newton ? vorn_ph_batch : vorn_thvn_batch)(count, zc, ac, bc, rc, sc, threads);
                 break;

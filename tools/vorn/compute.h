@@ -47,10 +47,14 @@ struct Point {
     // Tsat, Psat, PH, PS: the Newton routines vorn_tsat/vorn_psat/vorn_ph/
     // vorn_ps (same model, residuals 1e-12) instead of TLVN/PLVN/THVN/TSVN.
     bool newton = false;
+    // The model (the values of VORN_MODEL_*): 0 the legacy model; State on
+    // another model is vorn_state on a workspace set to it.
+    int model = 0;
 };
 
 // The library routine that computes a point: info(r).name, or "vorn_tsat",
-// "vorn_psat", "vorn_ph", "vorn_ps" for a Newton point.
+// "vorn_psat", "vorn_ph", "vorn_ps" for a Newton point, "vorn_state" for a
+// state on the reference model.
 const char* routine_name(Routine r, const Point& p);
 
 // The input i of a point (the SI value: K, Pa, J/mol, J/(mol K)).

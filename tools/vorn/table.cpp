@@ -171,6 +171,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         p.z = o.composition.z;
         p.L = o.L;
         p.newton = o.newton;
+        p.model = o.model;
         for (int i = 0; i < n_in; ++i) input_of(p, ri.inputs[i]) = axes[i][idx[i]];
         points.push_back(p);
     }
@@ -193,6 +194,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
     }
     Point named;  // the routine's name: the Newton routine's for --method newton
     named.newton = o.newton;
+    named.model = o.model;
     auto written = [&](const Field* f, const Result& r) {
         return r.ok && is_written(*f, r.rec.data(), ri.both_blocks);
     };

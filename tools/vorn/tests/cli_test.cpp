@@ -387,6 +387,59 @@ TEST(Cli, NewtonMethodInBatchesAndTables) {
     }
 }
 
+// --model reference: state, batch and table give the library's vorn_state
+// record on the reference model; --model legacy is the default's output
+// byte for byte; the other routines refuse the reference model.
+TEST(Cli, ReferenceModelOnStateBatchAndTable) {
+    Library lib;
+    const double P = 101325.0, T = 80.0, T2 = 300.0;
+    const Record expected[] = {
+        lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            vorn_state(ws, kAir, &P, &T, r, st);
+        }),
+        lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            vorn_state(ws, kAir, &P, &T2, r, st);
+        })};
+    const Outcome one = vorn({"state", "--model", "reference", "--T", "80", "--P", "1atm", "--json"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    const nlohmann::json j = nlohmann::json::parse(one.out);
+    EXPECT_EQ(j["routine"], "vorn_state");
+    const Record got = record_from_json(j["fields"]);
+    for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[0][i])) << i;
+    const Outcome batch = vorn({"batch", "state", "--model", "reference", "--threads", "2"},
+                               "T,P\n80,1atm\n300,1atm\n");
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const auto rows = parse_csv(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t r = 1; r < rows.size(); ++r) {
+        for (size_t k = 4; k < rows[0].size(); ++k) {
+            if (rows[0][k].find(" [") == std::string::npos) continue;  // warnings
+            const Field* f = column_field(rows[0][k]);
+            if (!f || rows[r][k].empty()) continue;
+            EXPECT_NEAR(cell_value(rows[r][k]), expected[r - 1][f->index],
+                        1e-9 * std::fabs(expected[r - 1][f->index]))
+                << rows[0][k];
+        }
+    }
+    const Outcome table = vorn({"table", "state", "--model", "reference", "--T", "80,300", "--P", "1atm", "--json"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_EQ(nlohmann::json::parse(table.out)["routine"], "vorn_state");
+    const Outcome plain = vorn({"state", "--T", "80", "--P", "1atm", "--json"});
+    const Outcome legacy = vorn({"state", "--model", "legacy", "--T", "80", "--P", "1atm", "--json"});
+    EXPECT_EQ(plain.out, legacy.out);
+    EXPECT_EQ(nlohmann::json::parse(plain.out)["routine"], "HTVN");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"batch", "ph", "--model", "reference"},
+          std::vector<std::string>{"table", "tsat", "--P", "1atm", "--dew", "--model", "reference"},
+          std::vector<std::string>{"state", "--model", "virial", "--T", "80", "--P", "1atm"}}) {
+        const Outcome refused = vorn(args, "P,h\n1atm,3000\n");
+        EXPECT_EQ(refused.code, 2) << args[0] << " " << args[1];
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+}
+
 TEST(Cli, EngineeringUnitsScaleTheSameRecord) {
     const std::vector<std::string> args = {"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"};
     std::vector<std::string> eng_args = args;
