@@ -13,7 +13,8 @@ import threading
 import warnings as _warnings
 
 from ._library import RECORD_FIELDS, library
-from ._state import COMPONENTS, PHASE_NAMES, SATURATION_ROUTINES, State, columns, field_index, record_fields
+from ._state import (COMPONENTS, MODELS, PHASE_NAMES, SATURATION_ROUTINES, State, _model, columns, field_index,
+                     record_fields)
 
 NAN = float("nan")
 
@@ -403,14 +404,16 @@ def _workspace():
     return ws
 
 
-def _call(routine, fractions, first, second, kind=None):
+def _call(routine, fractions, first, second, kind=None, model="legacy"):
     """Runs vorn_<routine> on this thread's workspace, reset first, so that
     every call is evaluated from the at-load state whatever ran before.
-    kind: the VORN_KIND_* value that vorn_tsat/vorn_psat take by value."""
+    kind: the VORN_KIND_* value that vorn_tsat/vorn_psat take by value;
+    model: the workspace's model for the call (a name of `MODELS`)."""
     ws = _workspace()
     lib = ws.lib
     function = getattr(lib, "vorn_" + routine)
     lib.vorn_workspace_reset(ws.handle)
+    lib.vorn_workspace_set_model(ws.handle, MODELS[model])
     ws.fractions[:] = fractions
     ws.first.value = first
     ws.record[:] = _NAN_RECORD
@@ -428,10 +431,10 @@ def _call(routine, fractions, first, second, kind=None):
     record = tuple(ws.record)
     written = any(v == v for v in record)
     if status != 0:
-        raise VornError(status, routine, State(record, routine, status) if written else None)
+        raise VornError(status, routine, State(record, routine, status, model) if written else None)
     if not written:
         raise VornError(0, routine, message="the routine reported success but wrote no record")
-    result = State(record, routine)
+    result = State(record, routine, model=model)
     if result.warnings:
         # stacklevel 3: the line of the caller of state(), bubble(), ...
         _warnings.warn(VornWarning(result), stacklevel=3)
@@ -442,12 +445,16 @@ def _call(routine, fractions, first, second, kind=None):
 # Single states
 # ---------------------------------------------------------------------------
 
-def state(z, P, T, *, raw=False):
+def state(z, P, T, *, model="legacy", raw=False):
     """Equilibrium state of a mixture at temperature and pressure (HTVN).
 
     z  composition: "air", "N2", "Ar", "O2" or three mole fractions (N2, Ar, O2)
     P  pressure [Pa], > 0
-    T  temperature [K], inside `temperature_window()`
+    T  temperature [K], inside `temperature_window()` (the legacy model)
+    model  "legacy" (HTVN) or "reference" (vorn_state on the reference
+           equations of state: T and P inside that model's range, checked by
+           the library; its transport values are the legacy correlations at
+           the reference state)
 
     Returns a `State`; a phase that is absent is None:
 
@@ -456,6 +463,8 @@ def state(z, P, T, *, raw=False):
 
     Raises ValueError for invalid arguments and `VornError` when the library fails.
     """
+    if _model(model) != "legacy":
+        return _call("state", composition(z, raw), _pressure(P), _real("T", T), model=model)
     return _call("htvn", composition(z, raw), _pressure(P), _temperature(T))
 
 
@@ -779,11 +788,13 @@ def _check_batch_sums(np, values, name):
             raise _sum_error(tuple(row), "%s, point %d: " % (name, k))
 
 
-def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False, kind=None):
+def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False, kind=None,
+               model=None):
     """second: the user's third argument (None for bubble/dew, tlvn, plvn,
     tsat, psat); L: the liquid-fraction argument of tlvn/plvn, one value for
     every point; kind: the VORN_KIND_* value that the batches of tsat/psat
-    take by value, after the first scalars."""
+    take by value, after the first scalars; model: the model name of the
+    batches that take one (vorn_state_batch, vorn_trho_batch), passed first."""
     np = _numpy()
     use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
     named = [(names[0],) + _batch_compositions(np, fractions, names[0]),
@@ -825,8 +836,13 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
 
     if kind is not None:
         args.insert(2, ctypes.c_int32(kind))
+    if model is not None:
+        args.insert(0, n)
+        n_arg = MODELS[model]
+    else:
+        n_arg = n
     if n > 0:
-        code = function(n, *args, threads)
+        code = function(n_arg, *args, threads)
         if code != 0:
             raise VornError(code, routine)
     if use_numpy:
@@ -835,7 +851,7 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
     else:
         records = Records(record_buf)
         status = status_buf.tolist()   # codes are small ints: shared objects
-    result = Batch(routine, records, status)
+    result = Batch(routine, records, status, model or "legacy")
     if check:
         result.raise_for_status()
     return result
@@ -935,10 +951,11 @@ class Batch:
     in C order).
     """
 
-    def __init__(self, routine, records, status):
+    def __init__(self, routine, records, status, model="legacy"):
         self.routine = routine
         self.records = records
         self.status = status
+        self.model = model
         self._warnings = None
 
     # -- shape -------------------------------------------------------------
@@ -986,14 +1003,14 @@ class Batch:
         records, status = self._flat()
         code = int(status[i])
         record = tuple(float(v) for v in records[i])
-        return State(record, self.routine, code) if any(v == v for v in record) else None
+        return State(record, self.routine, code, self.model) if any(v == v for v in record) else None
 
     def __getitem__(self, i):
         if self.ndim != 1:
             np = _numpy()
             status = self.status[i]
             if np.ndim(status) != 0:
-                return Batch(self.routine, self.records[i], status)
+                return Batch(self.routine, self.records[i], status, self.model)
             flat = int(np.ravel_multi_index(tuple(np.atleast_1d(k)[0] % n for k, n in
                                                   zip(i if isinstance(i, tuple) else (i,), self.shape)),
                                             self.shape))
@@ -1255,7 +1272,7 @@ def warning_names(bits):
     return tuple(named.get(1 << k, "unknown_%d" % (1 << k)) for k in range(32) if bits & (1 << k))
 
 
-def state_batch(z, P, T, threads=0, check=True, *, raw=False):
+def state_batch(z, P, T, threads=0, check=True, *, model="legacy", raw=False):
     """`state` for many points at once on all cores (vorn_htvn_batch).
 
     z  one composition or a sequence of n compositions (an (n, 3) array)
@@ -1269,6 +1286,8 @@ def state_batch(z, P, T, threads=0, check=True, *, raw=False):
              to 1 within 1e-4 raises ValueError naming the point (per cent
              by mistake, say); True hands every composition to the library
              as it is
+    model    "legacy" (vorn_htvn_batch) or "reference" (vorn_state_batch on
+             the reference model), as for `state`
 
     Arguments of length 1 are used for every point.  Shapes and types are
     checked here; values that are out of range (a negative or non-finite
@@ -1276,6 +1295,8 @@ def state_batch(z, P, T, threads=0, check=True, *, raw=False):
     the results equal those of `state` point by point.  Returns a `Batch`
     (numpy arrays inside when any argument is a numpy array).
     """
+    if _model(model) != "legacy":
+        return _run_batch("state", z, P, T, threads, check, ("z", "P", "T"), raw=raw, model=model)
     return _run_batch("htvn", z, P, T, threads, check, ("z", "P", "T"), raw=raw)
 
 
