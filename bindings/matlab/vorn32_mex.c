@@ -3,8 +3,10 @@
  *   s = vorn32_mex(routine, inputs...)
  *
  * called by the functions vorn_state, vorn_ph, vorn_ps, vorn_tsat, vorn_psat,
- * vorn_bubble, vorn_dew, vorn_pq, vorn_tq and their _batch forms (the .m files
- * beside this one, which document the arguments). vorn_ph, vorn_ps, vorn_tsat
+ * vorn_bubble, vorn_dew, vorn_pq, vorn_tq, vorn_trho and their _batch forms,
+ * and vorn_derived (the .m files beside this one, which document the
+ * arguments). vorn_state and vorn_trho take a last argument 'legacy' or
+ * 'reference', the model (vorn_state without it: HTVN). vorn_ph, vorn_ps, vorn_tsat
  * and vorn_psat take a last argument 'legacy' (THVN, TSVN, TLVN, PLVN) or
  * 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat, vorn_psat). Built with
  *
@@ -85,6 +87,8 @@ typedef int32_t (*SaturationNewton)(vorn_workspace*, const double*, const double
                                     double*, int32_t*);
 typedef int32_t (*SaturationNewtonBatch)(size_t, const double*, const double*, int32_t, double*,
                                          int32_t*, int32_t);
+typedef int32_t (*ModelBatch)(int32_t, size_t, const double*, const double*, const double*,
+                              double*, int32_t*, int32_t);
 
 struct Routine {
     const char* name;    /* vorn_<name> in MATLAB */
@@ -97,23 +101,31 @@ struct Routine {
     const char* newton;    /* method 'newton': its library routine (NULL: no such method) */
     void (*newton_single)(void);
     void (*newton_batch)(void);
+    /* a last argument 'legacy' or 'reference': these on a workspace set to
+     * that model (NULL: the routine has no model argument) */
+    const char* model_routine;
+    void (*model_single)(void);
+    void (*model_batch)(void);
 };
 
 #define FN(f) ((void (*)(void))(f))
 static const struct Routine kRoutines[] = {
-    {"state", "HTVN", TWO_INPUTS, {"T", "P"}, 1, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL},
+    {"state", "HTVN", TWO_INPUTS, {"T", "P"}, 1, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL,
+     "vorn_state", FN(vorn_state), FN(vorn_state_batch)},
+    {"trho", "vorn_trho", TWO_INPUTS, {"T", "rho"}, 0, NULL, NULL, NULL, NULL, NULL,
+     "vorn_trho", FN(vorn_trho), FN(vorn_trho_batch)},
     {"ph", "THVN", TWO_INPUTS, {"P", "h"}, 0, FN(vorn_thvn), FN(vorn_thvn_batch),
-     "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch)},
+     "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch), NULL, NULL, NULL},
     {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, 0, FN(vorn_tsvn), FN(vorn_tsvn_batch),
-     "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch)},
+     "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch), NULL, NULL, NULL},
     {"tsat", "TLVN", SATURATION, {"P", "kind"}, 0, FN(vorn_tlvn), FN(vorn_tlvn_batch),
-     "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch)},
+     "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch), NULL, NULL, NULL},
     {"psat", "PLVN", SATURATION, {"T", "kind"}, 0, FN(vorn_plvn), FN(vorn_plvn_batch),
-     "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch)},
-    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, 0, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL},
-    {"dew", "DEW", ONE_INPUT, {"P", NULL}, 0, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL},
-    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, 0, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL},
-    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, 0, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL},
+     "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch), NULL, NULL, NULL},
+    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, 0, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"dew", "DEW", ONE_INPUT, {"P", NULL}, 0, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, 0, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, 0, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
 };
 #undef FN
 enum { ROUTINE_COUNT = sizeof kRoutines / sizeof kRoutines[0] };
@@ -271,7 +283,17 @@ static vorn_workspace* workspace(void) {
         mexAtExit(destroy_workspace);
     }
     vorn_workspace_reset(g_workspace);
+    vorn_workspace_set_model(g_workspace, VORN_MODEL_LEGACY);  /* the reset keeps the model */
     return g_workspace;
+}
+
+/* A model argument: 'legacy' or 'reference' (VORN_MODEL_*). */
+static int32_t model_of(const char* function, const mxArray* a) {
+    char text[16];
+    if (!mxIsChar(a) || mxGetString(a, text, sizeof text) != 0 ||
+        (strcmp(text, "legacy") != 0 && strcmp(text, "reference") != 0))
+        input_error(function, "model must be 'legacy' or 'reference'");
+    return strcmp(text, "reference") == 0 ? VORN_MODEL_REFERENCE : VORN_MODEL_LEGACY;
 }
 
 /* The two numeric inputs of point i in C order (P then T for state). */
@@ -339,6 +361,18 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         }
         --nrhs;
     }
+    /* a routine with a model takes it last: then the model's routines */
+    struct Routine modelled = *r;
+    int32_t model = -1;
+    if (r->model_routine && nrhs >= 2 && mxIsChar(prhs[nrhs - 1])) {
+        model = model_of(function, prhs[nrhs - 1]);
+        --nrhs;
+    }
+    if (r->model_routine && (model >= 0 || !r->single)) {
+        if (model < 0) model = VORN_MODEL_LEGACY;
+        modelled.routine = r->model_routine;
+        r = &modelled;
+    }
     const int inputs = r->kind == ONE_INPUT ? 1 : 2;
     const int given = nrhs - 1; /* after the routine name */
     if (given != 1 + inputs && !(batch && given == 2 + inputs)) {
@@ -378,7 +412,20 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         status[i] = 0;
     }
 
-    if (batch) {
+    if (batch && model >= 0) {
+        const int32_t code = ((ModelBatch)r->model_batch)(model, n, zs, first, second, rec, status, threads);
+        if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
+    } else if (model >= 0) {
+        vorn_workspace* ws = workspace();
+        vorn_workspace_set_model(ws, model);
+        ((TwoInputs)r->model_single)(ws, zs, first, second, rec, status);
+        if (status[0] != VORN_OK) {
+            char id[32];
+            snprintf(id, sizeof id, "vorn32:status%d", (int)status[0]);
+            mexErrMsgIdAndTxt(id, "%s (%s): status %d: %s", function, r->routine, (int)status[0],
+                              vorn_status_message(status[0]));
+        }
+    } else if (batch) {
         int32_t code = 0;
         switch (r->kind) {
             case TWO_INPUTS: code = ((TwoInputsBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
@@ -414,6 +461,56 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
     mxFree(second);
     mxFree(rec);
     mxFree(status);
+}
+
+/* d = vorn32_mex('derived', records, model): the derived properties of the
+ * one-phase states of an n x 80 matrix of records (s.record) on a model, a
+ * struct of n x 1 columns named by the library (NaN for a point that is not
+ * one phase) with their status and units. */
+static void derived(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    const char* function = "vorn_derived";
+    (void)nlhs;
+    if (nrhs != 3 || !is_real_double(prhs[1]) || mxGetN(prhs[1]) != VORN_RECORD_FIELDS)
+        input_error(function, "expected the n x 80 records (s.record) and the model");
+    const int32_t model = model_of(function, prhs[2]);
+    const size_t n = mxGetM(prhs[1]);
+    const double* records = mxGetPr(prhs[1]);
+    const char* keys[VORN_DERIVED_FIELDS + 2];
+    int index[VORN_DERIVED_FIELDS];
+    const char* units[VORN_DERIVED_FIELDS];
+    int count = 0;
+    for (int k = 0; k < VORN_DERIVED_FIELDS; ++k) {
+        const char *key = NULL, *unit = NULL;
+        if (vorn_field_info(VORN_DERIVED_FIELD_BASE + k, &key, NULL, &unit) != VORN_OK) continue;
+        keys[count] = key;
+        units[count] = unit;
+        index[count++] = k;
+    }
+    keys[count] = "status";
+    keys[count + 1] = "units";
+    mxArray* s = mxCreateStructMatrix(1, 1, count + 2, keys);
+    mxArray* u = mxCreateStructMatrix(1, 1, count, keys);
+    double* columns[VORN_DERIVED_FIELDS];
+    for (int f = 0; f < count; ++f) {
+        mxArray* column = mxCreateDoubleMatrix(n, 1, mxREAL);
+        columns[f] = mxGetPr(column);
+        mxSetFieldByNumber(s, 0, f, column);
+        mxSetFieldByNumber(u, 0, f, mxCreateString(units[f]));
+    }
+    mxArray* codes = mxCreateDoubleMatrix(n, 1, mxREAL);
+    vorn_workspace* ws = workspace();
+    vorn_workspace_set_model(ws, model);
+    for (size_t i = 0; i < n; ++i) {
+        double rec[VORN_RECORD_FIELDS], values[VORN_DERIVED_FIELDS];
+        int32_t status = 0;
+        for (int k = 0; k < VORN_RECORD_FIELDS; ++k) rec[k] = records[i + (size_t)k * n];
+        vorn_derived(ws, rec, values, &status);
+        mxGetPr(codes)[i] = status;
+        for (int f = 0; f < count; ++f) columns[f][i] = status == VORN_OK ? values[index[f]] : NAN;
+    }
+    mxSetFieldByNumber(s, 0, count, codes);
+    mxSetFieldByNumber(s, 0, count + 1, u);
+    plhs[0] = s;
 }
 
 /* The identifiers and texts of the warning bits set in bits (s.warnings). */
@@ -457,6 +554,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         plhs[0] = units_struct();
         return;
     }
+    if (strcmp(name, "derived") == 0) {
+        derived(nlhs, plhs, nrhs, prhs);
+        return;
+    }
     if (strcmp(name, "version") == 0) { /* the library's version */
         plhs[0] = mxCreateString(vorn_version());
         return;
@@ -481,6 +582,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
             return;
         }
     }
-    input_error("vorn32_mex", "unknown routine (state, ph, ps, tsat, psat, bubble, dew, pq, tq, "
-                              "with or without _batch)");
+    input_error("vorn32_mex", "unknown routine (state, ph, ps, tsat, psat, bubble, dew, pq, tq, trho, "
+                              "with or without _batch, or derived)");
 }
