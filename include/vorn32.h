@@ -584,6 +584,13 @@ VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** q
                                  const char** unit);
 /* The block of the field at index (VORN_FIELD_BLOCK_*), or -1 when it holds none. */
 VORN_API int32_t vorn_field_block(int32_t index);
+/* Where the value of the field at index (a record field or a derived value)
+ * comes from on a model (VORN_MODEL_*), a constant English phrase: "legacy
+ * model" for every field on the legacy model; on the reference model
+ * "reference equations of state", or where the source differs, e.g. "legacy
+ * correlation at the reference state" for the transport fields. NULL for an
+ * index that holds no field or an unknown model. */
+VORN_API const char* vorn_field_source(int32_t model, int32_t index);
 
 /* ------------------------------------------------------------------------
  * Physical-validity warnings.  A record that a routine returned with success

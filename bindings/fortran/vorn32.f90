@@ -19,7 +19,7 @@
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
 !
-! vorn_status_message, vorn_field_info, vorn_field_block, vorn_version,
+! vorn_status_message, vorn_field_info, vorn_field_block, vorn_field_source, vorn_version,
 ! vorn_warning_name and vorn_warning_message are procedures
 ! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
 ! program) that hand back Fortran strings and take 1-based field numbers.
@@ -617,6 +617,23 @@ contains
       end function
     end interface
     block = c_field_block(int(field - 1, c_int32_t))
+  end function
+
+  ! Where the value of field number `field` (1-based; a derived value:
+  ! VORN_DERIVED_FIELD_BASE + position) comes from on a model (VORN_MODEL_*):
+  ! "legacy model", "reference equations of state", "legacy correlation at
+  ! the reference state" ...; empty for no field or an unknown model.
+  function vorn_field_source(model, field) result(text)
+    integer(c_int32_t), intent(in) :: model
+    integer, intent(in) :: field
+    character(len=:), allocatable :: text
+    interface
+      type(c_ptr) function c_field_source(model, index) bind(C, name="vorn_field_source")
+        import :: c_int32_t, c_ptr
+        integer(c_int32_t), value :: model, index
+      end function
+    end interface
+    text = fortran_string(c_field_source(model, int(field - 1, c_int32_t)))
   end function
 
   ! The library's version, "MAJOR.MINOR.PATCH".

@@ -639,6 +639,10 @@ VORN_API int32_t vorn_field_block(int32_t index) {
     return f ? static_cast<int32_t>(f->block) : -1;
 }
 
+VORN_API const char* vorn_field_source(int32_t model, int32_t index) {
+    return vorn::field_source(model, index);
+}
+
 VORN_API uint32_t vorn_record_warnings(const double* rec) { return vorn::record_warnings(rec); }
 
 VORN_API const char* vorn_warning_name(uint32_t bit) {

@@ -34,6 +34,37 @@ constexpr bool derived_in_index_order() {
 static_assert(derived_in_index_order(), "one row per derived field, in order, inside the array");
 static_assert(VORN_DERIVED_FIELD_BASE >= VORN_RECORD_FIELDS, "the two arrays' indexes are apart");
 
+// Where a field's value comes from on each model: every field of the legacy
+// model is the legacy model's; on the reference model the reference
+// equations' unless listed here.
+struct FieldSource {
+    int index;
+    const char* source;
+};
+inline constexpr const char* kLegacySource = "legacy model";
+inline constexpr const char* kReferenceSource = "reference equations of state";
+// clang-format off
+inline constexpr FieldSource kReferenceSources[] = {
+    {VORN_FIELD_LIQUID_ENTHALPY, "reference equations of state (their own zero of h)"},
+    {VORN_FIELD_VAPOUR_ENTHALPY, "reference equations of state (their own zero of h)"},
+    {VORN_FIELD_LIQUID_ENTROPY, "reference equations of state (their own zero of s)"},
+    {VORN_FIELD_VAPOUR_ENTROPY, "reference equations of state (their own zero of s)"},
+    {VORN_FIELD_LIQUID_VISCOSITY_CS, "legacy correlation at the reference state"},
+    {VORN_FIELD_VAPOUR_VISCOSITY_CS, "legacy correlation at the reference state"},
+    {VORN_FIELD_LIQUID_CONDUCTIVITY_CS, "legacy correlation at the reference state"},
+    {VORN_FIELD_VAPOUR_CONDUCTIVITY_CS, "legacy correlation at the reference state"},
+    {VORN_FIELD_MIXTURE_ENTHALPY, "reference equations of state (their own zero of h)"},
+    {VORN_FIELD_MIXTURE_ENTROPY, "reference equations of state (their own zero of s)"},
+    {VORN_FIELD_MIXTURE_VISCOSITY_CS, "legacy correlation at the reference state"},
+    {VORN_FIELD_SURFACE_TENSION, "legacy Macleod-Sugden formula on the reference phases"},
+    {VORN_FIELD_LIQUID_VISCOSITY_KT, "legacy correlation at the reference state"},
+    {VORN_FIELD_VAPOUR_VISCOSITY_KT, "legacy correlation at the reference state"},
+    {VORN_FIELD_LIQUID_CONDUCTIVITY_KT, "legacy correlation at the reference state"},
+    {VORN_FIELD_VAPOUR_CONDUCTIVITY_KT, "legacy correlation at the reference state"},
+    {VORN_FIELD_MIXTURE_VISCOSITY_KT, "legacy correlation at the reference state"},
+};
+// clang-format on
+
 // The row of a record index or of a derived index (VORN_DERIVED_FIELD_BASE +
 // k), nullptr for a position that holds no field.
 inline const FieldInfo* any_field_info(int index) {
@@ -41,6 +72,17 @@ inline const FieldInfo* any_field_info(int index) {
     for (const FieldInfo& f : kDerivedFieldTable)
         if (f.index == index) return &f;
     return nullptr;
+}
+
+// The source of the field at index on model (VORN_MODEL_*), nullptr for a
+// position that holds no field or an unknown model.
+inline const char* field_source(int model, int index) {
+    if (any_field_info(index) == nullptr) return nullptr;
+    if (model == VORN_MODEL_LEGACY) return kLegacySource;
+    if (model != VORN_MODEL_REFERENCE) return nullptr;
+    for (const FieldSource& f : kReferenceSources)
+        if (f.index == index) return f.source;
+    return kReferenceSource;
 }
 
 }  // namespace vorn

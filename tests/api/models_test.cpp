@@ -644,4 +644,38 @@ TEST(Models, DerivedFieldsAreDescribed) {
               VORN_INVALID_INPUT);
 }
 
+// Every field has a source on each model: the legacy model's throughout, on
+// the reference model the reference equations except the transport fields
+// and the surface tension (the legacy methods at the reference state) and
+// the caloric fields (their own zero); none for what holds no field.
+TEST(Models, TheFieldTableSaysWhereASourceDiffers) {
+    int described = 0, legacy_methods = 0;
+    for (int index = -1; index < VORN_DERIVED_FIELD_BASE + VORN_DERIVED_FIELDS + 1; ++index) {
+        SCOPED_TRACE(index);
+        const bool field = vorn_field_info(index, nullptr, nullptr, nullptr) == VORN_OK;
+        const char* legacy = vorn_field_source(VORN_MODEL_LEGACY, index);
+        const char* reference = vorn_field_source(VORN_MODEL_REFERENCE, index);
+        EXPECT_EQ(vorn_field_source(2, index), nullptr);
+        if (!field) {
+            EXPECT_EQ(legacy, nullptr);
+            EXPECT_EQ(reference, nullptr);
+            continue;
+        }
+        ++described;
+        ASSERT_NE(legacy, nullptr);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_STREQ(legacy, "legacy model");
+        const char* key = nullptr;
+        vorn_field_info(index, &key, nullptr, nullptr);
+        const std::string k = key;
+        const bool transport = k.find("viscosity") != std::string::npos ||
+                               k.find("conductivity") != std::string::npos || k == "surface_tension";
+        const bool legacy_method = std::string(reference).rfind("legacy", 0) == 0;
+        EXPECT_EQ(legacy_method, transport) << k << ": " << reference;
+        legacy_methods += legacy_method;
+    }
+    EXPECT_EQ(described, 44 + 6);
+    EXPECT_EQ(legacy_methods, 11);  // ten transport fields and the surface tension
+}
+
 }  // namespace
