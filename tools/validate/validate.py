@@ -23,6 +23,7 @@ import argparse
 import csv
 import ctypes
 import difflib
+import functools
 import io
 import math
 import os
@@ -1295,6 +1296,73 @@ def plot_files(points):
     return out
 
 
+def reference_model_section(points):
+    """The states at given T and P again on the reference equations of state
+    (vorn_state, model "reference"), beside the legacy model's deviations from
+    the same reference values: densities, heat capacities, the
+    compressibility factor and the two-phase splits. The transport values of
+    a reference state are the legacy correlations, and its enthalpies have
+    their own zero, so neither is repeated here."""
+    states = {}
+
+    def reference_state(r):
+        key = (tuple(r["z"]), r["P"], r["T"])
+        if key not in states:
+            states[key] = call(functools.partial(vorn32.state, model="reference"), r["z"], r["P"], r["T"])
+        return states[key]
+
+    rows = {}
+    for p in points:
+        q = p.quantity
+        if p.routine != "htvn" or q.method or q.kind == "J/mol" or q.label == "molar mass" or not p.ok:
+            continue
+        if "at vapour fraction" in q.label:  # states at a vapour fraction, not at the row's T and P
+            continue
+        result = reference_state(p.row)
+        single = q.region != "two-phase split"
+        if isinstance(result, Failure) or (single and result.two_phase) or \
+                (not single and not result.two_phase):
+            value = None
+        else:
+            value = value_of(q, result)
+        other = Point(p.row, q, "state", p.reference, value if isinstance(value, float) else None)
+        key = (FLUID_ORDER.index(p.row["fluid"]), q.region, q.label)
+        rows.setdefault(key, (q, [], []))
+        rows[key][1].append(p)
+        rows[key][2].append(other)
+
+    def stats(group, q):
+        devs = [abs(x.deviation) for x in group if x.deviation is not None]
+        if not devs:
+            return "—", "—"
+        unit = KINDS[q.kind][0]
+        return ("%.3g %s" % (sum(devs) / len(devs), unit), "%.3g %s" % (max(devs), unit))
+
+    table = []
+    for key in sorted(rows):
+        q, legacy, reference = rows[key]
+        failed = sum(1 for x in reference if x.deviation is None)
+        table.append([FLUIDS[FLUID_ORDER[key[0]]][1], q.region, q.label, str(len(legacy))] +
+                     list(stats(legacy, q)) + list(stats(reference, q)) + [str(failed) if failed else ""])
+    lines = ["### The reference equations of state beside the legacy model", ""]
+    lines.append("The same states at the reference T and P on the library's second model "
+                 "(`vorn_state` on a workspace set to the reference model: the reference "
+                 "equations of state of the three fluids and their mixture model). The reference "
+                 "values' mixtures use other binary parameters than the reference model's, so "
+                 "for mixtures the second model is not expected to agree exactly. Transport values "
+                 "and enthalpies are left out: the reference model's transport fields are the "
+                 "legacy correlations at its state, and its enthalpies have their own zero. Mean "
+                 "and largest |deviation| per fluid, region and quantity; \"not one phase\" "
+                 "counts the states the reference model splits (or does not) unlike the "
+                 "reference.")
+    lines.append("")
+    lines.extend(markdown_table(["fluid", "region", "quantity", "states", "legacy mean",
+                                 "legacy largest", "reference mean", "reference largest",
+                                 "not one phase"], table))
+    lines.append("")
+    return lines
+
+
 def report(meta, data, points, skipped, figures, tc, triple):
     groups = group(points)
     lines = ["# Validation: how accurate the model is, and where", ""]
@@ -1381,6 +1449,7 @@ def report(meta, data, points, skipped, figures, tc, triple):
                  "in the detail tables only.")
     lines.append("")
     lines.extend(summary_tables(groups))
+    lines.extend(reference_model_section(points))
     if figures:
         lines.append("## Deviation plots")
         lines.append("")
