@@ -60,6 +60,8 @@ const std::vector<Endpoint>& endpoints() {
          "temperature and state at pressure and vapour fraction"},
         {"/api/tq", {"tq"}, kComposition + kTemperature + kVapourFraction + kPointOutput, {},
          "pressure and state at temperature and vapour fraction"},
+        {"/api/trho", {"trho"}, kComposition + kTemperature + Names{"rho", "density", "model"} + kPointOutput, {},
+         "state at temperature and overall molar density (vorn_trho)"},
         {"/api/diagram/txy", {"diagram", "txy"}, kPressure + Names{"ar", "argon", "points", "method", "units"}, {},
          "T-x-y diagram of nitrogen-oxygen at a fixed argon fraction"},
         {"/api/diagram/envelope", {"diagram", "envelope"}, kComposition + Names{"T-min", "step", "units"}, {},

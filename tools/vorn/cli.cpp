@@ -40,7 +40,7 @@ struct CalculationError : std::runtime_error {
 // The option values of one subcommand, as typed.
 struct Options {
     std::string z = "air";
-    std::string P, T, h, s, q;
+    std::string P, T, h, s, q, rho;
     bool bubble = false, dew = false;
     bool json = false, csv = false;
     std::string units = "SI";
@@ -152,7 +152,7 @@ void add_model(CLI::App* app, Options& o) {
                     "legacy (default: the library's equation of state, bit-for-bit HTVN) or reference (the "
                     "reference multiparameter equations of state and their mixture model, vorn_state; its "
                     "transport values are the legacy correlations at the reference state); the reference "
-                    "model offers state only")
+                    "model offers state and trho")
         ->check(CLI::IsMember({"legacy", "reference"}));
 }
 
@@ -160,8 +160,8 @@ void add_model(CLI::App* app, Options& o) {
 // does not offer.
 int model_option(const Options& o, const RoutineInfo& ri) {
     if (o.model != "reference") return VORN_MODEL_LEGACY;
-    if (ri.routine != Routine::State)
-        throw UsageError(std::string("--model reference is for state; ") + ri.command +
+    if (ri.routine != Routine::State && ri.routine != Routine::Trho)
+        throw UsageError(std::string("--model reference is for state and trho; ") + ri.command +
                          " is on the legacy model only");
     return VORN_MODEL_REFERENCE;
 }
@@ -181,13 +181,18 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
             case Input::h: sub->add_option("--h,--enthalpy", o.h, kEnthalpyHelp)->required(); break;
             case Input::s: sub->add_option("--s,--entropy", o.s, kEntropyHelp)->required(); break;
             case Input::q: sub->add_option("-q,--q,--vapour-fraction", o.q, kFractionHelp)->required(); break;
+            case Input::rho:
+                sub->add_option("--rho,--density", o.rho,
+                                "overall molar density: mol/m3, or with a unit: 20mol/dm3, 20mol/L")
+                    ->required();
+                break;
         }
     }
     if (r == Routine::Tsat || r == Routine::Psat) {
         add_bubble_dew(sub, o);
         add_method(sub, o, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
     }
-    if (r == Routine::State) add_model(sub, o);
+    if (r == Routine::State || r == Routine::Trho) add_model(sub, o);
     if (r == Routine::PH || r == Routine::PS)
         add_method(sub, o, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
                    "about 1.3 times faster in the two-phase region, slower at a one-component jump");
@@ -207,9 +212,11 @@ Request make_request(Routine r, const Options& o) {
     if (!o.h.empty()) p.h = molar_value(parse_enthalpy(o.h), p.z, "enthalpy");
     if (!o.s.empty()) p.s = molar_value(parse_entropy(o.s), p.z, "entropy");
     if (!o.q.empty()) p.q = parse_fraction(o.q);
+    if (!o.rho.empty()) p.rho = parse_density(o.rho);
     p.model = model_option(o, info(r));
     // the reference model checks its own range (status 1 beyond it)
-    if ((r == Routine::State && p.model == VORN_MODEL_LEGACY) || r == Routine::Psat || r == Routine::TQ)
+    if (((r == Routine::State || r == Routine::Trho) && p.model == VORN_MODEL_LEGACY) || r == Routine::Psat ||
+        r == Routine::TQ)
         check_temperature_window(p.T, "temperature");
     if (info(r).has_L) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
@@ -251,7 +258,7 @@ const RoutineInfo& routine_argument(const std::string& name) {
     const RoutineInfo* ri = find_routine(name);
     if (!ri)
         throw UsageError("unknown routine " + shown(name) +
-                         " (expected state, ph, ps, tsat, psat, bubble, dew, pq or tq, or HTVN ... DEW)");
+                         " (expected state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho, or HTVN ... DEW)");
     return *ri;
 }
 
@@ -309,6 +316,8 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
 
 int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
     const RoutineInfo* ri = &routine_argument(o.routine);
+    if (ri->routine == Routine::Trho)
+        throw UsageError("trho has no table yet (a table takes no density axis): use vorn batch trho");
     TableOptions t;
     t.routine = ri->routine;
     t.composition = parse_composition(o.z);
@@ -554,13 +563,17 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                                         "pressure and state at temperature and molar vapour fraction (vorn_tq: "
                                         "HTVN's state there)",
                                         "vorn tq --z air --T 90 --q 0.1")},
+        {Routine::Trho, add_point_command(app, Routine::Trho, o,
+                                          "state at temperature and overall molar density (vorn_trho): one "
+                                          "phase at that density, or the two-phase split that has it",
+                                          "vorn trho --z air --T 300 --rho 40.6 --model reference")},
     };
 
     Options b;
     b.z.clear();
     CLI::App* batch = app.add_subcommand(
         "batch", "many points from CSV on standard input, evaluated in parallel, one CSV row each on standard output");
-    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
+    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho (or HTVN ... DEW)")->required();
     batch->add_option("-z,--z,--composition", b.z,
                       "composition of every point when the input has no composition columns (default air; any "
                       "composition the single commands take)");

@@ -22,6 +22,7 @@ const RoutineInfo kRoutines[] = {
     {Routine::Dew, "dew", "DEW", true, false, {Input::P, Input::P}, 1},
     {Routine::PQ, "pq", "vorn_pq", false, false, {Input::P, Input::q}, 2},
     {Routine::TQ, "tq", "vorn_tq", false, false, {Input::T, Input::q}, 2},
+    {Routine::Trho, "trho", "vorn_trho", false, false, {Input::T, Input::rho}, 2},
 };
 
 constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
@@ -62,6 +63,7 @@ const char* input_name(Input i) {
         case Input::h: return "h";
         case Input::s: return "s";
         case Input::q: return "q";
+        case Input::rho: return "rho";
     }
     return "";
 }
@@ -73,6 +75,7 @@ double& input_of(Point& p, Input i) {
         case Input::h: return p.h;
         case Input::s: return p.s;
         case Input::q: return p.q;
+        case Input::rho: return p.rho;
     }
     return p.P;
 }
@@ -193,6 +196,7 @@ Result compute(Routine r, const Point& p) {
         case Routine::Dew: vorn_dew(ws, p.z.data(), &p.P, rec, st); break;
         case Routine::PQ: vorn_pq(ws, p.z.data(), &p.P, &p.q, rec, st); break;
         case Routine::TQ: vorn_tq(ws, p.z.data(), &p.T, &p.q, rec, st); break;
+        case Routine::Trho: vorn_trho(ws, p.z.data(), &p.T, &p.rho, rec, st); break;
     }
     res.L = L;
     finish(r, res);
@@ -258,7 +262,7 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
     for (size_t i = 0; i < n; ++i) {
         std::copy(points[i].z.begin(), points[i].z.end(), z.begin() + 3 * i);
         // the first input (P, or T of PLVN and vorn_tq) and the second
-        a[i] = r == Routine::Psat || r == Routine::TQ ? points[i].T : points[i].P;
+        a[i] = r == Routine::Psat || r == Routine::TQ || r == Routine::Trho ? points[i].T : points[i].P;
         const Input second = info(r).inputs[1];
         b[i] = info(r).input_count == 2 ? input_of(points[i], second == Input::P ? Input::T : second) : 0.0;
         L[i] = points[i].L;
@@ -298,6 +302,7 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
             case Routine::Dew: vorn_dew_batch(count, zc, ac, rc, sc, threads); break;
             case Routine::PQ: vorn_pq_batch(count, zc, ac, bc, rc, sc, threads); break;
             case Routine::TQ: vorn_tq_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::Trho: vorn_trho_batch(model, count, zc, ac, bc, rc, sc, threads); break;
         }
         if (progress) progress(first + count, n);
     }

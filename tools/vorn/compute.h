@@ -10,10 +10,10 @@
 
 namespace vorn::cli {
 
-enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew, PQ, TQ };
+enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew, PQ, TQ, Trho };
 
 // The inputs a routine takes besides the composition (and L).
-enum class Input { T, P, h, s, q };
+enum class Input { T, P, h, s, q, rho };
 
 struct RoutineInfo {
     Routine routine;
@@ -25,7 +25,7 @@ struct RoutineInfo {
     int input_count;
 };
 
-// "T", "P", "h", "s", "q": the input's name in options (--T), columns and JSON.
+// "T", "P", "h", "s", "q", "rho": the input's name in options (--T), columns and JSON.
 const char* input_name(Input i);
 const RoutineInfo& info(Routine r);
 // "state", "ph", ... or the library names "htvn", "HTVN", ...; nullptr if unknown.
@@ -35,7 +35,7 @@ std::string routine_commands(const char* separator);
 
 // The inputs of one point; which are used depends on the routine:
 // State z,P,T   PH z,P,h   PS z,P,s   Tsat z,P,L   Psat z,T,L   Bubble/Dew z,P
-// PQ z,P,q   TQ z,T,q.
+// PQ z,P,q   TQ z,T,q   Trho z,T,rho.
 struct Point {
     std::array<double, 3> z{};
     double P = 0.0;  // Pa
@@ -44,6 +44,7 @@ struct Point {
     double s = 0.0;  // J/(mol K)
     double L = 1.0;  // 0 dew point, otherwise bubble point
     double q = 0.0;  // molar vapour fraction, mol/mol
+    double rho = 0.0;  // overall molar density, mol/m3 (Trho)
     // Tsat, Psat, PH, PS: the Newton routines vorn_tsat/vorn_psat/vorn_ph/
     // vorn_ps (same model, residuals 1e-12) instead of TLVN/PLVN/THVN/TSVN.
     bool newton = false;

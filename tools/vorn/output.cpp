@@ -51,6 +51,7 @@ std::string describe_inputs(const Request& q, UnitSystem units) {
         case Routine::Dew: return "dew point at " + P + " (K-value model)";
         case Routine::PQ: return "vapour fraction q = " + format_sig(p.q, 10) + " at " + P;
         case Routine::TQ: return "vapour fraction q = " + format_sig(p.q, 10) + " at " + T;
+        case Routine::Trho: return T + ", rho = " + format_sig(p.rho, 10) + " mol/m3";
     }
     return "";
 }
@@ -110,6 +111,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
         case Routine::Dew: in["P"] = p.P; break;
         case Routine::PQ: in["P"] = p.P; in["q"] = p.q; break;
         case Routine::TQ: in["T"] = p.T; in["q"] = p.q; break;
+        case Routine::Trho: in["T"] = p.T; in["rho"] = p.rho; break;
     }
     j["inputs"] = in;  // SI: Pa, K, J/mol, J/(mol K)
     ordered_json in_units = ordered_json::object();
@@ -120,7 +122,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
                            : k == "h" ? Quantity::MolarEnthalpy
                            : k == "s" ? Quantity::MolarEntropy
                                       : Quantity::Dimensionless;
-        in_units[k] = unit_of(q, UnitSystem::SI).ascii;
+        in_units[k] = k == "rho" ? "mol/m3" : unit_of(q, UnitSystem::SI).ascii;
     }
     j["input_units"] = in_units;
     j["status"] = r.status;

@@ -440,6 +440,61 @@ TEST(Cli, ReferenceModelOnStateBatchAndTable) {
     }
 }
 
+// vorn trho: the library's vorn_trho record on either model, single and in
+// a batch, densities with units; tables and bad densities refused.
+TEST(Cli, TrhoGivesTheLibraryRecordOnEitherModel) {
+    Library lib;
+    struct Case {
+        const char* model;
+        int32_t value;
+        const char* T;
+        const char* rho;  // as typed
+        double T_K, rho_si;
+    };
+    const Case cases[] = {{"legacy", VORN_MODEL_LEGACY, "300", "40.6", 300.0, 40.6},
+                          {"reference", VORN_MODEL_REFERENCE, "300", "40.6", 300.0, 40.6},
+                          {"reference", VORN_MODEL_REFERENCE, "90", "5mol/L", 90.0, 5000.0},
+                          {"legacy", VORN_MODEL_LEGACY, "85", "30mol/dm3", 85.0, 30000.0}};
+    std::string input = "T,rho\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.rho);
+        const Record expected = lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, c.value);
+            vorn_trho(ws, kAir, &c.T_K, &c.rho_si, r, st);
+        });
+        const Outcome one = vorn({"trho", "--model", c.model, "--T", c.T, "--rho", c.rho, "--json"});
+        ASSERT_EQ(one.code, 0) << one.err;
+        const nlohmann::json j = nlohmann::json::parse(one.out);
+        EXPECT_EQ(j["routine"], "vorn_trho");
+        EXPECT_EQ(j["inputs"]["rho"].get<double>(), c.rho_si);
+        const Record got = record_from_json(j["fields"]);
+        for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[i])) << i;
+    }
+    const Outcome batch = vorn({"batch", "trho", "--model", "reference"}, "T,rho\n300,40.6\n90,5mol/L\n");
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const auto rows = parse_csv(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const Case& c = cases[r];
+        const Record expected = lib.call([&](vorn_workspace* ws, double* rec, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            vorn_trho(ws, kAir, &c.T_K, &c.rho_si, rec, st);
+        });
+        EXPECT_EQ(rows[r][2], "0");
+        const Field* f = column_field(rows[0][4]);
+        ASSERT_NE(f, nullptr);
+        EXPECT_NEAR(cell_value(rows[r][4]), expected[f->index], 1e-9 * expected[f->index]);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"trho", "--T", "300", "--rho", "-1"},
+          std::vector<std::string>{"trho", "--T", "300", "--rho", "5kg/m3"},
+          std::vector<std::string>{"table", "trho", "--T", "300"}}) {
+        const Outcome refused = vorn(args);
+        EXPECT_EQ(refused.code, 2) << args[0] << " " << args[args.size() - 1];
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+}
+
 TEST(Cli, EngineeringUnitsScaleTheSameRecord) {
     const std::vector<std::string> args = {"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"};
     std::vector<std::string> eng_args = args;
