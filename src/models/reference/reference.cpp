@@ -32,7 +32,7 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out, Pai
 }
 
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double P, Phase phase, double& rho) {
+                  double P, Phase phase, double start, double& rho) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
@@ -52,7 +52,9 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
     double r;
-    if (vapour) {
+    if (start > 0) {
+        r = start;
+    } else if (vapour) {
         r = P / RT;
     } else {
         r = 3.5 * red.rho;
@@ -112,7 +114,6 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
 
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs) {
-    (void)guess;
     double xn[kN];
     if (!normalise(x, xn) || !std::isfinite(T) || !(T > 0) || !std::isfinite(P) || !(P > 0))
         return kInvalid;
@@ -120,7 +121,7 @@ int density(const double* x, double T, double P, Phase phase, double guess, doub
     const PairSetTable& set = pair_table(pairs);
     Reducing red;
     reducing(xn, set, red);
-    return solve_density(xn, set, red, T, P, phase, rho);
+    return solve_density(xn, set, red, T, P, phase, guess > 0 && std::isfinite(guess) ? guess : 0.0, rho);
 }
 
 }  // namespace reference
