@@ -32,7 +32,7 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out, Pai
 }
 
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double P, Phase phase, double start, double& rho) {
+                  double P, Phase phase, double start, double& rho, double* gibbs) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
@@ -66,7 +66,7 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         }
     }
     for (int it = 0; it < kMaxIterations; ++it) {
-        const Pressure p = pressure(x, set, red, T, r);
+        const Pressure p = pressure(x, set, red, T, r, gibbs != nullptr);
         const bool on_branch =
             p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
         const bool short_of_root = vapour ? p.P < P : p.P > P;
@@ -78,6 +78,7 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
                 step = -(p.P - P) / (r * p.dP_drho);
             if (std::fabs(step) < 1e-14) {
                 rho = r * std::exp(step);
+                if (gibbs) *gibbs = p.alphar + p.Z - 1 - std::log(p.Z);
                 return kOk;
             }
         }

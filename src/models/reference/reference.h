@@ -64,7 +64,7 @@ struct Workset {
     double z[kComponents] = {0, 0, 0};
     double T = 0, P = 0;
     double rho_liquid = 0, rho_vapour = 0;   // the feed's roots (0: none found)
-    int trial_valid = 0;        // 1: trial_w is a non-trivial stationary point
+    int trial_valid = 0;        // 1: trial_w is a non-trivial stationary point (as iterated)
     int trial_phase = 0;        // its Phase
     double trial_w[kComponents] = {0, 0, 0};
     double trial_rho = 0;
