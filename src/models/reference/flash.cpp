@@ -166,14 +166,14 @@ struct Split {
 };
 
 // Two phases from starting K-values (or, warm, from a converged split at a
-// nearby state in out): kOk with the split, kTrivial when the phases became
+// nearby state in out; out.rho_l, out.rho_v are the first roots' starts): kOk with the split, kTrivial when the phases became
 // identical, kNoRoot when the iteration settles on one phase (beta outside
 // (0, 1)), kNotConverged otherwise.
 int split(const double* z, const bool* active, double* K, bool warm, const PairSetTable& set,
           double T, double P, Split& out) {
     PhaseFugacity L, V;
     double beta = 0.5;
-    double rho_l = warm ? out.rho_l : 0, rho_v = warm ? out.rho_v : 0;
+    double rho_l = out.rho_l, rho_v = out.rho_v;   // starting roots (0: the phase's own start)
     if (warm) {
         beta = out.beta;
     } else {
@@ -462,7 +462,9 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
                 W[i] = phase == Phase::vapour ? z[i] * K[i] : z[i] / K[i];
             }
         }
-        if (from_last) rho_start = work.trial_rho;
+        // the trial starts from the last stationary point's root, else from
+        // the feed's root of the same phase
+        rho_start = from_last ? work.trial_rho : (phase == Phase::liquid ? work.rho_liquid : work.rho_vapour);
         Trial tr;
         trial_phase(z, active, d, W, phase, rho_start, set, T, P, tr);
         if (!tr.trivial && tr.converged && !kept) {
@@ -481,7 +483,10 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     if (!unstable) return one_phase();
     for (int i = 0; i < kN; ++i)
         if (active[i]) K[i] = best.phase == Phase::vapour ? best.w[i] / z[i] : z[i] / best.w[i];
+    // the split's first roots start from the trial's and the feed's
     Split sp;
+    sp.rho_l = best.phase == Phase::liquid ? best.rho : work.rho_liquid;
+    sp.rho_v = best.phase == Phase::vapour ? best.rho : work.rho_vapour;
     const int rc = split(z, active, K, false, set, T, P, sp);
     if (rc == kNoRoot) return one_phase();
     if (rc != kOk) return finish(rc);

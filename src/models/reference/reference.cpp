@@ -51,6 +51,8 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     double before = 0, past = 0;   // densities on the branch short of the root / past it
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
+    double P_before = 0;                           // P there (at rho = 0 for the vapour)
+    bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
     double r;
     if (start > 0) {
         r = start;
@@ -87,10 +89,12 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
             before = r;
             have_before = true;
             slope_before = p.dP_drho;
+            P_before = p.P;
             next = r * std::exp(std::fmax(-kMaxStep, std::fmin(kMaxStep, step)));
         } else {
             past = r;
             have_past = true;
+            past_crossed = on_branch;
             // past the root on the branch: Newton back towards it
             if (on_branch) next = r * std::exp(step);
         }
@@ -100,6 +104,14 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         if (lo_known && hi_known && (hi - lo) <= 1e-14 * hi) {
             // the bracket closed on no root of this phase: its spinodal
             return kNoRoot;
+        }
+        if (subcritical && have_past && !past_crossed && (before > 0 || !vapour)) {
+            // The branch lies below its tangent at the last point short of the
+            // root (vapour: concave) or above it (liquid: convex); where the
+            // tangent does not reach P before the spinodal's side of the
+            // bracket, neither does the branch: no root of this phase.
+            const double reach = P_before + slope_before * (past - before);
+            if (vapour ? reach < P : reach > P) return kNoRoot;
         }
         const bool inside = next > 0 && (!lo_known || next > lo) && (!hi_known || next < hi);
         if (!inside) {
