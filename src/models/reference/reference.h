@@ -97,5 +97,11 @@ struct TpState {
 int tp_state(const double* z, double T, double P, TpState& out, Workset& work,
              PairSet pairs = PairSet::lemmon2000);
 
+// Saturation of pure component `component` (0 N2, 1 Ar, 2 O2) at T: the
+// vapour pressure and the saturated densities (equal pressure and Gibbs
+// energy in both phases). Returns kOk, kInvalid, kOutsideRange (T below the
+// triple point or not below the critical temperature) or kNotConverged.
+int saturation_pure(int component, double T, double& P, double& rho_liquid, double& rho_vapour);
+
 }  // namespace reference
 }  // namespace vorn
