@@ -22,16 +22,18 @@ struct PhaseFugacity {
     Fugacity f;
 };
 
+// start > 0: the root of the same phase at a nearby composition or state.
 int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, PhaseFugacity& out) {
+                   bool slopes, double start, PhaseFugacity& out) {
     Reducing red;
     reducing(x, set, red);
     double rho = 0;
-    int rc = solve_density(x, set, red, T, P, want, rho);
+    int rc = solve_density(x, set, red, T, P, want, start, rho);
+    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
     Phase got = want;
     if (rc != kOk) {
         got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
-        rc = solve_density(x, set, red, T, P, got, rho);
+        rc = solve_density(x, set, red, T, P, got, 0, rho);
         if (rc != kOk) return rc;
     }
     out.rho = rho;
@@ -103,57 +105,55 @@ bool solve_linear(int n, double A[kN][kN], double* b, double* s) {
     return true;
 }
 
-// Tangent-plane distance of trial phases against the feed (d_i = ln z_i +
-// ln phi_i(z)), each trial by successive substitution from its start. The
-// most negative modified distance tm = 1 - sum W and its composition; a
-// trial that returns to the feed's composition counts as stable.
-struct Stability {
-    bool unstable = false;
+// Tangent-plane distance of a trial phase against the feed (d_i = ln z_i +
+// ln phi_i(z)) by successive substitution from W: the modified distance
+// tm = 1 - sum W at the stationary point, and whether the trial returned to
+// the feed's composition (trivial).
+struct Trial {
+    bool trivial = false;
+    bool converged = false;
     double tm = 0;
-    double w[kN] = {};
+    double W[kN] = {};     // as iterated (sum W = 1 - tm)
+    double w[kN] = {};     // normalised
+    double rho = 0;
     Phase phase = Phase::vapour;
 };
 
-void stability(const double* z, const bool* active, const double* d, const double* K_wilson,
-               const PairSetTable& set, double T, double P, Stability& out) {
-    out = Stability();
-    for (int trial = 0; trial < 2; ++trial) {
-        const Phase phase = trial == 0 ? Phase::vapour : Phase::liquid;
-        double W[kN] = {}, y[kN] = {};
-        for (int i = 0; i < kN; ++i)
-            if (active[i]) W[i] = trial == 0 ? z[i] * K_wilson[i] : z[i] / K_wilson[i];
-        double tm = 0;
-        bool trivial = false;
-        for (int it = 0; it < 200; ++it) {
-            double sum = 0;
-            for (int i = 0; i < kN; ++i) sum += W[i];
-            for (int i = 0; i < kN; ++i) y[i] = W[i] / sum;
-            PhaseFugacity pf;
-            if (phase_fugacity(y, set, T, P, phase, false, pf) != kOk) break;
-            double change = 0, distance = 0;
-            for (int i = 0; i < kN; ++i) {
-                if (!active[i]) continue;
-                const double lnW = d[i] - pf.f.ln_phi[i];
-                change = std::fmax(change, std::fabs(lnW - std::log(W[i])));
-                W[i] = std::exp(lnW);
-                distance += (y[i] - z[i]) * (y[i] - z[i]);
-            }
-            sum = 0;
-            for (int i = 0; i < kN; ++i) sum += W[i];
-            tm = 1 - sum;
-            if (distance < 1e-10) {   // back at the feed
-                trivial = true;
-                break;
-            }
-            if (change < 1e-10) break;
+void trial_phase(const double* z, const bool* active, const double* d, double* W, Phase phase,
+                 double rho_start, const PairSetTable& set, double T, double P, Trial& out) {
+    out = Trial();
+    out.phase = phase;
+    double y[kN] = {}, rho = rho_start;
+    for (int it = 0; it < 200; ++it) {
+        double sum = 0;
+        for (int i = 0; i < kN; ++i) sum += W[i];
+        for (int i = 0; i < kN; ++i) y[i] = W[i] / sum;
+        PhaseFugacity pf;
+        if (phase_fugacity(y, set, T, P, phase, false, rho, pf) != kOk) return;
+        rho = pf.phase == phase ? pf.rho : 0;
+        double change = 0, distance = 0;
+        for (int i = 0; i < kN; ++i) {
+            if (!active[i]) continue;
+            const double lnW = d[i] - pf.f.ln_phi[i];
+            change = std::fmax(change, std::fabs(lnW - std::log(W[i])));
+            W[i] = std::exp(lnW);
+            distance += (y[i] - z[i]) * (y[i] - z[i]);
         }
-        if (!trivial && tm < -1e-10 && tm < out.tm) {
-            out.unstable = true;
-            out.tm = tm;
-            out.phase = phase;
-            double sum = 0;
-            for (int i = 0; i < kN; ++i) sum += W[i];
-            for (int i = 0; i < kN; ++i) out.w[i] = W[i] / sum;
+        sum = 0;
+        for (int i = 0; i < kN; ++i) sum += W[i];
+        out.tm = 1 - sum;
+        for (int i = 0; i < kN; ++i) {
+            out.W[i] = W[i];
+            out.w[i] = W[i] / sum;
+        }
+        out.rho = pf.rho;
+        if (distance < 1e-10) {   // back at the feed
+            out.trivial = true;
+            return;
+        }
+        if (change < 1e-10) {
+            out.converged = true;
+            return;
         }
     }
 }
@@ -162,73 +162,82 @@ struct Split {
     double beta = 0;
     double x[kN] = {}, y[kN] = {};
     double rho_l = 0, rho_v = 0;
+    double ln_phi_l[kN] = {}, ln_phi_v[kN] = {};
 };
 
-// Two phases from starting K-values: kOk with the split, kTrivial when the
-// phases became identical, kNotConverged otherwise (or one phase: beta
-// outside (0, 1), reported as kNoRoot to the caller, which keeps the feed).
-int split(const double* z, const bool* active, int n_active, double* K, const PairSetTable& set,
+// Two phases from starting K-values (or, warm, from a converged split at a
+// nearby state in out; out.rho_l, out.rho_v are the first roots' starts): kOk with the split, kTrivial when the phases became
+// identical, kNoRoot when the iteration settles on one phase (beta outside
+// (0, 1)), kNotConverged otherwise.
+int split(const double* z, const bool* active, double* K, bool warm, const PairSetTable& set,
           double T, double P, Split& out) {
-    double beta = 0.5;
     PhaseFugacity L, V;
-    double lnK[kN] = {};
-    for (int i = 0; i < kN; ++i) lnK[i] = active[i] ? std::log(K[i]) : 0;
-    // successive substitution, accelerated every fifth step by the dominant
-    // eigenvalue of the iteration (its geometric extrapolation)
-    double prev[kN] = {};
-    bool newton = false;
-    for (int it = 0; it < 300 && !newton; ++it) {
-        for (int i = 0; i < kN; ++i) K[i] = active[i] ? std::exp(lnK[i]) : 1;
-        beta = rachford_rice(z, K, active, beta);
-        if (beta == 2.0 || beta == -1.0) return kNoRoot;   // every K on one side of 1
-        const bool inside = beta > 0 && beta < 1;
-        for (int i = 0; i < kN; ++i) {
-            out.x[i] = active[i] ? z[i] / (1 + beta * (K[i] - 1)) : 0;
-            out.y[i] = K[i] * out.x[i];
-        }
-        double sx = 0, sy = 0;
-        for (int i = 0; i < kN; ++i) {
-            sx += out.x[i];
-            sy += out.y[i];
-        }
-        for (int i = 0; i < kN; ++i) {
-            out.x[i] /= sx;
-            out.y[i] /= sy;
-        }
-        if (phase_fugacity(out.x, set, T, P, Phase::liquid, false, L) != kOk) return kNotConverged;
-        if (phase_fugacity(out.y, set, T, P, Phase::vapour, false, V) != kOk) return kNotConverged;
-        double change = 0, size = 0;
-        double next[kN] = {};
-        for (int i = 0; i < kN; ++i) {
-            if (!active[i]) continue;
-            next[i] = L.f.ln_phi[i] - V.f.ln_phi[i];
-            change = std::fmax(change, std::fabs(next[i] - lnK[i]));
-            size = std::fmax(size, std::fabs(next[i]));
-        }
-        if (size < 1e-4) return kTrivial;
-        // a negative flash (beta outside (0, 1)) may pass on the way; one
-        // that settles there is a feed of one phase
-        if (change < 1e-6 && inside) newton = true;
-        if (change < 1e-10 && !inside) return kNoRoot;
-        if (it % 5 == 4 && !newton) {
-            // lambda = (d_k . d_k-1)/(d_k-1 . d_k-1); lnK += d_k lambda/(1 - lambda)
-            double dk[kN] = {}, dk1[kN] = {};
+    double beta = 0.5;
+    double rho_l = out.rho_l, rho_v = out.rho_v;   // starting roots (0: the phase's own start)
+    if (warm) {
+        beta = out.beta;
+    } else {
+        double lnK[kN] = {};
+        for (int i = 0; i < kN; ++i) lnK[i] = active[i] ? std::log(K[i]) : 0;
+        // successive substitution, accelerated every fifth step by the
+        // dominant eigenvalue of the iteration (its geometric extrapolation)
+        double prev[kN] = {};
+        bool newton = false;
+        for (int it = 0; it < 300 && !newton; ++it) {
+            for (int i = 0; i < kN; ++i) K[i] = active[i] ? std::exp(lnK[i]) : 1;
+            beta = rachford_rice(z, K, active, beta);
+            if (beta == 2.0 || beta == -1.0) return kNoRoot;   // every K on one side of 1
+            const bool inside = beta > 0 && beta < 1;
+            double sx = 0, sy = 0;
+            for (int i = 0; i < kN; ++i) {
+                out.x[i] = active[i] ? z[i] / (1 + beta * (K[i] - 1)) : 0;
+                out.y[i] = K[i] * out.x[i];
+                sx += out.x[i];
+                sy += out.y[i];
+            }
+            for (int i = 0; i < kN; ++i) {
+                out.x[i] /= sx;
+                out.y[i] /= sy;
+            }
+            if (phase_fugacity(out.x, set, T, P, Phase::liquid, false, rho_l, L) != kOk)
+                return kNotConverged;
+            if (phase_fugacity(out.y, set, T, P, Phase::vapour, false, rho_v, V) != kOk)
+                return kNotConverged;
+            rho_l = L.phase == Phase::liquid ? L.rho : 0;
+            rho_v = V.phase == Phase::vapour ? V.rho : 0;
+            double change = 0, size = 0;
+            double next[kN] = {};
             for (int i = 0; i < kN; ++i) {
                 if (!active[i]) continue;
-                dk[i] = next[i] - lnK[i];
-                dk1[i] = lnK[i] - prev[i];
+                next[i] = L.f.ln_phi[i] - V.f.ln_phi[i];
+                change = std::fmax(change, std::fabs(next[i] - lnK[i]));
+                size = std::fmax(size, std::fabs(next[i]));
             }
-            const double lambda = dot(dk, dk1) / dot(dk1, dk1);
-            if (lambda > 0 && lambda < 0.98)
-                for (int i = 0; i < kN; ++i)
-                    if (active[i]) next[i] += dk[i] * lambda / (1 - lambda);
+            if (size < 1e-4) return kTrivial;
+            // a negative flash (beta outside (0, 1)) may pass on the way; one
+            // that settles there is a feed of one phase
+            if (change < 1e-6 && inside) newton = true;
+            if (change < 1e-10 && !inside) return kNoRoot;
+            if (it % 5 == 4 && !newton) {
+                // lambda = (d_k . d_k-1)/(d_k-1 . d_k-1); lnK += d_k lambda/(1 - lambda)
+                double dk[kN] = {}, dk1[kN] = {};
+                for (int i = 0; i < kN; ++i) {
+                    if (!active[i]) continue;
+                    dk[i] = next[i] - lnK[i];
+                    dk1[i] = lnK[i] - prev[i];
+                }
+                const double lambda = dot(dk, dk1) / dot(dk1, dk1);
+                if (lambda > 0 && lambda < 0.98)
+                    for (int i = 0; i < kN; ++i)
+                        if (active[i]) next[i] += dk[i] * lambda / (1 - lambda);
+            }
+            for (int i = 0; i < kN; ++i) {
+                prev[i] = lnK[i];
+                if (active[i]) lnK[i] = next[i];
+            }
         }
-        for (int i = 0; i < kN; ++i) {
-            prev[i] = lnK[i];
-            if (active[i]) lnK[i] = next[i];
-        }
+        if (!newton) return kNotConverged;
     }
-    if (!newton) return kNotConverged;
 
     // Newton on the vapour mole numbers v_i (per mole of feed):
     // g_i = ln(y_i phi_i^V) - ln(x_i phi_i^L), symmetric Jacobian
@@ -236,19 +245,21 @@ int split(const double* z, const bool* active, int n_active, double* K, const Pa
     int idx[kN], m = 0;
     for (int i = 0; i < kN; ++i)
         if (active[i]) idx[m++] = i;
-    (void)n_active;
     double v[kN] = {};
     for (int i = 0; i < kN; ++i) v[i] = beta * out.y[i];
     for (int it = 0; it < 50; ++it) {
         double Vt = 0;
         for (int i = 0; i < kN; ++i) Vt += v[i];
         const double Lt = 1 - Vt;
+        if (!(Vt > 0 && Lt > 0)) return kNoRoot;
         for (int i = 0; i < kN; ++i) {
             out.y[i] = active[i] ? v[i] / Vt : 0;
             out.x[i] = active[i] ? (z[i] - v[i]) / Lt : 0;
         }
-        if (phase_fugacity(out.x, set, T, P, Phase::liquid, true, L) != kOk) return kNotConverged;
-        if (phase_fugacity(out.y, set, T, P, Phase::vapour, true, V) != kOk) return kNotConverged;
+        if (phase_fugacity(out.x, set, T, P, Phase::liquid, true, rho_l, L) != kOk) return kNotConverged;
+        if (phase_fugacity(out.y, set, T, P, Phase::vapour, true, rho_v, V) != kOk) return kNotConverged;
+        rho_l = L.phase == Phase::liquid ? L.rho : 0;
+        rho_v = V.phase == Phase::vapour ? V.rho : 0;
         double g[kN], A[kN][kN], s[kN];
         double worst = 0;
         for (int a = 0; a < m; ++a) {
@@ -265,6 +276,10 @@ int split(const double* z, const bool* active, int n_active, double* K, const Pa
         out.beta = Vt;
         out.rho_l = L.rho;
         out.rho_v = V.rho;
+        for (int i = 0; i < kN; ++i) {
+            out.ln_phi_l[i] = L.f.ln_phi[i];
+            out.ln_phi_v[i] = V.f.ln_phi[i];
+        }
         if (worst <= kFugacityTolerance) {
             double size = 0;
             for (int a = 0; a < m; ++a)
@@ -286,10 +301,17 @@ int split(const double* z, const bool* active, int n_active, double* K, const Pa
     return kNotConverged;
 }
 
+// Gibbs energy of a phase less the ideal gas's at (T, P) of the same amounts, over RT.
+double reduced_gibbs(const double* x, const double* ln_phi) {
+    double g = 0;
+    for (int i = 0; i < kN; ++i)
+        if (x[i] > 0) g += x[i] * (std::log(x[i]) + ln_phi[i]);
+    return g;
+}
+
 }  // namespace
 
 int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work, PairSet pairs) {
-    (void)work;
     double z[kN];
     if (!normalise(z_in, z) || !std::isfinite(T) || !(T > 0) || !std::isfinite(P) || !(P > 0))
         return kInvalid;
@@ -297,46 +319,125 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     const PairSetTable& set = pair_table(pairs);
     bool active[kN];
     int n_active = 0;
+    double T_crit_max = 0;
     for (int i = 0; i < kN; ++i) {
         active[i] = z[i] > 0;
         n_active += active[i];
+        if (active[i]) T_crit_max = std::fmax(T_crit_max, kFluids[i].T_red);
+    }
+    // The last state's values are starting points when the feed and pair set
+    // are the same and T, P are near.
+    bool warm = work.valid == 1 && work.pairs == int(pairs) && std::fabs(T / work.T - 1) < 0.02 &&
+                std::fabs(std::log(P / work.P)) < 0.05;
+    for (int i = 0; i < kN; ++i) warm = warm && work.z[i] == z[i];
+    if (!warm) work = Workset();
+
+    out = TpState();
+    const auto finish = [&](int rc) {
+        work.valid = rc == kOk;
+        work.pairs = int(pairs);
+        for (int i = 0; i < kN; ++i) work.z[i] = z[i];
+        work.T = T;
+        work.P = P;
+        return rc;
+    };
+
+    Reducing red;
+    reducing(z, set, red);
+    // Above every component's critical temperature (with a margin) these
+    // mixtures do not split, and the isotherm has one root.
+    if (T > 1.05 * T_crit_max) {
+        double rho = 0;
+        const int rc = solve_density(z, set, red, T, P, Phase::vapour, work.rho_vapour, rho);
+        if (rc != kOk) return finish(rc);
+        work.rho_vapour = rho;
+        work.rho_liquid = 0;
+        work.split_valid = work.trial_valid = 0;
+        out.phases = 1;
+        out.vapour_fraction = 1;
+        evaluate_phase(z, set, T, rho, out.vapour);
+        return finish(kOk);
     }
 
     // the roots of both phases at the feed; the stable one has the lower
-    // Gibbs energy, g - g_ideal(T, P) = RT sum z_i ln phi_i
-    Reducing red;
-    reducing(z, set, red);
-    double rho_l = 0, rho_v = 0;
-    const int rc_l = solve_density(z, set, red, T, P, Phase::liquid, rho_l);
-    const int rc_v = solve_density(z, set, red, T, P, Phase::vapour, rho_v);
-    if (rc_l != kOk && rc_v != kOk) return rc_l == kNoRoot ? rc_v : rc_l;
-    Fugacity fl, fv;
-    double g_l = 1e300, g_v = 1e300;
-    if (rc_l == kOk) {
-        fugacity(z, set, T, rho_l, false, fl);
-        g_l = dot(z, fl.ln_phi);
-    }
-    if (rc_v == kOk) {
-        fugacity(z, set, T, rho_v, false, fv);
-        g_v = dot(z, fv.ln_phi);
-    }
+    // Gibbs energy
+    double rho_l = 0, rho_v = 0, g_l = 0, g_v = 0;
+    const int rc_l = solve_density(z, set, red, T, P, Phase::liquid, work.rho_liquid, rho_l, &g_l);
+    const int rc_v = solve_density(z, set, red, T, P, Phase::vapour, work.rho_vapour, rho_v, &g_v);
+    if (rc_l != kOk && rc_v != kOk) return finish(rc_l == kNoRoot ? rc_v : rc_l);
+    work.rho_liquid = rc_l == kOk ? rho_l : 0;
+    work.rho_vapour = rc_v == kOk ? rho_v : 0;
+    const bool one_root = rc_l == kOk && rc_v == kOk && std::fabs(rho_l - rho_v) <= 1e-10 * rho_l;
+    double ideal_mixing = 0;   // sum z_i ln z_i, common to both roots
+    for (int i = 0; i < kN; ++i)
+        if (active[i]) ideal_mixing += z[i] * std::log(z[i]);
     bool liquid;
-    if (rc_l == kOk && rc_v == kOk && std::fabs(rho_l - rho_v) <= 1e-10 * rho_l)
-        liquid = rho_l > red.rho;   // one root: liquid-like above the reducing density
+    if (one_root)
+        liquid = rho_l > red.rho;   // liquid-like above the reducing density
+    else if (rc_l != kOk || rc_v != kOk)
+        liquid = rc_l == kOk;
     else
         liquid = g_l < g_v;
+    const double g_feed = (liquid ? g_l : g_v) + ideal_mixing;
     const double rho = liquid ? rho_l : rho_v;
-    const Fugacity& feed = liquid ? fl : fv;
+    PhaseState feed;
 
-    out = TpState();
-    auto one_phase = [&]() {
+    bool feed_evaluated = false;
+    const auto one_phase = [&]() {
+        work.split_valid = 0;
+        out = TpState();
         out.phases = 1;
         out.vapour_fraction = liquid ? 0.0 : 1.0;
-        evaluate_phase(z, set, T, rho, liquid ? out.liquid : out.vapour);
-        return kOk;
+        if (feed_evaluated)
+            (liquid ? out.liquid : out.vapour) = feed;
+        else
+            evaluate_phase(z, set, T, rho, liquid ? out.liquid : out.vapour);
+        return finish(kOk);
+    };
+    const auto two_phase = [&](const Split& sp) {
+        work.split_valid = 1;
+        work.vapour_fraction = sp.beta;
+        for (int i = 0; i < kN; ++i) {
+            work.x[i] = sp.x[i];
+            work.y[i] = sp.y[i];
+        }
+        work.rho_l = sp.rho_l;
+        work.rho_v = sp.rho_v;
+        out.phases = 2;
+        out.vapour_fraction = sp.beta;
+        evaluate_phase(sp.x, set, T, sp.rho_l, out.liquid);
+        evaluate_phase(sp.y, set, T, sp.rho_v, out.vapour);
+        return finish(kOk);
     };
     if (n_active == 1) return one_phase();
 
+    // A split near the last one, converged again, of lower Gibbs energy than
+    // the feed: the feed is unstable and this is its split.
+    if (work.split_valid) {
+        Split sp;
+        sp.beta = work.vapour_fraction;
+        for (int i = 0; i < kN; ++i) {
+            sp.x[i] = work.x[i];
+            sp.y[i] = work.y[i];
+        }
+        sp.rho_l = work.rho_l;
+        sp.rho_v = work.rho_v;
+        double K[kN] = {1, 1, 1};
+        if (split(z, active, K, true, set, T, P, sp) == kOk) {
+            // the split's ln phi at its roots, as its last Newton step formed them
+            const double g = (1 - sp.beta) * reduced_gibbs(sp.x, sp.ln_phi_l) +
+                             sp.beta * reduced_gibbs(sp.y, sp.ln_phi_v);
+            if (g < g_feed - 1e-12) return two_phase(sp);
+        }
+        work.split_valid = 0;
+    }
+
+    // The stability test: the incipient phase of the other kind (vapour-like
+    // trial for a liquid feed, liquid-like for a vapour feed; both where the
+    // isotherm has one root), from the last stationary point where there is
+    // one, else from Wilson's K-values.
+    evaluate_phase(z, set, T, rho, feed);
+    feed_evaluated = true;
     double d[kN] = {}, K[kN] = {1, 1, 1};
     for (int i = 0; i < kN; ++i) {
         if (!active[i]) continue;
@@ -344,20 +445,52 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         const Fluid& f = kFluids[i];
         K[i] = f.P_crit / P * std::exp(5.373 * (1 + f.acentric) * (1 - f.T_red / T));
     }
-    Stability st;
-    stability(z, active, d, K, set, T, P, st);
-    if (!st.unstable) return one_phase();
+    Trial best;
+    bool unstable = false;
+    bool kept = false;
+    for (int t = 0; t < 2; ++t) {
+        const Phase phase = t == 0 ? Phase::vapour : Phase::liquid;
+        if (!one_root && (phase == Phase::vapour) != liquid) continue;
+        double W[kN] = {};
+        double rho_start = 0;
+        const bool from_last = work.trial_valid && work.trial_phase == int(phase);
+        for (int i = 0; i < kN; ++i) {
+            if (!active[i]) continue;
+            if (from_last) {
+                W[i] = work.trial_w[i];
+            } else {
+                W[i] = phase == Phase::vapour ? z[i] * K[i] : z[i] / K[i];
+            }
+        }
+        // the trial starts from the last stationary point's root, else from
+        // the feed's root of the same phase
+        rho_start = from_last ? work.trial_rho : (phase == Phase::liquid ? work.rho_liquid : work.rho_vapour);
+        Trial tr;
+        trial_phase(z, active, d, W, phase, rho_start, set, T, P, tr);
+        if (!tr.trivial && tr.converged && !kept) {
+            work.trial_valid = 1;
+            work.trial_phase = int(phase);
+            for (int i = 0; i < kN; ++i) work.trial_w[i] = tr.W[i];
+            work.trial_rho = tr.rho;
+            kept = true;
+        }
+        if (!tr.trivial && tr.tm < -1e-10 && (!unstable || tr.tm < best.tm)) {
+            unstable = true;
+            best = tr;
+        }
+    }
+    if (!kept) work.trial_valid = 0;
+    if (!unstable) return one_phase();
     for (int i = 0; i < kN; ++i)
-        if (active[i]) K[i] = st.phase == Phase::vapour ? st.w[i] / z[i] : z[i] / st.w[i];
+        if (active[i]) K[i] = best.phase == Phase::vapour ? best.w[i] / z[i] : z[i] / best.w[i];
+    // the split's first roots start from the trial's and the feed's
     Split sp;
-    const int rc = split(z, active, n_active, K, set, T, P, sp);
+    sp.rho_l = best.phase == Phase::liquid ? best.rho : work.rho_liquid;
+    sp.rho_v = best.phase == Phase::vapour ? best.rho : work.rho_vapour;
+    const int rc = split(z, active, K, false, set, T, P, sp);
     if (rc == kNoRoot) return one_phase();
-    if (rc != kOk) return rc;
-    out.phases = 2;
-    out.vapour_fraction = sp.beta;
-    evaluate_phase(sp.x, set, T, sp.rho_l, out.liquid);
-    evaluate_phase(sp.y, set, T, sp.rho_v, out.vapour);
-    return kOk;
+    if (rc != kOk) return finish(rc);
+    return two_phase(sp);
 }
 
 }  // namespace reference

@@ -28,21 +28,24 @@ struct Residual {
     double ax[kN] = {}, dx[kN] = {}, tx[kN] = {};
     double axx[kN][kN] = {};
 };
-// composition = false: only r (what the density solver needs).
+// composition = false: only r; full = false: only r.d1 and r.d2 (what the
+// density solver needs).
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
-                      bool composition, Residual& out);
+                      bool composition, Residual& out, bool full = true);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);
 double molar_mass(const double* x);
 
-// P and (dP/drho)_T at (T, rho, x) with the reducing state already known.
+// P and (dP/drho)_T at (T, rho, x) with the reducing state already known;
+// with_alphar: alphar as well.
 struct Pressure {
     double P = 0, dP_drho = 0;
     double Z = 0;
+    double alphar = 0;
 };
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double rho);
+                  double rho, bool with_alphar = false);
 
 // ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
