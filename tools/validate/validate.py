@@ -1331,12 +1331,22 @@ def reference_model_section(points):
         rows[key][1].append(p)
         rows[key][2].append(other)
 
+    # Deviations below these are rounding of two implementations of the same
+    # equations: shown as a bound, so that the page does not follow the last
+    # digits of a solver's tolerance.
+    floors = {"rel": 1e-6, "K": 1e-6, "mol/mol": 1e-8}
+
+    def shown(value, q):
+        unit = KINDS[q.kind][0]
+        if value < floors[q.kind]:
+            return "< %g %s" % (floors[q.kind], unit)
+        return "%.3g %s" % (value, unit)
+
     def stats(group, q):
         devs = [abs(x.deviation) for x in group if x.deviation is not None]
         if not devs:
             return "—", "—"
-        unit = KINDS[q.kind][0]
-        return ("%.3g %s" % (sum(devs) / len(devs), unit), "%.3g %s" % (max(devs), unit))
+        return shown(sum(devs) / len(devs), q), shown(max(devs), q)
 
     table = []
     for key in sorted(rows):
