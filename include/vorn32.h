@@ -431,8 +431,11 @@ VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, c
  * at exactly rho (its pressure from the model's equation of state); where it
  * lies inside the two-phase region, the T,P state (as vorn_state) at the
  * pressure whose split has that overall density, 1/rho = L/rho_L + V/rho_V
- * within 1e-10 relative (a one-component feed: the lever split at the
- * saturation pressure, bracketed to 1e-13 relative).  rho must be finite and
+ * within 1e-10 relative (within 1e-6 where the bracket closed to 1e-13
+ * relative first: next to a bubble point, where the overall density is
+ * steeper in P than the split's convergence resolves; a one-component feed:
+ * the lever split at the saturation pressure, bracketed to 1e-13 relative).
+ * A trial the model cannot evaluate is stepped over (at most 8).  rho must be finite and
  * positive.  On the legacy model each trial is a vorn_htvn state on the
  * reset workspace (as vorn_pq's), T inside the window of vorn_htvn.  Failures:
  * VORN_MODEL_NOT_CONVERGED, the flash's code (56, 57, 58), VORN_NOT_FINITE;

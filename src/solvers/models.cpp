@@ -264,22 +264,37 @@ bool density_search(Side& side, double rho, double* rec, int& status) {
     // pressure, it is the answer, at exactly rho.
     double P0 = 0.0, f0 = 0.0;
     if (!side.homogeneous(rho, P0, status)) return false;
+    bool started = false;
     if (std::isfinite(P0) && P0 > side.upper_pressure()) {
-        // Beyond the pressures the T,P state is evaluated at: one phase,
-        // the fluid of this system far above every two-phase region.
-        side.exact_record(side.beyond_range(), P0, rec);
-        status = status::kOk;
-        return true;
+        // Beyond the pressures the T,P state is evaluated at, unless the
+        // state at the highest of them is denser than rho: then the
+        // homogeneous phase lies inside the two-phase region (where an
+        // equation of state can give any pressure), and the search starts
+        // from there.
+        const double P_rho = P0;
+        P0 = side.upper_pressure();
+        started = evaluate(P0, trial, f0);
+        if (!started || f0 > 0.0) {
+            side.exact_record(side.beyond_range(), P_rho, rec);  // one phase above the range
+            status = status::kOk;
+            return true;
+        }
     }
-    const bool usable = std::isfinite(P0) && P0 > 0.0;
-    if (usable) {
-        if (!evaluate(P0, trial, f0)) return false;
-        if (Side::one_phase(trial) && std::fabs(f0) <= 1.0e-6) {
+    // A trial the model cannot evaluate (a phase equilibrium that did not
+    // settle) is stepped over: the bracket grows past it, the search tries
+    // other points inside the bracket, at most kDensityFailedTrials times.
+    int failed = 0;
+    const auto failed_again = [&] { return ++failed > kDensityFailedTrials; };
+    if (!started && std::isfinite(P0) && P0 > 0.0) {
+        started = evaluate(P0, trial, f0);
+        if (started && Side::one_phase(trial) && std::fabs(f0) <= 1.0e-6) {
             side.exact_record(trial, P0, rec);
             status = status::kOk;
             return true;
         }
-    } else {
+        if (!started && failed_again()) return false;
+    }
+    if (!started) {
         P0 = rho * kGasConstant * side.T;  // ideal gas
         if (!(P0 > 0.0) || P0 > side.upper_pressure()) P0 = 0.5 * side.upper_pressure();
         if (!evaluate(P0, trial, f0)) return false;
@@ -295,7 +310,11 @@ bool density_search(Side& side, double rho, double* rec, int& status) {
                 status = status::kModelNotConverged;
                 return false;
             }
-            if (!evaluate(Pb, b, fb)) return false;
+            if (!evaluate(Pb, b, fb)) {
+                if (failed_again()) return false;
+                fb = 1.0;  // stepped over: the bracket grows on
+                continue;
+            }
             if (fb > 0.0) {
                 a = b;
                 Pa = Pb;
@@ -310,7 +329,11 @@ bool density_search(Side& side, double rho, double* rec, int& status) {
                 status = status::kModelNotConverged;
                 return false;
             }
-            if (!evaluate(Pa, a, fa)) return false;
+            if (!evaluate(Pa, a, fa)) {
+                if (failed_again()) return false;
+                fa = -1.0;  // stepped over: the bracket grows on
+                continue;
+            }
             if (fa <= 0.0) {
                 b = a;
                 Pb = Pa;
@@ -341,6 +364,16 @@ bool density_search(Side& side, double rho, double* rec, int& status) {
                 status = status::kOk;
                 return true;
             }
+            // Inside a split the overall density can be steeper in P than
+            // the split's own noise lets the residual settle (next to a
+            // bubble point): the better end, when it is near enough.
+            const State& best = std::fabs(fa) < std::fabs(fb) ? a : b;
+            const double f_best = std::fmin(std::fabs(fa), std::fabs(fb));
+            if (!Side::one_phase(best) && f_best <= kDensityClosedTol) {
+                side.record(best, &best == &a ? Pa : Pb, rec);
+                status = status::kOk;
+                return true;
+            }
             status = status::kModelNotConverged;
             return false;
         }
@@ -350,7 +383,12 @@ bool density_search(Side& side, double rho, double* rec, int& status) {
             steps_without_halving = 0;
         }
         double f = 0.0;
-        if (!evaluate(std::exp(x), trial, f)) return false;
+        bool evaluated = evaluate(std::exp(x), trial, f);
+        while (!evaluated) {
+            if (failed_again()) return false;
+            x = xa + (failed % 2 ? 0.3 : 0.7) * (xb - xa);  // another point inside the bracket
+            evaluated = evaluate(std::exp(x), trial, f);
+        }
         if (std::fabs(f) <= kDensityTol) {
             side.record(trial, std::exp(x), rec);
             status = status::kOk;

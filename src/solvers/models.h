@@ -45,10 +45,19 @@ bool REFERENCE_STATE(Workspace& ws, const double* z, double P, double T, double*
 // and the vapour of the low-pressure end (the saturation pressure), for a
 // mixture VORN_MODEL_NOT_CONVERGED. On the legacy model every trial is an
 // HTVN state on the reset workspace (the model choice and the evaluation
-// counters kept). Returns true when it wrote rec.
+// counters kept). A trial that fails is stepped over (at most
+// kDensityFailedTrials of them; then the trial's status). Returns true when
+// it wrote rec.
 constexpr double kDensityTol = 1.0e-10;
 constexpr double kDensityPressureTol = 1.0e-13;
+// A split at the end of a closed bracket is accepted within this of rho:
+// next to a bubble point the overall density is so steep in P that the
+// split's own convergence (equal fugacities to 1e-12) limits the residual.
+constexpr double kDensityClosedTol = 1.0e-6;
 constexpr int kDensityEvaluations = 200;
+// Trials the model cannot evaluate that the search steps over before it
+// gives up with their status.
+constexpr int kDensityFailedTrials = 8;
 bool STATE_AT_DENSITY(Workspace& ws, const double* z, double T, double rho, double* rec,
                       int& status);
 

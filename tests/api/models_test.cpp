@@ -292,6 +292,53 @@ TEST(Models, TrhoOfAPureFluidSplitsAtTheSaturationPressure) {
     }
 }
 
+// Densities across air's two-phase region, down to next to its bubble
+// point, where the overall density is steep in P: the split found has the
+// density asked for, at a pressure of the split (a homogeneous phase inside
+// the region, whose equation-of-state pressure can be anything, is not
+// taken for the state).
+TEST(Models, TrhoAcrossTheTwoPhaseRegion) {
+    struct Case {
+        int32_t model;
+        double T, rho, P_max;  // K, mol/m3, Pa: the split lies below P_max
+    };
+    const Case cases[] = {
+        {VORN_MODEL_REFERENCE, 80.0, 200.0, 2e5},    {VORN_MODEL_REFERENCE, 80.0, 5000.0, 2e5},
+        {VORN_MODEL_REFERENCE, 80.0, 25000.0, 2e5},  {VORN_MODEL_REFERENCE, 61.0, 3000.0, 1e4},
+        {VORN_MODEL_REFERENCE, 61.0, 9000.0, 1e4},   {VORN_MODEL_REFERENCE, 95.0, 15000.0, 6e5},
+        {VORN_MODEL_LEGACY, 80.0, 200.0, 2e5},       {VORN_MODEL_LEGACY, 80.0, 5000.0, 2e5},
+        {VORN_MODEL_LEGACY, 80.0, 25000.0, 2e5},     {VORN_MODEL_LEGACY, 95.0, 15000.0, 6e5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << " T " << c.T << " rho " << c.rho);
+        Workspace w(c.model);
+        double rec[VORN_RECORD_FIELDS];
+        int32_t st = -1;
+        vorn_trho(w.ws, kAir, &c.T, &c.rho, rec, &st);
+        ASSERT_EQ(st, VORN_OK);
+        const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+        EXPECT_GT(L, 0.0);
+        EXPECT_LT(L, 1.0);
+        EXPECT_LE(relative(overall_density(rec), c.rho), 1e-6);
+        EXPECT_GT(rec[VORN_FIELD_PRESSURE], 0.0);
+        EXPECT_LT(rec[VORN_FIELD_PRESSURE], c.P_max);
+    }
+    // Deep inside the region at 61 K the reference equations give the
+    // homogeneous phase a pressure of 2e11 Pa: never taken for the state
+    // (a split, or no state where the split does not settle).
+    Workspace w(VORN_MODEL_REFERENCE);
+    const double T = 61.0, rho = 12000.0;
+    std::vector<double> rec = sentinel_record();
+    int32_t st = -1;
+    vorn_trho(w.ws, kAir, &T, &rho, rec.data(), &st);
+    if (st == VORN_OK) {
+        EXPECT_LT(rec[VORN_FIELD_PRESSURE], 1e4);
+    } else {
+        EXPECT_EQ(st, VORN_MODEL_NOT_CONVERGED);
+        EXPECT_TRUE(untouched(rec));
+    }
+}
+
 // ------------------------------------------------------------ derived properties
 
 // The derived properties against finite differences of the T,P state on
