@@ -118,6 +118,19 @@ TEST(Models, LegacyStateIsHtvnBitForBit) {
         EXPECT_EQ(sa, sb);
         EXPECT_TRUE(same_bits(ra.data(), rb.data(), VORN_RECORD_FIELDS));
     }
+    // and the batches: vorn_state_batch on the legacy model is vorn_htvn_batch
+    const size_t n = cases.size();
+    std::vector<double> z, P, T, rh(n * VORN_RECORD_FIELDS, kSentinel), rs(n * VORN_RECORD_FIELDS, kSentinel);
+    for (const Case& c : cases) {
+        z.insert(z.end(), c.z, c.z + 3);
+        P.push_back(c.P);
+        T.push_back(c.T);
+    }
+    std::vector<int32_t> sh(n, -7), ss(n, -7);
+    EXPECT_EQ(vorn_htvn_batch(n, z.data(), P.data(), T.data(), rh.data(), sh.data(), 3),
+              vorn_state_batch(VORN_MODEL_LEGACY, n, z.data(), P.data(), T.data(), rs.data(), ss.data(), 3));
+    EXPECT_EQ(sh, ss);
+    EXPECT_TRUE(same_bits(rh.data(), rs.data(), rh.size()));
 }
 
 // ------------------------------------------------------------ reference values
