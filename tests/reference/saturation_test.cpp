@@ -49,6 +49,12 @@ TEST(ReferenceSaturation, PureFluidsAgainstTheReferenceValues) {
         ASSERT_EQ(tp_state(r.x, r.T, P * 0.999, below, work), kOk);
         EXPECT_EQ(above.vapour_fraction, 0);
         EXPECT_EQ(below.vapour_fraction, 1);
+        // at the vapour pressure itself, the saturated vapour; just above, the liquid
+        TpState at, over;
+        ASSERT_EQ(tp_state(r.x, r.T, P, at, work), kOk);
+        ASSERT_EQ(tp_state(r.x, r.T, P * (1 + 1e-11), over, work), kOk);
+        EXPECT_EQ(at.vapour_fraction, 1);
+        EXPECT_EQ(over.vapour_fraction, 0);
         ++checked;
     }
     EXPECT_GT(checked, 20) << "tests/data/reference_model_values.csv not read";

@@ -220,7 +220,10 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
         if (active[i]) idx[m++] = i;
     double v[kN] = {};
     for (int i = 0; i < kN; ++i) v[i] = beta * out.y[i];
-    for (int it = 0; it < 50; ++it) {
+    // from a split at a nearby state Newton converges in a few steps, or
+    // the state is not that split's
+    const int max_steps = warm ? 8 : 50;
+    for (int it = 0; it < max_steps; ++it) {
         double Vt = 0;
         for (int i = 0; i < kN; ++i) Vt += v[i];
         const double Lt = 1 - Vt;
@@ -351,6 +354,15 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         liquid = rc_l == kOk;
     else
         liquid = g_l < g_v;
+    if (n_active == 1 && rc_l == kOk && rc_v == kOk && !one_root &&
+        std::fabs(g_l - g_v) < 1e-9) {
+        // a pure fluid within rounding of its vapour pressure: the phase is
+        // decided by P against the vapour pressure (at it, the vapour)
+        int c = 0;
+        while (!active[c]) ++c;
+        double P_sat = 0, rl = 0, rv = 0;
+        if (saturation_pure(c, T, P_sat, rl, rv) == kOk) liquid = P > P_sat;
+    }
     const double g_feed = (liquid ? g_l : g_v) + ideal_mixing;
     const double rho = liquid ? rho_l : rho_v;
     PhaseState feed;
