@@ -137,3 +137,53 @@ TEST(ReferenceSaturation, MixturePointsBadInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The T, P state and the saturation points agree: between the dew and the
+// bubble pressure the feed splits, with vapour fractions running from 1 to 0;
+// beyond them it is one phase of the right kind.
+TEST(ReferenceSaturation, TheTpStateSplitsBetweenDewAndBubblePoints) {
+    struct Case {
+        double z[3], T;
+    };
+    const Case cases[] = {
+        {{0.7812, 0.0093, 0.2095}, 85.0}, {{0.7812, 0.0093, 0.2095}, 125.0},
+        {{0.0, 0.6, 0.4}, 95.0},          {{0.3, 0.7, 0.0}, 110.0},
+        {{0.05, 0.15, 0.8}, 80.0},        {{0.5, 0.02, 0.48}, 130.0},
+    };
+    for (PairSet pairs : {PairSet::lemmon2000, PairSet::gerg2008}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("T=" + std::to_string(c.T) + " pairs=" + std::to_string(int(pairs)));
+            SaturationPoint b, d;
+            ASSERT_EQ(saturation_at_temperature(c.z, c.T, 0, b, pairs), kOk);
+            ASSERT_EQ(saturation_at_temperature(c.z, c.T, 1, d, pairs), kOk);
+            ASSERT_GT(b.P, d.P);
+            Workset work;
+            double last = 1;
+            for (double f : {0.05, 0.35, 0.65, 0.95}) {
+                const double P = d.P * std::pow(b.P / d.P, f);
+                TpState s;
+                ASSERT_EQ(tp_state(c.z, c.T, P, s, work, pairs), kOk);
+                ASSERT_EQ(s.phases, 2) << "P=" << P;
+                EXPECT_LT(s.vapour_fraction, last);
+                last = s.vapour_fraction;
+            }
+            TpState above, below;
+            ASSERT_EQ(tp_state(c.z, c.T, b.P * 1.001, above, work, pairs), kOk);
+            ASSERT_EQ(tp_state(c.z, c.T, d.P * 0.999, below, work, pairs), kOk);
+            EXPECT_EQ(above.phases, 1);
+            EXPECT_EQ(above.vapour_fraction, 0);
+            EXPECT_EQ(below.phases, 1);
+            EXPECT_EQ(below.vapour_fraction, 1);
+            // and at given P the temperatures come back
+            SaturationPoint bT, dT;
+            ASSERT_EQ(saturation_at_pressure(c.z, b.P, 0, bT, pairs), kOk);
+            ASSERT_EQ(saturation_at_pressure(c.z, d.P, 1, dT, pairs), kOk);
+            EXPECT_NEAR(bT.T, c.T, 1e-9 * c.T);
+            EXPECT_NEAR(dT.T, c.T, 1e-9 * c.T);
+        }
+    }
+}
+
+}  // namespace
