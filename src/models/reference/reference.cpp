@@ -38,13 +38,16 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     // from below), from a compressed liquid above (the liquid branch is
     // convex). Every iterate classifies itself: on the branch short of the
     // root, or past it (beyond the root, or beyond the spinodal: dP/drho <= 0,
-    // or, below the reducing temperature, a slope steeper than the branch's
+    // or, below 0.97 times the reducing temperature, a slope steeper than the branch's
     // last point, which the branch's curvature excludes: the iterate has
     // leapt the unstable range onto the loops some equations have inside it).
     // The bracket of the two closes on the root or, when there is none, on
     // the spinodal.
     const bool vapour = phase == Phase::vapour;
-    const bool subcritical = T < red.T;
+    // the curvature rules hold well below the critical temperature; a fixed
+    // composition's own critical point may lie a little below T_r(x), and
+    // there the isotherm can be monotonic with an inflection
+    const bool subcritical = T < 0.97 * red.T;
     constexpr double kMaxStep = 0.3;   // in ln rho
     constexpr int kMaxIterations = 300;
     const double RT = gas_constant(x) * T;
@@ -102,8 +105,14 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         const bool lo_known = vapour ? have_before : have_past;
         const bool hi_known = vapour ? have_past : have_before;
         if (lo_known && hi_known && (hi - lo) <= 1e-14 * hi) {
-            // the bracket closed on no root of this phase: its spinodal
-            return kNoRoot;
+            // The bracket closed: on the root where its far side crossed P
+            // (near a critical point, where dP/drho vanishes, Newton's step
+            // stays above its tolerance on rounding alone), else on the
+            // spinodal: no root of this phase.
+            if (!past_crossed) return kNoRoot;
+            rho = 0.5 * (lo + hi);
+            if (gibbs) *gibbs = p.alphar + p.Z - 1 - std::log(p.Z);
+            return kOk;
         }
         if (subcritical && have_past && !past_crossed && (before > 0 || !vapour)) {
             // The branch lies below its tangent at the last point short of the
