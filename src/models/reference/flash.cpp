@@ -3,6 +3,7 @@
 // successive substitution on the K-values followed by Newton's method on the
 // vapour mole numbers to equal fugacities.
 #include <cmath>
+#include <utility>
 
 #include "models/reference/mixture.h"
 #include "models/reference/phase.h"
@@ -143,7 +144,7 @@ struct Split {
 // identical, kNoRoot when the iteration settles on one phase (beta outside
 // (0, 1)), kNotConverged otherwise.
 int split(const double* z, const bool* active, double* K, bool warm, const PairSetTable& set,
-          double T, double P, Split& out) {
+          double T, double P, Split& out, double newton_from = 1e-6) {
     PhaseFugacity L, V;
     double beta = 0.5;
     double rho_l = out.rho_l, rho_v = out.rho_v;   // starting roots (0: the phase's own start)
@@ -189,7 +190,7 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
             if (size < 1e-4) return kTrivial;
             // a negative flash (beta outside (0, 1)) may pass on the way; one
             // that settles there is a feed of one phase
-            if (change < 1e-6 && inside) newton = true;
+            if (change < newton_from && inside) newton = true;
             if (change < 1e-10 && !inside) return kNoRoot;
             if (it % 5 == 4 && !newton) {
                 // lambda = (d_k . d_k-1)/(d_k-1 . d_k-1); lnK += d_k lambda/(1 - lambda)
@@ -379,7 +380,14 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
             evaluate_phase(z, set, T, rho, liquid ? out.liquid : out.vapour);
         return finish(kOk);
     };
-    const auto two_phase = [&](const Split& sp) {
+    const auto two_phase = [&](Split sp) {
+        if (sp.rho_l < sp.rho_v) {
+            // near a critical point the iteration may have exchanged the
+            // phases' roles: the liquid is the denser one
+            for (int i = 0; i < kN; ++i) std::swap(sp.x[i], sp.y[i]);
+            std::swap(sp.rho_l, sp.rho_v);
+            sp.beta = 1 - sp.beta;
+        }
         work.split_valid = 1;
         work.vapour_fraction = sp.beta;
         for (int i = 0; i < kN; ++i) {
@@ -430,6 +438,8 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         const Fluid& f = kFluids[i];
         K[i] = f.P_crit / P * std::exp(5.373 * (1 + f.acentric) * (1 - f.T_red / T));
     }
+    double wilson_K[kN];
+    for (int i = 0; i < kN; ++i) wilson_K[i] = K[i];
     Trial best;
     bool unstable = false;
     bool kept = false;
@@ -472,7 +482,15 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     Split sp;
     sp.rho_l = best.phase == Phase::liquid ? best.rho : work.rho_liquid;
     sp.rho_v = best.phase == Phase::vapour ? best.rho : work.rho_vapour;
-    const int rc = split(z, active, K, false, set, T, P, sp);
+    int rc = split(z, active, K, false, set, T, P, sp);
+    if (rc == kTrivial || rc == kNotConverged) {
+        // Near a critical point the iteration from the stationary point can
+        // fall onto the trivial solution or crawl: once more from Wilson's
+        // K-values, switching to Newton's method sooner.
+        for (int i = 0; i < kN; ++i) K[i] = active[i] ? wilson_K[i] : 1;
+        sp = Split();
+        rc = split(z, active, K, false, set, T, P, sp, 1e-3);
+    }
     if (rc == kNoRoot) return one_phase();
     if (rc != kOk) return finish(rc);
     return two_phase(sp);
