@@ -162,7 +162,8 @@ int density(const double* x, double T, double P, Phase phase, double guess, doub
     const PairSetTable& set = pair_table(pairs);
     Reducing red;
     reducing(xn, set, red);
-    return solve_density(xn, set, red, T, P, phase, guess > 0 && std::isfinite(guess) ? guess : 0.0, rho);
+    (void)guess;
+    return solve_density(xn, set, red, T, P, phase, 0.0, rho);
 }
 
 }  // namespace reference

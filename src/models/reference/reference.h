@@ -78,11 +78,12 @@ struct Workset {
 int phase_at_density(const double* x, double T, double rho, PhaseState& out,
                      PairSet pairs = PairSet::lemmon2000);
 
-// The density root of a phase at (T, P, x). guess <= 0: the routine's own
-// start (from the ideal gas for the vapour, from a compressed liquid for the
-// liquid); a guess > 0 is the first iterate, which should lie on the branch
-// of the phase asked for. Returns kOk, kInvalid, kOutsideRange, kNoRoot (no
-// root of that phase: beyond its spinodal) or kNotConverged.
+// The density root of a phase at (T, P, x), searched from the phase's own
+// side (from the ideal gas for the vapour, from a compressed liquid for the
+// liquid). `guess` is not used: a start on the other phase's branch could
+// give that phase's root, and the search from its own side is the one that
+// cannot. Returns kOk, kInvalid, kOutsideRange, kNoRoot (no root of that
+// phase: beyond its spinodal) or kNotConverged.
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs = PairSet::lemmon2000);
 
