@@ -3,6 +3,7 @@
 // successive substitution on the K-values followed by Newton's method on the
 // vapour mole numbers to equal fugacities.
 #include <cmath>
+#include <utility>
 
 #include "models/reference/mixture.h"
 #include "models/reference/phase.h"
@@ -14,33 +15,6 @@ namespace reference {
 namespace {
 
 constexpr double kFugacityTolerance = 1e-12;   // max |ln f_i^V - ln f_i^L| of a split
-
-// One phase of composition x at (T, P): its density root and fugacity coefficients.
-struct PhaseFugacity {
-    double rho = 0;
-    Phase phase = Phase::vapour;   // the root found (the other one where none of the asked phase)
-    Fugacity f;
-};
-
-// start > 0: the root of the same phase at a nearby composition or state.
-int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, double start, PhaseFugacity& out) {
-    Reducing red;
-    reducing(x, set, red);
-    double rho = 0;
-    int rc = solve_density(x, set, red, T, P, want, start, rho);
-    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
-    Phase got = want;
-    if (rc != kOk) {
-        got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
-        rc = solve_density(x, set, red, T, P, got, 0, rho);
-        if (rc != kOk) return rc;
-    }
-    out.rho = rho;
-    out.phase = got;
-    fugacity(x, set, T, rho, slopes, out.f);
-    return kOk;
-}
 
 double dot(const double* a, const double* b) {
     double s = 0;
@@ -170,7 +144,7 @@ struct Split {
 // identical, kNoRoot when the iteration settles on one phase (beta outside
 // (0, 1)), kNotConverged otherwise.
 int split(const double* z, const bool* active, double* K, bool warm, const PairSetTable& set,
-          double T, double P, Split& out) {
+          double T, double P, Split& out, double newton_from = 1e-6) {
     PhaseFugacity L, V;
     double beta = 0.5;
     double rho_l = out.rho_l, rho_v = out.rho_v;   // starting roots (0: the phase's own start)
@@ -216,7 +190,7 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
             if (size < 1e-4) return kTrivial;
             // a negative flash (beta outside (0, 1)) may pass on the way; one
             // that settles there is a feed of one phase
-            if (change < 1e-6 && inside) newton = true;
+            if (change < newton_from && inside) newton = true;
             if (change < 1e-10 && !inside) return kNoRoot;
             if (it % 5 == 4 && !newton) {
                 // lambda = (d_k . d_k-1)/(d_k-1 . d_k-1); lnK += d_k lambda/(1 - lambda)
@@ -247,7 +221,10 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
         if (active[i]) idx[m++] = i;
     double v[kN] = {};
     for (int i = 0; i < kN; ++i) v[i] = beta * out.y[i];
-    for (int it = 0; it < 50; ++it) {
+    // from a split at a nearby state Newton converges in a few steps, or
+    // the state is not that split's
+    const int max_steps = warm ? 8 : 50;
+    for (int it = 0; it < max_steps; ++it) {
         double Vt = 0;
         for (int i = 0; i < kN; ++i) Vt += v[i];
         const double Lt = 1 - Vt;
@@ -264,7 +241,7 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
         double worst = 0;
         for (int a = 0; a < m; ++a) {
             const int i = idx[a];
-            g[a] = std::log(out.y[i]) + V.f.ln_phi[i] - std::log(out.x[i]) - L.f.ln_phi[i];
+            g[a] = V.f.ln_f[i] - L.f.ln_f[i];
             worst = std::fmax(worst, std::fabs(g[a]));
             for (int b = 0; b < m; ++b) {
                 const int j = idx[b];
@@ -368,6 +345,12 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     work.rho_liquid = rc_l == kOk ? rho_l : 0;
     work.rho_vapour = rc_v == kOk ? rho_v : 0;
     const bool one_root = rc_l == kOk && rc_v == kOk && std::fabs(rho_l - rho_v) <= 1e-10 * rho_l;
+    if (one_root && T < 1.03 * red.T) {
+        // one root near or below T_r(x): as a start at a nearby state where
+        // the isotherm has two, it could lead one phase's search to the
+        // other's root; those searches start from their own sides
+        work.rho_liquid = work.rho_vapour = 0;
+    }
     double ideal_mixing = 0;   // sum z_i ln z_i, common to both roots
     for (int i = 0; i < kN; ++i)
         if (active[i]) ideal_mixing += z[i] * std::log(z[i]);
@@ -378,6 +361,15 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         liquid = rc_l == kOk;
     else
         liquid = g_l < g_v;
+    if (n_active == 1 && rc_l == kOk && rc_v == kOk && !one_root &&
+        std::fabs(g_l - g_v) < 1e-9) {
+        // a pure fluid within rounding of its vapour pressure: the phase is
+        // decided by P against the vapour pressure (at it, the vapour)
+        int c = 0;
+        while (!active[c]) ++c;
+        double P_sat = 0, rl = 0, rv = 0;
+        if (saturation_pure(c, T, P_sat, rl, rv) == kOk) liquid = P > P_sat;
+    }
     const double g_feed = (liquid ? g_l : g_v) + ideal_mixing;
     const double rho = liquid ? rho_l : rho_v;
     PhaseState feed;
@@ -394,7 +386,14 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
             evaluate_phase(z, set, T, rho, liquid ? out.liquid : out.vapour);
         return finish(kOk);
     };
-    const auto two_phase = [&](const Split& sp) {
+    const auto two_phase = [&](Split sp) {
+        if (sp.rho_l < sp.rho_v) {
+            // near a critical point the iteration may have exchanged the
+            // phases' roles: the liquid is the denser one
+            for (int i = 0; i < kN; ++i) std::swap(sp.x[i], sp.y[i]);
+            std::swap(sp.rho_l, sp.rho_v);
+            sp.beta = 1 - sp.beta;
+        }
         work.split_valid = 1;
         work.vapour_fraction = sp.beta;
         for (int i = 0; i < kN; ++i) {
@@ -445,6 +444,8 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         const Fluid& f = kFluids[i];
         K[i] = f.P_crit / P * std::exp(5.373 * (1 + f.acentric) * (1 - f.T_red / T));
     }
+    double wilson_K[kN];
+    for (int i = 0; i < kN; ++i) wilson_K[i] = K[i];
     Trial best;
     bool unstable = false;
     bool kept = false;
@@ -487,7 +488,15 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     Split sp;
     sp.rho_l = best.phase == Phase::liquid ? best.rho : work.rho_liquid;
     sp.rho_v = best.phase == Phase::vapour ? best.rho : work.rho_vapour;
-    const int rc = split(z, active, K, false, set, T, P, sp);
+    int rc = split(z, active, K, false, set, T, P, sp);
+    if (rc == kTrivial || rc == kNotConverged) {
+        // Near a critical point the iteration from the stationary point can
+        // fall onto the trivial solution or crawl: once more from Wilson's
+        // K-values, switching to Newton's method sooner.
+        for (int i = 0; i < kN; ++i) K[i] = active[i] ? wilson_K[i] : 1;
+        sp = Split();
+        rc = split(z, active, K, false, set, T, P, sp, 1e-3);
+    }
     if (rc == kNoRoot) return one_phase();
     if (rc != kOk) return finish(rc);
     return two_phase(sp);

@@ -38,13 +38,16 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     // from below), from a compressed liquid above (the liquid branch is
     // convex). Every iterate classifies itself: on the branch short of the
     // root, or past it (beyond the root, or beyond the spinodal: dP/drho <= 0,
-    // or, below the reducing temperature, a slope steeper than the branch's
+    // or, below 0.97 times the reducing temperature, a slope steeper than the branch's
     // last point, which the branch's curvature excludes: the iterate has
     // leapt the unstable range onto the loops some equations have inside it).
     // The bracket of the two closes on the root or, when there is none, on
     // the spinodal.
     const bool vapour = phase == Phase::vapour;
-    const bool subcritical = T < red.T;
+    // the curvature rules hold well below the critical temperature; a fixed
+    // composition's own critical point may lie a little below T_r(x), and
+    // there the isotherm can be monotonic with an inflection
+    const bool subcritical = T < 0.97 * red.T;
     constexpr double kMaxStep = 0.3;   // in ln rho
     constexpr int kMaxIterations = 300;
     const double RT = gas_constant(x) * T;
@@ -102,8 +105,14 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         const bool lo_known = vapour ? have_before : have_past;
         const bool hi_known = vapour ? have_past : have_before;
         if (lo_known && hi_known && (hi - lo) <= 1e-14 * hi) {
-            // the bracket closed on no root of this phase: its spinodal
-            return kNoRoot;
+            // The bracket closed: on the root where its far side crossed P
+            // (near a critical point, where dP/drho vanishes, Newton's step
+            // stays above its tolerance on rounding alone), else on the
+            // spinodal: no root of this phase.
+            if (!past_crossed) return kNoRoot;
+            rho = 0.5 * (lo + hi);
+            if (gibbs) *gibbs = p.alphar + p.Z - 1 - std::log(p.Z);
+            return kOk;
         }
         if (subcritical && have_past && !past_crossed && (before > 0 || !vapour)) {
             // The branch lies below its tangent at the last point short of the
@@ -125,6 +134,25 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     return kNotConverged;
 }
 
+int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
+                   bool slopes, double start, PhaseFugacity& out) {
+    Reducing red;
+    reducing(x, set, red);
+    double rho = 0;
+    int rc = solve_density(x, set, red, T, P, want, start, rho);
+    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
+    Phase got = want;
+    if (rc != kOk) {
+        got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
+        rc = solve_density(x, set, red, T, P, got, 0, rho);
+        if (rc != kOk) return rc;
+    }
+    out.rho = rho;
+    out.phase = got;
+    fugacity(x, set, T, rho, slopes, out.f);
+    return kOk;
+}
+
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs) {
     double xn[kN];
@@ -134,7 +162,8 @@ int density(const double* x, double T, double P, Phase phase, double guess, doub
     const PairSetTable& set = pair_table(pairs);
     Reducing red;
     reducing(xn, set, red);
-    return solve_density(xn, set, red, T, P, phase, guess > 0 && std::isfinite(guess) ? guess : 0.0, rho);
+    (void)guess;
+    return solve_density(xn, set, red, T, P, phase, 0.0, rho);
 }
 
 }  // namespace reference

@@ -78,11 +78,12 @@ struct Workset {
 int phase_at_density(const double* x, double T, double rho, PhaseState& out,
                      PairSet pairs = PairSet::lemmon2000);
 
-// The density root of a phase at (T, P, x). guess <= 0: the routine's own
-// start (from the ideal gas for the vapour, from a compressed liquid for the
-// liquid); a guess > 0 is the first iterate, which should lie on the branch
-// of the phase asked for. Returns kOk, kInvalid, kOutsideRange, kNoRoot (no
-// root of that phase: beyond its spinodal) or kNotConverged.
+// The density root of a phase at (T, P, x), searched from the phase's own
+// side (from the ideal gas for the vapour, from a compressed liquid for the
+// liquid). `guess` is not used: a start on the other phase's branch could
+// give that phase's root, and the search from its own side is the one that
+// cannot. Returns kOk, kInvalid, kOutsideRange, kNoRoot (no root of that
+// phase: beyond its spinodal) or kNotConverged.
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs = PairSet::lemmon2000);
 
@@ -102,6 +103,22 @@ int tp_state(const double* z, double T, double P, TpState& out, Workset& work,
 // energy in both phases). Returns kOk, kInvalid, kOutsideRange (T below the
 // triple point or not below the critical temperature) or kNotConverged.
 int saturation_pure(int component, double T, double& P, double& rho_liquid, double& rho_vapour);
+
+// A bubble point (q = 0: the feed z is the liquid, the incipient phase a
+// vapour) or dew point (q = 1: the feed is the vapour) of a mixture, at given
+// T (the pressure found) or given P (the temperature found): the incipient
+// phase's composition and both densities, at equal fugacities within 1e-12.
+// Returns kOk, kInvalid, kOutsideRange, kNotConverged or kTrivial (the two
+// phases became one: the critical region).
+struct SaturationPoint {
+    double T = 0, P = 0;
+    double incipient[kComponents] = {0, 0, 0};
+    double rho_liquid = 0, rho_vapour = 0;
+};
+int saturation_at_temperature(const double* z, double T, int q, SaturationPoint& out,
+                              PairSet pairs = PairSet::lemmon2000);
+int saturation_at_pressure(const double* z, double P, int q, SaturationPoint& out,
+                           PairSet pairs = PairSet::lemmon2000);
 
 }  // namespace reference
 }  // namespace vorn
