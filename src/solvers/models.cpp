@@ -257,7 +257,9 @@ bool density_search(Side& side, double rho, double* rec, int& status) {
         ++evaluations;
         if (!side.state(P, st, status)) return false;
         f = residual(st);
-        return std::isfinite(f);
+        if (std::isfinite(f)) return true;
+        status = status::kNotFinite;  // a phase without a density (a density search that failed)
+        return false;
     };
 
     // The homogeneous phase first: where it is the stable state at its own

@@ -352,6 +352,33 @@ TEST(Models, TrhoAcrossTheTwoPhaseRegion) {
     }
 }
 
+// States vorn_trho finds no answer for: every failure sets a status of its
+// own (never the word passed in) and leaves the record as it was. Found by
+// random inputs: a legacy trial whose phase has no density (a feed that does
+// not sum to one) once returned without a status.
+TEST(Models, TrhoFailuresAlwaysSayWhy) {
+    struct Case {
+        int32_t model;
+        double z[3], T, rho;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {VORN_MODEL_LEGACY, {0.708755, 0.0, 0.0268142}, 66.7282, 118.885, VORN_NOT_FINITE},
+        {VORN_MODEL_LEGACY, {0.0756368, 1e300, 0.0}, 70.154, 30.0957, VORN_NOT_FINITE},
+        {VORN_MODEL_REFERENCE, {0.7812, 0.0093, 0.2095}, 300.0, 1e6, VORN_MODEL_NOT_CONVERGED},
+        {VORN_MODEL_LEGACY, {0.0, 0.14978, 0.438824}, 68.6673, 1e300, VORN_MODEL_NOT_CONVERGED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << " T " << c.T << " rho " << c.rho);
+        Workspace w(c.model);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -5;
+        EXPECT_EQ(vorn_trho(w.ws, c.z, &c.T, &c.rho, rec.data(), &st), 0);
+        EXPECT_EQ(st, c.status);
+        EXPECT_TRUE(untouched(rec));
+    }
+}
+
 // ------------------------------------------------------------ derived properties
 
 // The derived properties against finite differences of the T,P state on
