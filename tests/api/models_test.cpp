@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -491,6 +492,67 @@ TEST(Models, DerivedPropertiesRefuseWhatIsNotOnePhase) {
         vorn_derived(w.ws, nullptr, d, &st);
         EXPECT_EQ(st, VORN_INVALID_INPUT);
     }
+}
+
+// Random inputs, a tenth of each argument an edge value (NaN, infinities,
+// zeros, signed zero, -1, denormals, 1e300), on both models through
+// vorn_state, vorn_trho and vorn_derived of what they return: a success is
+// a record of finite numbers with a liquid fraction in [0, 1] (and
+// vorn_trho's the density asked for), a failure a documented status with
+// the record untouched, vorn_derived a finite array or a documented status.
+TEST(Models, RandomInputsKeepTheInvariants) {
+    std::mt19937_64 random(20270104);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double edges[] = {NAN, INFINITY, -INFINITY, 0.0, -0.0, -1.0, 1e-300, 1e300, 5e-324, 1.0};
+    const auto edge_or = [&](double v) { return u(random) < 0.1 ? edges[random() % 10] : v; };
+    const int32_t failures[] = {VORN_INVALID_INPUT, VORN_NOT_FINITE, VORN_MODEL_NOT_CONVERGED,
+                                VORN_NO_LIQUID_ROOT, VORN_NO_VAPOUR_ROOT, VORN_FLASH_NOT_CONVERGED};
+    const auto documented = [&](int32_t st) {
+        for (int32_t f : failures)
+            if (st == f) return true;
+        return false;
+    };
+    Workspace w;
+    int succeeded[2] = {0, 0};
+    for (int i = 0; i < 4000; ++i) {
+        const int32_t model = static_cast<int32_t>(random() % 2);
+        vorn_workspace_set_model(w.ws, model);
+        double z[3];
+        for (double& x : z) x = edge_or(u(random) < 0.25 ? 0.0 : u(random));
+        const double P = edge_or(std::pow(10.0, 2.0 + 6.0 * u(random)));
+        const double T = edge_or(40.0 + 960.0 * u(random));
+        const double rho = edge_or(std::pow(10.0, -2.0 + 7.0 * u(random)));
+        const bool at_density = random() % 2 == 1;
+        SCOPED_TRACE(testing::Message() << "model " << model << (at_density ? " trho" : " state") << " z "
+                                        << z[0] << " " << z[1] << " " << z[2] << " P " << P << " T " << T
+                                        << " rho " << rho);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -5;
+        at_density ? vorn_trho(w.ws, z, &T, &rho, rec.data(), &st) : vorn_state(w.ws, z, &P, &T, rec.data(), &st);
+        if (st != VORN_OK) {
+            ASSERT_TRUE(documented(st)) << st;
+            ASSERT_TRUE(untouched(rec)) << st;
+            continue;
+        }
+        ++succeeded[model];
+        for (double v : rec) ASSERT_TRUE(std::isfinite(v));
+        const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+        ASSERT_TRUE(L >= 0.0 && L <= 1.0) << L;
+        if (at_density && model == VORN_MODEL_REFERENCE) {
+            ASSERT_LE(relative(overall_density(rec.data()), rho), 1e-6);
+        }
+        std::vector<double> d = sentinel_record(VORN_DERIVED_FIELDS);
+        int32_t sd = -5;
+        vorn_derived(w.ws, rec.data(), d.data(), &sd);
+        if (sd == VORN_OK) {
+            for (double v : d) ASSERT_TRUE(std::isfinite(v));
+        } else {
+            ASSERT_TRUE(sd == VORN_TWO_PHASE || documented(sd)) << sd;
+            ASSERT_TRUE(untouched(d));
+        }
+    }
+    EXPECT_GT(succeeded[0], 300);  // the legacy model: T only up to its window's 382 K
+    EXPECT_GT(succeeded[1], 500);
 }
 
 // ------------------------------------------------------------ the model choice
