@@ -19,7 +19,7 @@ namespace vorn {
 
 namespace {
 
-// Which block a one-phase state fills, and the liquid fraction of a record.
+// True when a legacy state of vapour fraction V holds the liquid alone.
 bool is_liquid_only(double V) { return V <= 0.0; }
 
 // A one-phase state that no T,P state describes (beyond the pressures the
