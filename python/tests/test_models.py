@@ -126,6 +126,27 @@ class Models(unittest.TestCase):
                 for i, (zi, _, Ti) in enumerate(STATES):
                     self.assertEqual(d[i].record, vorn32.state_at_density(zi, Ti, rho[i], model=model).record)
 
+    def test_batch_derived_is_each_states(self):
+        z = [s[0] for s in STATES]
+        P = [s[1] for s in STATES]
+        T = [s[2] for s in STATES]
+        for model in ("legacy", "reference"):
+            with self.subTest(model=model):
+                b = vorn32.state_batch(z, P, T, model=model)
+                d = b.derived(threads=2)
+                for i in range(len(STATES)):
+                    state = b[i]
+                    for key in ("speed_of_sound", "joule_thomson", "isothermal_compressibility",
+                                "isobaric_expansivity", "cp", "cv"):
+                        want = getattr(state, key)
+                        if want is None:
+                            self.assertTrue(math.isnan(d[key][i]))
+                        else:
+                            self.assertEqual(d[key][i], want)
+                if np is not None:
+                    a = vorn32.state_batch(np.array(z), np.array(P), np.array(T), model=model).derived()
+                    np.testing.assert_array_equal(a["cp"], np.array(d["cp"]))
+
     @unittest.skipIf(np is None, "numpy is not installed (Debian: python3-numpy)")
     def test_broadcasting_on_the_reference_model(self):
         P = np.array([1.0e5, 2.0e5, 5.0e5])
