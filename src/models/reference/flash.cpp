@@ -129,6 +129,9 @@ void trial_phase(const double* z, const bool* active, const double* d, double* W
             out.converged = true;
             return;
         }
+        // clearly negative: the feed splits, and the split's own iteration
+        // refines these K-values faster than this one would
+        if (out.tm < -1e-3) return;
     }
 }
 

@@ -57,7 +57,11 @@ struct PhaseState {
 // Working set the model may keep between calls: the last state's roots,
 // stationary point of the stability test and split, used as starting values
 // when the next state has the same feed and pair set and a nearby T and P
-// (never as results). A zero-initialised one is valid.
+// (never as results). A zero-initialised one is valid. Results from a kept
+// workset agree with those from a fresh one to the routines' tolerances
+// (equal fugacities within 1e-12, densities to rounding), not bit for bit:
+// a caller that needs results independent of the calls before passes a
+// fresh (zero-initialised) workset.
 struct Workset {
     int valid = 0;              // 1: the fields below describe the last tp_state call
     int pairs = 0;              // its PairSet
