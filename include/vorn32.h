@@ -424,7 +424,10 @@ VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, c
  * model: a composition as for HTVN, the reference model's temperature range
  * and 0 < P <= its upper pressure limit (otherwise VORN_INVALID_INPUT).
  * Failures there: VORN_MODEL_NOT_CONVERGED, VORN_NOT_FINITE; the record is
- * then untouched.
+ * then untouched.  The reference model starts its solvers from what the
+ * workspace kept of its last states: a result on a kept workspace agrees
+ * with a freshly reset one's within the solvers' tolerances, not bit for bit
+ * (the batches reset every point's workspace).
  *
  * vorn_trho: the state at temperature T [K] and overall molar density rho
  * [mol/m3].  Where the feed at that density is one stable phase, that phase
