@@ -189,7 +189,6 @@ public:
 
     // The request's length once complete.
     size_t end() const { return pos_; }
-    bool started() const { return pos_ > 0 || scanned_ > 0; }
     int status() const { return status_; }
     const std::string& message() const { return message_; }
     const std::string& allow() const { return allow_; }
@@ -531,6 +530,8 @@ public:
     Reader(int listening, int wake, WorkQueue& work, Returns& returns, const std::atomic<bool>& stopping)
         : listening_(listening), wake_(wake), work_(work), returns_(returns), stopping_(stopping) {}
 
+    // Once the workers have stopped: every connection left (idle, or still
+    // in the work queue) is closed.
     ~Reader() {
         for (auto& [c, owned] : open_) ::close(c->fd);
         if (epoll_ >= 0) ::close(epoll_);
@@ -562,9 +563,6 @@ public:
         }
         return true;
     }
-
-    // Once the workers have stopped: those left in the work queue are closed
-    // by the destructor with the rest.
 
 private:
     bool watch(int fd, void* tag) {
@@ -813,7 +811,12 @@ int serve(const ServeOptions& o, std::ostream& out, std::ostream& err) {
                 RequestStream stream(c->fd, c->in.data(), end);
                 const bool last = c->served + 1 >= kServeKeepAliveRequests || stopping;
                 bool closed = false;
-                const bool ok = server.answer(stream, last, closed);
+                bool ok = false;
+                try {
+                    ok = server.answer(stream, last, closed);
+                } catch (...) {  // the library's own failure (out of memory): this connection ends
+                    ok = false;
+                }
                 ++c->served;
                 c->in.erase(0, end);
                 c->keep = ok && !closed && !last && !stream.failed();
