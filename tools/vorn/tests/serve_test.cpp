@@ -6,8 +6,11 @@
 // server goes on serving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "serve.h"
 #include "server.h"
 #include "support.h"
+#include "units.h"
 
 #ifdef VORN_HAVE_HTTPLIB
 #include <httplib.h>
@@ -304,7 +308,9 @@ TEST(Serve, BadRequestsAreRefusedAndTheServerGoesOnServing) {
         } else {
             EXPECT_TRUE(code == 0 || code >= 400) << code;
         }
-        if (*c.header) EXPECT_NE(head.find(std::string("\r\n") + c.header + "\r\n"), std::string::npos) << head;
+        if (*c.header) {
+            EXPECT_NE(head.find(std::string("\r\n") + c.header + "\r\n"), std::string::npos) << head;
+        }
         auto again = client.Get(good.c_str());
         ASSERT_TRUE(again);
         EXPECT_EQ(again->body, reference->body);
@@ -317,6 +323,66 @@ TEST(Serve, BadRequestsAreRefusedAndTheServerGoesOnServing) {
         ++answered;
     EXPECT_EQ(answered, 2u);
     EXPECT_EQ(two.size() - two.rfind(reference->body), reference->body.size());
+    EXPECT_TRUE(server.alive());
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Requests cut, spliced and bytes changed at random (a fixed seed), each sent
+// whole and the sending side closed: the server replies with a status of the
+// list or closes, never hangs, and goes on serving.
+TEST(Serve, MangledRequestsGetAStatusOrAClose) {
+    Server server(VORN_EXE, {"--workers", "2"});
+    ASSERT_GT(server.port(), 0);
+    const std::vector<std::string> pieces = {
+        "GET /api/state?T=80&P=1atm HTTP/1.1\r\n", "POST /api/state HTTP/1.1\r\n", "PUT / HTTP/1.0\r\n",
+        "Host: localhost\r\n", "Host: 127.0.0.1.x\r\n", "Content-Length: 5\r\n", "Content-Length: -1\r\n",
+        "Transfer-Encoding: chunked\r\n", "Connection: close\r\n", "\r\n", "\n", "5\r\nz=air\r\n", "0\r\n\r\n",
+        "ffffffffff\r\n", "T=80&P=1atm", std::string(3000, 'a'), ":", " ", std::string("\0\xff\x80", 3)};
+    const std::vector<int> allowed = {200, 400, 403, 404, 405, 408, 413, 414, 422, 431};
+    std::set<int> seen;
+    uint64_t seed = 0x9e3779b97f4a7c15u;
+    auto next = [&seed](uint64_t n) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return static_cast<size_t>(seed % n);
+    };
+    for (int k = 0; k < 300; ++k) {
+        std::string bytes = pieces[next(3)];  // a request line first
+        for (size_t i = 0, n = next(8); i < n; ++i) bytes += pieces[next(pieces.size())];
+        for (size_t i = 0, n = next(4); i < n && !bytes.empty(); ++i) bytes[next(bytes.size())] = static_cast<char>(next(256));
+        bytes.resize(bytes.size() - next(std::min<size_t>(bytes.size(), 8) + 1));
+        SCOPED_TRACE(shown(bytes));
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(server.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        timeval limit{10, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        (void)!::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ::shutdown(s, SHUT_WR);
+        std::string reply;
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = ::read(s, buf, sizeof buf)) > 0) reply.append(buf, static_cast<size_t>(n));
+        const bool closed = n == 0 || errno == ECONNRESET;
+        ::close(s);
+        EXPECT_TRUE(closed) << "no close within 10 s";
+        for (size_t at = reply.find("HTTP/1.1 "); at != std::string::npos; at = reply.find("\r\nHTTP/1.1 ", at + 1)) {
+            const int code = std::atoi(reply.c_str() + reply.find("HTTP/1.1 ", at) + 9);
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), code), allowed.end()) << code;
+            seen.insert(code);
+        }
+        if (!reply.empty()) {
+            EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << reply.substr(0, 80);
+        }
+    }
+    // The mangling left good requests and bad ones of several kinds.
+    for (int code : {200, 400, 403, 405}) EXPECT_EQ(seen.count(code), 1u) << code;
+    httplib::Client client("127.0.0.1", server.port());
+    auto good = client.Get("/api/state?z=air&T=80&P=1atm");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->status, 200);
     EXPECT_TRUE(server.alive());
     EXPECT_EQ(server.stop(), 0);
 }
