@@ -8,6 +8,8 @@ import itertools
 import math
 import numbers
 import operator
+import os
+import struct
 import sys
 import threading
 import warnings as _warnings
@@ -622,15 +624,49 @@ def _is_array(np, value):
 # An argument of a batch, converted: `values` is a numpy float64 array or an
 # array('d') (three per point for compositions), `points` the number of
 # points it gives (1 stands for every point).
+_VIEW_CODES = "bBhHiIlLqQnNfde"
+
+
+def _view_format(name, view):
+    """(byte order, type code) of a memoryview of real numbers; InputTypeError otherwise."""
+    fmt = view.format
+    order = fmt[0] if fmt[:1] in ("@", "=", "<", ">", "!") else ""
+    code = fmt[len(order):]
+    if len(code) != 1 or code not in _VIEW_CODES:
+        raise InputTypeError("%s must hold real numbers, got a memoryview of format %r" % (name, fmt))
+    return order, code
+
+
+def _view_doubles(name, view):
+    """array('d') of a one-dimensional memoryview of real numbers: any item
+    format of the struct module's real types, either byte order, any
+    strides.  InputTypeError for another format or number of dimensions."""
+    order, code = _view_format(name, view)
+    if view.ndim != 1:
+        raise InputTypeError("%s: a memoryview of %d dimensions (shape %s) is not a sequence of numbers; give a "
+                             "one-dimensional one, or numpy.asarray(view) for points of that shape"
+                             % (name, view.ndim, tuple(view.shape)))
+    data = view.tobytes()   # in order, whatever the strides
+    values = array.array("d")
+    if code == "d" and order in ("", "@", "=", "<", ">", "!"):
+        values.frombytes(data)
+        if order in ("<", ">", "!") and (order == "<") != (sys.byteorder == "little"):
+            values.byteswap()
+        return values
+    try:
+        values.extend(struct.unpack("%s%d%s" % (order or "@", view.shape[0], code), data))
+    except struct.error:
+        raise InputTypeError("%s must hold real numbers, got a memoryview of format %r" % (name, view.format)) from None
+    return values
+
+
 def _as_doubles(name, items):
     """array('d') of a sequence of real numbers, without a Python object per
     element; InputTypeError or ValueError naming the first bad element."""
     if isinstance(items, array.array) and items.typecode in "bBhHiIlLqQfd":
         return array.array("d", items)
-    if isinstance(items, memoryview) and items.ndim == 1 and items.format in ("d", "<d", "=d", "@d"):
-        values = array.array("d")
-        values.frombytes(items.cast("B") if items.contiguous else items.tobytes())
-        return values
+    if isinstance(items, memoryview):
+        return _view_doubles(name, items)
     if not all(type(v) is float for v in items):
         for k, v in enumerate(items):
             if not _is_real(v):
@@ -662,6 +698,12 @@ def _batch_compositions(np, value, name):
                          "mole fractions), got %s" % (name, value.shape))
     if isinstance(value, str):
         return array.array("d", _composition_shape(value)), 1
+    if isinstance(value, memoryview):
+        values = _view_doubles(name, value)
+        if len(values) != 3:
+            raise InputTypeError("%s: a memoryview is one composition of three mole fractions, got %d values (for "
+                                 "many points give numpy.asarray(view) of shape (n, 3))" % (name, len(values)))
+        return array.array("d", _composition_shape(values.tolist())), 1
     try:
         items = value if isinstance(value, (list, tuple)) else list(value)
     except TypeError:
@@ -776,12 +818,78 @@ def _check_batch_sums(np, values, name):
             raise _sum_error(tuple(row), "%s, point %d: " % (name, k))
 
 
+# Inputs that are broadcast (numpy) or repeated (one value for every point)
+# are made this many points at a time, and the library is called once per
+# such chunk: a composition or value shared by every point is made once for
+# a chunk, not once per point.  Each point is computed on its own, so the
+# records do not depend on the chunks.
+_CHUNK_POINTS = 1 << 16
+
+
+def _memory_available():
+    """Bytes of memory this machine can give now (MemAvailable), or None."""
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    return int(line.split()[1]) * 1024
+    except (OSError, ValueError, IndexError):
+        pass
+    try:
+        return os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_AVPHYS_PAGES")
+    except (AttributeError, ValueError, OSError):
+        return None
+
+
+def _gib(n):
+    return "%.3g GiB" % (n / 2.0 ** 30)
+
+
+def _check_batch_size(n, shape):
+    """A ValueError, before anything is made, for a batch whose records
+    would not fit in the memory available."""
+    need = n * (RECORD_FIELDS * 8 + 4)
+    available = _memory_available()
+    if available is not None and need > available:
+        raise ValueError("the batch has %d points (shape %s): its records take %s, more than the %s of memory "
+                         "available" % (n, tuple(shape), _gib(need), _gib(available)))
+
+
+def _plain_input(np, value, name):
+    """A batch argument as the paths below read it: a masked array refused
+    when a point is masked (the library would compute it), a memoryview of
+    more than one dimension as the numpy array of its shape."""
+    if np is not None and isinstance(value, np.ma.MaskedArray):
+        masked = int(np.count_nonzero(np.ma.getmaskarray(value)))
+        if masked:
+            raise InputTypeError("%s is a masked array with %d masked point(s), which would be computed all the "
+                                 "same: fill them (%s.filled(value)) or leave them out (%s.compressed()) first"
+                                 % (name, masked, name, name))
+        return np.ma.getdata(value)
+    if isinstance(value, memoryview) and value.ndim != 1:
+        if np is None:
+            raise InputTypeError("%s: a memoryview of %d dimensions needs numpy (import numpy first), or give a "
+                                 "one-dimensional one" % (name, value.ndim))
+        _view_format(name, value)
+        return np.asarray(value)
+    return value
+
+
+def _pointer_at(buffer, start, ctype=ctypes.c_double):
+    """A pointer to element `start` of an array.array."""
+    return ctypes.cast(buffer.buffer_info()[0] + start * buffer.itemsize, ctypes.POINTER(ctype))
+
+
 def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False, kind=None):
     """second: the user's third argument (None for bubble/dew, tlvn, plvn,
     tsat, psat); L: the liquid-fraction argument of tlvn/plvn, one value for
     every point; kind: the VORN_KIND_* value that the batches of tsat/psat
     take by value, after the first scalars."""
     np = _numpy()
+    fractions = _plain_input(np, fractions, names[0])
+    first = _plain_input(np, first, names[1])
+    if second is not None:
+        second = _plain_input(np, second, names[2])
     use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
     named = [(names[0],) + _batch_compositions(np, fractions, names[0]),
              (names[1],) + _batch_scalars(np, first, names[1])]
@@ -796,36 +904,66 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
     function = getattr(lib, "vorn_%s_batch" % routine)
     widths = [3] + [1] * (len(named) - 1)
 
+    double_p = ctypes.POINTER(ctypes.c_double)
     if use_numpy:
         originals = (fractions, first, second)
         shape, shapes = _broadcast_shape(np, named, originals)
         n = math.prod(shape)
-        inputs = []
-        for (_, values, _), own, width in zip(named, shapes, widths):
-            row = (width,) if width > 1 else ()
-            full = np.broadcast_to(np.asarray(values, dtype=np.float64).reshape(own + row), shape + row)
-            inputs.append(np.ascontiguousarray(full).reshape((n,) + row))
+        _check_batch_size(n, shape)
         records = np.full((n, RECORD_FIELDS), NAN)
         status = np.zeros(n, dtype=np.int32)
-        args = [v.ctypes.data_as(ctypes.POINTER(ctypes.c_double)) for v in inputs]
-        args += [records.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
-                 status.ctypes.data_as(ctypes.POINTER(ctypes.c_int32))]
+        # Each input as its own points in order (used in place, in slices),
+        # one point for all (made for one chunk, once), or a grid to
+        # broadcast (made chunk by chunk).
+        sources = []
+        for (_, values, _), own, width in zip(named, shapes, widths):
+            row = (width,) if width > 1 else ()
+            own_values = np.asarray(values, dtype=np.float64).reshape(own + row)
+            if math.prod(own) == n:
+                sources.append(("own", np.ascontiguousarray(own_values).reshape((n,) + row)))
+            elif math.prod(own) == 1:
+                one = np.broadcast_to(own_values.reshape((1,) + row), (min(n, _CHUNK_POINTS),) + row)
+                sources.append(("one", np.ascontiguousarray(one)))
+            else:
+                sources.append(("grid", np.broadcast_to(own_values, shape + row)))
+
+        def chunk_inputs(a, b):
+            at = np.unravel_index(np.arange(a, b), shape) if any(k == "grid" for k, _ in sources) else None
+            parts = []
+            for how, source in sources:
+                if how == "own":
+                    parts.append(source[a:b])
+                elif how == "one":
+                    parts.append(source[:b - a])
+                else:
+                    parts.append(np.ascontiguousarray(source[at]))
+            return parts, [p.ctypes.data_as(double_p) for p in parts] + [
+                records[a:b].ctypes.data_as(double_p), status[a:b].ctypes.data_as(ctypes.POINTER(ctypes.c_int32))]
     else:
         n = _count(named)
+        _check_batch_size(n, (n,))
         # One array('d') per argument and for the records: memory of the
-        # numpy path's order (8 bytes per value), no Python object per value.
-        inputs = [values if points == n else values * n for _, values, points in named]
+        # numpy path's order (8 bytes per value), no Python object per value;
+        # an argument of one point for all is repeated for one chunk only.
         record_buf = array.array("d", _NAN_RECORD) * n
         status_buf = array.array(_INT32, [0]) * n
-        args = [_pointer(v) for v in inputs]
-        args += [_pointer(record_buf), _pointer(status_buf, ctypes.c_int32)]
+        repeated = [values * min(n, _CHUNK_POINTS) if points != n else None for _, values, points in named]
 
-    if kind is not None:
-        args.insert(2, ctypes.c_int32(kind))
-    if n > 0:
-        code = function(n, *args, threads)
+        def chunk_inputs(a, b):
+            pointers = [_pointer_at(values, a * width) if again is None else _pointer(again)
+                        for (_, values, _), again, width in zip(named, repeated, widths)]
+            return repeated, pointers + [_pointer_at(record_buf, a * RECORD_FIELDS),
+                                         _pointer_at(status_buf, a, ctypes.c_int32)]
+
+    for a in range(0, n, _CHUNK_POINTS):
+        b = min(n, a + _CHUNK_POINTS)
+        parts, args = chunk_inputs(a, b)   # parts: kept alive through the call
+        if kind is not None:
+            args.insert(2, ctypes.c_int32(kind))
+        code = function(b - a, *args, threads)
         if code != 0:
             raise VornError(code, routine)
+        del parts
     if use_numpy:
         records = records.reshape(shape + (RECORD_FIELDS,))
         status = status.reshape(shape)

@@ -105,12 +105,16 @@ bool truthy_flag(const std::string& key, const std::string& value) {
     throw Refused{400, key + " is a flag: give it without a value, or as 1/true or 0/false (got " + shown(value) + ")"};
 }
 
-// The server's own bounds, tighter than the command line's.  A value that
-// does not read is left for the command to refuse with its own message.
+// The server's own bounds, tighter than the command line's, on the value as
+// the command reads it (parse_number, white space around it included).  A
+// value that does not read is left for the command to refuse with its own
+// message.
 double number_or_nan(const std::string& value) {
-    char* end = nullptr;
-    const double v = std::strtod(value.c_str(), &end);
-    return end == value.c_str() || *end != '\0' ? std::nan("") : v;
+    try {
+        return parse_number(value, "");
+    } catch (const UsageError&) {
+        return std::nan("");
+    }
 }
 
 const std::string* find_param(const ApiParams& params, const Names& names) {
@@ -119,13 +123,15 @@ const std::string* find_param(const ApiParams& params, const Names& names) {
     return nullptr;
 }
 
-// How many values a list of values and ranges ("70:300:10") holds; 0 when it
-// does not read.
+// How many values a list of values and ranges ("70:300:10") holds, counted
+// without making them; 0 when it does not read (or holds more than the
+// command line allows), left for the command to refuse, which counts before
+// it makes them too.
 size_t axis_size(const std::string& spec, Input input, const ApiParams& params) {
     try {
         const std::string* z = find_param(params, kComposition);
         const double M = molar_mass(parse_composition(z ? *z : "air").z);
-        return parse_axis(spec, input, M).size();
+        return axis_count(spec, input, M);
     } catch (const std::exception&) {
         return 0;
     }

@@ -39,9 +39,9 @@ char detect_delimiter(const std::string& header) {
     return semicolon && !comma ? ';' : ',';
 }
 
-// One CSV record; quoted cells may hold delimiters and doubled quotes (not line breaks).
-std::vector<std::string> split_csv(const std::string& line, size_t line_no, const char* input_name,
-                                   char delimiter = ',') {
+// One CSV record; quoted cells may hold delimiters and doubled quotes (not
+// line breaks).  The error names no place: the caller says where the line is.
+std::vector<std::string> split_csv(const std::string& line, char delimiter = ',') {
     std::vector<std::string> cells(1);
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -64,7 +64,7 @@ std::vector<std::string> split_csv(const std::string& line, size_t line_no, cons
         }
     }
     if (quoted)
-        throw UsageError(std::string(input_name) + " line " + std::to_string(line_no) + ": unterminated quote");
+        throw UsageError("unterminated quote");
     return cells;
 }
 
@@ -278,7 +278,11 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
     while (reader.next(line)) {
         if (skipped(line)) continue;
         delimiter = detect_delimiter(line);
-        header = split_csv(line, reader.line_no(), input_name, delimiter);
+        try {
+            header = split_csv(line, delimiter);
+        } catch (const UsageError& e) {
+            throw UsageError(std::string(input_name) + " line " + std::to_string(reader.line_no()) + ": " + e.what());
+        }
         break;
     }
     if (header.empty())
@@ -381,7 +385,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
             p.newton = options.newton;
             p.z = fixed.z;
             try {
-                row = split_csv(line, line_no, input_name, delimiter);
+                row = split_csv(line, delimiter);
                 if (row.size() != header.size())
                     throw UsageError(std::to_string(row.size()) + " cells, the header has " +
                                      std::to_string(header.size()));

@@ -392,9 +392,10 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         c.display = display;
         const double M = molar_mass(c.composition.z);
         const std::string& lines = c.kind == CycleKind::PH ? o.T : o.P;
-        c.lines = lines.empty() ? default_cycle_lines(c.kind)
-                                : parse_axis(lines, c.kind == CycleKind::PH ? Input::T : Input::P, M);
-        if (c.lines.size() > 50) throw UsageError("at most 50 isotherms or isobars");
+        const Input line_input = c.kind == CycleKind::PH ? Input::T : Input::P;
+        if (!lines.empty() && axis_count(lines, line_input, M) > 50)  // counted before they are made
+            throw UsageError("at most 50 isotherms or isobars");
+        c.lines = lines.empty() ? default_cycle_lines(c.kind) : parse_axis(lines, line_input, M);
         if (!o.P_min.empty()) c.P_min = parse_pressure(o.P_min);
         if (!o.P_max.empty()) c.P_max = parse_pressure(o.P_max);
         if (!(c.P_max > c.P_min)) throw UsageError("--P-max must lie above --P-min");
@@ -692,7 +693,10 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "Parameters are named as the command's options (bubble and dew without a value); a bad\n"
         "input is HTTP 400 with {\"status\", \"message\"}, a failed calculation 422, an unknown path\n"
         "404, a query or body over " + std::to_string(kServeMaxQueryBytes) +
-        " bytes 413.\n"
+        " bytes 413, another method 405.\n"
+        "A request must arrive whole within " + std::to_string(kServeRequestSeconds) + " s (408), with at most " +
+        std::to_string(kServeMaxHeaderLines) + " header lines\n(431); at most " + std::to_string(kServeMaxConnections) +
+        " connections are open (503 beyond).\n"
         "At most " + std::to_string(kApiMaxPoints) + " points per line of a diagram, " +
         std::to_string(kApiMaxStates) + " states per P-h or T-s diagram,\n" + std::to_string(kApiMaxTablePoints) +
         " rows per table, an envelope step of 0.1 K; no file is read or written.\n"

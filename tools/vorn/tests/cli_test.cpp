@@ -420,6 +420,9 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         std::vector<std::string> args;
         const char* message;
     };
+    // 400 ranges of a million values each: refused on the count, before any is made.
+    std::string huge = "70:300:0.00024";
+    for (int i = 1; i < 400; ++i) huge += ",70:300:0.00024";
     const Case cases[] = {
         {{"state", "--T", "80", "--P", "5bra"}, "unknown pressure unit 'bra'"},
         {{"state", "--T", "80"}, "--P is required"},
@@ -456,6 +459,10 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         {{"table", "steam", "--T", "80"}, "unknown routine"},
         {{"table", "state", "--T", "300:70:10", "--P", "1bar"}, "below the start"},
         {{"table", "state", "--T", "1:10000:0.001", "--P", "1bar,2bar"}, "more than"},
+        {{"table", "state", "--P", "1atm", "--T", huge}, "more than 1000000 values in all"},
+        {{"table", "state", "--T", "70:300:0.001", "--P", "1bar:1000bar:1bar"}, "more than 1000000 points"},
+        {{"diagram", "ph", "--json", "--T", huge}, "more than 1000000 values in all"},
+        {{"diagram", "ts", "--json", "--P", "1bar:60bar:1bar"}, "at most 50 isotherms or isobars"},
     };
     for (const Case& c : cases) {
         std::string joined;

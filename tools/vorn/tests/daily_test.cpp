@@ -224,12 +224,22 @@ TEST(Daily, BatchGoesOnPastBadRows) {
             ASSERT_EQ(rows[i + 1].size(), rows[0].size());
             EXPECT_EQ(std::stoi(rows[i + 1][status]), c.statuses[i]) << rows[i + 1][status + 1];
             if (c.statuses[i] == -2) {
-                EXPECT_NE(rows[i + 1][status + 1].find("line " + std::to_string(i + 2)), std::string::npos)
-                    << rows[i + 1][status + 1];
+                // The row's place, named once.
+                const std::string& message = rows[i + 1][status + 1];
+                const std::string where = "line " + std::to_string(i + 2);
+                EXPECT_NE(message.find(where), std::string::npos) << message;
+                EXPECT_EQ(message.find("line ", message.find(where) + 1), std::string::npos) << message;
             }
         }
-        if (c.code == kExitUsage) { EXPECT_NE(r.err.find("rows unread"), std::string::npos) << r.err; }
+        if (c.code == kExitUsage) {
+            EXPECT_NE(r.err.find("rows unread"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("standard input", r.err.find("standard input") + 1), std::string::npos) << r.err;
+        }
     }
+    // An unterminated quote in the header: where, once.
+    const Outcome header = vorn({"batch", "state"}, "\"T,P\n80,1atm\n");
+    EXPECT_EQ(header.code, kExitUsage);
+    EXPECT_EQ(header.err, "vorn batch: standard input line 1: unterminated quote\n");
 
     // The default composition, semicolons and header units give what the
     // single commands give.
