@@ -5,8 +5,8 @@
 %   vorn_state(z, T, P)      equilibrium state at T and P (HTVN)
 %   vorn_ph(z, P, h)         temperature and state at P and h (THVN)
 %   vorn_ps(z, P, s)         temperature and state at P and s (TSVN)
-%   vorn_tsat(x, P, kind)    saturation temperature at P (TLVN)
-%   vorn_psat(x, T, kind)    saturation pressure at T (PLVN)
+%   vorn_tsat(x, P, kind)    saturation temperature at P (vorn_tsat; TLVN)
+%   vorn_psat(x, T, kind)    saturation pressure at T (vorn_psat; PLVN)
 %   vorn_bubble(x, P)        bubble point by the K-value model (BUBBLE)
 %   vorn_dew(y, P)           dew point by the K-value model (DEW)
 %   vorn_pq(z, P, q)         temperature and state at P and vapour fraction q (vorn_pq)
@@ -17,10 +17,15 @@
 %   vorn_warnings(bits)      the warnings set in S.warnings, by name and text
 %
 % vorn_ph, vorn_ps, vorn_tsat and vorn_psat take a last argument METHOD:
-% 'legacy' (the default; THVN, TSVN, TLVN, PLVN, bit for bit the results
-% stored by earlier versions) or 'newton' (the library's vorn_ph, vorn_ps,
-% vorn_tsat, vorn_psat: Newton steps on the same model, within the legacy
-% routines' tolerances of their results; S.routine names the one that ran).
+% 'legacy' (THVN, TSVN, TLVN, PLVN, bit for bit the results stored by
+% earlier versions) or 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat,
+% vorn_psat: Newton steps on the same model, within the legacy routines'
+% tolerances of their results); S.routine names the one that ran. The
+% saturation points default to 'newton' (the model's own point: TLVN and
+% PLVN stop on their residuals, which S.warnings then reports), vorn_ph and
+% vorn_ps to 'legacy' (THVN and TSVN end on HTVN's flash state, so
+% vorn_state at the temperature found gives the same record; the Newton
+% state is the model's own, about 10 mK from the flash's on air).
 % vorn_pq and vorn_tq return vorn_state's record at the state found (a
 % single component split at its boiling jump excepted); q = 0 and q = 1 are
 % the flash's bubble and dew boundaries.

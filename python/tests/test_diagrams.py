@@ -120,7 +120,7 @@ class Physics(unittest.TestCase):
             self.assertAlmostEqual(d.bubble[k][1], d.dew[k][1], delta=1e-6)
         with warnings.catch_warnings():   # the incipient phase's composition: not what is compared
             warnings.simplefilter("ignore", vorn32.VornWarning)
-            self.assertAlmostEqual(d.bubble[-1][1], vorn32.saturation_temperature("N2", 101325.0).T, delta=1e-9)
+            self.assertAlmostEqual(d.bubble[-1][1], vorn32.saturation_temperature("N2", 101325.0, method="legacy").T, delta=1e-9)
 
     def test_envelope_bubble_pressure_above_dew_pressure(self):
         d = diagrams.envelope_data("air")
@@ -157,7 +157,7 @@ class Physics(unittest.TestCase):
         h, P = d.bubble[0]
         with warnings.catch_warnings():   # the incipient phase's composition: not what is compared
             warnings.simplefilter("ignore", vorn32.VornWarning)
-            self.assertEqual(h, vorn32.saturation_temperature("air", P, "bubble").liquid.enthalpy)
+            self.assertEqual(h, vorn32.saturation_temperature("air", P, "bubble", method="legacy").liquid.enthalpy)
         # Isotherms are HTVN: 300 K is a gas at every pressure, enthalpy falling with P.
         iso = d.isotherms[300.0]
         self.assertEqual(len(iso), 20)

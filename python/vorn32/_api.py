@@ -496,22 +496,32 @@ def from_entropy(z, P, s, *, method="legacy", raw=False):
 
 
 def _newton(method):
-    """True for method "newton", False for "legacy"."""
-    if not isinstance(method, str) or method not in ("legacy", "newton"):
+    """True for method "newton", False for "legacy" (in any case).
+
+    The saturation routines default to "newton": the model's own point, where
+    TLVN's and PLVN's searches stop on their residuals. from_enthalpy and
+    from_entropy default to "legacy": THVN and TSVN end on HTVN's flash
+    state, so `state(z, P, result.T)` gives the same record, while vorn_ph
+    and vorn_ps find the model's own two-phase state, about 10 mK from the
+    flash's on air."""
+    if not isinstance(method, str) or method.lower() not in ("legacy", "newton"):
         raise ValueError('method must be "legacy" or "newton", got %s' % (_shown(method),))
-    return method == "newton"
+    return method.lower() == "newton"
 
 
-def saturation_temperature(x, P, kind="bubble", *, method="legacy", raw=False):
+def saturation_temperature(x, P, kind="bubble", *, method="newton", raw=False):
     """Saturation temperature at pressure by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
     P       pressure [Pa], > 0
     kind    "bubble" (x is the liquid; the vapour is incipient) or "dew"
             (x is the vapour; the liquid is incipient)
-    method  "legacy" (TLVN: bit-for-bit the results stored by earlier
-            versions) or "newton" (vorn_tsat: Newton steps on the same model,
-            residuals 1e-12, agrees with TLVN within its tolerance, faster)
+    method  "newton" (the default; vorn_tsat: Newton steps on the same
+            model, residuals 1e-12, agrees with TLVN within its tolerance,
+            faster; the model's own point, so its incipient phase sums to 1)
+            or "legacy" (TLVN: bit-for-bit the results stored by earlier
+            versions; its search stops on its own residual, which
+            `warnings` then reports as incipient_not_normalised)
 
     The `State` has both phases; `state.T` [K] is the saturation temperature
     and `state.incipient` the phase that is just forming.
@@ -522,13 +532,13 @@ def saturation_temperature(x, P, kind="bubble", *, method="legacy", raw=False):
     return _call("tlvn", fractions, _pressure(P), L)
 
 
-def saturation_pressure(x, T, kind="bubble", *, method="legacy", raw=False):
+def saturation_pressure(x, T, kind="bubble", *, method="newton", raw=False):
     """Saturation pressure at temperature by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
     T       temperature [K], inside `temperature_window()`
     kind    "bubble" or "dew", as for `saturation_temperature`
-    method  "legacy" (PLVN) or "newton" (vorn_psat), as for
+    method  "newton" (the default; vorn_psat) or "legacy" (PLVN), as for
             `saturation_temperature`
 
     `state.P` [Pa] is the saturation pressure.
@@ -1299,17 +1309,17 @@ def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, met
     return _run_batch(legacy, x, given, None, threads, check, names, L=L, raw=raw)
 
 
-def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="legacy",
+def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="newton",
                                  raw=False):
     """`saturation_temperature` for many points (one `kind` for all); method
-    "legacy" (vorn_tlvn_batch) or "newton" (vorn_tsat_batch)."""
+    "newton" (the default, vorn_tsat_batch) or "legacy" (vorn_tlvn_batch)."""
     return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw)
 
 
-def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="legacy",
+def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="newton",
                               raw=False):
     """`saturation_pressure` for many points (one `kind` for all); method
-    "legacy" (vorn_plvn_batch) or "newton" (vorn_psat_batch)."""
+    "newton" (the default, vorn_psat_batch) or "legacy" (vorn_plvn_batch)."""
     return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw)
 
 

@@ -132,17 +132,17 @@ class Mapping(unittest.TestCase):
     CASES = (
         # (fluid, region, property, method, routine, T, P, the model value by a direct call)
         ("O2", "saturated liquid", "cp", "", "plvn", 70.0, None,
-         lambda: vorn32.saturation_pressure("O2", 70.0).liquid.cp),
+         lambda: vorn32.saturation_pressure("O2", 70.0, method="legacy").liquid.cp),
         ("N2", "saturated liquid", "viscosity", validate.CS, "tlvn", None, 101325.0,
-         lambda: vorn32.saturation_temperature("N2", 101325.0).liquid.viscosity_cs),
+         lambda: vorn32.saturation_temperature("N2", 101325.0, method="legacy").liquid.viscosity_cs),
         ("N2", "saturated liquid", "viscosity", validate.KT, "plvn", 80.0, None,
-         lambda: vorn32.saturation_pressure("N2", 80.0).liquid.viscosity_kt),
+         lambda: vorn32.saturation_pressure("N2", 80.0, method="legacy").liquid.viscosity_kt),
         ("Ar", "saturated vapour", "thermal conductivity", validate.KT, "plvn", 100.0, None,
-         lambda: vorn32.saturation_pressure("Ar", 100.0).vapour.conductivity_kt),
+         lambda: vorn32.saturation_pressure("Ar", 100.0, method="legacy").vapour.conductivity_kt),
         ("Ar", "saturation line", "enthalpy of vaporisation", "", "plvn", 110.0, None,
-         lambda: (lambda s: s.vapour.enthalpy - s.liquid.enthalpy)(vorn32.saturation_pressure("Ar", 110.0))),
+         lambda: (lambda s: s.vapour.enthalpy - s.liquid.enthalpy)(vorn32.saturation_pressure("Ar", 110.0, method="legacy"))),
         ("O2", "saturation line", "surface tension", "", "plvn", 90.0, None,
-         lambda: vorn32.saturation_pressure("O2", 90.0).surface_tension),
+         lambda: vorn32.saturation_pressure("O2", 90.0, method="legacy").surface_tension),
         ("N2", "compressed liquid", "density", "", "htvn", 80.0, 5e6,
          lambda: vorn32.state("N2", 5e6, 80.0).liquid.molar_density),
         ("Ar", "supercritical (T > Tc)", "cv", "", "htvn", 300.0, 101325.0,
@@ -150,9 +150,9 @@ class Mapping(unittest.TestCase):
         ("air_ternary", "dew point", "temperature", "", "dew", None, 1e6,
          lambda: vorn32.dew("air", 1e6).T),
         ("air_ternary", "bubble point", "incipient y N2", "", "tlvn", None, 3e5,
-         lambda: vorn32.saturation_temperature("air", 3e5, "bubble").vapour.composition[0]),
+         lambda: vorn32.saturation_temperature("air", 3e5, "bubble", method="legacy").vapour.composition[0]),
         ("air_ternary", "dew point", "pressure", "", "plvn", 100.0, None,
-         lambda: vorn32.saturation_pressure("air", 100.0, "dew").P),
+         lambda: vorn32.saturation_pressure("air", 100.0, "dew", method="legacy").P),
         ("air_ternary", "two-phase split", "vapour fraction", "", "htvn", 80.0, 101325.0,
          lambda: vorn32.state("air", 101325.0, 80.0).vapour_fraction),
         ("air_ternary", "compressed liquid", "h - h(300 K, 1 atm)", "", "htvn", 80.0, 1e6,
@@ -195,9 +195,9 @@ class Warnings(unittest.TestCase):
         section = section[:section.index("\n### ")]
         cases = (
             # (state by a direct call, warning it must carry, text of the report's row)
-            (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew"), "composition_out_of_range",
+            (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew", method="legacy"), "composition_out_of_range",
              "Ar TLVN: 1 (87.26 K)"),
-            (lambda: vorn32.saturation_pressure("Ar", 70.0), "below_triple_point", "Ar PLVN: 2 (70–80 K)"),
+            (lambda: vorn32.saturation_pressure("Ar", 70.0, method="legacy"), "below_triple_point", "Ar PLVN: 2 (70–80 K)"),
         )
         for state, warning, text in cases:
             with self.subTest(warning=warning):

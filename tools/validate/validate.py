@@ -23,6 +23,7 @@ import argparse
 import csv
 import ctypes
 import difflib
+import functools
 import io
 import math
 import os
@@ -304,11 +305,11 @@ class Failure:
         self.text = text
 
 
-def call(function, *args):
+def call(function, *args, **kwargs):
     try:
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
-            return function(*args)
+            return function(*args, **kwargs)
     except vorn32.VornError as error:
         return Failure("status %d (%s)" % (error.code, error.message))
     except ValueError as error:
@@ -383,10 +384,12 @@ class Model:
         return self.get(("htvn", z, P, T), vorn32.state, z, P, T)
 
     def tlvn(self, z, P, kind):
-        return self.get(("tlvn", z, P, kind), vorn32.saturation_temperature, z, P, kind)
+        return self.get(("tlvn", z, P, kind), functools.partial(vorn32.saturation_temperature, method="legacy"),
+                        z, P, kind)
 
     def plvn(self, z, T, kind):
-        return self.get(("plvn", z, T, kind), vorn32.saturation_pressure, z, T, kind)
+        return self.get(("plvn", z, T, kind), functools.partial(vorn32.saturation_pressure, method="legacy"),
+                        z, T, kind)
 
     def kvalue(self, z, P, kind):
         function = vorn32.bubble if kind == "bubble" else vorn32.dew
@@ -745,7 +748,7 @@ def below_triple_point(data, triple):
     out = []
     for r in data:
         if r["case"] == "pure_sat_T" and r["quantity"] == "status" and "below triple point" in r["unit"]:
-            out.append((r["fluid"], r["T"], call(vorn32.saturation_pressure, r["z"], r["T"], "bubble")))
+            out.append((r["fluid"], r["T"], call(vorn32.saturation_pressure, r["z"], r["T"], "bubble", method="legacy")))
     return sorted(out, key=lambda item: (PURE.index(item[0]), item[1]))
 
 
@@ -768,7 +771,7 @@ def saturation_line_ends(tc):
                 failure = None
                 for i in range(1, 200):
                     trial = round(T + i * step, 2)
-                    result = call(vorn32.saturation_pressure, z, trial, kind)
+                    result = call(vorn32.saturation_pressure, z, trial, kind, method="legacy")
                     if isinstance(result, Failure):
                         failure = (trial, result.text)
                         break

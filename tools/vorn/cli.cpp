@@ -53,8 +53,9 @@ struct Options {
     // diagrams
     std::string argon = "0";
     std::string method = "eos";
-    // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps)
-    std::string solver = "legacy";
+    // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps);
+    // empty: the routine's default (see uses_newton)
+    std::string solver;
     std::string T_min, T_max, step = "0.5", P_min, P_max, data;
     std::string points;  // empty: the diagram's default
     // tables
@@ -115,33 +116,55 @@ void add_bubble_dew(CLI::App* app, Options& o) {
     b->excludes(d);
 }
 
+// The default method of each routine that has two. Saturation points come
+// from the Newton routines: they are the model's own points, where TLVN's and
+// PLVN's searches stop on their own residuals (every air dew point by TLVN
+// carries incipient_not_normalised, a pure fluid's normal boiling point
+// composition_out_of_range, though the temperatures agree within 0.3 mK).
+// ph and ps stay with THVN/TSVN: those end on HTVN's flash state, so their
+// result is what vorn state gives at the temperature found; vorn_ph/vorn_ps
+// find the model's own two-phase state, about 10 mK from the flash's on air.
+bool default_newton(Routine r) { return r == Routine::Tsat || r == Routine::Psat; }
+
+bool has_method(Routine r) {
+    return r == Routine::PH || r == Routine::PS || r == Routine::Tsat || r == Routine::Psat;
+}
+
 // --method of vorn batch and vorn table: the Newton routines for ph, ps, tsat
 // and psat; any other routine has one method and refuses newton.
 void add_batch_method(CLI::App* app, Options& o) {
     app->add_option("--method", o.solver,
-                    "ph, ps, tsat, psat: legacy (default: THVN, TSVN, TLVN, PLVN, bit-for-bit the results stored "
-                    "by earlier versions) or newton (vorn_ph, vorn_ps, vorn_tsat, vorn_psat: Newton steps on the "
-                    "same model); the other routines have one method and refuse newton")
+                    "ph, ps, tsat, psat: legacy (THVN, TSVN, TLVN, PLVN, bit-for-bit the results stored by "
+                    "earlier versions) or newton (vorn_ph, vorn_ps, vorn_tsat, vorn_psat: Newton steps on the same "
+                    "model); default newton for tsat and psat (the model's own saturation points, without the "
+                    "legacy searches' residual warnings), legacy for ph and ps (THVN/TSVN end on the state "
+                    "that vorn state gives); the other routines have one method and refuse newton")
         ->check(CLI::IsMember({"legacy", "newton"}));
 }
 
-// Whether --method asks for the Newton routines, refused for a routine that has none.
+// Whether the routine runs by Newton steps: --method as given, else the
+// routine's default; newton is refused for a routine that has one method.
 bool newton_method(const Options& o, const RoutineInfo& ri) {
+    if (o.solver.empty()) return default_newton(ri.routine);
     if (o.solver != "newton") return false;
-    if (ri.routine == Routine::PH || ri.routine == Routine::PS || ri.routine == Routine::Tsat ||
-        ri.routine == Routine::Psat)
-        return true;
+    if (has_method(ri.routine)) return true;
     throw UsageError(std::string("--method newton is for ph, ps, tsat and psat; ") + ri.command +
                      " has one method (" + ri.name + ")");
 }
 
-void add_method(CLI::App* app, Options& o, const char* legacy, const char* newton, const char* speed) {
-    app->add_option("--method", o.solver,
-                    std::string("legacy (default): ") + legacy +
-                        ", bit-for-bit the results stored by earlier versions; newton: " + newton +
-                        ", Newton steps on the same model, residuals 1e-12 (agrees with " + legacy +
-                        " within its tolerance, " + speed + ")")
-        ->check(CLI::IsMember({"legacy", "newton"}));
+void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const char* newton, const char* speed) {
+    const std::string newton_text = std::string("newton: ") + newton +
+                                    ", Newton steps on the same model, residuals 1e-12 (agrees with " + legacy +
+                                    " within its tolerance, " + speed + ")";
+    const std::string legacy_text = std::string("legacy: ") + legacy + ", bit-for-bit the results stored by earlier versions";
+    const std::string text =
+        default_newton(r)
+            ? newton_text + "; the default: the model's own saturation point, clean of the legacy search's "
+                            "residual warnings. " + legacy_text
+            : legacy_text + "; the default: it ends on HTVN's flash state, so vorn state at the temperature "
+                            "found gives the same record (" + newton + " finds the model's own two-phase state, "
+                            "about 10 mK from the flash's on air). " + newton_text;
+    app->add_option("--method", o.solver, text)->check(CLI::IsMember({"legacy", "newton"}));
 }
 
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
@@ -163,10 +186,10 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
     }
     if (r == Routine::Tsat || r == Routine::Psat) {
         add_bubble_dew(sub, o);
-        add_method(sub, o, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
+        add_method(sub, o, r, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
     }
     if (r == Routine::PH || r == Routine::PS)
-        add_method(sub, o, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
+        add_method(sub, o, r, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
                    "about 1.3 times faster in the two-phase region, slower at a one-component jump");
     add_output_format(sub, o);
     sub->footer(std::string("Example:\n  ") + example);
@@ -189,7 +212,7 @@ Request make_request(Routine r, const Options& o) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
     }
-    p.newton = o.solver == "newton";
+    p.newton = has_method(r) && newton_method(o, info(r));
     return q;
 }
 

@@ -7,7 +7,7 @@ function interface_test()
   checks = {@warnings, @named_fields, @absent_phase, @saturation_fills_both_phases, ...
             @status_errors, @argument_errors, @batch_matches_single_calls, ...
             @batch_failures, @batch_broadcast_and_threads, @vapour_fraction_states, ...
-            @vapour_fraction_batches, @newton_methods, @newton_batches, @limits};
+            @vapour_fraction_batches, @newton_methods, @newton_batches, @limits, @textbook_states};
   failed = 0;
   for k = 1:numel(checks)
     try
@@ -120,7 +120,7 @@ function saturation_fills_both_phases()
   b = vorn_tsat(air(), 101325, 'bubble');
   d = vorn_tsat(air(), 101325, 'dew');
   expect(b.liquid_fraction == 1 && d.liquid_fraction == 0, 'bubble and dew fractions');
-  expect(abs(b.temperature - 78.927295) < 1e-5 && abs(d.temperature - 81.918097) < 1e-5, ...
+  expect(abs(b.temperature - 78.927252) < 1e-5 && abs(d.temperature - 81.918687) < 1e-5, ...
          'saturation temperatures %.6f %.6f', b.temperature, d.temperature);
   expect(isfinite(b.vapour_enthalpy) && isfinite(d.liquid_enthalpy) && b.surface_tension > 0, ...
          'the incipient phase is not filled');
@@ -297,6 +297,8 @@ function newton_methods()
   end
   same_bits(vorn_ph(air(), 101325, 3000).record, vorn_ph(air(), 101325, 3000, 'legacy').record, ...
             'the default method is not legacy');
+  same_bits(vorn_tsat(air(), 101325, 'dew').record, vorn_tsat(air(), 101325, 'dew', 'newton').record, ...
+            'the default saturation method is not newton');
   h = vorn_ph(air(), 101325, 3000, 'newton');
   expect(abs(h.mixture_enthalpy - 3000) <= 1e-12 * 3000, 'vorn_ph misses h: %.17g', h.mixture_enthalpy);
   t = vorn_tsat(air(), 101325, 'dew', 'newton');
@@ -346,4 +348,34 @@ function limits()
   above = vorn_state([0 1 0], l.triple_point(2) + 0.01, 1e7);
   expect(any(strcmp(vorn_warnings(below.warnings), 'below_triple_point')) && ...
          ~any(strcmp(vorn_warnings(above.warnings), 'below_triple_point')), 'argon at its triple point');
+end
+
+% The textbook states of tests/data/textbook_states.csv with the functions'
+% defaults: no warning bit, the saturation points by the Newton routines.
+function textbook_states()
+  here = fileparts(mfilename('fullpath'));
+  f = fopen(fullfile(here, '..', '..', '..', 'tests', 'data', 'textbook_states.csv'), 'r');
+  expect(f >= 0, 'tests/data/textbook_states.csv cannot be read');
+  seen = 0;
+  while true
+    line = fgetl(f);
+    if ~ischar(line)
+      break;
+    end
+    if isempty(line) || line(1) == '#' || strncmp(line, 'name,', 5)
+      continue;
+    end
+    c = strsplit(line, ',', 'CollapseDelimiters', false);
+    z = [str2double(c{3}) str2double(c{4}) str2double(c{5})];
+    switch c{2}
+      case 'state', s = vorn_state(z, str2double(c{7}), str2double(c{6})); want = 'HTVN';
+      case 'tsat', s = vorn_tsat(z, str2double(c{6}), c{8}); want = 'vorn_tsat';
+      case 'psat', s = vorn_psat(z, str2double(c{7}), c{8}); want = 'vorn_psat';
+    end
+    expect(s.warnings == 0 && strcmp(s.routine, want), '%s %s: warnings %d from %s', c{1}, c{8}, ...
+           s.warnings, s.routine);
+    seen = seen + 1;
+  end
+  fclose(f);
+  expect(seen >= 19, 'only %d textbook states', seen);
 end

@@ -13,6 +13,7 @@ Exit 77 (skipped) when Chromium, its driver or Selenium is missing, except
 under CI=true, where that is a failure.
 """
 import argparse
+import csv
 import json
 import os
 import shutil
@@ -104,6 +105,12 @@ def text_of(browser, element_id):
         "const e = document.getElementById(arguments[0]); return e ? e.textContent : ''", element_id)
 
 
+def textbook_states(path):
+    """The rows of tests/data/textbook_states.csv."""
+    with open(path, newline="") as f:
+        return list(csv.DictReader(line for line in f if not line.startswith("#")))
+
+
 def close(a, b, rel):
     return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
 
@@ -113,6 +120,7 @@ def main():
     ap.add_argument("--vorn", required=True)
     ap.add_argument("--screenshot", default="")
     ap.add_argument("--narrow-screenshot", default="")
+    ap.add_argument("--textbook", required=True, help="tests/data/textbook_states.csv")
     args = ap.parse_args()
 
     chromium = find_program(["chromium", "chromium-browser"])
@@ -201,6 +209,53 @@ def run_checks(args, server, chromium, driver_path, check):
         check(unit == cli["units"]["liquid_molar_density"], f"the density's unit is shown ({unit})")
         status = browser.find_element(By.ID, "status").text
         check("status 0" in status, f"the status is shown: {status}")
+
+        # The textbook states through the page's form with its defaults: no
+        # warning shown, the saturation points by the Newton routines; the
+        # method row offers both and explains the default.
+        def submit_point():
+            browser.execute_script("document.getElementById('point-result').replaceChildren()")
+            browser.find_element(By.ID, "calculate").click()
+            wait.until(lambda b: b.find_elements(By.ID, "status") or b.find_elements(By.CSS_SELECTOR, "#point-result .error"))
+            return text_of(browser, "status"), bool(browser.find_elements(By.ID, "warnings"))
+
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("fractions")
+        for t in textbook_states(args.textbook):
+            for c in ("N2", "Ar", "O2"):
+                fill(browser, "x-" + c, t[c])
+            Select(browser.find_element(By.ID, "routine")).select_by_value(t["routine"])
+            if t["P"]:
+                Select(browser.find_element(By.ID, "P-unit")).select_by_value("Pa")
+                fill(browser, "P", t["P"])
+            if t["T"]:
+                Select(browser.find_element(By.ID, "T-unit")).select_by_value("K")
+                fill(browser, "T", t["T"])
+            if t["kind"]:
+                browser.find_element(By.ID, "kind-" + t["kind"]).click()
+            status, warned = submit_point()
+            want = {"tsat": "vorn_tsat", "psat": "vorn_psat"}.get(t["routine"], "HTVN")
+            check(status.startswith(want + " ") and "status 0" in status and not warned,
+                  f"{t['name']} ({t['kind'] or 'state'}) on the page: {want}, no warning ({status[:60]}...)")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("tsat")
+        method = Select(browser.find_element(By.ID, "method"))
+        labels = [o.text for o in method.options]
+        check(method.first_selected_option.get_attribute("value") == "newton"
+              and labels == ["Newton steps (vorn_tsat), default", "legacy search (TLVN)"]
+              and "residual" in text_of(browser, "method-hint"),
+              f"the method row offers both routines and says why Newton is the default ({labels})")
+        method.select_by_value("legacy")
+        status, warned = submit_point()
+        check(status.startswith("TLVN ") and warned, f"the legacy method runs TLVN, with its residual warning ({status[:40]})")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("ph")
+        check(Select(browser.find_element(By.ID, "method")).first_selected_option.get_attribute("value") == "legacy"
+              and "same record" in text_of(browser, "method-hint"),
+              "ph defaults to THVN and says why")
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("state")
+        Select(browser.find_element(By.ID, "P-unit")).select_by_value("atm")
+        fill(browser, "T", "80")
+        fill(browser, "P", "1", enter=True)
+        wait.until(EC.presence_of_element_located((By.ID, "result-table")))
 
         # The result as CSV.
         browser.find_element(By.ID, "point-csv").click()

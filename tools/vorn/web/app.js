@@ -6,6 +6,22 @@ const INPUTS = {
   state: ["T", "P"], ph: ["P", "h"], ps: ["P", "s"], tsat: ["P", "L"], psat: ["T", "L"],
   bubble: ["P"], dew: ["P"], pq: ["P", "q"], tq: ["T", "q"],
 };
+// The routines with two methods: the default of each, the routine each
+// method runs and why the default is the default.
+const METHODS = {
+  tsat: { default: "newton", newton: "vorn_tsat", legacy: "TLVN",
+    why: "Newton steps find the model's own saturation point; TLVN's search stops on its residual, " +
+         "and its incipient phase then needs normalising" },
+  psat: { default: "newton", newton: "vorn_psat", legacy: "PLVN",
+    why: "Newton steps find the model's own saturation point; PLVN's search stops on its residual, " +
+         "and its incipient phase then needs normalising" },
+  ph: { default: "legacy", newton: "vorn_ph", legacy: "THVN",
+    why: "THVN ends on the flash's state, so a state at the temperature found gives the same record; " +
+         "vorn_ph finds the model's own two-phase state, about 10 mK apart on air" },
+  ps: { default: "legacy", newton: "vorn_ps", legacy: "TSVN",
+    why: "TSVN ends on the flash's state, so a state at the temperature found gives the same record; " +
+         "vorn_ps finds the model's own two-phase state, about 10 mK apart on air" },
+};
 const GROUPS = [
   ["liquid_", "Liquid"], ["vapour_", "Vapour"], ["mixture_", "Mixture"],
 ];
@@ -61,10 +77,28 @@ function quantity(id) {
   return unit ? v + unit.value : v;
 }
 
+// The method row for the routine: its two choices named by the routine each
+// runs, the default chosen when the routine changes, and why it is the default.
+let methodFor = null;
+function showMethod(routine) {
+  const m = METHODS[routine];
+  if (!m) return;
+  const select = $("method");
+  for (const option of select.options) {
+    const name = option.value === "newton" ? `Newton steps (${m.newton})` : `legacy search (${m.legacy})`;
+    option.textContent = name + (option.value === m.default ? ", default" : "");
+  }
+  if (methodFor !== routine) select.value = m.default;
+  methodFor = routine;
+  $("method-hint").textContent = `default ${m.default === "newton" ? m.newton : m.legacy}: ${m.why}`;
+}
+
 function showInputs() {
-  const need = INPUTS[$("routine").value];
+  const routine = $("routine").value;
+  const need = INPUTS[routine];
   for (const row of document.querySelectorAll("[data-input]"))
-    row.hidden = !need.includes(row.dataset.input);
+    row.hidden = row.dataset.input === "method" ? !METHODS[routine] : !need.includes(row.dataset.input);
+  showMethod(routine);
   $("fractions").hidden = $("mixture").value !== "fractions";
   const kind = $("diagram-kind").value;
   for (const row of document.querySelectorAll("[data-diagram]"))
@@ -190,6 +224,7 @@ function routineParams(params, routine, prefix) {
     if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
     else params.set(q, quantity(prefix + q));
   }
+  if (METHODS[routine]) params.set("method", $("method").value);
 }
 
 // One form's round trip: the parameters (an input error is shown at once),
