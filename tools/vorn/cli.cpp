@@ -94,10 +94,25 @@ void add_output_format(CLI::App* app, Options& o) {
     app->add_option("--basis", o.basis, kBasisHelp);
 }
 
+// Whether the enthalpy or entropy given (a value, or the first of a list or
+// range) is per kilogram.
+bool given_per_mass(const Options& o) {
+    auto first = [](const std::string& spec) { return spec.substr(0, spec.find_first_of(",:")); };
+    try {
+        return (!o.h.empty() && parse_enthalpy(first(o.h)).per_mass) ||
+               (!o.s.empty() && parse_entropy(first(o.s)).per_mass);
+    } catch (const UsageError&) {
+        return false;  // refused with its own message where it is read
+    }
+}
+
 Display parse_display(const Options& o) {
     Display d;
     d.system = parse_unit_system(o.units);
     d.basis = parse_basis(o.basis, d.system);
+    // Asked in kJ/kg, answered in kJ/kg: without --basis the output follows
+    // the basis of the enthalpy or entropy given.
+    if (o.basis.empty() && given_per_mass(o)) d.basis = Basis::Mass;
     return d;
 }
 
@@ -165,6 +180,55 @@ void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const 
                             "found gives the same record (" + newton + " finds the model's own two-phase state, "
                             "about 10 mK from the flash's on air). " + newton_text;
     app->add_option("--method", o.solver, text)->check(CLI::IsMember({"legacy", "newton"}));
+}
+
+// `--h 100 kJ/kg`: a value and its unit given as two arguments, as people
+// type them, made one (`100 kJ/kg`) before the options are read. Only where
+// the next argument is a unit that the option's parser reads with that value,
+// so a routine or a value of the next option is never taken for a unit.
+std::vector<std::string> join_units(int argc, const char* const* argv) {
+    struct Quantity {
+        const char* option;
+        void (*parse)(const std::string&);
+    };
+    static const Quantity quantities[] = {
+        {"--T", [](const std::string& v) { parse_temperature(v); }},
+        {"-T", [](const std::string& v) { parse_temperature(v); }},
+        {"--temperature", [](const std::string& v) { parse_temperature(v); }},
+        {"--T-min", [](const std::string& v) { parse_temperature(v); }},
+        {"--T-max", [](const std::string& v) { parse_temperature(v); }},
+        {"--P", [](const std::string& v) { parse_pressure(v); }},
+        {"-P", [](const std::string& v) { parse_pressure(v); }},
+        {"--pressure", [](const std::string& v) { parse_pressure(v); }},
+        {"--P-min", [](const std::string& v) { parse_pressure(v); }},
+        {"--P-max", [](const std::string& v) { parse_pressure(v); }},
+        {"--h", [](const std::string& v) { parse_enthalpy(v); }},
+        {"--enthalpy", [](const std::string& v) { parse_enthalpy(v); }},
+        {"--s", [](const std::string& v) { parse_entropy(v); }},
+        {"--entropy", [](const std::string& v) { parse_entropy(v); }},
+    };
+    std::vector<std::string> args(argv, argv + argc);
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        for (const Quantity& q : quantities) {
+            const std::string name = q.option;
+            const bool inline_value = args[i].rfind(name + "=", 0) == 0;
+            if (args[i] != name && !inline_value) continue;
+            const size_t value = inline_value ? i : i + 1;  // the argument that holds the value
+            if (value + 1 >= args.size()) break;
+            const std::string& unit = args[value + 1];
+            if (unit.empty() || unit[0] == '-' || std::isdigit(static_cast<unsigned char>(unit[0]))) break;
+            const std::string joined = (inline_value ? args[i].substr(name.size() + 1) : args[value]) + " " + unit;
+            try {
+                q.parse(joined);
+            } catch (const UsageError&) {
+                break;
+            }
+            args[value] = inline_value ? name + "=" + joined : joined;
+            args.erase(args.begin() + static_cast<long>(value) + 1);
+            break;
+        }
+    }
+    return args;
 }
 
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
@@ -743,7 +807,10 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
             throw UsageError(std::string("unknown command '") + argv[1] +
                              "' (expected state, ph, ps, tsat, psat, bubble, dew, batch, table, diagram or serve)");
         try {
-            app.parse(argc, argv);
+            const std::vector<std::string> args = join_units(argc, argv);
+            std::vector<const char*> joined;
+            for (const std::string& a : args) joined.push_back(a.c_str());
+            app.parse(static_cast<int>(joined.size()), joined.data());
         } catch (const CLI::CallForHelp&) {
             CLI::App* target = &app;
             for (;;) {

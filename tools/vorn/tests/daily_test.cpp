@@ -124,6 +124,52 @@ TEST(Daily, TextbookStatesCarryNoWarningWithTheDefaults) {
     }
 }
 
+// A value and its unit as two arguments read as one; an enthalpy or entropy
+// given per kilogram answers per kilogram unless --basis says otherwise; a
+// batch's output, its apostrophe-guarded cells included, reads back as input.
+TEST(Daily, UnitsAsTypedAndOutputReadBack) {
+    struct Case {
+        std::vector<std::string> typed, plain;
+        const char* basis;  // of the typed command's JSON
+    };
+    const Case cases[] = {
+        {{"ph", "--P", "1atm", "--h", "100", "kJ/kg"}, {"ph", "--P", "1atm", "--h", "100kJ/kg", "--basis", "mass"}, "mass"},
+        {{"ph", "--P", "1atm", "--h=100", "kJ/kg", "--basis", "molar"}, {"ph", "--P", "1atm", "--h", "2895.933"}, "molar"},
+        {{"ps", "--P", "5", "bar", "--s", "-1.2", "kJ/(kg K)"}, {"ps", "--P", "5bar", "--s", "-1.2kJ/(kg K)", "--basis", "mass"}, "mass"},
+        {{"state", "--P", "5", "bar", "--T", "-190", "C"}, {"state", "--P", "5bar", "--T", "-190C"}, "molar"},
+        {{"tsat", "--P", "1", "atm", "--dew"}, {"tsat", "--P", "101325", "--dew"}, "molar"},
+        {{"table", "ph", "--P", "5bar", "--h", "100kJ/kg:120kJ/kg:10"},
+         {"table", "ph", "--P", "5bar", "--h", "100kJ/kg:120kJ/kg:10", "--basis", "mass"}, "mass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.typed));
+        const auto typed = json_of(c.typed);
+        auto plain = json_of(c.plain);
+        EXPECT_EQ(typed["basis"], c.basis);
+        if (std::string(c.basis) == "molar" && c.typed[0] == "ph") {
+            // 100 kJ/kg is 2895.933... J/mol: the same state within THVN's tolerance.
+            EXPECT_NEAR(typed["fields"]["temperature"].get<double>(), plain["fields"]["temperature"].get<double>(), 1e-4);
+            continue;
+        }
+        EXPECT_EQ(typed.contains("rows") ? typed["rows"] : typed["fields"], plain.contains("rows") ? plain["rows"] : plain["fields"]);
+    }
+    // A word after a value that is no unit of it stays an argument (and is refused as one).
+    const Outcome stray = vorn({"state", "--T", "80", "banana", "--P", "1atm"});
+    EXPECT_EQ(stray.code, kExitUsage);
+    EXPECT_NE(stray.err.find("banana"), std::string::npos) << stray.err;
+
+    const Outcome first = vorn({"batch", "state"}, "T,P\n-190C,1atm\n+80,+1bar\n");
+    ASSERT_EQ(first.code, kExitOk) << first.err;
+    const auto rows = parse_csv(first.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][0], "'-190C");  // safe to open in a spreadsheet
+    std::string again = "T,P\n";
+    for (size_t i = 1; i < rows.size(); ++i) again += "\"" + rows[i][0] + "\",\"" + rows[i][1] + "\"\n";
+    const Outcome second = vorn({"batch", "state"}, again);
+    ASSERT_EQ(second.code, kExitOk) << second.err;
+    EXPECT_EQ(parse_csv(second.out), rows);
+}
+
 TEST(Daily, ExitStatusesOfTheReportedExamples) {
     struct Case {
         std::vector<std::string> args;
