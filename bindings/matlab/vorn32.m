@@ -2,7 +2,7 @@
 %
 % One point (T in K, P in Pa, h in J/mol, s in J/(mol K), compositions as
 % mole fractions [N2 Ar O2], kind 'bubble' or 'dew'):
-%   vorn_state(z, T, P)      equilibrium state at T and P (HTVN)
+%   vorn_state(z, P, T)      equilibrium state at P and T (HTVN)
 %   vorn_ph(z, P, h)         temperature and state at P and h (THVN)
 %   vorn_ps(z, P, s)         temperature and state at P and s (TSVN)
 %   vorn_tsat(x, P, kind)    saturation temperature at P (vorn_tsat; TLVN)
@@ -40,7 +40,12 @@
 % raises the error 'vorn32:statusN', N the library's status code (see the
 % README); bad arguments raise 'vorn32:input'.
 %
-% Many points: vorn_state_batch(Z, T, P[, threads]) and so on for every
+% The arguments are in the C routines' order (z, P, T as in every binding),
+% or given by name in any order and case: vorn_state(z, 'T', 80, 'P', 101325),
+% vorn_tsat(x, 'P', 101325, 'kind', 'dew', 'method', 'legacy'). A status 1
+% names the argument at fault.
+%
+% Many points: vorn_state_batch(Z, P, T[, threads]) and so on for every
 % routine above (vorn_ph_batch(Z, P, H[, threads[, method]]) for those with a
 % method). Z is an n x 3 matrix (one row per point) and the numbers
 % are n-vectors; a composition of three values or a scalar serves every

@@ -88,6 +88,13 @@ class Grammar(unittest.TestCase):
                     self.assertIsInstance(caught.exception, vorn32.VornError)
                     self.assertEqual(caught.exception.status, vorn32.Status.INVALID_INPUT)
 
+    def test_a_swapped_call_names_the_argument_at_fault(self):
+        # The order is the C routines' (z, P, T) in every binding.
+        with self.assertRaises(vorn32.InvalidInputError) as caught:
+            vorn32.state("air", 80.0, 101325.0)
+        self.assertIn("T must lie in the open interval", str(caught.exception))
+        self.assertIn("101325", str(caught.exception))
+
     def test_names_in_any_case(self):
         self.assertEqual(vorn32.saturation_temperature("AIR", 101325.0, kind="Bubble").record,
                          vorn32.saturation_temperature("air", 101325.0, kind="bubble").record)
