@@ -64,7 +64,10 @@ class SameDataAsTheProgram(unittest.TestCase):
                     self.assertAlmostEqual(a[0], b[0], delta=1e-9 * abs(b[0]))
                     self.assertAlmostEqual(a[1], b[1], delta=1e-9 * abs(b[1]))
                 self.assertEqual(cli[3], kpa([data.cricondenbar]))
-                self.assertEqual(cli[4], kpa([data.cricondentherm]))
+                if 4 in cli:
+                    self.assertEqual(cli[4], kpa([data.cricondentherm]))
+                else:  # the program draws one marker for two points within 1 K and 3 %
+                    self.assertLess(abs(data.cricondenbar[0] - data.cricondentherm[0]), 1.0)
 
     def test_th(self):
         cases = ((("--z", "air", "--P", "101325"), dict(z="air", P=101325.0)),
@@ -101,11 +104,12 @@ class SameDataAsTheProgram(unittest.TestCase):
             with self.subTest(args=args):
                 cli = cli_series(*args)
                 data = compute()
-                self.assertEqual(cli[0], data.bubble)
-                self.assertEqual(cli[1], data.dew)
-                self.assertEqual(cli[2], data.closure)
+                shown = kpa if args[0] == "ph" else (lambda points: points)  # the program's P axis is in kPa
+                self.assertEqual(cli[0], shown(data.bubble))
+                self.assertEqual(cli[1], shown(data.dew))
+                self.assertEqual(cli[2], shown(data.closure))
                 drawn = [cli[k] for k in range(3, len(cli))]
-                self.assertEqual(drawn, [line for _, line in getattr(data, lines).items()])
+                self.assertEqual(drawn, [shown(line) for _, line in getattr(data, lines).items()])
 
 
 class Physics(unittest.TestCase):

@@ -479,7 +479,7 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         c.display = display;
         const double M = molar_mass(c.composition.z);
         const std::string& lines = c.kind == CycleKind::PH ? o.T : o.P;
-        c.lines = lines.empty() ? default_cycle_lines(c.kind)
+        c.lines = lines.empty() ? default_cycle_lines(c.kind, display.system)
                                 : parse_axis(lines, c.kind == CycleKind::PH ? Input::T : Input::P, M);
         if (c.lines.size() > 50) throw UsageError("at most 50 isotherms or isobars");
         if (!o.P_min.empty()) c.P_min = parse_pressure(o.P_min);

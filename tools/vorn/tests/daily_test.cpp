@@ -373,7 +373,8 @@ TEST(Daily, EnvelopeStartsAtTheTriplePointsAndCloses) {
         const char* z;
         double start;
     };
-    const Case cases[] = {{"air-no-argon", 64.0}, {"N2", 64.0}, {"O2", 64.0}, {"air", 83.81}, {"Ar", 83.81}};
+    // air holds 0.93 % argon, whose triple point (83.81 K) is no limit for the mixture.
+    const Case cases[] = {{"air-no-argon", 64.0}, {"N2", 64.0}, {"O2", 64.0}, {"air", 64.0}, {"Ar", 83.81}, {"Ar:0.4,O2:0.6", 64.0}};
     for (const Case& c : cases) EXPECT_EQ(envelope_start(parse_composition(c.z)), c.start) << c.z;
 
     EnvelopeOptions o;

@@ -322,7 +322,10 @@ function drawDiagram(json, notes) {
   const xt = niceTicks(x0, x1, 8);
   x0 = Math.min(x0, xt[0]); x1 = Math.max(x1, xt[xt.length - 1]);
   let yt;
-  if (logy) {
+  if (logy && Array.isArray(json.yrange)) {
+    [y0, y1] = json.yrange;  // the diagram's own range: no axis below or above its lines
+    yt = logTicks(y0, y1);
+  } else if (logy) {
     y0 = Math.pow(10, Math.floor(Math.log10(y0) * 4) / 4);
     y1 = Math.pow(10, Math.ceil(Math.log10(y1) * 4) / 4);
     yt = logTicks(y0, y1);
