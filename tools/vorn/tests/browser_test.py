@@ -178,11 +178,11 @@ def run_checks(args, server, chromium, driver_path, check):
         # The keyboard reaches the fields in reading order.
         browser.execute_script("document.getElementById('mixture').focus()")
         order = []
-        for _ in range(7):
+        for _ in range(8):
             order.append(browser.switch_to.active_element.get_attribute("id"))
             browser.switch_to.active_element.send_keys(Keys.TAB)
         order.append(browser.switch_to.active_element.get_attribute("id"))
-        want_order = ["mixture", "routine", "T", "T-unit", "P", "P-unit", "units", "calculate"]
+        want_order = ["mixture", "routine", "T", "T-unit", "P", "P-unit", "units", "basis", "calculate"]
         check(order == want_order, f"Tab moves through the form in order: {order}")
 
         # Air at 80 K and 1 atm, typed, submitted with Enter.
@@ -257,6 +257,50 @@ def run_checks(args, server, chromium, driver_path, check):
         fill(browser, "P", "1", enter=True)
         wait.until(EC.presence_of_element_located((By.ID, "result-table")))
 
+        # The fields by the command line's names; the basis, per-kilogram
+        # inputs, a unit typed with its value, per cent for 79/21.
+        labels = browser.execute_script(
+            "return Object.fromEntries([...document.querySelectorAll('#result-table tr[data-key]')]"
+            ".map(tr => [tr.dataset.key, tr.querySelector('th').textContent]))")
+        check(labels and labels == cli["labels"] and labels["liquid_cp"] == "isobaric heat capacity cp",
+              f"each field is named as the command line names it ({labels.get('liquid_cp')!r}, "
+              f"{labels.get('liquid_x_n2')!r}, {labels.get('mixture_viscosity_cs')!r})")
+        Select(browser.find_element(By.ID, "basis")).select_by_value("mass")
+        status, _ = submit_point()
+        mass = json.loads(subprocess.run([args.vorn, "state", "--z", "air", "--T", "80", "--P", "1atm", "--basis", "mass",
+                                          "--json"], check=True, capture_output=True, text=True).stdout)
+        cell = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='mixture_enthalpy'] td.value")
+        unit = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='mixture_enthalpy'] td.unit").text
+        check(float(cell.get_attribute("data-value")) == mass["fields"]["mixture_enthalpy"] and unit == "J/kg",
+              f"the mass basis gives the command line's specific enthalpy ({unit})")
+        Select(browser.find_element(By.ID, "basis")).select_by_value("")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("ph")
+        fill(browser, "h", "100")
+        Select(browser.find_element(By.ID, "h-unit")).select_by_value("kJ/kg")
+        status, _ = submit_point()
+        ph = json.loads(subprocess.run([args.vorn, "ph", "--z", "air", "--P", "1atm", "--h", "100kJ/kg", "--json"],
+                                       check=True, capture_output=True, text=True).stdout)
+        cell = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='temperature'] td.value")
+        check(float(cell.get_attribute("data-value")) == ph["fields"]["temperature"],
+              f"an enthalpy in kJ/kg is the command line's ({status[:50]})")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("state")
+        fill(browser, "P", "5bra")
+        status, _ = submit_point()
+        message = text_of(browser, "point-result")
+        check("'5bra'" in message and "5braatm" not in message, f"a unit typed with the value is not glued to the drop-down's: {message[:80]}")
+        fill(browser, "P", "5 bar")
+        status, _ = submit_point()
+        check("P = 500000 Pa" in status, f"a value typed with its unit is read with it ({status[:70]})")
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("fractions")
+        for c, v in (("N2", "79"), ("Ar", "0"), ("O2", "21")):
+            fill(browser, "x-" + c, v)
+        submit_point()
+        message = text_of(browser, "point-result")
+        check("79%,0%,21%" in message, f"79/21 is answered with the per-cent form: {message[:100]}")
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
+        fill(browser, "P", "1", enter=True)
+        wait.until(EC.presence_of_element_located((By.ID, "result-table")))
+
         # The result as CSV.
         browser.find_element(By.ID, "point-csv").click()
         rows = downloaded(os.path.join(downloads, "vorn-state.csv"))
@@ -318,6 +362,12 @@ def run_checks(args, server, chromium, driver_path, check):
         fill(browser, "d-points", "30", enter=True)
         drawn, want = drawn_against_api("ph", "P-h", {"z": "air", "T": "80,100,120", "points": "30", "units": "SI"})
         check(drawn == want, f"the P-h diagram's series are the API's ({len(drawn)} series)")
+        notes_box = text_of(browser, "notes")
+        check(notes_box.startswith("Notes") and not browser.find_elements(By.CSS_SELECTOR, "#diagram-result .warnings"),
+              f"a diagram's notes are under Notes, not Warnings ({notes_box[:60]})")
+        ticks = browser.execute_script(
+            "return [...document.querySelectorAll('#diagram-svg text')].map(t => t.textContent)")
+        check(not any("e+" in t for t in ticks), f"the P-h axis has plain tick labels ({[t for t in ticks if 'e' in t][:3]})")
         iso.clear()
 
         # A T-x-y diagram (the P-h diagram stays until it is drawn): its data are the API's.

@@ -68,13 +68,17 @@ function composition() {
   return ["x-N2", "x-Ar", "x-O2"].map((id) => $(id).value.trim() || "0").join(",");
 }
 
+// A plain number typed: its unit from the drop-down. A value typed with its
+// own unit ("5 bar", "-190C", or a mistyped "5bra") goes as typed, so the
+// server reads (or names) what was typed.
+const PLAIN_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 function quantity(id) {
   const input = $(id);
   const v = input.value.trim();
   input.setAttribute("aria-invalid", v === "" ? "true" : "false");
   if (v === "") throw new Error(`give a value for ${input.labels[0].textContent}`);
   const unit = $(id + "-unit");
-  return unit ? v + unit.value : v;
+  return unit && PLAIN_NUMBER.test(v) ? v + " " + unit.value : v;
 }
 
 // The method row for the routine: its two choices named by the routine each
@@ -128,6 +132,17 @@ async function callApi(path, params) {
 
 function showError(box, message) {
   box.replaceChildren(el("p", { class: "error", role: "alert" }, message));
+}
+
+// A diagram's notes (where its lines end, what is left out): information, not warnings.
+function notesList(notes) {
+  if (!notes.length) return null;
+  const box = el("div", { class: "notes", id: "notes", role: "status" });
+  box.append(el("strong", {}, "Notes"));
+  const ul = el("ul");
+  for (const t of notes) ul.append(el("li", {}, t));
+  box.append(ul);
+  return box;
 }
 
 // Warnings: the command's notes and the record's warnings, when the JSON has them.
@@ -187,7 +202,7 @@ function renderPoint(json, notes) {
       const v = json.fields[k];
       const unit = json.units[k] || "";
       const tr = el("tr", { "data-key": k });
-      tr.append(el("th", { scope: "row" }, humanize(k)));
+      tr.append(el("th", { scope: "row" }, (json.labels && json.labels[k]) || humanize(k)));
       tr.append(el("td", { class: "value", "data-value": v === null ? "" : String(v) }, shown(v)));
       tr.append(el("td", { class: "unit" }, unit === "1" ? "" : unit));
       body.append(tr);
@@ -229,12 +244,13 @@ function routineParams(params, routine, prefix) {
 
 // One form's round trip: the parameters (an input error is shown at once),
 // the call, then render(body, notes) or the server's message in the box.
-async function submitForm(ev, { box, path, fill, render, csv, busy }) {
+async function submitForm(ev, { box, path, fill, render, csv, busy, takesBasis = true }) {
   ev.preventDefault();
   const params = new URLSearchParams();
   try {
     fill(params);
     params.set("units", $("units").value);
+    if ($("basis").value && takesBasis) params.set("basis", $("basis").value);
   } catch (e) {
     showError(box, e.message);
     return;
@@ -308,7 +324,7 @@ function drawDiagram(json, notes) {
   const all = json.series.flatMap((s) => s.points);
   const box = $("diagram-result");
   const parts = [el("p", { class: "status", id: "diagram-title-text" }, plainText(json.title))];
-  const w = warningList(notes, json);
+  const w = notesList(notes);
   if (w) parts.push(w);
   box.replaceChildren(...parts);
   if (!all.length) {
@@ -445,6 +461,7 @@ function submitDiagram(ev) {
   return submitForm(ev, {
     box: $("diagram-result"), csv: "diagram-csv", busy: $("draw"),
     path: () => "api/diagram/" + kind,
+    takesBasis: ["th", "ph", "ts"].includes(kind),
     fill: (params) => {
       if (kind !== "txy") params.set("z", composition());
       if (kind === "txy" || kind === "th") params.set("P", quantity("d-P"));
@@ -484,7 +501,9 @@ function renderTable(json, notes) {
   const header = [];
   for (const k of [...inputs, ...fields]) {
     const unit = json.units[k];
-    const th = el("th", { scope: "col" }, humanize(k));
+    const group = (GROUPS.find(([p]) => k.startsWith(p)) || ["", ""])[1];
+    const label = json.labels && json.labels[k] ? (group ? group.toLowerCase() + " " : "") + json.labels[k] : humanize(k);
+    const th = el("th", { scope: "col" }, label);
     if (unit && unit !== "1") { th.append(el("br")); th.append(el("span", { class: "hint" }, unit)); }
     hr.append(th);
     header.push(unit && unit !== "1" ? `${k} [${unit}]` : k);
