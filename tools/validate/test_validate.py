@@ -211,6 +211,35 @@ class Warnings(unittest.TestCase):
         self.assertIn("`impossible_heat_capacity`", section)
 
 
+class FromAClone(unittest.TestCase):
+    def test_the_reference_files_are_in_the_repository(self):
+        here = os.path.join(validate.ROOT, "tools", "validate", "reference")
+        self.assertEqual(os.path.dirname(REFERENCE), os.path.normpath(here))
+        self.assertTrue(os.path.isfile(os.path.join(here, validate.MODEL_NAME)))
+        with open(os.path.join(here, "PROVENANCE.md"), encoding="utf-8") as f:
+            provenance = f.read()
+        for name in (validate.REFERENCE_NAME, validate.MODEL_NAME):
+            self.assertIn(name, provenance)
+
+    def test_argon_column_binaries_by_both_methods(self):
+        vle = validate.model_reference(REFERENCE)
+        lines = validate.column_binaries(vle)
+        rows = [line.split(" | ") for line in lines if line.startswith("| ") and " | " in line][2:]
+        by = {}
+        for cells in rows:
+            by.setdefault(cells[0].lstrip("| ").split(" ")[0], set()).add(cells[3])
+        for binary in ("Ar-O2", "N2-Ar"):
+            self.assertEqual(by.get(binary), {"PLVN", "vorn_psat", "TLVN", "vorn_tsat"} & by.get(binary, set()))
+            self.assertTrue({"vorn_psat", "vorn_tsat"} & by[binary], binary)
+            self.assertTrue({"PLVN", "TLVN"} & by[binary], binary)
+        # A Newton row's deviation is the routine's own: Ar-O2 5/95 bubble pressure at its T.
+        kind, phase, z, T, values = next(v for v in vle if v[2] == (0.0, 0.05, 0.95))
+        self.assertEqual((kind, phase), ("QT", "bubble"))
+        P = vorn32.saturation_pressure(z, T, "bubble", method="newton").P
+        row = next(cells for cells in rows if cells[0].endswith("Ar-O2 0.05/0.95") and cells[3] == "vorn_psat")
+        self.assertEqual(row[4], "%+.2f %%" % (100.0 * (P / values["P_bubble"] - 1.0)))
+
+
 class MissingReference(unittest.TestCase):
     def test_missing_reference_is_a_skip_outside_ci(self):
         result = run("--check", "--reference", "/nonexistent/reference_eos_values.csv", env={"CI": ""})
