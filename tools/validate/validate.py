@@ -1322,6 +1322,56 @@ def model_reference(reference_path):
     return [key + (values,) for key, values in sorted(groups.items(), key=lambda kv: (kv[0][2], kv[0][0], kv[0][1]))]
 
 
+def model_splits(reference_path):
+    """The two-phase splits at given T and P of reference_model_values.csv:
+    [(z, T, P, {quantity: value})]."""
+    path = os.path.join(os.path.dirname(reference_path), MODEL_NAME)
+    if not os.path.isfile(path):
+        return []
+    groups = {}
+    with open(path, newline="", encoding="utf-8") as f:
+        for r in csv.DictReader(f):
+            if r["kind"] != "d_TPflash" or r["phase"] != "twophase":
+                continue
+            key = (tuple(float(r[c]) for c in ("x_N2", "x_Ar", "x_O2")), float(r["T_K"]), float(r["P_Pa"]))
+            groups.setdefault(key, {})[r["quantity"]] = float(r["value"])
+    return [key + (values,) for key, values in sorted(groups.items())]
+
+
+def two_phase_splits(splits):
+    """The section on two-phase splits: HTVN at the reference equations' T
+    and P against their split."""
+    if not splits:
+        return []
+    names = ("N2", "Ar", "O2")
+    rows = []
+    for z, T, P, values in splits:
+        result = call(vorn32.state, z, P, T)
+        mixture = "N2/Ar/O2 " + "/".join(g(v, 4) for v in z)
+        if isinstance(result, Failure) or result.liquid is None or result.vapour is None:
+            rows.append([mixture, g(T, 5), g(P / 1000.0, 6), "—", "—", "—", "—", "—",
+                         result.text if isinstance(result, Failure) else "one phase"])
+            continue
+        dx = max(abs(result.liquid.composition[i] - values.get("x_" + c, 0.0)) for i, c in enumerate(names))
+        dy = max(abs(result.vapour.composition[i] - values.get("y_" + c, 0.0)) for i, c in enumerate(names))
+        rows.append([mixture, g(T, 5), g(P / 1000.0, 6),
+                     "%.4f (ref. %.4f)" % (result.vapour_fraction, values["vapor_fraction"]),
+                     "%.4f" % dx, "%.4f" % dy,
+                     "%+.2f %%" % (100.0 * (result.liquid.molar_density * 1000.0 / values["rho_liq"] - 1.0)),
+                     "%+.2f %%" % (100.0 * (result.vapour.molar_density * 1000.0 / values["rho_vap"] - 1.0)),
+                     ", ".join(result.warnings) or "none"])
+    lines = ["### Two-phase splits", ""]
+    lines.append("HTVN at the temperature and pressure of the reference equations' own two-phase "
+                 "splits (`%s`): the vapour fraction, the largest |model − reference| of the liquid "
+                 "(x) and vapour (y) mole fractions, and the deviations of the phase densities." %
+                 MODEL_NAME)
+    lines.append("")
+    lines.extend(markdown_table(["mixture", "T / K", "P / kPa", "vapour fraction", "x", "y",
+                                 "liquid density", "vapour density", "warnings"], rows))
+    lines.append("")
+    return lines
+
+
 # The light and the heavy component of each binary, for its relative volatility.
 BINARY_PAIRS = {(True, True, False): (0, 1, "N2-Ar"), (False, True, True): (1, 2, "Ar-O2"),
                 (True, False, True): (0, 2, "N2-O2")}
@@ -1469,6 +1519,7 @@ def report(meta, data, points, skipped, figures, tc, triple):
                  "value; field 39 is the kinetic-theory one.")
     lines.append("")
     lines.extend(column_binaries(model_reference(meta["reference file"][0])))
+    lines.extend(two_phase_splits(model_splits(meta["reference file"][0])))
     lines.append("### Accuracy by fluid and region")
     lines.append("")
     lines.append("Each cell lists, band by band, the temperatures (saturation states; PLVN points "
