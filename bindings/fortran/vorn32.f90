@@ -565,6 +565,58 @@ contains
     text = fortran_string(c_warning_message(bit))
   end function
 
+  ! Which argument a status 1 (VORN_INVALID_INPUT) of a call comes from, as
+  ! text naming it: the composition z and the inputs the routine took (P,
+  ! T, h, s, q, all optional, by name: vorn_input_fault(z, P=P, T=T)); ""
+  ! when every one given is one the routines take. The arguments of every
+  ! routine are in the C order (z, P, T for HTVN), as in every binding.
+  function vorn_input_fault(z, P, T, h, s, q) result(text)
+    real(c_double), intent(in) :: z(3)
+    real(c_double), intent(in), optional :: P, T, h, s, q
+    character(len=:), allocatable :: text
+    character(len=32) :: a, b, c
+
+    text = ""
+    if (present(P)) then
+      if (.not. (P > 0.0_c_double .and. P <= huge(P))) then
+        write(a, '(g0)') P
+        text = "P = " // trim(a) // " Pa is not a positive pressure"
+        return
+      end if
+    end if
+    if (present(T)) then
+      if (.not. (T > vorn_temperature_low() .and. T < vorn_temperature_high())) then
+        write(a, '(g0)') T
+        write(b, '(f0.4)') vorn_temperature_low()
+        write(c, '(f0.3)') vorn_temperature_high()
+        text = "T = " // trim(a) // " K lies outside the temperature window " // trim(b) // &
+               " K < T < " // trim(c) // " K"
+        return
+      end if
+    end if
+    if (present(q)) then
+      if (.not. (q >= 0.0_c_double .and. q <= 1.0_c_double)) then
+        write(a, '(g0)') q
+        text = "q = " // trim(a) // " lies outside 0..1"
+        return
+      end if
+    end if
+    if (present(h)) then
+      if (.not. (abs(h) <= huge(h))) then
+        text = "h is not finite"
+        return
+      end if
+    end if
+    if (present(s)) then
+      if (.not. (abs(s) <= huge(s))) then
+        text = "s is not finite"
+        return
+      end if
+    end if
+    if (.not. (all(z >= 0.0_c_double) .and. all(abs(z) <= huge(z)) .and. sum(z) > 0.0_c_double)) &
+      text = "the composition z is not mole fractions >= 0 with a positive sum"
+  end function
+
   ! A constant C string of the library as a Fortran string ("" for NULL).
   function fortran_string(text) result(string)
     type(c_ptr), intent(in) :: text

@@ -1,9 +1,8 @@
-function s = vorn_state_batch(z, T, P, threads)
-%VORN_STATE_BATCH  Equilibrium state at temperature and pressure (HTVN), at many points.
-%   S = VORN_STATE_BATCH(Z, T, P[, THREADS]): as VORN_STATE over n points.
+function s = vorn_state_batch(z, varargin)
+%VORN_STATE_BATCH  Equilibrium state at pressure and temperature (HTVN), at many points.
+%   S = VORN_STATE_BATCH(Z, P, T[, THREADS]): as VORN_STATE over n points.
 %   The arguments, the result and the statuses: help vorn32.
-  if nargin < 4
-    threads = 0;
-  end
-  s = vorn32_mex('state_batch', z, T, P, threads);
+%   Or by name, in any order and case: VORN_STATE_BATCH(Z, 'T', 80, 'P', 101325, 'threads', 4).
+  args = vorn32_args(varargin, 2, true, '');
+  s = vorn32_mex('state_batch', z, args{:});
 end

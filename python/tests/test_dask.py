@@ -233,8 +233,8 @@ class OnALocalCluster(unittest.TestCase):
             ("state_batch", (z, P, T), {}),
             ("from_enthalpy_batch", (z, P, T * 50.0), {}),
             ("from_entropy_batch", (z, P, T / 10.0), {}),
-            ("saturation_temperature_batch", (z, P), {"kind": "dew"}),
-            ("saturation_pressure_batch", (z, T), {"kind": "bubble"}),
+            ("saturation_temperature_batch", (z, P), {"kind": "dew", "method": "legacy"}),
+            ("saturation_pressure_batch", (z, T), {"kind": "bubble", "method": "legacy"}),
             ("bubble_batch", (z, P), {}),
             ("dew_batch", (z, P), {}),
             ("from_enthalpy_batch", (z, P, T * 50.0), {"method": "newton"}),
@@ -342,7 +342,7 @@ class Lazy(unittest.TestCase):
                  (ValueError, lambda: vdask.state_batch("air", 1.0e5, 80.0, threads=-1)),
                  (ValueError, lambda: vdask.state_batch("no such gas", 1.0e5, 80.0)),
                  (ValueError, lambda: vdask.from_enthalpy_batch("air", 1.0e5, 3000.0, method="fast")),
-                 (ValueError, lambda: vdask.saturation_pressure_batch("air", 90.0, method="Newton")),
+                 (ValueError, lambda: vdask.saturation_pressure_batch("air", 90.0, method="fast")),
                  (ValueError, lambda: vdask.state_at_vapour_fraction_batch("air", 0.5)),
                  (ValueError, lambda: vdask.state_at_vapour_fraction_batch("air", 0.5, P=1.0e5, T=80.0)))
         for k, (error, call) in enumerate(cases):

@@ -45,6 +45,8 @@ class PlainPythonValues(unittest.TestCase):
         vorn32.temperature_window()
         for value in ("101325", b"80", True, 1e5 + 0j, None, object()):
             for description, call in single_calls(value):
+                if isinstance(value, str) and description != "composition":
+                    continue  # a quantity with its unit (test_units)
                 with self.subTest(description, value=value), \
                         mock.patch.object(vorn32._api, "_call", side_effect=AssertionError("library called")):
                     with self.assertRaises(TypeError) as caught:
@@ -53,6 +55,8 @@ class PlainPythonValues(unittest.TestCase):
                     self.assertIsInstance(caught.exception, ValueError)
                     self.assertIsInstance(caught.exception, vorn32.InputTypeError)
             for description, call in batch_calls([1.0, value]):
+                if isinstance(value, str):
+                    continue
                 with self.subTest(description, value=value):
                     self.assertRaises(vorn32.InputTypeError, call)
 
@@ -64,11 +68,10 @@ class PlainPythonValues(unittest.TestCase):
             self.assertRaises(vorn32.InputTypeError, vorn32.state, value, P, T)
 
     def test_a_string_for_a_batch_is_named_whole(self):
-        with self.assertRaises(TypeError) as caught:
-            vorn32.state_batch("air", "1e5", 80)
+        with self.assertRaises(ValueError) as caught:
+            vorn32.state_batch("air", "1e5 bra", 80)
         message = str(caught.exception)
-        self.assertIn("'1e5'", message)
-        self.assertIn("string", message)
+        self.assertIn("'1e5 bra'", message)
         self.assertNotIn("'1'", message)
 
     def test_integers_beyond_a_double(self):

@@ -14,8 +14,10 @@ import sys
 import threading
 import warnings as _warnings
 
+from . import _units
 from ._library import RECORD_FIELDS, library
-from ._state import COMPONENTS, PHASE_NAMES, SATURATION_ROUTINES, State, columns, field_index, record_fields
+from ._state import (COMPONENTS, MASS_UNITS, PHASE_NAMES, SATURATION_ROUTINES, State, check_basis, columns,
+                     field_index, record_fields)
 
 NAN = float("nan")
 
@@ -114,6 +116,33 @@ class VornError(Exception):
             return self.code
 
 
+class InvalidInputError(VornError, ValueError):
+    """An argument that no routine can take: a composition off the range, a
+    pressure that is not positive, a value that is not finite, a temperature
+    outside the window, an unknown name or unit.  The same exception whether
+    the package refuses it before calling the library (a single call) or the
+    library refuses a point of a batch with status 1 (`index` and `batch`
+    then set): a `ValueError` and a `VornError` with code 1
+    (`Status.INVALID_INPUT`)."""
+
+    def __init__(self, message, routine=None, state=None, index=None, batch=None):
+        VornError.__init__(self, 1, routine, state, index, batch, message=message)
+        if routine is None and index is None:
+            self.args = (message,)  # the package's own check: its message alone
+
+
+def _error(code, routine, state=None, index=None, batch=None):
+    """The exception for a failed call: InvalidInputError for status 1
+    (with the library's text), VornError for every other status."""
+    if int(code) == 1:
+        try:
+            message = status_message(1)
+        except OSError:
+            message = "invalid input"
+        return InvalidInputError(message, routine, state, index, batch)
+    return VornError(code, routine, state, index=index, batch=batch)
+
+
 class VornWarning(UserWarning):
     """A state the library computed is not physical, or only partly: the
     record carries warnings of `vorn_record_warnings` (an impossible heat
@@ -189,18 +218,24 @@ def _scalar(name, value):
     np = _numpy()
     if _is_array(np, value):
         if value.ndim != 0:
-            raise ValueError("%s must be a number, got an array of shape %s" % (name, value.shape))
+            raise InvalidInputError("%s must be a number, got an array of shape %s" % (name, value.shape))
         _check_dtype(name, value)
         value = value[()]
-    if isinstance(value, str):
-        raise InputTypeError("%s must be a real number, got the string %s" % (name, _shown(value)))
+    if name in _QUANTITIES and (isinstance(value, str) or _units.is_pint(value)):
+        value, per_mass = _quantity(name, value)
+        if per_mass:
+            raise InvalidInputError("%s = %s is per kilogram; a batch takes enthalpies and entropies per "
+                                    "mole (J/mol, J/(mol K))" % (name, _shown(value)))
+        if _is_array(np, value):
+            value = _scalar(name, value)
+        return float(value)
     if not _is_real(value):
         raise InputTypeError("%s must be a real number, got %s (%s)"
                              % (name, _shown(value), type(value).__name__))
     try:
         return float(value)
     except OverflowError:
-        raise ValueError("%s is too large for a double: %s" % (name, _shown(value))) from None
+        raise InvalidInputError("%s is too large for a double: %s" % (name, _shown(value))) from None
 
 
 # A composition's fractions must add up to 1 within this, as on the command line.
@@ -213,7 +248,7 @@ def _sum_error(fractions, where=""):
     if 1.5 < total < 150.0:
         hint = " (as mole fractions: %s)" % (
             "(%s)" % ", ".join("%.6g" % (f / total) for f in fractions))
-    return ValueError(
+    return InvalidInputError(
         "%smole fractions (N2, Ar, O2) = (%s) add up to %.10g, not 1 within %g: give mole "
         "fractions, not per cent%s; pass raw=True to hand them to the library as they are"
         % (where, ", ".join("%.6g" % f for f in fractions), total, SUM_TOLERANCE, hint))
@@ -239,9 +274,9 @@ def composition(value, raw=False):
     fractions = _composition_shape(value)
     for f in fractions:
         if not math.isfinite(f) or f < 0.0:
-            raise ValueError("mole fractions must be finite and >= 0, got %s" % (_shown(value),))
+            raise InvalidInputError("mole fractions must be finite and >= 0, got %s" % (_shown(value),))
     if not sum(fractions) > 0.0:
-        raise ValueError("mole fractions must not all be 0, got %s" % (_shown(value),))
+        raise InvalidInputError("mole fractions must not all be 0, got %s" % (_shown(value),))
     if not raw and not abs(sum(fractions) - 1.0) <= SUM_TOLERANCE:
         raise _sum_error(fractions)
     return fractions
@@ -256,10 +291,10 @@ def _from_mapping(value):
     for key, v in value.items():
         k = _COMPONENT_KEYS.get(key.strip().lower()) if isinstance(key, str) else None
         if k is None:
-            raise ValueError("a composition mapping has the keys N2, Ar, O2, got the key %s"
+            raise InvalidInputError("a composition mapping has the keys N2, Ar, O2, got the key %s"
                              % (_shown(key),))
         if k in seen:
-            raise ValueError("a composition mapping names %s twice" % ("N2", "Ar", "O2")[k])
+            raise InvalidInputError("a composition mapping names %s twice" % ("N2", "Ar", "O2")[k])
         seen.add(k)
         fractions[k] = _scalar("a mole fraction", v)
     return tuple(fractions)
@@ -270,13 +305,13 @@ def _composition_shape(value):
         try:
             return COMPOSITIONS[value.strip().lower()]
         except KeyError:
-            raise ValueError("unknown composition %s (use \"air\", \"N2\", \"Ar\", \"O2\" or "
+            raise InvalidInputError("unknown composition %s (use \"air\", \"N2\", \"Ar\", \"O2\" or "
                              "three mole fractions)" % (_shown(value),)) from None
     np = _numpy()
     if _is_array(np, value):
         _check_dtype("a composition", value)
         if value.shape != (3,):
-            raise ValueError("a composition is three mole fractions (N2, Ar, O2), got an array of "
+            raise InvalidInputError("a composition is three mole fractions (N2, Ar, O2), got an array of "
                              "shape %s" % (value.shape,))
         return tuple(float(v) for v in value.tolist())
     if isinstance(value, (bytes, bytearray)):
@@ -293,7 +328,7 @@ def _composition_shape(value):
         raise InputTypeError("a composition is a name or three mole fractions, got %s"
                              % (_shown(value),)) from None
     if len(items) != 3:
-        raise ValueError("a composition is three mole fractions (N2, Ar, O2), got %s" % (_shown(value),))
+        raise InvalidInputError("a composition is three mole fractions (N2, Ar, O2), got %s" % (_shown(value),))
     try:
         return tuple(_scalar("a mole fraction", v) for v in items)
     except InputTypeError:
@@ -301,17 +336,55 @@ def _composition_shape(value):
                              % (_shown(value),)) from None
 
 
+# The arguments that take a string with a unit or a pint quantity (a mole
+# fraction does not: a composition's names are its own grammar).
+_QUANTITIES = ("P", "T", "h", "s", "q")
+
+
+def _quantity(name, value):
+    """(SI value, per_mass) of a string in the command line's unit grammar
+    ("1atm", "-190C", "5 kJ/kg") or a pint quantity, for argument `name`."""
+    try:
+        return _units.quantity(name if name in ("P", "T", "h", "s") else "number", value)
+    except _units.UnitError as error:
+        raise InvalidInputError("%s: %s" % (name, error)) from None
+
+
+_molar_masses = {}
+
+
+def _molar_mass(fractions):
+    """kg/mol of a composition as the library's record states it (a vapour
+    at 300 K and 1 kPa), as the command line turns per-kilogram values into
+    molar ones."""
+    key = tuple(fractions)
+    if key not in _molar_masses:
+        _molar_masses[key] = _call("htvn", fractions, 1000.0, 300.0).molar_mass
+    return _molar_masses[key]
+
+
+def _specific(name, value, fractions):
+    """An enthalpy or entropy (name "h" or "s") as a molar value: a number
+    in J/mol (J/(mol K)), or a string or pint quantity per mole or per
+    kilogram (then times the composition's molar mass)."""
+    if isinstance(value, str) or _units.is_pint(value):
+        magnitude, per_mass = _quantity(name, value)
+        value = _real(name, magnitude)
+        return value * _molar_mass(fractions) if per_mass else value
+    return _real(name, value)
+
+
 def _real(name, value):
     value = _scalar(name, value)
     if not math.isfinite(value):
-        raise ValueError("%s must be finite, got %r" % (name, value))
+        raise InvalidInputError("%s must be finite, got %r" % (name, value))
     return value
 
 
 def _pressure(value):
     value = _real("P", value)
     if not value > 0.0:
-        raise ValueError("P must be > 0 Pa, got %r" % value)
+        raise InvalidInputError("P must be > 0 Pa, got %r" % value)
     return value
 
 
@@ -344,7 +417,7 @@ def _temperature(value):
     value = _real("T", value)
     low, high = temperature_window()
     if not low < value < high:
-        raise ValueError("T must lie in the open interval (%.6g, %.6g) K, got %r" % (low, high, value))
+        raise InvalidInputError("T must lie in the open interval (%.6g, %.6g) K, got %r" % (low, high, value))
     return value
 
 
@@ -354,11 +427,11 @@ def _kind(kind):
         kind = str(kind[()])
     if not isinstance(kind, str):
         raise InputTypeError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
-    if kind == "bubble":
+    if kind.lower() == "bubble":
         return 1.0
-    if kind == "dew":
+    if kind.lower() == "dew":
         return 0.0
-    raise ValueError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
+    raise InvalidInputError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
 
 
 # ---------------------------------------------------------------------------
@@ -427,7 +500,7 @@ def _call(routine, fractions, first, second, kind=None):
     record = tuple(ws.record)
     written = any(v == v for v in record)
     if status != 0:
-        raise VornError(status, routine, State(record, routine, status) if written else None)
+        raise _error(status, routine, State(record, routine, status) if written else None)
     if not written:
         raise VornError(0, routine, message="the routine reported success but wrote no record")
     result = State(record, routine)
@@ -478,7 +551,7 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
     (VORN_TARGET_NOT_MET).
     """
     fractions = composition(z, raw)
-    return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _real("h", h))
+    return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _specific("h", h, fractions))
 
 
 def from_entropy(z, P, s, *, method="legacy", raw=False):
@@ -494,26 +567,36 @@ def from_entropy(z, P, s, *, method="legacy", raw=False):
     or not met.
     """
     fractions = composition(z, raw)
-    return _call("ps" if _newton(method) else "tsvn", fractions, _pressure(P), _real("s", s))
+    return _call("ps" if _newton(method) else "tsvn", fractions, _pressure(P), _specific("s", s, fractions))
 
 
 def _newton(method):
-    """True for method "newton", False for "legacy"."""
-    if not isinstance(method, str) or method not in ("legacy", "newton"):
-        raise ValueError('method must be "legacy" or "newton", got %s' % (_shown(method),))
-    return method == "newton"
+    """True for method "newton", False for "legacy" (in any case).
+
+    The saturation routines default to "newton": the model's own point, where
+    TLVN's and PLVN's searches stop on their residuals. from_enthalpy and
+    from_entropy default to "legacy": THVN and TSVN end on HTVN's flash
+    state, so `state(z, P, result.T)` gives the same record, while vorn_ph
+    and vorn_ps find the model's own two-phase state, about 10 mK from the
+    flash's on air."""
+    if not isinstance(method, str) or method.lower() not in ("legacy", "newton"):
+        raise InvalidInputError('method must be "legacy" or "newton", got %s' % (_shown(method),))
+    return method.lower() == "newton"
 
 
-def saturation_temperature(x, P, kind="bubble", *, method="legacy", raw=False):
+def saturation_temperature(x, P, kind="bubble", *, method="newton", raw=False):
     """Saturation temperature at pressure by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
     P       pressure [Pa], > 0
     kind    "bubble" (x is the liquid; the vapour is incipient) or "dew"
             (x is the vapour; the liquid is incipient)
-    method  "legacy" (TLVN: bit-for-bit the results stored by earlier
-            versions) or "newton" (vorn_tsat: Newton steps on the same model,
-            residuals 1e-12, agrees with TLVN within its tolerance, faster)
+    method  "newton" (the default; vorn_tsat: Newton steps on the same
+            model, residuals 1e-12, agrees with TLVN within its tolerance,
+            faster; the model's own point, so its incipient phase sums to 1)
+            or "legacy" (TLVN: bit-for-bit the results stored by earlier
+            versions; its search stops on its own residual, which
+            `warnings` then reports as incipient_not_normalised)
 
     The `State` has both phases; `state.T` [K] is the saturation temperature
     and `state.incipient` the phase that is just forming.
@@ -524,13 +607,13 @@ def saturation_temperature(x, P, kind="bubble", *, method="legacy", raw=False):
     return _call("tlvn", fractions, _pressure(P), L)
 
 
-def saturation_pressure(x, T, kind="bubble", *, method="legacy", raw=False):
+def saturation_pressure(x, T, kind="bubble", *, method="newton", raw=False):
     """Saturation pressure at temperature by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
     T       temperature [K], inside `temperature_window()`
     kind    "bubble" or "dew", as for `saturation_temperature`
-    method  "legacy" (PLVN) or "newton" (vorn_psat), as for
+    method  "newton" (the default; vorn_psat) or "legacy" (PLVN), as for
             `saturation_temperature`
 
     `state.P` [Pa] is the saturation pressure.
@@ -544,14 +627,14 @@ def saturation_pressure(x, T, kind="bubble", *, method="legacy", raw=False):
 def _vapour_fraction(q):
     q = _real("q", q)
     if not 0.0 <= q <= 1.0:
-        raise ValueError("the vapour fraction q must lie in [0, 1], got %r" % (q,))
+        raise InvalidInputError("the vapour fraction q must lie in [0, 1], got %r" % (q,))
     return q
 
 
 def _fraction_routine(P, T):
     """("pq", P) or ("tq", T): which of the two is given."""
     if (P is None) == (T is None):
-        raise ValueError("give exactly one of P (then T is searched) and T (then P is searched)")
+        raise InvalidInputError("give exactly one of P (then T is searched) and T (then P is searched)")
     return ("pq", P) if T is None else ("tq", T)
 
 
@@ -668,6 +751,15 @@ def _as_doubles(name, items):
     if isinstance(items, memoryview):
         return _view_doubles(name, items)
     if not all(type(v) is float for v in items):
+        if name in _QUANTITIES and any(isinstance(v, str) or _units.is_pint(v) for v in items):
+            # Quantities with units, one by one ("1atm", "5 bar", pint).
+            converted = array.array("d")
+            for k, v in enumerate(items):
+                try:
+                    converted.append(_scalar(name, v))
+                except (TypeError, ValueError) as e:
+                    raise type(e)("%s (point %d)" % (e, k)) from None
+            return converted
         for k, v in enumerate(items):
             if not _is_real(v):
                 try:
@@ -681,7 +773,7 @@ def _as_doubles(name, items):
             try:
                 float(v)
             except OverflowError:
-                raise ValueError("%s is too large for a double: %s (point %d)" % (name, _shown(v), k)) from None
+                raise InvalidInputError("%s is too large for a double: %s (point %d)" % (name, _shown(v), k)) from None
         raise
 
 
@@ -694,7 +786,7 @@ def _batch_compositions(np, value, name):
             return value.astype(np.float64), 1
         if value.ndim >= 2 and value.shape[-1] == 3:
             return value, value.shape[0]
-        raise ValueError("%s must have shape (3,), (n, 3) or any (..., 3) (a trailing axis of three "
+        raise InvalidInputError("%s must have shape (3,), (n, 3) or any (..., 3) (a trailing axis of three "
                          "mole fractions), got %s" % (name, value.shape))
     if isinstance(value, str):
         return array.array("d", _composition_shape(value)), 1
@@ -725,6 +817,18 @@ def _batch_compositions(np, value, name):
     return values, len(items)
 
 
+def _pint_magnitude(name, value):
+    """A pint quantity of a batch as its SI magnitude (a number or a numpy
+    array); anything else as it is."""
+    if not _units.is_pint(value):
+        return value
+    magnitude, per_mass = _quantity(name, value)
+    if per_mass:
+        raise InvalidInputError("%s is per kilogram; a batch takes enthalpies and entropies per mole "
+                                "(J/mol, J/(mol K))" % (name,))
+    return magnitude
+
+
 def _batch_scalars(np, value, name):
     """(values, points) of a number or a sequence of numbers."""
     if _is_array(np, value):
@@ -732,8 +836,10 @@ def _batch_scalars(np, value, name):
         if value.ndim == 0:
             return array.array("d", [_scalar(name, value)]), 1
         return value, value.shape[0]   # any shape: broadcast in _run_batch
+    if isinstance(value, str) and name in _QUANTITIES:
+        return array.array("d", [_scalar(name, value)]), 1
     if isinstance(value, (str, bytes, bytearray)):
-        raise InputTypeError("%s must be a number or a sequence of numbers, got the string %s"
+        raise InputTypeError("%s must be a number or a sequence of numbers, got the bytes %s"
                              % (name, _shown(value)))
     if _is_real(value):
         return array.array("d", [_scalar(name, value)]), 1
@@ -761,7 +867,7 @@ def _broadcast_shape(np, named, originals):
     try:
         shape = np.broadcast_shapes(*shapes)
     except ValueError:
-        raise ValueError("the arguments do not broadcast together: %s"
+        raise InvalidInputError("the arguments do not broadcast together: %s"
                          % ", ".join("%s of shape %s" % (name, s) for (name, _, _), s in zip(named, shapes))
                          + " (a composition's trailing axis of three not counted)") from None
     return (shape if shape != () else (1,)), shapes
@@ -773,7 +879,7 @@ def _count(named):
     n = 0 if 0 in counts else max(counts)
     for name, _, points in named:
         if points not in (1, n):
-            raise ValueError("%s has %d points where the other arguments have %d"
+            raise InvalidInputError("%s has %d points where the other arguments have %d"
                              % (name, points, n))
     return n
 
@@ -782,9 +888,9 @@ def _threads(threads):
     if isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
         raise InputTypeError("threads must be an integer >= 0 (0: all cores), got %s" % (_shown(threads),))
     if threads < 0:
-        raise ValueError("threads must be an integer >= 0 (0: all cores), got %r" % (threads,))
+        raise InvalidInputError("threads must be an integer >= 0 (0: all cores), got %r" % (threads,))
     if threads > 2 ** 31 - 1:
-        raise ValueError("threads is too large: %s" % (_shown(threads),))
+        raise InvalidInputError("threads is too large: %s" % (_shown(threads),))
     return int(threads)
 
 
@@ -887,9 +993,9 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
     take by value, after the first scalars."""
     np = _numpy()
     fractions = _plain_input(np, fractions, names[0])
-    first = _plain_input(np, first, names[1])
+    first = _plain_input(np, _pint_magnitude(names[1], first), names[1])
     if second is not None:
-        second = _plain_input(np, second, names[2])
+        second = _plain_input(np, _pint_magnitude(names[2], second), names[2])
     use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
     named = [(names[0],) + _batch_compositions(np, fractions, names[0]),
              (names[1],) + _batch_scalars(np, first, names[1])]
@@ -962,7 +1068,7 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
             args.insert(2, ctypes.c_int32(kind))
         code = function(b - a, *args, threads)
         if code != 0:
-            raise VornError(code, routine)
+            raise _error(code, routine)
         del parts
     if use_numpy:
         records = records.reshape(shape + (RECORD_FIELDS,))
@@ -989,7 +1095,7 @@ class Records(collections.abc.Sequence):
 
     def __init__(self, values):
         if len(values) % RECORD_FIELDS:
-            raise ValueError("records hold %d values each, got %d values" % (RECORD_FIELDS, len(values)))
+            raise InvalidInputError("records hold %d values each, got %d values" % (RECORD_FIELDS, len(values)))
         self.array = values if isinstance(values, array.array) else array.array("d", values)
 
     def __len__(self):
@@ -1134,7 +1240,7 @@ class Batch:
                                             self.shape))
             state = self._state(flat)
             if int(status) != 0:
-                raise VornError(int(status), self.routine, state, index=self._where(flat), batch=self)
+                raise _error(int(status), self.routine, state, index=self._where(flat), batch=self)
             return state
         if isinstance(i, tuple) and len(i) == 1:
             i = i[0]
@@ -1144,7 +1250,7 @@ class Batch:
         state = self._state(i)
         code = int(self.status[i])
         if code != 0:
-            raise VornError(code, self.routine, state, index=i, batch=self)
+            raise _error(code, self.routine, state, index=i, batch=self)
         return state
 
     def __iter__(self):
@@ -1167,7 +1273,7 @@ class Batch:
         else:
             first = next((i for i, code in enumerate(status) if code != 0), None)
         if first is not None:
-            raise VornError(int(status[first]), self.routine, self._state(first),
+            raise _error(int(status[first]), self.routine, self._state(first),
                             index=self._where(first), batch=self)
         return self
 
@@ -1203,7 +1309,7 @@ class Batch:
         try:
             index = names[name]
         except KeyError:
-            raise ValueError("unknown column %r; one of %s" % (name, ", ".join(sorted(names)))) from None
+            raise InvalidInputError("unknown column %r; one of %s" % (name, ", ".join(sorted(names)))) from None
         per_mass = _mass_basis(basis) and column_unit(name) in MASS_UNITS
         saturation = self.routine in SATURATION_ROUTINES
         phase = name.split(".", 1)[0] if "." in name else None
@@ -1318,15 +1424,10 @@ def _flat_list(values):
 
 
 def _mass_basis(basis):
-    if basis == "molar":
-        return False
-    if basis == "mass":
-        return True
-    raise ValueError('basis must be "molar" or "mass", got %s' % (_shown(basis),))
-
-
-# Units of the record that a mass basis turns into per-kilogram units.
-MASS_UNITS = {"J/mol": "J/kg", "J/(mol K)": "J/(kg K)"}
+    try:
+        return check_basis(basis) == "mass"
+    except ValueError as error:
+        raise InvalidInputError(str(error)) from None
 
 
 def column_unit(name, basis="molar"):
@@ -1437,17 +1538,17 @@ def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, met
     return _run_batch(legacy, x, given, None, threads, check, names, L=L, raw=raw)
 
 
-def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="legacy",
+def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="newton",
                                  raw=False):
     """`saturation_temperature` for many points (one `kind` for all); method
-    "legacy" (vorn_tlvn_batch) or "newton" (vorn_tsat_batch)."""
+    "newton" (the default, vorn_tsat_batch) or "legacy" (vorn_tlvn_batch)."""
     return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw)
 
 
-def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="legacy",
+def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="newton",
                               raw=False):
     """`saturation_pressure` for many points (one `kind` for all); method
-    "legacy" (vorn_plvn_batch) or "newton" (vorn_psat_batch)."""
+    "newton" (the default, vorn_psat_batch) or "legacy" (vorn_plvn_batch)."""
     return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw)
 
 

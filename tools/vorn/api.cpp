@@ -39,19 +39,20 @@ const Names kTemperature = {"T", "temperature"};
 const Names kPointOutput = {"units", "basis"};
 const Names kBubbleDew = {"bubble", "dew"};
 const Names kVapourFraction = {"q", "vapour-fraction"};
+const Names kMethod = {"method"};
 
 const std::vector<Endpoint>& endpoints() {
     static const std::vector<Endpoint> list = {
         {"/api/state", {"state"}, kComposition + kTemperature + kPressure + kPointOutput, {},
          "state at temperature and pressure (HTVN)"},
-        {"/api/ph", {"ph"}, kComposition + kPressure + Names{"h", "enthalpy"} + kPointOutput, {},
-         "temperature and state at pressure and enthalpy (THVN)"},
-        {"/api/ps", {"ps"}, kComposition + kPressure + Names{"s", "entropy"} + kPointOutput, {},
-         "temperature and state at pressure and entropy (TSVN)"},
-        {"/api/tsat", {"tsat"}, kComposition + kPressure + kPointOutput, kBubbleDew,
-         "saturation temperature at pressure (TLVN); bubble or dew"},
-        {"/api/psat", {"psat"}, kComposition + kTemperature + kPointOutput, kBubbleDew,
-         "saturation pressure at temperature (PLVN); bubble or dew"},
+        {"/api/ph", {"ph"}, kComposition + kPressure + Names{"h", "enthalpy"} + kMethod + kPointOutput, {},
+         "temperature and state at pressure and enthalpy (THVN; method=newton: vorn_ph)"},
+        {"/api/ps", {"ps"}, kComposition + kPressure + Names{"s", "entropy"} + kMethod + kPointOutput, {},
+         "temperature and state at pressure and entropy (TSVN; method=newton: vorn_ps)"},
+        {"/api/tsat", {"tsat"}, kComposition + kPressure + kMethod + kPointOutput, kBubbleDew,
+         "saturation temperature at pressure (vorn_tsat; method=legacy: TLVN); bubble or dew"},
+        {"/api/psat", {"psat"}, kComposition + kTemperature + kMethod + kPointOutput, kBubbleDew,
+         "saturation pressure at temperature (vorn_psat; method=legacy: PLVN); bubble or dew"},
         {"/api/bubble", {"bubble"}, kComposition + kPressure + kPointOutput, {},
          "bubble point at pressure by the K-value model (BUBBLE)"},
         {"/api/dew", {"dew"}, kComposition + kPressure + kPointOutput, {},
@@ -75,7 +76,7 @@ const std::vector<Endpoint>& endpoints() {
          "temperature against entropy: saturation dome and isobars"},
         {"/api/table", {"table"},
          Names{"routine"} + kComposition + kTemperature + kPressure +
-             Names{"h", "enthalpy", "s", "entropy", "fields", "outer"} + kVapourFraction + kPointOutput,
+             Names{"h", "enthalpy", "s", "entropy", "fields", "outer"} + kVapourFraction + kMethod + kPointOutput,
          kBubbleDew, "a table over a grid of inputs (isotherms, isobars, a T x P grid)", "routine"},
     };
     return list;

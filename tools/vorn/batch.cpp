@@ -343,6 +343,10 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
     // number, a decimal comma made a point in a semicolon-separated file.
     auto cell = [&](const std::string& text, size_t column) {
         std::string t = text;
+        // The apostrophe that the CSV writer puts before a cell such as
+        // -190C, so that a spreadsheet shows it as text: a file this program
+        // wrote reads back as its input.
+        if (t.size() > 1 && t[0] == '\'' && std::strchr("=+-@\t\r", t[1]) != nullptr) t.erase(0, 1);
         if (delimiter == ';' && kinds[column] != Column::Composition && t.find(',') != std::string::npos &&
             t.find('.') == std::string::npos && std::count(t.begin(), t.end(), ',') == 1)
             t[t.find(',')] = '.';

@@ -234,8 +234,13 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         j["basis"] = d.basis == Basis::Mass ? "mass" : "molar";
         ordered_json units = ordered_json::object();
         for (int i = 0; i < n_in; ++i) units[input_name(ri.inputs[i])] = input_unit(ri.inputs[i]).ascii;
-        for (const Field* f : fields) units[f->key] = shown_unit(*f, d).ascii;
+        ordered_json labels = ordered_json::object();  // the fields' names, within their group
+        for (const Field* f : fields) {
+            units[f->key] = shown_unit(*f, d).ascii;
+            labels[f->key] = shown_label(*f, d);
+        }
         j["units"] = units;
+        j["labels"] = labels;
         ordered_json rows = ordered_json::array();
         for (size_t k = 0; k < points.size(); ++k) {
             ordered_json row;

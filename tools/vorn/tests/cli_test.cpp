@@ -126,22 +126,22 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
          [&](vorn_workspace* w, double* r, int32_t* st) { vorn_thvn(w, kAir, &P1, &h, r, st); }},
         {"TSVN", {"ps", "--z", "air", "--P", "5bar", "--s", format_exact(s)},
          [&](vorn_workspace* w, double* r, int32_t* st) { vorn_tsvn(w, kAir, &P5, &s, r, st); }},
-        {"TLVN", {"tsat", "--z", "air", "--P", "1atm", "--bubble"},
+        {"TLVN", {"tsat", "--z", "air", "--P", "1atm", "--bubble", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 1.0;
              vorn_tlvn(w, kAir, &P1, &L, r, st);
          }},
-        {"TLVN", {"tsat", "--z", "0.79,0,0.21", "--P", "0.5MPa", "--dew"},
+        {"TLVN", {"tsat", "--z", "0.79,0,0.21", "--P", "0.5MPa", "--dew", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 0.0;
              vorn_tlvn(w, mix, &P5, &L, r, st);
          }},
-        {"PLVN", {"psat", "--z", "air", "--T", "85K", "--bubble"},
+        {"PLVN", {"psat", "--z", "air", "--T", "85K", "--bubble", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 1.0;
              vorn_plvn(w, kAir, &T85, &L, r, st);
          }},
-        {"PLVN", {"psat", "--z", "O2", "--T", "90", "--dew"},
+        {"PLVN", {"psat", "--z", "O2", "--T", "90", "--dew", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 0.0;
              vorn_plvn(w, O2, &T90, &L, r, st);
@@ -256,7 +256,7 @@ TEST(Cli, WarningsInEveryFormat) {
     EXPECT_EQ(clean.err.find("warning"), std::string::npos) << clean.err;
 
     // one fluid reported as two phases is no dew point at all
-    const Outcome trivial = vorn({"psat", "--z", "air", "--T", "200", "--dew"});
+    const Outcome trivial = vorn({"psat", "--z", "air", "--T", "200", "--dew", "--method", "legacy"});
     EXPECT_EQ(trivial.code, kExitCalculation);
     EXPECT_NE(trivial.err.find("status 66"), std::string::npos) << trivial.err;
 }
@@ -281,7 +281,7 @@ TEST(Cli, TableShowsOnlyThePhasesPresent) {
 // round trip tsat -> psat.
 TEST(Cli, NewtonMethodAgreesWithTheLegacyRoutine) {
     for (const char* kind : {"--bubble", "--dew"}) {
-        const Outcome legacy = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--json"});
+        const Outcome legacy = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--method", "legacy", "--json"});
         const Outcome newton = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--method", "newton", "--json"});
         ASSERT_EQ(legacy.code, 0) << legacy.err;
         ASSERT_EQ(newton.code, 0) << newton.err;
