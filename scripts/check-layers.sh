@@ -4,7 +4,7 @@
 #   src/interface  (the exported ABI)
 #     -> src/solvers
 #       -> src/equilibrium
-#         -> src/eos, src/transport   (side by side: neither includes the other)
+#         -> src/eos, src/transport, src/models   (side by side: none includes another)
 #           -> src/model              (constants, status codes, the record table)
 #
 # A file may include headers of its own folder and of folders below it, and
@@ -19,7 +19,7 @@ set -uo pipefail
 rank() {
     case $1 in
         model) echo 0 ;;
-        eos | transport) echo 1 ;;
+        eos | transport | models) echo 1 ;;
         equilibrium) echo 2 ;;
         solvers) echo 3 ;;
         interface) echo 4 ;;
@@ -121,7 +121,7 @@ if [ "${1:-}" = "--self-test" ]; then
 fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 if check_tree "$root"; then
-    echo "layers: every include follows interface -> solvers -> equilibrium -> eos, transport -> model"
+    echo "layers: every include follows interface -> solvers -> equilibrium -> eos, transport, models -> model"
 else
     exit 1
 fi

@@ -1,0 +1,175 @@
+#include "models/reference/helmholtz.h"
+
+#include <cmath>
+
+namespace vorn {
+namespace reference {
+
+void delta_powers(double delta, DeltaPowers& out) {
+    out.delta = delta;
+    out.p[0] = 1;
+    for (int k = 1; k <= 10; ++k) out.p[k] = out.p[k - 1] * delta;
+    out.e[0] = 1;
+    for (int l = 1; l <= 4; ++l) out.e[l] = std::exp(-out.p[l]);
+}
+
+void tau_powers(double tau, TauPowers& out) {
+    out.tau = tau;
+    const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
+    const double inv = 1 / eighth;
+    out.low[0] = out.inverse_low[0] = 1;
+    for (int k = 1; k < 16; ++k) {
+        out.low[k] = out.low[k - 1] * eighth;
+        out.inverse_low[k] = out.inverse_low[k - 1] * inv;
+    }
+    const double square = tau * tau, inv_square = 1 / square;
+    out.high[0] = out.inverse_high[0] = 1;
+    for (int m = 1; m < 16; ++m) {
+        out.high[m] = out.high[m - 1] * square;
+        out.inverse_high[m] = out.inverse_high[m - 1] * inv_square;
+    }
+}
+
+namespace {
+
+inline double tau_power(const PowerTerms& terms, int k, const TauPowers& tp) {
+    if (!terms.eighths) return std::pow(tp.tau, terms.t[k]);
+    const int t8 = terms.t8[k];
+    if (t8 >= 0) return tp.low[t8 & 15] * tp.high[t8 >> 4];
+    return tp.inverse_low[(-t8) & 15] * tp.inverse_high[(-t8) >> 4];
+}
+
+// tau^t of a gaussian term: every t of these equations is a small
+// non-negative integer (a product of the table), otherwise a power.
+inline double gaussian_tau_power(double t, const TauPowers& tp) {
+    const int k = static_cast<int>(t);
+    if (k == t && k >= 0 && k < 32) return tp.low[(8 * k) & 15] * tp.high[(8 * k) >> 4];
+    return std::pow(tp.tau, t);
+}
+
+// The terms of a block share exp(-delta^l) and l delta^l with every term of
+// the same l: per run of equal l the sums S0 = sum u, S1 = sum u d,
+// S2 = sum u d^2 (u = n delta^d tau^t) and their tau counterparts are formed,
+// then combined with the run's E = exp(-delta^l), L = l delta^l:
+//   a = E S0, delta a_d = E (S1 - L S0),
+//   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
+//   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
+template <bool kFull>
+void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                 Reduced& acc) {
+    int k = 0;
+    while (k < terms.count) {
+        const int l = terms.l[k];
+        double S0 = 0, S1 = 0, S2 = 0, T1 = 0, T2 = 0, T1d = 0;
+        for (; k < terms.count && terms.l[k] == l; ++k) {
+            const int d = terms.d[k];
+            const double dd = d;
+            const double u = terms.n[k] * dp.p[d] * tau_power(terms, k, tp);
+            const double ud = u * dd;
+            S0 += u;
+            S1 += ud;
+            S2 += ud * dd;
+            if (!kFull) continue;
+            const double t = terms.t[k];
+            T1 += u * t;
+            T2 += u * t * (t - 1);
+            T1d += ud * t;
+        }
+        const double E = dp.e[l];
+        const double L = l > 0 ? l * dp.p[l] : 0.0;
+        acc.d1 += E * (S1 - L * S0);
+        acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+        if (!kFull) continue;
+        acc.a += E * S0;
+        acc.t1 += E * T1;
+        acc.t2 += E * T2;
+        acc.dt += E * (T1d - L * T1);
+    }
+}
+
+template <bool kFull>
+void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                    Reduced& acc) {
+    const double delta = dp.delta, tau = tp.tau;
+    for (int k = 0; k < terms.count; ++k) {
+        const int d = terms.d[k];
+        const double t = terms.t[k];
+        const double eta = terms.eta[k], beta = terms.beta[k];
+        const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
+        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) *
+                         std::exp(-eta * dd * dd - beta * dtau * dtau);
+        const double gd = d - 2 * eta * delta * dd;
+        acc.d1 += f * gd;
+        acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+        if (!kFull) continue;
+        const double gt = t - 2 * beta * tau * dtau;
+        acc.a += f;
+        acc.t1 += f * gt;
+        acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
+        acc.dt += f * gd * gt;
+    }
+}
+
+}  // namespace
+
+void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                     Reduced& acc, bool full) {
+    if (full)
+        power_terms<true>(terms, tp, dp, acc);
+    else
+        power_terms<false>(terms, tp, dp, acc);
+}
+
+void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                        Reduced& acc, bool full) {
+    if (full)
+        gaussian_terms<true>(terms, tp, dp, acc);
+    else
+        gaussian_terms<false>(terms, tp, dp, acc);
+}
+
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full) {
+    Reduced r;
+    add_power_terms(f.power, tp, dp, r, full);
+    add_gaussian_terms(f.gaussian, tp, dp, r, full);
+    return r;
+}
+
+Reduced ideal(const Fluid& f, double tau, double delta) {
+    const IdealTerms& id = f.ideal;
+    Reduced r;
+    r.a = std::log(delta) + id.a1 + id.a2 * tau + id.a_log * std::log(tau) + id.offset_a1 +
+          id.offset_a2 * tau;
+    r.t1 = id.a2 * tau + id.a_log + id.offset_a2 * tau;
+    r.t2 = -id.a_log;
+    r.d1 = 1;
+    r.d2 = -1;
+    for (int k = 0; k < id.power_count; ++k) {
+        const double t = id.power_t[k];
+        const double v = id.power_n[k] * std::pow(tau, t);
+        r.a += v;
+        r.t1 += v * t;
+        r.t2 += v * t * (t - 1);
+    }
+    for (int k = 0; k < id.planck_count; ++k) {
+        const double bt = id.planck_b[k] * tau;
+        const double e = std::exp(-bt);
+        const double n = id.planck_n[k];
+        r.a += n * std::log1p(-e);
+        r.t1 += n * bt * e / (1 - e);
+        r.t2 -= n * bt * bt * e / ((1 - e) * (1 - e));
+    }
+    for (int k = 0; k < id.general_count; ++k) {
+        const double th = id.general_theta[k] * tau;
+        const double c = id.general_c[k], d = id.general_d[k], n = id.general_n[k];
+        const double e = d * std::exp(th);
+        const double s = c + e;
+        r.a += n * std::log(s);
+        r.t1 += n * th * e / s;
+        r.t2 += n * th * th * c * e / (s * s);
+    }
+    return r;
+}
+
+}  // namespace reference
+}  // namespace vorn

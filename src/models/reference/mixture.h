@@ -1,0 +1,75 @@
+// The mixture model: reducing functions, the residual part with its
+// composition derivatives, the ideal part, and what follows from them at
+// (T, rho, x): properties and fugacity coefficients with their slopes.
+#pragma once
+
+#include "models/reference/helmholtz.h"
+#include "models/reference/reference.h"
+
+namespace vorn {
+namespace reference {
+
+constexpr int kN = kComponents;
+
+// T_r(x), rho_r(x) and their derivatives in the mole fractions taken as
+// independent variables (first and second).
+struct Reducing {
+    double T = 0, rho = 0;
+    double T_x[kN] = {}, rho_x[kN] = {};
+    double T_xx[kN][kN] = {}, rho_xx[kN][kN] = {};
+};
+void reducing(const double* x, const PairSetTable& set, Reducing& out);
+
+// The residual part at (tau, delta, x) and its derivatives in x (x taken as
+// independent): ax = d alphar/dx_i, dx = delta d2 alphar/(d delta dx_i),
+// tx = tau d2 alphar/(d tau dx_i), axx = d2 alphar/(dx_i dx_j).
+struct Residual {
+    Reduced r;
+    double ax[kN] = {}, dx[kN] = {}, tx[kN] = {};
+    double axx[kN][kN] = {};
+};
+// composition = false: only r; full = false: only r.d1 and r.d2 (what the
+// density solver needs).
+void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
+                      bool composition, Residual& out, bool full = true);
+
+// The molar gas constant and mass of a composition.
+double gas_constant(const double* x);
+double molar_mass(const double* x);
+
+// P and (dP/drho)_T at (T, rho, x) with the reducing state already known;
+// with_alphar: alphar as well.
+struct Pressure {
+    double P = 0, dP_drho = 0;
+    double Z = 0;
+    double alphar = 0;
+};
+Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
+                  double rho, bool with_alphar = false);
+
+// ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
+// T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
+struct Fugacity {
+    double ln_phi[kN] = {};
+    // ln f_i = ln(x_i rho R T) + n d(n alphar)/dn_i: the same as
+    // ln(x_i P phi_i), formed without P, whose rounding in a liquid at a small
+    // fraction of its internal pressure would otherwise set its precision
+    // (0 for a component absent from x)
+    double ln_f[kN] = {};
+    double dn[kN][kN] = {};
+    double T_dT[kN] = {};
+    double P_dP[kN] = {};
+    double Z = 0, P = 0;
+};
+void fugacity(const double* x, const PairSetTable& set, double T, double rho, bool slopes,
+              Fugacity& out);
+
+// Every property of one phase at (T, rho, x); x normalised, T, rho > 0.
+void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,
+                    PhaseState& out);
+
+// The table of a pair set.
+const PairSetTable& pair_table(PairSet pairs);
+
+}  // namespace reference
+}  // namespace vorn
