@@ -8,7 +8,7 @@ namespace reference {
 void delta_powers(double delta, DeltaPowers& out) {
     out.delta = delta;
     out.p[0] = 1;
-    for (int k = 1; k <= 10; ++k) out.p[k] = out.p[k - 1] * delta;
+    for (int k = 1; k <= 11; ++k) out.p[k] = out.p[k - 1] * delta;
     out.e[0] = 1;
     for (int l = 1; l <= 4; ++l) out.e[l] = std::exp(-out.p[l]);
 }

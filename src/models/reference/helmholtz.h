@@ -18,7 +18,7 @@ struct Reduced {
 // density, computed once and used by every block evaluated at that delta.
 struct DeltaPowers {
     double delta = 0;
-    double p[11] = {};        // delta^k, k = 0..10
+    double p[12] = {};        // delta^k, k = 0..11
     double e[5] = {};         // exp(-delta^l), l = 0..4 (e[0] = 1)
 };
 void delta_powers(double delta, DeltaPowers& out);
