@@ -27,6 +27,7 @@ void delta_powers(double delta, DeltaPowers& out);
 // tau^(t8/8) = low[t8 % 16] * high[t8 / 16] for 0 <= t8 < 256.
 struct TauPowers {
     double tau = 0;
+    double log_tau = 0;       // tau^t = exp(t ln tau) for the other exponents
     double low[16] = {};
     double high[16] = {};
     double inverse_low[16] = {};

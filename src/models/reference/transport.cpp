@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "models/reference/helmholtz.h"
+#include "models/reference/phase.h"
+#include "models/reference/transport_mixture.h"
 
 namespace vorn {
 namespace reference {
@@ -20,13 +22,34 @@ inline double integer_power(double v, int d) {
 }
 
 double sum_terms(const TransportTerms& c, double tau, double delta) {
+    const double log_tau = std::log(tau);
+    double e[kMaxTransportTerms + 1];   // exp(-delta^l) by l, formed once
+    int formed = 0;                     // bit l: e[l] formed
     double sum = 0;
     for (int k = 0; k < c.count; ++k) {
-        double term = c.n[k] * std::pow(tau, c.t[k]) * integer_power(delta, c.d[k]);
-        if (c.g[k]) term *= std::exp(-integer_power(delta, c.l[k]));
+        double term = c.n[k] * std::exp(c.t[k] * log_tau) * integer_power(delta, c.d[k]);
+        if (c.g[k]) {
+            const int l = c.l[k];
+            if (!(formed >> l & 1)) {
+                e[l] = std::exp(-integer_power(delta, l));
+                formed |= 1 << l;
+            }
+            term *= e[l];
+        }
         sum += term;
     }
     return sum;
+}
+
+// The powers of tau for the residual part of eos: the power table when its
+// exponents are eighths, otherwise tau and ln tau alone are read.
+void powers_of_tau(const Fluid& eos, double tau, TauPowers& tp) {
+    if (eos.power.eighths || eos.gaussian.count > 0) {
+        tau_powers(tau, tp);
+    } else {
+        tp.tau = tau;
+        tp.log_tau = std::log(tau);
+    }
 }
 
 bool valid_state(double T, double rho) {
@@ -52,9 +75,9 @@ double residual_viscosity(const TransportFluid& f, double T, double rho) {
 
 double dilute_conductivity(const TransportFluid& f, double T, double eta0) {
     const DiluteConductivity& c = f.dilute_conductivity;
-    const double tau = f.T_red / T;
+    const double log_tau = std::log(f.T_red / T);
     double l = c.N[0] * (eta0 * 1e6);
-    for (int k = 1; k < c.count; ++k) l += c.N[k] * std::pow(tau, c.t[k]);
+    for (int k = 1; k < c.count; ++k) l += c.N[k] * std::exp(c.t[k] * log_tau);
     return l;
 }
 
@@ -85,14 +108,14 @@ CriticalInputs critical_inputs(const Fluid& eos, const CriticalEnhancement& c, d
     delta_powers(rho / eos.rho_red, dp);
     TauPowers tp;
     const double tau = eos.T_red / T;
-    tau_powers(tau, tp);
+    powers_of_tau(eos, tau, tp);
     const Reduced r = residual(eos, tp, dp);
     const Reduced id = ideal(eos, tau, dp.delta);
     const double A = 1 + r.d1 - r.dt, B = 1 + 2 * r.d1 + r.d2;
     in.cv = -eos.R * (id.t2 + r.t2);
     in.cp = in.cv + eos.R * A * A / B;
     in.dP_drho = eos.R * T * B;
-    tau_powers(eos.T_red / c.T_ref, tp);
+    powers_of_tau(eos, eos.T_red / c.T_ref, tp);
     const Reduced ref = residual(eos, tp, dp);
     in.dP_drho_ref = eos.R * c.T_ref * (1 + 2 * ref.d1 + ref.d2);
     return in;
@@ -110,6 +133,53 @@ int fluid_transport(int fluid, double T, double rho, TransportParts& out) {
     if (rho > 0)
         out.conductivity_critical = critical_enhancement(f.critical, T, rho, out.viscosity(),
                                                          critical_inputs(eos, f.critical, T, rho));
+    return kOk;
+}
+
+namespace {
+
+// 3t^2 - 2t^3 on [0, 1]: 0 and 1 with zero slope at the ends.
+inline double smoothstep(double t) {
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    return t * t * (3 - 2 * t);
+}
+
+}  // namespace
+
+int transport(const PhaseState& state, double& viscosity, double& conductivity, PairSet pairs) {
+    viscosity = conductivity = NAN;
+    double x[kComponents];
+    if (!valid_state(state.T, state.rho) || !normalise(state.x, x)) return kInvalid;
+    for (int i = 0; i < kComponents; ++i)
+        if (x[i] == 1) {
+            TransportParts p;
+            const int rc = fluid_transport(i, state.T, state.rho, p);
+            viscosity = p.viscosity();
+            conductivity = p.conductivity();
+            return rc;
+        }
+    double distance = 0;
+    for (int i = 0; i < kComponents; ++i)
+        distance = std::fmax(distance, std::fabs(x[i] - kAirComposition[i]));
+    const double w_air =
+        smoothstep((kAirBlendEnd - distance) / (kAirBlendEnd - kAirTolerance));
+    double eta = 0, lambda = 0;
+    if (w_air > 0) {
+        TransportParts p;
+        fluid_transport(kTransportAir, state.T, state.rho, p);
+        eta = w_air * p.viscosity();
+        lambda = w_air * p.conductivity();
+    }
+    if (w_air < 1) {
+        TransportParts p;
+        const int rc = mixture_transport(x, state, pair_table(pairs), p);
+        if (rc != kOk) return rc;
+        eta += (1 - w_air) * p.viscosity();
+        lambda += (1 - w_air) * p.conductivity();
+    }
+    viscosity = eta;
+    conductivity = lambda;
     return kOk;
 }
 

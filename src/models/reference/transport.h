@@ -7,6 +7,9 @@
 // Olchowy-Sengers critical enhancement, whose heat capacities and (dP/drho)_T
 // come from the fluid's own equation of state).
 //
+// Mixtures of any other composition: extended corresponding states with
+// nitrogen as the reference fluid (see docs/reference_transport.md).
+//
 // Units: T K, rho mol/m3, viscosity Pa s, conductivity W/(m K), surface
 // tension N/m. Nothing here allocates or keeps state.
 #pragma once
@@ -55,6 +58,18 @@ CriticalInputs critical_inputs(const Fluid& eos, const CriticalEnhancement& c, d
 // kInvalid (T not positive and finite, rho negative or not finite, fluid
 // unknown).
 int fluid_transport(int fluid, double T, double rho, TransportParts& out);
+
+// Composition within this distance of kAirComposition (largest difference of
+// one mole fraction) takes the air correlation; beyond kAirBlendEnd the
+// mixture method; in between a smooth blend of the two.
+constexpr double kAirTolerance = 1.0e-3;
+constexpr double kAirBlendEnd = 1.0e-2;
+
+// Viscosity and conductivity of a phase of any composition, from the state
+// the reference model computed (T, rho, x, cp, cv, (dP/drho)_T are used).
+// Returns kOk or kInvalid.
+int transport(const PhaseState& state, double& viscosity, double& conductivity,
+              PairSet pairs = PairSet::lemmon2000);
 
 // Surface tension of a pure fluid (0 = N2, 1 = Ar, 2 = O2) at T: 0 at and
 // above its critical temperature, NaN for an unknown fluid or T not positive.
