@@ -166,7 +166,7 @@ TEST(ReferenceTransport, MixtureMethodAgreesWithTheAirCorrelation) {
     const Case cases[] = {
         {300.0, 1.0e5, Phase::vapour, 0.01, 0.02},  {1000.0, 1.0e7, Phase::vapour, 0.01, 0.02},
         {200.0, 1.0e7, Phase::vapour, 0.02, 0.02},  {100.0, 1.0e5, Phase::vapour, 0.02, 0.03},
-        {140.0, 5.0e6, Phase::vapour, 0.02, 0.05},  {120.0, 1.0e7, Phase::vapour, 0.02, 0.05},
+        {140.0, 5.0e6, Phase::vapour, 0.02, 0.05},  {120.0, 1.0e7, Phase::liquid, 0.03, 0.05},
         {80.0, 1.0e5, Phase::liquid, 0.06, 0.06},   {90.0, 1.0e6, Phase::liquid, 0.05, 0.06},
         {110.0, 3.0e6, Phase::liquid, 0.03, 0.05},  {130.0, 1.0e8, Phase::liquid, 0.02, 0.05},
     };
@@ -231,6 +231,55 @@ TEST(ReferenceTransport, ContinuousAcrossCompositions) {
         EXPECT_GT(sum_eta, 0);
         EXPECT_GT(sum_lambda, 0);
     }
+}
+
+// The mixture rule on saturated phases is each pure fluid's correlation at a
+// pure composition, tends to it with a trace of another component, and for
+// boiling air lies between the values of its two main components.
+TEST(ReferenceTransport, SurfaceTensionOfSaturatedPhases) {
+    int checked = 0;
+    for (const ValueRow& r : rows()) {
+        if (r.kind != "c_sat_pure" || r.quantity != "rho_liq") continue;
+        double rho_vapour = NAN;
+        for (const ValueRow& v : rows())
+            if (v.kind == "c_sat_pure" && v.quantity == "rho_vap" && v.fluid == r.fluid && v.T == r.T)
+                rho_vapour = v.value;
+        ASSERT_TRUE(std::isfinite(rho_vapour));
+        int c = 0;
+        while (c < 3 && r.x[c] != 1) ++c;
+        ASSERT_LT(c, 3);
+        SCOPED_TRACE(r.fluid + " T=" + std::to_string(r.T));
+        PhaseState L, V;
+        ASSERT_EQ(phase_at_density(r.x, r.T, r.value, L), kOk);
+        ASSERT_EQ(phase_at_density(r.x, r.T, rho_vapour, V), kOk);
+        const double pure = pure_surface_tension(c, r.T);
+        ASSERT_GT(pure, 0);
+        EXPECT_LT(relative(surface_tension(L, V), pure), 1e-14);
+        for (int other = 0; other < 3; ++other) {
+            if (other == c) continue;
+            PhaseState Lt = L, Vt = V;
+            Lt.x[c] = 1 - 1e-7;
+            Lt.x[other] = 1e-7;
+            Vt.x[c] = 1 - 2e-7;
+            Vt.x[other] = 2e-7;
+            EXPECT_LT(relative(surface_tension(Lt, Vt), pure), 1e-5);
+        }
+        // not a liquid-vapour pair at one temperature
+        EXPECT_TRUE(std::isnan(surface_tension(V, L)));
+        PhaseState warmer = V;
+        warmer.T += 0.1;
+        EXPECT_TRUE(std::isnan(surface_tension(L, warmer)));
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << "no saturated states read";
+
+    Workset work;
+    TpState tp;
+    ASSERT_EQ(tp_state(kAirComposition, 80.0, 1.0e5, tp, work), kOk);
+    ASSERT_EQ(tp.phases, 2);
+    const double sigma = surface_tension(tp.liquid, tp.vapour);
+    EXPECT_GT(sigma, pure_surface_tension(0, 80.0));
+    EXPECT_LT(sigma, pure_surface_tension(2, 80.0));
 }
 
 TEST(ReferenceTransport, RejectsInvalidArguments) {

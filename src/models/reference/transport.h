@@ -75,5 +75,12 @@ int transport(const PhaseState& state, double& viscosity, double& conductivity,
 // above its critical temperature, NaN for an unknown fluid or T not positive.
 double pure_surface_tension(int component, double T);
 
+// Surface tension between a saturated liquid and the vapour in equilibrium
+// with it, a pure fluid or a mixture (the rule: docs/reference_transport.md);
+// 0 where the phases' corresponding-states temperature reaches the critical,
+// NaN when the states are not at one temperature, the liquid is not the
+// denser, or a composition is invalid.
+double surface_tension(const PhaseState& liquid, const PhaseState& vapour);
+
 }  // namespace reference
 }  // namespace vorn
