@@ -83,7 +83,8 @@ bool conformal_state(double A, double D, double& tau0, double& delta0) {
         v += dv;
         if (std::fabs(u - u_start) > kMaxDistance || std::fabs(v - v_start) > kMaxDistance)
             return false;
-        if (big < 1e-12) {
+        // quadratic convergence: after a step of 1e-8 the error is ~1e-16
+        if (big < 1e-8) {
             tau0 = std::exp(u);
             delta0 = std::exp(v);
             return true;
