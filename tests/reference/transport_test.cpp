@@ -282,6 +282,31 @@ TEST(ReferenceTransport, SurfaceTensionOfSaturatedPhases) {
     EXPECT_LT(sigma, pure_surface_tension(2, 80.0));
 }
 
+// Every phase the model can produce, over the ternary and the model's range
+// (both density roots, metastable ones included), gets finite positive
+// values from whichever method its composition selects.
+TEST(ReferenceTransport, FiniteOverTheModelsRange) {
+    int phases = 0;
+    for (int a = 0; a <= 4; ++a)
+        for (int b = 0; b <= 4 - a; ++b) {
+            const double x[3] = {a / 4.0, b / 4.0, (4 - a - b) / 4.0};
+            for (double T = 60.0; T <= 1000.0; T *= 1.6)
+                for (double P = 1.0e3; P <= 1.1e8; P *= 10)
+                    for (Phase phase : {Phase::liquid, Phase::vapour}) {
+                        double rho = 0;
+                        if (density(x, T, P, phase, 0, rho) != kOk) continue;
+                        PhaseState st;
+                        ASSERT_EQ(phase_at_density(x, T, rho, st), kOk);
+                        double eta = 0, lambda = 0;
+                        ASSERT_EQ(transport(st, eta, lambda), kOk);
+                        EXPECT_TRUE(std::isfinite(eta) && eta > 0 && std::isfinite(lambda) && lambda > 0)
+                            << x[0] << "," << x[1] << "," << x[2] << " T=" << T << " P=" << P;
+                        ++phases;
+                    }
+        }
+    EXPECT_GT(phases, 300);
+}
+
 TEST(ReferenceTransport, RejectsInvalidArguments) {
     struct Case { int fluid; double T, rho; };
     const Case cases[] = {{-1, 300, 1}, {4, 300, 1}, {0, 0, 1}, {0, -5, 1}, {0, NAN, 1},
