@@ -32,7 +32,7 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out, Pai
 }
 
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double P, Phase phase, double start, double& rho) {
+                  double P, Phase phase, double start, double& rho, double* gibbs) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
@@ -51,6 +51,8 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     double before = 0, past = 0;   // densities on the branch short of the root / past it
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
+    double P_before = 0;                           // P there (at rho = 0 for the vapour)
+    bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
     double r;
     if (start > 0) {
         r = start;
@@ -66,7 +68,7 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         }
     }
     for (int it = 0; it < kMaxIterations; ++it) {
-        const Pressure p = pressure(x, set, red, T, r);
+        const Pressure p = pressure(x, set, red, T, r, gibbs != nullptr);
         const bool on_branch =
             p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
         const bool short_of_root = vapour ? p.P < P : p.P > P;
@@ -78,6 +80,7 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
                 step = -(p.P - P) / (r * p.dP_drho);
             if (std::fabs(step) < 1e-14) {
                 rho = r * std::exp(step);
+                if (gibbs) *gibbs = p.alphar + p.Z - 1 - std::log(p.Z);
                 return kOk;
             }
         }
@@ -86,10 +89,12 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
             before = r;
             have_before = true;
             slope_before = p.dP_drho;
+            P_before = p.P;
             next = r * std::exp(std::fmax(-kMaxStep, std::fmin(kMaxStep, step)));
         } else {
             past = r;
             have_past = true;
+            past_crossed = on_branch;
             // past the root on the branch: Newton back towards it
             if (on_branch) next = r * std::exp(step);
         }
@@ -99,6 +104,14 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         if (lo_known && hi_known && (hi - lo) <= 1e-14 * hi) {
             // the bracket closed on no root of this phase: its spinodal
             return kNoRoot;
+        }
+        if (subcritical && have_past && !past_crossed && (before > 0 || !vapour)) {
+            // The branch lies below its tangent at the last point short of the
+            // root (vapour: concave) or above it (liquid: convex); where the
+            // tangent does not reach P before the spinodal's side of the
+            // bracket, neither does the branch: no root of this phase.
+            const double reach = P_before + slope_before * (past - before);
+            if (vapour ? reach < P : reach > P) return kNoRoot;
         }
         const bool inside = next > 0 && (!lo_known || next > lo) && (!hi_known || next < hi);
         if (!inside) {
