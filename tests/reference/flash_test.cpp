@@ -32,7 +32,9 @@ void expect_equilibrium(const double* z, double P, const TpState& s) {
         if (z[i] == 0) continue;
         EXPECT_LT(std::fabs(ln_fugacity(s.vapour, i) - ln_fugacity(s.liquid, i)), 1e-11) << "component " << i;
     }
-    EXPECT_LT(std::fabs(s.liquid.P / P - 1), 1e-12);
+    // a liquid's pressure is a small difference of large terms: its last
+    // digits are rounding
+    EXPECT_LT(std::fabs(s.liquid.P / P - 1), 1e-11);
     EXPECT_LT(std::fabs(s.vapour.P / P - 1), 1e-12);
 }
 

@@ -63,3 +63,71 @@ TEST(ReferenceSaturation, OutsideTheCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bubble and dew points of mixtures at given T and at given P against the
+// reference values (converged there to equal fugacities within ~4e-10), and
+// the equilibrium of each point found.
+TEST(ReferenceSaturation, MixtureBubbleAndDewPoints) {
+    int checked = 0;
+    for (const ValueRow& r : rows()) {
+        const bool at_T = r.kind == "c_vle_QT";
+        if (!at_T && r.kind != "c_vle_PQ") continue;
+        SCOPED_TRACE(r.kind + " " + r.fluid + " " + std::to_string(r.x[0]) + "," + std::to_string(r.x[1]) +
+                     " T=" + std::to_string(r.T) + " P=" + std::to_string(r.P) + " q=" +
+                     std::to_string(r.q) + " " + r.quantity);
+        const int q = static_cast<int>(r.q);
+        SaturationPoint s;
+        ASSERT_EQ(at_T ? saturation_at_temperature(r.x, r.T, q, s) : saturation_at_pressure(r.x, r.P, q, s),
+                  kOk);
+        const std::string& name = r.quantity;
+        double got = 0;
+        if (name == "P_dew" || name == "P_bubble") {
+            got = s.P;
+        } else if (name == "T_dew" || name == "T_bubble") {
+            got = s.T;
+        } else if (name == "rho_liq") {
+            got = s.rho_liquid;
+        } else if (name == "rho_vap") {
+            got = s.rho_vapour;
+        } else {
+            const std::string c = name.substr(2);
+            got = s.incipient[c == "N2" ? 0 : c == "Ar" ? 1 : 2];
+        }
+        EXPECT_LT(std::fabs(got - r.value), 1e-8 * std::fabs(r.value)) << got << " vs " << r.value;
+        // the feed and the incipient phase at the point: equal fugacities
+        double x[3], y[3];
+        for (int i = 0; i < 3; ++i) {
+            x[i] = q == 0 ? r.x[i] : s.incipient[i];
+            y[i] = q == 0 ? s.incipient[i] : r.x[i];
+        }
+        const PairSetTable& set = pair_table(PairSet::lemmon2000);
+        Fugacity L, V;
+        fugacity(x, set, s.T, s.rho_liquid, false, L);
+        fugacity(y, set, s.T, s.rho_vapour, false, V);
+        for (int i = 0; i < 3; ++i) {
+            if (x[i] > 0) {
+                EXPECT_LT(std::fabs(L.ln_f[i] - V.ln_f[i]), 1e-12) << "component " << i;
+            }
+        }
+        EXPECT_LT(std::fabs(V.P / s.P - 1), 1e-12);
+        ++checked;
+    }
+    EXPECT_GT(checked, 60) << "tests/data/reference_model_values.csv not read";
+}
+
+TEST(ReferenceSaturation, MixturePointsBadInput) {
+    const double air[3] = {0.78, 0.01, 0.21}, none[3] = {0, 0, 0};
+    SaturationPoint s;
+    EXPECT_EQ(saturation_at_temperature(none, 80.0, 0, s), kInvalid);
+    EXPECT_EQ(saturation_at_temperature(air, 80.0, 2, s), kInvalid);
+    EXPECT_EQ(saturation_at_temperature(air, std::nan(""), 0, s), kInvalid);
+    EXPECT_EQ(saturation_at_temperature(air, 20.0, 0, s), kOutsideRange);
+    EXPECT_EQ(saturation_at_pressure(air, -1.0, 1, s), kInvalid);
+    EXPECT_EQ(saturation_at_pressure(air, 1e9, 1, s), kOutsideRange);
+    // above the mixture's critical region: no point, never a trivial one reported as found
+    EXPECT_NE(saturation_at_temperature(air, 140.0, 0, s), kOk);
+}
+
+}  // namespace

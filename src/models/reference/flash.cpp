@@ -15,33 +15,6 @@ namespace {
 
 constexpr double kFugacityTolerance = 1e-12;   // max |ln f_i^V - ln f_i^L| of a split
 
-// One phase of composition x at (T, P): its density root and fugacity coefficients.
-struct PhaseFugacity {
-    double rho = 0;
-    Phase phase = Phase::vapour;   // the root found (the other one where none of the asked phase)
-    Fugacity f;
-};
-
-// start > 0: the root of the same phase at a nearby composition or state.
-int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, double start, PhaseFugacity& out) {
-    Reducing red;
-    reducing(x, set, red);
-    double rho = 0;
-    int rc = solve_density(x, set, red, T, P, want, start, rho);
-    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
-    Phase got = want;
-    if (rc != kOk) {
-        got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
-        rc = solve_density(x, set, red, T, P, got, 0, rho);
-        if (rc != kOk) return rc;
-    }
-    out.rho = rho;
-    out.phase = got;
-    fugacity(x, set, T, rho, slopes, out.f);
-    return kOk;
-}
-
 double dot(const double* a, const double* b) {
     double s = 0;
     for (int i = 0; i < kN; ++i) s += a[i] * b[i];
@@ -264,7 +237,7 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
         double worst = 0;
         for (int a = 0; a < m; ++a) {
             const int i = idx[a];
-            g[a] = std::log(out.y[i]) + V.f.ln_phi[i] - std::log(out.x[i]) - L.f.ln_phi[i];
+            g[a] = V.f.ln_f[i] - L.f.ln_f[i];
             worst = std::fmax(worst, std::fabs(g[a]));
             for (int b = 0; b < m; ++b) {
                 const int j = idx[b];

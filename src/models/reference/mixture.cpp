@@ -214,6 +214,8 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
     const double R = gas_constant(x);
     out.Z = Z;
     out.P = rho * R * T * Z;
+    const double ln_rRT = std::log(rho * R * T);
+    for (int i = 0; i < kN; ++i) out.ln_f[i] = x[i] > 0 ? std::log(x[i]) + ln_rRT + r.a + G[i] : 0.0;
     if (!slopes) return;
     double sa = 0, sd = 0, st = 0;
     for (int k = 0; k < kN; ++k) {

@@ -51,6 +51,11 @@ Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
 struct Fugacity {
     double ln_phi[kN] = {};
+    // ln f_i = ln(x_i rho R T) + n d(n alphar)/dn_i: the same as
+    // ln(x_i P phi_i), formed without P, whose rounding in a liquid at a small
+    // fraction of its internal pressure would otherwise set its precision
+    // (0 for a component absent from x)
+    double ln_f[kN] = {};
     double dn[kN][kN] = {};
     double T_dT[kN] = {};
     double P_dP[kN] = {};

@@ -20,5 +20,17 @@ bool normalise(const double* x, double* out);
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double P, Phase phase, double start, double& rho, double* gibbs = nullptr);
 
+// One phase of composition x at (T, P): its density root and fugacity
+// coefficients (with their slopes when asked). The root of the phase asked
+// for, from start when start > 0 (a root of the same phase nearby), else from
+// the phase's own start; where that phase has no root, the other's.
+struct PhaseFugacity {
+    double rho = 0;
+    Phase phase = Phase::vapour;   // the root found
+    Fugacity f;
+};
+int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
+                   bool slopes, double start, PhaseFugacity& out);
+
 }  // namespace reference
 }  // namespace vorn

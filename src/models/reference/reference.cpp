@@ -125,6 +125,25 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     return kNotConverged;
 }
 
+int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
+                   bool slopes, double start, PhaseFugacity& out) {
+    Reducing red;
+    reducing(x, set, red);
+    double rho = 0;
+    int rc = solve_density(x, set, red, T, P, want, start, rho);
+    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
+    Phase got = want;
+    if (rc != kOk) {
+        got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
+        rc = solve_density(x, set, red, T, P, got, 0, rho);
+        if (rc != kOk) return rc;
+    }
+    out.rho = rho;
+    out.phase = got;
+    fugacity(x, set, T, rho, slopes, out.f);
+    return kOk;
+}
+
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs) {
     double xn[kN];

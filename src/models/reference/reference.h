@@ -103,5 +103,21 @@ int tp_state(const double* z, double T, double P, TpState& out, Workset& work,
 // triple point or not below the critical temperature) or kNotConverged.
 int saturation_pure(int component, double T, double& P, double& rho_liquid, double& rho_vapour);
 
+// A bubble point (q = 0: the feed z is the liquid, the incipient phase a
+// vapour) or dew point (q = 1: the feed is the vapour) of a mixture, at given
+// T (the pressure found) or given P (the temperature found): the incipient
+// phase's composition and both densities, at equal fugacities within 1e-12.
+// Returns kOk, kInvalid, kOutsideRange, kNotConverged or kTrivial (the two
+// phases became one: the critical region).
+struct SaturationPoint {
+    double T = 0, P = 0;
+    double incipient[kComponents] = {0, 0, 0};
+    double rho_liquid = 0, rho_vapour = 0;
+};
+int saturation_at_temperature(const double* z, double T, int q, SaturationPoint& out,
+                              PairSet pairs = PairSet::lemmon2000);
+int saturation_at_pressure(const double* z, double P, int q, SaturationPoint& out,
+                           PairSet pairs = PairSet::lemmon2000);
+
 }  // namespace reference
 }  // namespace vorn
