@@ -2,10 +2,11 @@
 # The include rule of the library's layers, checked on the sources:
 #
 #   src/interface  (the exported ABI)
-#     -> src/solvers
-#       -> src/equilibrium
-#         -> src/eos, src/transport   (side by side: neither includes the other)
-#           -> src/model              (constants, status codes, the record table)
+#     -> src/composed    (routines built from others)
+#       -> src/newton    (the Newton solvers)
+#         -> src/legacy  (the legacy searches and their memory)
+#           -> src/models/<name>   (a model; models do not include each other)
+#             -> src/core          (status codes, the record table and builder)
 #
 # A file may include headers of its own folder and of folders below it, and
 # the public header "vorn32.h"; nothing else of the project. Programs under
@@ -18,12 +19,22 @@ set -uo pipefail
 
 rank() {
     case $1 in
-        model) echo 0 ;;
-        eos | transport) echo 1 ;;
-        equilibrium) echo 2 ;;
-        solvers) echo 3 ;;
-        interface) echo 4 ;;
+        core) echo 0 ;;
+        models/*) echo 1 ;;
+        legacy) echo 2 ;;
+        newton) echo 3 ;;
+        composed) echo 4 ;;
+        interface) echo 5 ;;
         *) echo -1 ;;
+    esac
+}
+
+# The layer of a path under src/: its first folder, and for src/models/<name>/
+# the model's folder.
+layer_of() {
+    case $1 in
+        models/*/*) local rest=${1#models/}; echo "models/${rest%%/*}" ;;
+        *) echo "${1%%/*}" ;;
     esac
 }
 
@@ -31,8 +42,7 @@ rank() {
 check_tree() {
     local root=$1 bad=0 file own own_rank target target_rank line inc
     while IFS= read -r file; do
-        own=${file#"$root"/src/}
-        own=${own%%/*}
+        own=$(layer_of "${file#"$root"/src/}")
         own_rank=$(rank "$own")
         if [ "$own_rank" -lt 0 ]; then
             echo "$file: folder src/$own is not a layer (add it to scripts/check-layers.sh)"
@@ -50,7 +60,7 @@ check_tree() {
                 bad=1
                 continue
             fi
-            target=${inc%%/*}
+            target=$(layer_of "$inc")
             target_rank=$(rank "$target")
             if [ "$target" = "$own" ]; then continue; fi
             if [ "$target_rank" -ge 0 ] && [ "$target_rank" -lt "$own_rank" ]; then continue; fi
@@ -65,7 +75,7 @@ check_tree() {
         while IFS= read -r line; do
             file=${line%%:*}
             inc=$(sed -E 's/^[^"]*"([^"]*)".*/\1/' <<<"$line")
-            target=${inc%%/*}
+            target=$(layer_of "$inc")
             if [[ $inc == */* ]] && [ "$(rank "$target")" -ge 0 ]; then
                 echo "$file: $outside use the public header only, not \"$inc\""
                 bad=1
@@ -80,23 +90,24 @@ self_test() {
     local tmp fails=0
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' RETURN
-    mkdir -p "$tmp/src/model" "$tmp/src/eos" "$tmp/src/solvers" "$tmp/src/transport" "$tmp/tools/vorn"
-    printf '#pragma once\n' >"$tmp/src/model/constants.h"
-    printf '#include "model/constants.h"\n#include "vorn32.h"\n' >"$tmp/src/eos/eos.h"
-    printf '#include "eos/eos.h"\n#include <cmath>\n' >"$tmp/src/solvers/flash.cpp"
+    mkdir -p "$tmp/src/core" "$tmp/src/models/bender" "$tmp/src/legacy" "$tmp/tools/vorn"
+    printf '#pragma once\n' >"$tmp/src/core/constants.h"
+    printf '#include "core/constants.h"\n#include "vorn32.h"\n' >"$tmp/src/models/bender/eos.h"
+    printf '#include "models/bender/eos.h"\n#include <cmath>\n' >"$tmp/src/legacy/flash.cpp"
     printf '#include "vorn32.h"\n#include "cli.h"\n' >"$tmp/tools/vorn/cli.cpp"
     if ! check_tree "$tmp" >/dev/null; then
         echo "self-test: a tree that keeps the rule was rejected"; fails=1
     fi
     local -a cases=(
-        'src/model/record.cpp|#include "eos/eos.h"'
-        'src/eos/setup.cpp|#include "solvers/flash.h"'
-        'src/transport/trancs.cpp|#include "eos/eos.h"'
-        'src/eos/bad.cpp|  #  include "interface/exports.h"'
-        'src/model/loose.cpp|#include "nowhere.h"'
-        'src/misc/thing.cpp|#include "model/constants.h"'
-        'tools/vorn/fields.cpp|#include "model/record.h"'
-        'bindings/matlab/mex.c|#include "solvers/workspace.h"'
+        'src/core/record.cpp|#include "models/bender/eos.h"'
+        'src/models/bender/setup.cpp|#include "legacy/flash.h"'
+        'src/models/other/eos.cpp|#include "models/bender/eos.h"'
+        'src/models/bender/bad.cpp|  #  include "interface/exports.h"'
+        'src/core/loose.cpp|#include "nowhere.h"'
+        'src/misc/thing.cpp|#include "core/constants.h"'
+        'tools/vorn/fields.cpp|#include "core/record.h"'
+        'bindings/matlab/mex.c|#include "legacy/workspace.h"'
+        'tools/vorn/eos.cpp|#include "models/bender/eos.h"'
     )
     local c path text out
     for c in "${cases[@]}"; do
@@ -121,7 +132,7 @@ if [ "${1:-}" = "--self-test" ]; then
 fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 if check_tree "$root"; then
-    echo "layers: every include follows interface -> solvers -> equilibrium -> eos, transport -> model"
+    echo "layers: every include follows interface -> composed -> newton -> legacy -> models -> core"
 else
     exit 1
 fi

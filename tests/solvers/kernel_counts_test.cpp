@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "equilibrium/bubble.h"
+#include "legacy/bubble.h"
 #include "solver_fixtures.h"
-#include "solvers/vapour_fraction.h"
+#include "composed/vapour_fraction.h"
 
 namespace vorn {
 namespace {

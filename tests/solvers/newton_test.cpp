@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "eos/eos.h"
-#include "equilibrium/kvalue.h"
-#include "equilibrium/phase.h"
-#include "model/constants.h"
-#include "solvers/htvn.h"
-#include "solvers/newton.h"
-#include "solvers/plvn.h"
-#include "solvers/tlvn.h"
-#include "solvers/workspace.h"
+#include "models/bender/eos.h"
+#include "models/bender/kvalue.h"
+#include "models/bender/phase.h"
+#include "models/bender/constants.h"
+#include "legacy/htvn.h"
+#include "newton/saturation.h"
+#include "legacy/plvn.h"
+#include "legacy/tlvn.h"
+#include "legacy/workspace.h"
 #include "vorn32.h"
 
 namespace vorn {
