@@ -20,17 +20,17 @@ constexpr int kSatNotConverged = VORN_SAT_NOT_CONVERGED;     // vorn_bubble/vorn
 constexpr int kSatTrivial = VORN_SAT_TRIVIAL;                // vorn_bubble/vorn_dew
 constexpr int kNotFinite = VORN_NOT_FINITE;                  // the exports' guard
 constexpr int kTargetNotMet = VORN_TARGET_NOT_MET;           // the exports' guard (THVN/TSVN)
-constexpr int kFractionNotBracketed = VORN_FRACTION_NOT_BRACKETED;  // PQ/TQ
-constexpr int kFractionNotConverged = VORN_FRACTION_NOT_CONVERGED;  // PQ/TQ
-constexpr int kFractionJump = VORN_FRACTION_JUMP;                    // PQ/TQ
+constexpr int kFractionNotBracketed = VORN_FRACTION_NOT_BRACKETED;  // composed::fraction
+constexpr int kFractionNotConverged = VORN_FRACTION_NOT_CONVERGED;  // composed::fraction
+constexpr int kFractionJump = VORN_FRACTION_JUMP;                    // composed::fraction
 constexpr int kNoLiquidRoot = VORN_NO_LIQUID_ROOT;           // RHOLIQ, and the solvers above it
 constexpr int kNoVapourRoot = VORN_NO_VAPOUR_ROOT;           // RHOVAP, and the solvers above it
 constexpr int kFlashNotConverged = VORN_FLASH_NOT_CONVERGED; // FLASH
 constexpr int kTsatRefinement = VORN_TSAT_REFINEMENT;        // TLVN stage 3 (TSATRF)
 constexpr int kPsatFailed = VORN_PSAT_FAILED;                // PLVN (PDEW, PBUB)
-constexpr int kNewtonNotConverged = VORN_NEWTON_NOT_CONVERGED;  // SATNEWTON
-constexpr int kNewtonOutsideRange = VORN_NEWTON_OUTSIDE_RANGE;  // SATNEWTON
-constexpr int kNewtonTrivial = VORN_NEWTON_TRIVIAL;             // sat_newton_record
+constexpr int kNewtonNotConverged = VORN_NEWTON_NOT_CONVERGED;  // the Newton solvers
+constexpr int kNewtonOutsideRange = VORN_NEWTON_OUTSIDE_RANGE;  // the Newton solvers
+constexpr int kNewtonTrivial = VORN_NEWTON_TRIVIAL;             // newton::saturation::record, newton::hs
 
 // --- intermediate codes, left in the status word by TSATRF between its
 // --- passes. The density searches at the start of the next pass reset the

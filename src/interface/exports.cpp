@@ -23,10 +23,14 @@
 #include "core/warnings.h"
 #include "legacy/htvn.h"
 #include "newton/saturation.h"
+#include "composed/hs.h"
+#include "legacy/flash_steps.h"
+#include "models/bender/model.h"
 #include "legacy/plvn.h"
 #include "legacy/thvn.h"
 #include "legacy/tlvn.h"
-#include "composed/vapour_fraction.h"
+#include "composed/fraction.h"
+#include "legacy/fraction_steps.h"
 #include "legacy/workspace.h"
 
 namespace {
@@ -133,7 +137,7 @@ constexpr double kTargetTolerance = 1e-5;
 // vorn_ph and vorn_ps promise their own tolerance, kHsNewtonTol; the record's
 // mixture value is formed again from the phases, which may round a little
 // differently from the solver's last residual.
-constexpr double kHsNewtonAccept = 1.1 * vorn::kHsNewtonTol;
+constexpr double kHsNewtonAccept = 1.1 * vorn::newton::hs::kHsNewtonTol;
 
 bool meets_target(double value, double target, double scale, double tolerance) {
     return std::fabs(value - target) <= tolerance * std::max(std::fabs(target), scale);
@@ -236,11 +240,13 @@ int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const 
         rec,
         [&](double* out, int& st) {
             target = *q;
-            return temperature_searched ? vorn::PQ(*ws, z, *fixed, target, out, st)
-                                        : vorn::TQ(*ws, z, *fixed, target, out, st);
+            vorn::legacy::FractionSteps steps(*ws);
+            return temperature_searched
+                       ? vorn::composed::fraction::at_pressure(steps, z, *fixed, target, out, st)
+                       : vorn::composed::fraction::at_temperature(steps, z, *fixed, target, out, st);
         },
         [&](const double* out) {
-            return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <= vorn::kFractionTol;
+            return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <= vorn::composed::fraction::kFractionTol;
         },
         [&] {
             if (*status == VORN_TARGET_NOT_MET) *status = VORN_FRACTION_NOT_CONVERGED;
@@ -263,8 +269,9 @@ int32_t run_sat_newton(Workspace* ws, const double* x, const double* given, vorn
             const vorn::SatKind k =
                 kind == VORN_KIND_BUBBLE ? vorn::SatKind::bubble : vorn::SatKind::dew;
             vorn::SatSolution sol;
-            return vorn::SATNEWTON(*ws, x, *given, what, k, sol, st) &&
-                   vorn::sat_newton_record(*ws, sol, k, out, st);
+            vorn::bender::Model m(ws->eos, ws->aux);
+            return vorn::newton::saturation::solve(m, x, *given, what, k, sol, st) &&
+                   vorn::newton::saturation::record(m, sol, k, out, st);
         });
 }
 
@@ -278,8 +285,11 @@ int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const dou
         [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*q); }, rec,
         [&](double* out, int& st) {
             target = *q;
-            // HS_NEWTON reports a record written with status VORN_OK only
-            if (!vorn::HS_NEWTON(*ws, z, *P, target, entropy, out, st)) return false;
+            // the solver reports a record written with status VORN_OK only
+            vorn::bender::Model m(ws->eos, ws->aux);
+            vorn::legacy::FlashSteps flash(*ws);
+            if (!vorn::composed::hs::solve(m, flash, z, *P, target, entropy, out, st))
+                return false;
             // The routines search 63.15..373.15 K, as THVN and TSVN do; a
             // state the paths reach beyond (two phases below 63.15 K at a few
             // kPa, say) has its target outside that range.

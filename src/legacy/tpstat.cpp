@@ -3,7 +3,6 @@
 #include "legacy/tpstat.h"
 
 #include "models/bender/constants.h"
-#include "models/bender/surface.h"
 
 namespace vorn {
 
@@ -44,21 +43,5 @@ int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double
     return 0;
 }
 
-void state_record(double P, double T, TpState& st, double* rec) {
-    PhaseValues& liq = st.liq.val;
-    PhaseValues& vap = st.vap.val;
-    const double V = st.vap.frac;
-    double sigma = 0.0;
-    if (V <= 0.0) {
-        liq.Z = compressibility(P, liq.v, T);
-    } else if (V >= 1.0) {
-        vap.Z = compressibility(P, vap.v, T);
-    } else {
-        liq.Z = compressibility(P, liq.v, T);
-        vap.Z = compressibility(P, vap.v, T);
-        sigma = SURFTN(liq.mass_density, vap.mass_density, liq.M, vap.M, liq.x, vap.x, kComponents);
-    }
-    FILLREC(liq, vap, st.liq.frac, V, P, T, sigma, 0, rec);
-}
 
 }  // namespace vorn

@@ -8,13 +8,6 @@
 
 namespace vorn {
 
-// The output set of a TPSTAT call. Values of an absent phase are left as they
-// were (callers weight them by zero).
-struct TpState {
-    double K[3] = {};
-    PhaseState liq, vap;
-};
-
 // The caloric values TPSTAT evaluates for each present phase: all of them
 // (h, s, cv, cp, molar volume, molar mass, mass density), or only the one a
 // temperature search matches (phase_search_value).
@@ -29,11 +22,5 @@ enum class TpValues { all, enthalpy_only, entropy_only };
 // evaluated (the others keep the values they held).
 int TPSTAT(EOSWRK& eos, AUXWRK& aux, FlashMemory& flash, const double* z, double P, double T,
            TpState& st, int& status, bool transport = true, TpValues values = TpValues::all);
-
-// The record of the state st holds at T (K) and P (kPa), the all-phases flag
-// 0: the compressibility factor of each present phase (an absent phase's is
-// left as it was: the record does not show it), the surface tension when both
-// phases are present, 0 otherwise.
-void state_record(double P, double T, TpState& st, double* rec);
 
 }  // namespace vorn

@@ -105,4 +105,21 @@ bool identical_phases(double rhoL, double rhoV) {
     return std::fabs(rhoL - rhoV) <= kIdenticalPhases * larger;
 }
 
+void state_record(double P, double T, TpState& st, double* rec) {
+    PhaseValues& liq = st.liq.val;
+    PhaseValues& vap = st.vap.val;
+    const double V = st.vap.frac;
+    double sigma = 0.0;
+    if (V <= 0.0) {
+        liq.Z = compressibility(P, liq.v, T);
+    } else if (V >= 1.0) {
+        vap.Z = compressibility(P, vap.v, T);
+    } else {
+        liq.Z = compressibility(P, liq.v, T);
+        vap.Z = compressibility(P, vap.v, T);
+        sigma = SURFTN(liq.mass_density, vap.mass_density, liq.M, vap.M, liq.x, vap.x, kComponents);
+    }
+    FILLREC(liq, vap, st.liq.frac, V, P, T, sigma, 0, rec);
+}
+
 }  // namespace vorn

@@ -20,6 +20,14 @@ struct PhaseState {
     MIXDER der;
 };
 
+// A state of both phases, as TPSTAT writes it (the flash's K-values and
+// each phase). Values of an absent phase are left as they
+// were (callers weight them by zero).
+struct TpState {
+    double K[3] = {};
+    PhaseState liq, vap;
+};
+
 // Which of the enthalpy and the entropy phase_properties evaluates: both, or,
 // after a temperature search that already has one of them, the other.
 enum class Caloric { enthalpy_and_entropy, entropy_only, enthalpy_only };
@@ -59,6 +67,12 @@ double compressibility(double P, double v, double T);
 // tension. L and V are the fractions to report.
 void saturated_record(const EOSWRK& eos, AUXWRK& aux, double P, double T, PhaseState& liq,
                       PhaseState& vap, double L, double V, double* rec);
+
+// The record of the state st holds at T (K) and P (kPa), the all-phases flag
+// 0: the compressibility factor of each present phase (an absent phase's is
+// left as it was: the record does not show it), the surface tension when both
+// phases are present, 0 otherwise.
+void state_record(double P, double T, TpState& st, double* rec);
 
 // True when the two phases came out identical (a trivial solution of the
 // equilibrium conditions): molar densities within 2e-2 relative.
