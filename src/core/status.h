@@ -4,12 +4,13 @@
 // the public header; the internal names are formed from it.
 #pragma once
 
+#include "core/status_table.h"
 #include "vorn32.h"
 
 namespace vorn {
 namespace status {
 
-// --- codes a caller sees (meanings in include/vorn32.h and vorn_status_message)
+// --- codes a caller sees (names and messages in core/status_table.h)
 constexpr int kOk = VORN_OK;
 constexpr int kInvalidInput = VORN_INVALID_INPUT;
 constexpr int kNotBracketed = VORN_NOT_BRACKETED;            // THVN/TSVN
@@ -44,16 +45,18 @@ constexpr int kTsatrfMoved = 10;
 // more. The number is PLVN's failure code; inside TSATRF it means only this.
 constexpr int kTsatrfKChanging = 66;
 
-constexpr int kPublicCodes[] = {kOk,           kInvalidInput,      kNotBracketed,   kEvaluationLimit,
-                                kTsatEstimate, kTsatBracketing,    kSatNotConverged, kSatTrivial,
-                                kNotFinite,    kTargetNotMet,      kNoLiquidRoot,      kNoVapourRoot,   kFlashNotConverged,
-                                kTsatRefinement, kPsatFailed,      kFractionNotBracketed, kFractionNotConverged,
-                                kFractionJump, kNewtonNotConverged, kNewtonOutsideRange, kNewtonTrivial};
-constexpr bool is_public_code(int code) {
-    for (int c : kPublicCodes)
-        if (c == code) return true;
-    return false;
-}
+constexpr bool is_public_code(int code) { return status_info(code) != nullptr; }
+static_assert(is_public_code(kOk) && is_public_code(kInvalidInput) && is_public_code(kNotBracketed) &&
+                  is_public_code(kEvaluationLimit) && is_public_code(kTsatEstimate) &&
+                  is_public_code(kTsatBracketing) && is_public_code(kSatNotConverged) &&
+                  is_public_code(kSatTrivial) && is_public_code(kNotFinite) &&
+                  is_public_code(kTargetNotMet) && is_public_code(kFractionNotBracketed) &&
+                  is_public_code(kFractionNotConverged) && is_public_code(kFractionJump) &&
+                  is_public_code(kNoLiquidRoot) && is_public_code(kNoVapourRoot) &&
+                  is_public_code(kFlashNotConverged) && is_public_code(kTsatRefinement) &&
+                  is_public_code(kPsatFailed) && is_public_code(kNewtonNotConverged) &&
+                  is_public_code(kNewtonOutsideRange) && is_public_code(kNewtonTrivial),
+              "every code a caller sees has its row in the status table");
 static_assert(!is_public_code(kTsatrfMoved), "the moved-temperature code is no public code");
 static_assert(kTsatrfKChanging == kPsatFailed,
               "TSATRF's K-changing code shares its number with PLVN's failure code");

@@ -20,6 +20,7 @@
 #include "interface/workspace_handle.h"
 #include "core/fields.h"
 #include "core/record.h"
+#include "core/status_table.h"
 #include "core/warnings.h"
 #include "legacy/htvn.h"
 #include "newton/saturation.h"
@@ -720,57 +721,16 @@ VORN_API int32_t vorn_tq_batch(size_t count, const double* z, const double* T, c
 // ---------------------------------------------------------------- messages
 
 VORN_API const char* vorn_status_message(int32_t code) {
-    switch (code) {
-        case VORN_OK: return "success";
-        case VORN_INVALID_INPUT:
-            return "invalid input: an argument is not finite or outside its domain";
-        case VORN_NOT_BRACKETED:
-            return "the target enthalpy or entropy is not bracketed by 63.15 K to 373.15 K";
-        case VORN_EVALUATION_LIMIT: return "evaluation limit of the temperature search reached";
-        case VORN_TSAT_ESTIMATE:
-            return "the first saturation-temperature estimate did not settle in 100 iterations";
-        case VORN_TSAT_BRACKETING:
-            return "20 bracketing passes of the saturation-temperature search without success";
-        case VORN_SAT_NOT_CONVERGED:
-            return "the saturation search ended after 100 bisections without meeting its "
-                   "tolerance (no saturation point of the model in 64.15 K to 373.15 K, or it "
-                   "could not be resolved)";
-        case VORN_SAT_TRIVIAL:
-            return "no saturation state: the two phases came out identical";
-        case VORN_NOT_FINITE:
-            return "the result is not finite: the state lies outside what the model can represent";
-        case VORN_TARGET_NOT_MET:
-            return "target not met: the state found does not have the enthalpy or entropy asked "
-                   "for";
-        case VORN_FRACTION_NOT_BRACKETED:
-            return "no bracket of the vapour fraction: the saturation routines found neither "
-                   "point, or the flash did not reach the vapour fraction asked for";
-        case VORN_FRACTION_NOT_CONVERGED:
-            return "no state with the vapour fraction asked for: the search did not converge in "
-                   "100 evaluations";
-        case VORN_FRACTION_JUMP:
-            return "no state with the vapour fraction asked for: the flash's vapour fraction "
-                   "jumps across it";
-        case VORN_NO_LIQUID_ROOT: return "no liquid-side density root";
-        case VORN_NO_VAPOUR_ROOT: return "no vapour-side density root";
-        case VORN_FLASH_NOT_CONVERGED:
-            return "isothermal flash: 20 passes without convergence";
-        case VORN_TSAT_REFINEMENT:
-            return "saturation-temperature refinement did not converge (or found identical phases)";
-        case VORN_PSAT_FAILED:
-            return "saturation-pressure search failed (pass limit, flash failure, identical "
-                   "phases, or no dew pressure within 300 kPa of the ideal one)";
-        case VORN_NEWTON_NOT_CONVERGED:
-            return "Newton solver: 100 steps without residuals of 1e-12 (or a singular system)";
-        case VORN_NEWTON_OUTSIDE_RANGE:
-            return "Newton saturation solver: the saturation point lies outside the equation of "
-                   "state's temperature window (or outside 1 Pa to 20 MPa); vorn_ph/vorn_ps: the "
-                   "enthalpy or entropy lies outside 63.15..373.15 K at that pressure";
-        case VORN_NEWTON_TRIVIAL:
-            return "Newton solver: the point found has two identical phases (or the vapour "
-                   "denser than the liquid): no saturation state there";
-        default: return "unknown status";
-    }
+    const vorn::StatusInfo* s = vorn::status_info(code);
+    return s ? s->message : "unknown status";
+}
+
+VORN_API int32_t vorn_status_info(int32_t code, const char** name, const char** message) {
+    const vorn::StatusInfo* s = vorn::status_info(code);
+    if (!s) return 1;
+    if (name) *name = s->name;
+    if (message) *message = s->message;
+    return 0;
 }
 
 // ---------------------------------------------------------------- record layout
