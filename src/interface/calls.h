@@ -1,5 +1,9 @@
-// The exported C interface: the legacy routines on one static workspace, the
-// re-entrant workspace API, the batch routines and the status messages.
+// The pieces the exported routines share: the input checks, the result
+// guard, each routine on a given workspace, and the batches' argument
+// checks and thread fan-out. Included by the files of the exports, one
+// family each (exports_legacy.cpp, exports_batch.cpp, exports_info.cpp).
+#pragma once
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -13,41 +17,41 @@
 
 #include "vorn32.h"
 
-#include "models/bender/eos.h"
-#include "legacy/bubble.h"
-#include "models/bender/constants.h"
-#include "interface/pool.h"
-#include "interface/workspace_handle.h"
+#include "composed/fraction.h"
+#include "composed/hs.h"
 #include "core/fields.h"
 #include "core/record.h"
 #include "core/status_table.h"
 #include "core/warnings.h"
-#include "legacy/htvn.h"
-#include "newton/saturation.h"
-#include "composed/hs.h"
+#include "interface/pool.h"
+#include "interface/workspace_handle.h"
+#include "legacy/bubble.h"
 #include "legacy/flash_steps.h"
-#include "models/bender/model.h"
+#include "legacy/fraction_steps.h"
+#include "legacy/htvn.h"
 #include "legacy/plvn.h"
 #include "legacy/thvn.h"
 #include "legacy/tlvn.h"
-#include "composed/fraction.h"
-#include "legacy/fraction_steps.h"
 #include "legacy/workspace.h"
+#include "models/bender/constants.h"
+#include "models/bender/eos.h"
+#include "models/bender/model.h"
+#include "newton/saturation.h"
 
-namespace {
+namespace vorn_calls {
 
 using vorn::Workspace;
 
 // The legacy routines' working storage: zero at load, shared by all calls.
-Workspace g_workspace;
+inline Workspace g_workspace;
 
 // The working storage behind a handle (NULL for a NULL handle).
-Workspace* inner(vorn_workspace* ws) { return ws ? &ws->ws : nullptr; }
+inline Workspace* inner(vorn_workspace* ws) { return ws ? &ws->ws : nullptr; }
 
 // --- input checks: run before anything else, so a rejected call changes
 // --- neither the caller's record nor any working storage.
 
-bool valid_composition(const double* z) {
+inline bool valid_composition(const double* z) {
     double sum = 0.0;
     for (int i = 0; i < vorn::kComponents; ++i) {
         if (!std::isfinite(z[i]) || z[i] < 0.0) return false;
@@ -56,9 +60,9 @@ bool valid_composition(const double* z) {
     return sum > 0.0;
 }
 
-bool valid_pressure(double P) { return std::isfinite(P) && P > 0.0; }
+inline bool valid_pressure(double P) { return std::isfinite(P) && P > 0.0; }
 
-bool valid_temperature(double T) {
+inline bool valid_temperature(double T) {
     return std::isfinite(T) && T > vorn::eos_t_low() && T < vorn::eos_t_high();
 }
 
@@ -66,7 +70,7 @@ bool valid_temperature(double T) {
 // argument as VORN_INVALID_INPUT; with a NULL status it touches nothing and
 // returns VORN_INVALID_INPUT.
 template <class... Ptr>
-bool all_given(const Ptr*... p) {
+inline bool all_given(const Ptr*... p) {
     return ((p != nullptr) && ...);
 }
 
@@ -80,7 +84,7 @@ bool all_given(const Ptr*... p) {
 // routine's own acceptance test (accept(work) false: status
 // VORN_TARGET_NOT_MET, record left unchanged).
 template <class Call, class Accept>
-void guarded(double* rec, int32_t* status, Call call, Accept accept) {
+inline void guarded(double* rec, int32_t* status, Call call, Accept accept) {
     double work[VORN_RECORD_FIELDS];
     int st = *status;
     const bool written = call(work, st);
@@ -114,7 +118,7 @@ struct FinishNothing {
 // else touched. Otherwise call runs through the guard with its acceptance
 // test, then finish() hands back in-out arguments or maps the status.
 template <class Valid, class Call, class Accept = AcceptAny, class Finish = FinishNothing>
-int32_t run_guarded(int32_t* status, bool given, Valid valid, double* rec, Call call,
+inline int32_t run_guarded(int32_t* status, bool given, Valid valid, double* rec, Call call,
                     Accept accept = {}, Finish finish = {}) {
     if (!status) return VORN_INVALID_INPUT;
     if (!given || !valid()) {
@@ -140,16 +144,16 @@ constexpr double kTargetTolerance = 1e-5;
 // differently from the solver's last residual.
 constexpr double kHsNewtonAccept = 1.1 * vorn::newton::hs::kHsNewtonTol;
 
-bool meets_target(double value, double target, double scale, double tolerance) {
+inline bool meets_target(double value, double target, double scale, double tolerance) {
     return std::fabs(value - target) <= tolerance * std::max(std::fabs(target), scale);
 }
 
-bool meets_enthalpy(const double* rec, double h, double tolerance = kTargetTolerance) {
+inline bool meets_enthalpy(const double* rec, double h, double tolerance = kTargetTolerance) {
     return meets_target(rec[VORN_FIELD_MIXTURE_ENTHALPY], h,
                         vorn::kGasConstant * rec[VORN_FIELD_TEMPERATURE], tolerance);
 }
 
-bool meets_entropy(const double* rec, double s, double tolerance = kTargetTolerance) {
+inline bool meets_entropy(const double* rec, double s, double tolerance = kTargetTolerance) {
     return meets_target(rec[VORN_FIELD_MIXTURE_ENTROPY], s, vorn::kGasConstant, tolerance);
 }
 
@@ -157,16 +161,16 @@ bool meets_entropy(const double* rec, double s, double tolerance = kTargetTolera
 // --- read once, as the call starts, and the acceptance test compares with
 // --- the value read.
 
-int32_t run_htvn(Workspace* ws, const double* z, const double* P, const double* T, double* rec,
-                 int32_t* status) {
+inline int32_t run_htvn(Workspace* ws, const double* z, const double* P, const double* T,
+                        double* rec, int32_t* status) {
     return run_guarded(
         status, all_given(ws, z, P, T, rec),
         [&] { return valid_composition(z) && valid_pressure(*P) && valid_temperature(*T); }, rec,
         [&](double* out, int& st) { return vorn::HTVN(*ws, z, *P, *T, out, st); });
 }
 
-int32_t run_thvn(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
-                 int32_t* status) {
+inline int32_t run_thvn(Workspace* ws, const double* z, const double* P, const double* h,
+                        double* rec, int32_t* status) {
     double target = 0.0;
     return run_guarded(
         status, all_given(ws, z, P, h, rec),
@@ -178,8 +182,8 @@ int32_t run_thvn(Workspace* ws, const double* z, const double* P, const double* 
         [&](const double* out) { return meets_enthalpy(out, target); });
 }
 
-int32_t run_tsvn(Workspace* ws, const double* z, const double* P, const double* s, double* rec,
-                 int32_t* status) {
+inline int32_t run_tsvn(Workspace* ws, const double* z, const double* P, const double* s,
+                        double* rec, int32_t* status) {
     double target = 0.0;
     return run_guarded(
         status, all_given(ws, z, P, s, rec),
@@ -193,7 +197,7 @@ int32_t run_tsvn(Workspace* ws, const double* z, const double* P, const double* 
 
 // TLVN and PLVN hand back the liquid fraction they used in L, unless the
 // result was not finite.
-int32_t run_tlvn(Workspace* ws, const double* x, const double* P, double* L, double* rec,
+inline int32_t run_tlvn(Workspace* ws, const double* x, const double* P, double* L, double* rec,
                  int32_t* status) {
     double liquid = 0.0;
     return run_guarded(
@@ -208,7 +212,7 @@ int32_t run_tlvn(Workspace* ws, const double* x, const double* P, double* L, dou
         });
 }
 
-int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, double* rec,
+inline int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, double* rec,
                  int32_t* status) {
     // L is the liquid fraction of the bubble point (0 selects the dew point).
     double liquid = 0.0;
@@ -228,7 +232,7 @@ int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, dou
 // vorn_pq (temperature searched at the pressure fixed) and vorn_tq (pressure
 // searched at the temperature fixed). The state handed back must have the
 // vapour fraction asked for; the search guarantees it, the guard checks it.
-int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const double* q,
+inline int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const double* q,
                      double* rec, int32_t* status, bool temperature_searched) {
     double target = 0.0;
     return run_guarded(
@@ -242,12 +246,14 @@ int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const 
         [&](double* out, int& st) {
             target = *q;
             vorn::legacy::FractionSteps steps(*ws);
+            namespace fraction = vorn::composed::fraction;
             return temperature_searched
-                       ? vorn::composed::fraction::at_pressure(steps, z, *fixed, target, out, st)
-                       : vorn::composed::fraction::at_temperature(steps, z, *fixed, target, out, st);
+                       ? fraction::at_pressure(steps, z, *fixed, target, out, st)
+                       : fraction::at_temperature(steps, z, *fixed, target, out, st);
         },
         [&](const double* out) {
-            return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <= vorn::composed::fraction::kFractionTol;
+            return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <=
+                   vorn::composed::fraction::kFractionTol;
         },
         [&] {
             if (*status == VORN_TARGET_NOT_MET) *status = VORN_FRACTION_NOT_CONVERGED;
@@ -256,8 +262,8 @@ int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const 
 
 // vorn_tsat and vorn_psat: the saturation point by Newton steps, then its
 // record, through the guard.
-int32_t run_sat_newton(Workspace* ws, const double* x, const double* given, vorn::SatGiven what,
-                       int32_t kind, double* rec, int32_t* status) {
+inline int32_t run_sat_newton(Workspace* ws, const double* x, const double* given,
+                              vorn::SatGiven what, int32_t kind, double* rec, int32_t* status) {
     return run_guarded(
         status, all_given(ws, x, given, rec),
         [&] {
@@ -278,7 +284,7 @@ int32_t run_sat_newton(Workspace* ws, const double* x, const double* given, vorn
 
 // vorn_ph and vorn_ps: the temperature by Newton steps on the flash's
 // enthalpy or entropy, through the guard with the legacy routines' target check.
-int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const double* q,
+inline int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const double* q,
                       double* rec, int32_t* status, bool entropy) {
     double target = 0.0;
     return run_guarded(
@@ -307,34 +313,34 @@ int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const dou
         });
 }
 
-int32_t run_ph(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
+inline int32_t run_ph(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
                int32_t* status) {
     return run_hs_newton(ws, z, P, h, rec, status, false);
 }
 
-int32_t run_ps(Workspace* ws, const double* z, const double* P, const double* s, double* rec,
+inline int32_t run_ps(Workspace* ws, const double* z, const double* P, const double* s, double* rec,
                int32_t* status) {
     return run_hs_newton(ws, z, P, s, rec, status, true);
 }
 
-int32_t run_pq(Workspace* ws, const double* z, const double* P, const double* q, double* rec,
+inline int32_t run_pq(Workspace* ws, const double* z, const double* P, const double* q, double* rec,
                int32_t* status) {
     return run_fraction(ws, z, P, q, rec, status, true);
 }
 
-int32_t run_tq(Workspace* ws, const double* z, const double* T, const double* q, double* rec,
+inline int32_t run_tq(Workspace* ws, const double* z, const double* T, const double* q, double* rec,
                int32_t* status) {
     return run_fraction(ws, z, T, q, rec, status, false);
 }
 
-void fill_nan(double* rec) {
+inline void fill_nan(double* rec) {
     for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = std::numeric_limits<double>::quiet_NaN();
 }
 
 // BUBBLE and DEW always hand back their record. A field that could not be
 // computed (a failed density search, or arithmetic beyond double precision at
 // absurd inputs) must not look like a number: infinities become NaN too.
-bool mark_not_computed(double* rec) {
+inline bool mark_not_computed(double* rec) {
     bool any = false;
     for (int i = 0; i < VORN_RECORD_FIELDS; ++i) {
         if (std::isinf(rec[i])) rec[i] = std::numeric_limits<double>::quiet_NaN();
@@ -346,7 +352,7 @@ bool mark_not_computed(double* rec) {
 // Status of a completed saturation point: the search result, a record whose
 // two phases are the same fluid or whose vapour is denser than its liquid (no
 // saturation state there), or fields that could not be computed.
-int32_t saturation_status(vorn::SatSearch search, double* rec) {
+inline int32_t saturation_status(vorn::SatSearch search, double* rec) {
     const bool not_computed = mark_not_computed(rec);
     if (search != vorn::SatSearch::converged) return VORN_SAT_NOT_CONVERGED;
     if (vorn::identical_phases(rec[VORN_FIELD_LIQUID_MOLAR_DENSITY],
@@ -363,8 +369,8 @@ int32_t saturation_status(vorn::SatSearch search, double* rec) {
 using SaturationSearch = vorn::SatSearch (*)(vorn::EOSWRK&, vorn::AUXWRK&, const double*, double,
                                              double*);
 
-int32_t run_saturation(SaturationSearch search, Workspace* ws, const double* x, const double* P,
-                       double* rec, int32_t* status) {
+inline int32_t run_saturation(SaturationSearch search, Workspace* ws, const double* x,
+                              const double* P, double* rec, int32_t* status) {
     if (!rec) {
         if (status) *status = VORN_INVALID_INPUT;
         return 0;
@@ -380,12 +386,13 @@ int32_t run_saturation(SaturationSearch search, Workspace* ws, const double* x, 
     return 0;
 }
 
-int32_t run_bubble(Workspace* ws, const double* x, const double* P, double* rec,
+inline int32_t run_bubble(Workspace* ws, const double* x, const double* P, double* rec,
                    int32_t* status) {
     return run_saturation(vorn::BUBBLE, ws, x, P, rec, status);
 }
 
-int32_t run_dew(Workspace* ws, const double* y, const double* P, double* rec, int32_t* status) {
+inline int32_t run_dew(Workspace* ws, const double* y, const double* P, double* rec,
+                       int32_t* status) {
     return run_saturation(vorn::DEW, ws, y, P, rec, status);
 }
 
@@ -395,7 +402,7 @@ int32_t run_dew(Workspace* ws, const double* y, const double* P, double* rec, in
 // Back to the at-load state: every member of the workspace is a number or an
 // array of numbers whose at-load value is zero.
 static_assert(std::is_trivially_copyable<Workspace>::value, "the workspace is plain data");
-void reset_workspace(Workspace& ws) { std::memset(static_cast<void*>(&ws), 0, sizeof ws); }
+inline void reset_workspace(Workspace& ws) { std::memset(static_cast<void*>(&ws), 0, sizeof ws); }
 
 // One array argument of a batch: where it lies and whether the batch writes it.
 struct Span {
@@ -405,7 +412,7 @@ struct Span {
     bool written;
 };
 
-bool overlap(const Span& a, const Span& b, size_t count) {
+inline bool overlap(const Span& a, const Span& b, size_t count) {
     const uintptr_t a0 = reinterpret_cast<uintptr_t>(a.data);
     const uintptr_t b0 = reinterpret_cast<uintptr_t>(b.data);
     return a0 < b0 + count * b.elements * b.size && b0 < a0 + count * a.elements * a.size;
@@ -419,7 +426,7 @@ bool overlap(const Span& a, const Span& b, size_t count) {
 // for every point and leaves the records untouched. Returns whether the batch
 // may run.
 template <size_t N>
-bool batch_arguments(size_t count, const Span (&spans)[N]) {
+inline bool batch_arguments(size_t count, const Span (&spans)[N]) {
     if (count == 0) return true;
     const Span& status = spans[N - 1];
     if (!status.data) return false;
@@ -446,21 +453,23 @@ bool batch_arguments(size_t count, const Span (&spans)[N]) {
 }
 
 // The array arguments of the batches.
-Span composition_span(const double* z) { return {z, 3, sizeof(double), false}; }
-Span scalar_span(const double* v, bool written = false) { return {v, 1, sizeof(double), written}; }
-Span record_span(const double* rec) { return {rec, VORN_RECORD_FIELDS, sizeof(double), true}; }
-Span status_span(const int32_t* st) { return {st, 1, sizeof(int32_t), true}; }
+inline Span composition_span(const double* z) { return {z, 3, sizeof(double), false}; }
+inline Span scalar_span(const double* v, bool written = false) { return {v, 1, sizeof(double),
+                        written}; }
+inline Span record_span(const double* rec) { return {rec, VORN_RECORD_FIELDS, sizeof(double),
+                        true}; }
+inline Span status_span(const int32_t* st) { return {st, 1, sizeof(int32_t), true}; }
 
 // Threads a batch runs on: as many as asked for (0: one per core), at most one
 // per point and one per core.
-size_t batch_workers(size_t count, int32_t threads) {
+inline size_t batch_workers(size_t count, int32_t threads) {
     const size_t cores = vorn_pool::cores();
     const size_t asked = threads > 0 ? static_cast<size_t>(threads) : cores;
     return std::min({asked, cores, count});
 }
 
 template <class Point>
-void run_batch(size_t count, int32_t threads, Point point) {
+inline void run_batch(size_t count, int32_t threads, Point point) {
     if (count == 0) return;
     const vorn_pool::Job job = {[](void* context, Workspace& ws, size_t i) {
                                     reset_workspace(ws);
@@ -475,8 +484,8 @@ void run_batch(size_t count, int32_t threads, Point point) {
 // scalars (b written back when the routine writes it: L of TLVN and PLVN),
 // a record and a status reset to 0 before the call.
 template <class Run, class B>
-int32_t point_batch(Run run, size_t count, const double* z, const double* a, B* b, double* rec,
-                    int32_t* status, int32_t threads) {
+inline int32_t point_batch(Run run, size_t count, const double* z, const double* a, B* b,
+                           double* rec, int32_t* status, int32_t threads) {
     constexpr bool b_written = !std::is_const<B>::value;
     if (!batch_arguments(count, {composition_span(z), scalar_span(a), scalar_span(b, b_written),
                                  record_span(rec), status_span(status)}))
@@ -491,8 +500,8 @@ int32_t point_batch(Run run, size_t count, const double* z, const double* a, B* 
 // The batch of BUBBLE or DEW: per point a composition, a pressure, a record
 // and a status.
 template <class Run>
-int32_t saturation_batch(Run run, size_t count, const double* z, const double* P, double* rec,
-                         int32_t* status, int32_t threads) {
+inline int32_t saturation_batch(Run run, size_t count, const double* z, const double* P,
+                                double* rec, int32_t* status, int32_t threads) {
     if (!batch_arguments(count, {composition_span(z), scalar_span(P), record_span(rec),
                                  status_span(status)}))
         return VORN_INVALID_INPUT;
@@ -502,280 +511,4 @@ int32_t saturation_batch(Run run, size_t count, const double* z, const double* P
     return 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-// ---------------------------------------------------------------- legacy
-
-VORN_API int32_t VORN_CALL HTVN(const double* z, const double* P, const double* T, double* rec,
-                                int32_t* status) {
-    return run_htvn(&g_workspace, z, P, T, rec, status);
-}
-
-VORN_API int32_t VORN_CALL THVN(const double* z, const double* P, const double* h, double* rec,
-                                int32_t* status) {
-    return run_thvn(&g_workspace, z, P, h, rec, status);
-}
-
-VORN_API int32_t VORN_CALL TSVN(const double* z, const double* P, const double* s, double* rec,
-                                int32_t* status) {
-    return run_tsvn(&g_workspace, z, P, s, rec, status);
-}
-
-VORN_API int32_t VORN_CALL TLVN(const double* x, const double* P, double* L, double* rec,
-                                int32_t* status) {
-    return run_tlvn(&g_workspace, x, P, L, rec, status);
-}
-
-VORN_API int32_t VORN_CALL PLVN(const double* x, const double* T, double* L, double* rec,
-                                int32_t* status) {
-    return run_plvn(&g_workspace, x, T, L, rec, status);
-}
-
-VORN_API int32_t VORN_CALL BUBBLE(const double* x, const double* P, double* rec) {
-    return run_bubble(&g_workspace, x, P, rec, nullptr);
-}
-
-VORN_API int32_t VORN_CALL DEW(const double* y, const double* P, double* rec) {
-    return run_dew(&g_workspace, y, P, rec, nullptr);
-}
-
-// ---------------------------------------------------------------- workspaces
-
-VORN_API size_t vorn_workspace_size(void) { return sizeof(vorn_workspace); }
-
-VORN_API vorn_workspace* vorn_workspace_init(void* memory) {
-    if (memory == nullptr || reinterpret_cast<uintptr_t>(memory) % 16 != 0) return nullptr;
-    return new (memory) vorn_workspace();  // origin 0: the caller's memory
-}
-
-VORN_API vorn_workspace* vorn_workspace_create(void) {
-    vorn_workspace* ws = new (std::nothrow) vorn_workspace();
-    if (ws) ws->origin = vorn_workspace::kCreated;
-    return ws;
-}
-
-// Frees what vorn_workspace_create allocated; a workspace on the caller's
-// memory (vorn_workspace_init) is the caller's to free: nothing to do.
-VORN_API void vorn_workspace_destroy(vorn_workspace* ws) {
-    if (ws && ws->origin == vorn_workspace::kCreated) delete ws;
-}
-
-VORN_API void vorn_workspace_reset(vorn_workspace* ws) {
-    if (ws) ws->ws = Workspace();
-}
-
-VORN_API int32_t vorn_htvn(vorn_workspace* ws, const double* z, const double* P, const double* T,
-                           double* rec, int32_t* status) {
-    return run_htvn(inner(ws), z, P, T, rec, status);
-}
-
-VORN_API int32_t vorn_thvn(vorn_workspace* ws, const double* z, const double* P, const double* h,
-                           double* rec, int32_t* status) {
-    return run_thvn(inner(ws), z, P, h, rec, status);
-}
-
-VORN_API int32_t vorn_tsvn(vorn_workspace* ws, const double* z, const double* P, const double* s,
-                           double* rec, int32_t* status) {
-    return run_tsvn(inner(ws), z, P, s, rec, status);
-}
-
-VORN_API int32_t vorn_tlvn(vorn_workspace* ws, const double* x, const double* P, double* L,
-                           double* rec, int32_t* status) {
-    return run_tlvn(inner(ws), x, P, L, rec, status);
-}
-
-VORN_API int32_t vorn_plvn(vorn_workspace* ws, const double* x, const double* T, double* L,
-                           double* rec, int32_t* status) {
-    return run_plvn(inner(ws), x, T, L, rec, status);
-}
-
-VORN_API int32_t vorn_bubble(vorn_workspace* ws, const double* x, const double* P, double* rec,
-                             int32_t* status) {
-    if (!status) return VORN_INVALID_INPUT;
-    return run_bubble(inner(ws), x, P, rec, status);
-}
-
-VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, double* rec,
-                          int32_t* status) {
-    if (!status) return VORN_INVALID_INPUT;
-    return run_dew(inner(ws), y, P, rec, status);
-}
-
-VORN_API int32_t vorn_pq(vorn_workspace* ws, const double* z, const double* P, const double* q,
-                         double* rec, int32_t* status) {
-    return run_pq(inner(ws), z, P, q, rec, status);
-}
-
-VORN_API int32_t vorn_tq(vorn_workspace* ws, const double* z, const double* T, const double* q,
-                         double* rec, int32_t* status) {
-    return run_tq(inner(ws), z, T, q, rec, status);
-}
-
-VORN_API int32_t vorn_tsat(vorn_workspace* ws, const double* x, const double* P, int32_t kind,
-                           double* rec, int32_t* status) {
-    return run_sat_newton(inner(ws), x, P, vorn::SatGiven::pressure, kind, rec, status);
-}
-
-VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T, int32_t kind,
-                           double* rec, int32_t* status) {
-    return run_sat_newton(inner(ws), x, T, vorn::SatGiven::temperature, kind, rec, status);
-}
-
-VORN_API int32_t vorn_ph(vorn_workspace* ws, const double* z, const double* P, const double* h,
-                         double* rec, int32_t* status) {
-    return run_ph(inner(ws), z, P, h, rec, status);
-}
-
-VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, const double* s,
-                         double* rec, int32_t* status) {
-    return run_ps(inner(ws), z, P, s, rec, status);
-}
-
-// ---------------------------------------------------------------- batches
-
-namespace {
-
-// vorn_tsat_batch, vorn_psat_batch: checked and run as BUBBLE's and DEW's
-// batches are, one kind for all points and each status reset to 0 before
-// its call.
-int32_t sat_newton_batch(size_t count, const double* x, const double* given, vorn::SatGiven what,
-                         int32_t kind, double* rec, int32_t* status, int32_t threads) {
-    return saturation_batch(
-        [&](Workspace* ws, const double* xi, const double* gi, double* ri, int32_t* si) {
-            *si = 0;
-            return run_sat_newton(ws, xi, gi, what, kind, ri, si);
-        },
-        count, x, given, rec, status, threads);
-}
-
-}  // namespace
-
-VORN_API int32_t vorn_tsat_batch(size_t count, const double* x, const double* P, int32_t kind,
-                                 double* rec, int32_t* status, int32_t threads) {
-    return sat_newton_batch(count, x, P, vorn::SatGiven::pressure, kind, rec, status, threads);
-}
-
-VORN_API int32_t vorn_psat_batch(size_t count, const double* x, const double* T, int32_t kind,
-                                 double* rec, int32_t* status, int32_t threads) {
-    return sat_newton_batch(count, x, T, vorn::SatGiven::temperature, kind, rec, status, threads);
-}
-
-VORN_API int32_t vorn_ph_batch(size_t count, const double* z, const double* P, const double* h,
-                               double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_ph, count, z, P, h, rec, status, threads);
-}
-
-VORN_API int32_t vorn_ps_batch(size_t count, const double* z, const double* P, const double* s,
-                               double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_ps, count, z, P, s, rec, status, threads);
-}
-
-VORN_API int32_t vorn_htvn_batch(size_t count, const double* z, const double* P, const double* T,
-                                 double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_htvn, count, z, P, T, rec, status, threads);
-}
-
-VORN_API int32_t vorn_thvn_batch(size_t count, const double* z, const double* P, const double* h,
-                                 double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_thvn, count, z, P, h, rec, status, threads);
-}
-
-VORN_API int32_t vorn_tsvn_batch(size_t count, const double* z, const double* P, const double* s,
-                                 double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_tsvn, count, z, P, s, rec, status, threads);
-}
-
-VORN_API int32_t vorn_tlvn_batch(size_t count, const double* x, const double* P, double* L,
-                                 double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_tlvn, count, x, P, L, rec, status, threads);
-}
-
-VORN_API int32_t vorn_plvn_batch(size_t count, const double* x, const double* T, double* L,
-                                 double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_plvn, count, x, T, L, rec, status, threads);
-}
-
-VORN_API int32_t vorn_bubble_batch(size_t count, const double* x, const double* P, double* rec,
-                                   int32_t* status, int32_t threads) {
-    return saturation_batch(run_bubble, count, x, P, rec, status, threads);
-}
-
-VORN_API int32_t vorn_dew_batch(size_t count, const double* y, const double* P, double* rec,
-                                int32_t* status, int32_t threads) {
-    return saturation_batch(run_dew, count, y, P, rec, status, threads);
-}
-
-
-VORN_API int32_t vorn_pq_batch(size_t count, const double* z, const double* P, const double* q,
-                               double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_pq, count, z, P, q, rec, status, threads);
-}
-
-VORN_API int32_t vorn_tq_batch(size_t count, const double* z, const double* T, const double* q,
-                               double* rec, int32_t* status, int32_t threads) {
-    return point_batch(run_tq, count, z, T, q, rec, status, threads);
-}
-
-// ---------------------------------------------------------------- messages
-
-VORN_API const char* vorn_status_message(int32_t code) {
-    const vorn::StatusInfo* s = vorn::status_info(code);
-    return s ? s->message : "unknown status";
-}
-
-VORN_API int32_t vorn_status_info(int32_t code, const char** name, const char** message) {
-    const vorn::StatusInfo* s = vorn::status_info(code);
-    if (!s) return 1;
-    if (name) *name = s->name;
-    if (message) *message = s->message;
-    return 0;
-}
-
-// ---------------------------------------------------------------- record layout
-
-VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** quantity,
-                                 const char** unit) {
-    const vorn::FieldInfo* f = vorn::field_info(index);
-    if (f == nullptr) return VORN_INVALID_INPUT;
-    if (key) *key = f->key;
-    if (quantity) *quantity = f->quantity;
-    if (unit) *unit = f->unit;
-    return VORN_OK;
-}
-
-VORN_API int32_t vorn_field_block(int32_t index) {
-    const vorn::FieldInfo* f = vorn::field_info(index);
-    return f ? static_cast<int32_t>(f->block) : -1;
-}
-
-VORN_API uint32_t vorn_record_warnings(const double* rec) { return vorn::record_warnings(rec); }
-
-VORN_API const char* vorn_warning_name(uint32_t bit) {
-    for (const vorn::WarningInfo& w : vorn::kWarningTable)
-        if (w.bit == bit) return w.name;
-    return nullptr;
-}
-
-VORN_API const char* vorn_warning_message(uint32_t bit) {
-    for (const vorn::WarningInfo& w : vorn::kWarningTable)
-        if (w.bit == bit) return w.message;
-    return "unknown warning";
-}
-
-VORN_API int32_t vorn_pool_start(int32_t threads) {
-    return vorn_pool::start(threads) ? VORN_OK : VORN_INVALID_INPUT;
-}
-
-VORN_API void vorn_pool_stop(void) { vorn_pool::stop(); }
-
-VORN_API double vorn_triple_point(int32_t component) {
-    if (component < 0 || component >= vorn::kComponents) return std::numeric_limits<double>::quiet_NaN();
-    return vorn::kTriplePoint[component];
-}
-
-VORN_API double vorn_temperature_low(void) { return vorn::eos_t_low(); }
-VORN_API double vorn_temperature_high(void) { return vorn::eos_t_high(); }
-
-}  // extern "C"
+}  // namespace vorn_calls
