@@ -9,26 +9,27 @@
 //
 // Glossary of the legacy routine names used throughout the library (the
 // folder each lives in; see docs/design.md for the layers):
-//   exports  HTVN    state at given temperature and pressure
+//   legacy   HTVN    state at given temperature and pressure
 //            THVN    temperature (and state) at given pressure and enthalpy
 //            TSVN    temperature (and state) at given pressure and entropy
 //            TLVN    saturation temperature at given pressure (equation of state)
 //            PLVN    saturation pressure at given temperature (equation of state)
 //            BUBBLE  bubble point at given pressure (K-value model)
 //            DEW     dew point at given pressure (K-value model)
-//   solvers  TPSTAT  flash at (T, P) and every property of the phases present
+//   legacy   TPSTAT  flash at (T, P) and every property of the phases present
 //            FLASH   isothermal flash (Rachford-Rice split, K-value update)
 //            HSPLIT  phase split matching an enthalpy where it jumps (THVN)
 //            TSATRF  refinement of a saturation temperature (TLVN)
 //            PDEW    dew pressure by bisection with the flash (PLVN)
 //            PBUB    bubble pressure by successive substitution (PLVN)
 //            RFIND   bracketed scalar root finder, RFNEXT its proposal step
-//   equilibrium
+//   models/bender
 //            KVALUE  K-value model (KVALUE_T: its temperature terms, KVALUE_X:
 //                    the composition part)
-//            SATSTA  completion of a saturation point with the equation of
+//   legacy   SATSTA  completion of a saturation point with the equation of
 //                    state; SATPROP its part after the density searches
-//   eos      EOSSET  equation-of-state set-up at a temperature (working set
+//   models/bender
+//            EOSSET  equation-of-state set-up at a temperature (working set
 //                    EOSWRK); EOSSET_SECOND its second temperature
 //                    derivatives, formed on first use; EOSSET_AT EOSSET
 //                    unless already set up at that temperature
@@ -44,11 +45,13 @@
 //            PSATR   vapour pressure over pressure; DLNPS its temperature
 //                    derivative
 //            ENTHAL, ENTROP, CVMIX, CPMIX  enthalpy, entropy, cv and cp of a phase
-//   transport
+//   models/bender
 //            TRANCS  viscosity and conductivity by corresponding states
 //                    (MIXTCS for one phase)
 //            TRANKT  the same by kinetic theory (MIXTKT for one phase)
-//   model    FILLREC the record builder; SURFTN the surface tension
+//   core     FILLREC the record builder
+//   models/bender
+//            SURFTN  the surface tension
 #pragma once
 
 #include <cmath>
