@@ -50,7 +50,7 @@ TEST(NewtonDerivatives, KvalueModelMatchesCentralDifferences) {
     const double x[3] = {0.3, 0.2, 0.5};
     const double P = 2.0e5, T = 95.0;
     double K[3], dT[3], dx[3][3];
-    KVALUE_DERIV(P, T, x, K, dT, dx);
+    kvalue_derivatives(P, T, x, K, dT, dx);
     double Kref[3], y[3], S;
     KVALUE(P, T, x, y, Kref, S);
     const double h = 1e-5;
@@ -87,7 +87,7 @@ TEST(NewtonDerivatives, FugacityAndPressureMatchCentralDifferences) {
         MIXDER der;
         EOSDER(w, c.T, c.rho, x, 3, mix, der, 0);
         double mu[3], dr[3], dT[3];
-        FUGLN_DERIV(w, c.rho, R, c.T, x, 3, mix, der, mu, dr, dT);
+        fugacity_derivatives(w, c.rho, R, c.T, x, 3, mix, der, mu, dr, dT);
         double mref[3], mp[3], mm[3];
         FUGLN_ALL(w, c.rho, R, c.T, x, 3, mix, mref);
         const double hr = 1e-6 * c.rho;
@@ -111,7 +111,7 @@ TEST(NewtonDerivatives, FugacityAndPressureMatchCentralDifferences) {
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(dT[k], (mp[k] - mm[k]) / (2 * hT), 1e-6 * (std::fabs(dT[k]) + 1e-3))
                 << c.T << " " << c.rho << " k " << k;
-        const double dPdT = DPDT(c.rho, R, c.T, mix, der);
+        const double dPdT = pressure_dt(c.rho, R, c.T, mix, der);
         const double fd = (PRESS(c.rho, R, c.T + hT, mixp) - PRESS(c.rho, R, c.T - hT, mixm)) / (2 * hT);
         EXPECT_NEAR(dPdT, fd, 1e-6 * std::fabs(fd)) << c.T << " " << c.rho;
     }

@@ -74,7 +74,7 @@ inline void press_and_slope(double rho, double R, double T, const MIXCOF& mix, d
 
 }  // namespace
 
-void PRESS_AND_DPDRHO(double rho, double R, double T, const MIXCOF& mix, double& P, double& D) {
+void pressure_and_slope(double rho, double R, double T, const MIXCOF& mix, double& P, double& D) {
     press_and_slope(rho, R, T, mix, P, D);
 }
 
@@ -201,7 +201,7 @@ namespace vorn {
 
 // P = rho T (R + B rho + ... + X): the T-free factor's part P/T, plus rho T
 // times the factor's derivative (b0 and gamma do not depend on T).
-double DPDT(double rho, double R, double T, const MIXCOF& mix, const MIXDER& der) {
+double pressure_dt(double rho, double R, double T, const MIXCOF& mix, const MIXDER& der) {
     const double dB = mix.b1 / (T * T) - der.dBT;
     const double r2 = rho * rho;
     const double y = mix.gamma * r2;

@@ -175,7 +175,7 @@ double PRESS(double rho, double R, double T, const MIXCOF& mix);
 double DPDRHO(double rho, double R, double T, const MIXCOF& mix);
 // PRESS and DPDRHO at one density with one exponential, each bit for bit its
 // routine's value (for the Newton solvers' density steps).
-void PRESS_AND_DPDRHO(double rho, double R, double T, const MIXCOF& mix, double& P, double& D);
+void pressure_and_slope(double rho, double R, double T, const MIXCOF& mix, double& P, double& D);
 // Liquid-side root (status 0 or 56) and vapour-side root (status 0 or 57).
 // Both build mix with EOSMIX and return 0 for "no root".
 double RHOLIQ(const EOSWRK& w, double R, double T, double P, const double* x, int n, MIXCOF& mix,
@@ -196,11 +196,11 @@ void FUGLN_ALL(const EOSWRK& w, double rho, double R, double T, const double* x,
 // (mixture coefficients mix, their temperature derivatives der from EOSDER):
 // mu[k] as FUGLN_ALL, dmu_drho[k] = d mu_k/d rho at fixed T and x, dmu_dT[k]
 // = d mu_k/dT at fixed rho and x.
-void FUGLN_DERIV(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
-                 const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
-                 double* dmu_dT);
+void fugacity_derivatives(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
+                          const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
+                          double* dmu_dT);
 // dP/dT at fixed density and composition, kPa/K (PRESS differentiated).
-double DPDT(double rho, double R, double T, const MIXCOF& mix, const MIXDER& der);
+double pressure_dt(double rho, double R, double T, const MIXCOF& mix, const MIXDER& der);
 
 // --- auxiliary data ---
 void AUXSET(AUXWRK& aux, const int* codes, int n);

@@ -86,9 +86,9 @@ namespace vorn {
 //   rho^2 T4            = H (2 - (y^2 + 2y + 2) e) / gamma^2
 // whose rho-derivatives are 0, rho e (W2/gamma - gamma u), 2 G rho y e and
 // 2 H rho y^2 e / gamma. gamma, b0, b1 and a1, a2, a20 do not depend on T.
-void FUGLN_DERIV(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
-                 const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
-                 double* dmu_dT) {
+void fugacity_derivatives(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
+                          const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
+                          double* dmu_dT) {
     FUGLN_ALL(w, rho, R, T, x, n, mix, mu);
     const double G = mix.G, H = mix.H, gamma = mix.gamma;
     const double r2 = rho * rho, r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;

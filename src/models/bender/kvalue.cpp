@@ -47,8 +47,8 @@ void KVALUE_T(double P, double T, KvalueAtT& t) {
     }
 }
 
-void KVALUE_DERIV(double P, double T, const double* x, double* K, double* dK_dT,
-                  double (*dK_dx)[3]) {
+void kvalue_derivatives(double P, double T, const double* x, double* K, double* dK_dT,
+                        double (*dK_dx)[3]) {
     KvalueAtT t;
     KVALUE_T(P, T, t);
     double y[3], S;

@@ -26,8 +26,8 @@ void KVALUE_T(double P, double T, KvalueAtT& t);
 // component at P (Pa), T (K) and liquid x (not normalised), dK_dT[i] =
 // dK_i/dT at fixed P and x, dK_dx[i][k] = dK_i/dx_k at fixed T and P. K is
 // proportional to 1/P, so dK_i/dln P = -K_i. K is bit-for-bit KVALUE's.
-void KVALUE_DERIV(double P, double T, const double* x, double* K, double* dK_dT,
-                  double (*dK_dx)[3]);
+void kvalue_derivatives(double P, double T, const double* x, double* K, double* dK_dT,
+                        double (*dK_dx)[3]);
 
 // The composition part of the model, defined here so that the successive
 // substitutions that call it once a pass (DEW, the flash) have it inline.

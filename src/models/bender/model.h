@@ -97,7 +97,7 @@ public:
     static bool uses_fugacities(double P) { return eos_kvalues_needed(P); }
     void correlation(double P, double T, const double* x, double* K, double* dK_dT,
                      double (*dK_dx)[3]) const {
-        KVALUE_DERIV(P * 1000.0, T, x, K, dK_dT, dK_dx);
+        kvalue_derivatives(P * 1000.0, T, x, K, dK_dT, dK_dx);
     }
     void correlation_values(double P, double T, const double* x, double* y, double* K,
                             double& S) const {
@@ -134,7 +134,7 @@ bool Model::kvalue_rule(double T, double P, const double* x, bool full, const FP
     const bool eos_needed = full && eos_kvalues_needed(P);
     const bool model_needed = !eos_needed || model_kvalues_needed(P, ModelAtBlendHigh::evaluated);
     double KM[3] = {}, dKM_dT[3] = {}, dKM_dx[3][3] = {};
-    if (model_needed) KVALUE_DERIV(P * 1000.0, T, x, KM, dKM_dT, dKM_dx);
+    if (model_needed) kvalue_derivatives(P * 1000.0, T, x, KM, dKM_dT, dKM_dx);
     double KE[3] = {}, dKE_dT[3] = {}, dKE_dlnP[3] = {}, dKE_dx[3][3] = {}, dKE_dy[3][3] = {};
     if (eos_needed) {
         for (int k = 0; k < n; ++k) {

@@ -47,7 +47,7 @@ bool from_guess(double T, double P, const MIXCOF& mix, double& rho) {
     const double R = kGasConstant;
     for (int i = 0; i < kGuessSteps; ++i) {
         double p, slope;
-        PRESS_AND_DPDRHO(rho, R, T, mix, p, slope);
+        pressure_and_slope(rho, R, T, mix, p, slope);
         if (!(slope > 0.0)) return false;
         const double step = (p - P) / slope;
         if (!std::isfinite(step) || !(rho - step > 0.0)) return false;
@@ -84,9 +84,9 @@ void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, c
            const MIXDER& der, double* ln_phi, double* dlnphi_dT, double* dlnphi_dlnP) {
     const double R = kGasConstant;
     double mu[3], dmu_drho[3], dmu_dT[3];
-    FUGLN_DERIV(eos, rho, R, T, x, n, mix, der, mu, dmu_drho, dmu_dT);
+    fugacity_derivatives(eos, rho, R, T, x, n, mix, der, mu, dmu_drho, dmu_dT);
     const double slope = DPDRHO(rho, R, T, mix);
-    const double drho_dT = -DPDT(rho, R, T, mix, der) / slope;
+    const double drho_dT = -pressure_dt(rho, R, T, mix, der) / slope;
     const double lnZ = std::log(P / (rho * R * T));
     for (int k = 0; k < n; ++k) {
         const double m = dmu_drho[k] + 1.0 / rho;
