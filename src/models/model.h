@@ -51,13 +51,14 @@
 //
 //   the K-value rule
 //     M::uses_fugacities(P)            the rule at P reads the phases' ln phi
-//     m.kvalue_rule(T, P, x, full, liq, vap, slopes, r, status)
+//     m.kvalue_rule(T, P, x, liq, vap, slopes, r, status)
 //                                      K_i of the rule and its slopes
-//                                      (KRule); x the liquid composition a
-//                                      correlation takes; full false: the
+//                                      (KRule, every element written); x the
+//                                      liquid composition a correlation
+//                                      takes; liq and vap (FugacityPhase,
+//                                      with ln phi and its slopes) null: the
 //                                      rule without its fugacity part (a
-//                                      cheap first stage), liq and vap then
-//                                      unread
+//                                      cheap first stage)
 //     m.correlation(P, T, x, K, dK_dT, dK_dx), m.correlation_values(P, T, x, y, K, S)
 //                                      the rule's part without fugacities,
 //                                      where there is one (uses_fugacities
@@ -77,9 +78,9 @@ namespace models {
 // liquid (dx) and vapour (dy) mole fraction, the mole fractions as passed
 // (not normalised).
 struct KRule {
-    double K[3] = {};
-    double dT[3] = {}, dlnP[3] = {};
-    double dx[3][3] = {}, dy[3][3] = {};
+    double K[3];
+    double dT[3], dlnP[3];
+    double dx[3][3], dy[3][3];
 };
 
 // The composition slopes a caller of the K-value rule needs: of each phase,
@@ -93,6 +94,8 @@ struct SlopeRequest {
 };
 struct KRuleSlopes {
     SlopeRequest liquid, vapour;
+    // which slopes of KRule are formed (the others left as they were)
+    bool in_T = true, in_lnP = true, in_x = true, in_y = true;
 };
 
 }  // namespace models

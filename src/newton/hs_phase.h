@@ -120,6 +120,7 @@ template <class M>
 bool rule_kvalues(M& m, double T, double P, const double* x, const Phase<M>& liq,
                   const Phase<M>& vap, const Present& p, RuleK& r, int& status) {
     models::KRuleSlopes slopes;
+    slopes.in_lnP = false;
     if (M::uses_fugacities(P)) {
         // each phase's ln phi in its composition
         for (models::SlopeRequest* q : {&slopes.liquid, &slopes.vapour}) {
@@ -130,7 +131,7 @@ bool rule_kvalues(M& m, double T, double P, const double* x, const Phase<M>& liq
         slopes.vapour.x = vap.st.val.x;
     }
     models::KRule k;
-    if (!m.kvalue_rule(T, P, x, true, liq, vap, slopes, k, status)) return false;
+    if (!m.kvalue_rule(T, P, x, &liq, &vap, slopes, k, status)) return false;
     for (int ii = 0; ii < p.m; ++ii) {
         const int i = p.at[ii];
         const double K = k.K[i];

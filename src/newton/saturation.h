@@ -113,11 +113,15 @@ bool kvalues(M& m, double T, double P, const double* xL, const double* xV, SatKi
              SatGiven what, Rule rule, double (&guess)[2], KEval& e, int& status) {
     const bool dew = kind == SatKind::dew;
     const bool theta_is_T = what == SatGiven::pressure;
-    const bool full = rule == Rule::full;
     using FP = models::FugacityPhase<typename M::Phase>;
-    FP liq, vap;
-    models::KRuleSlopes slopes;
-    if (full && M::uses_fugacities(P)) {
+    models::KRule r;
+    models::KRuleSlopes slopes;  // theta's slope and the incipient phase's
+    slopes.in_T = theta_is_T;
+    slopes.in_lnP = !theta_is_T;
+    slopes.in_x = dew;
+    slopes.in_y = !dew;
+    if (rule == Rule::full && M::uses_fugacities(P)) {
+        FP liq, vap;
         if (!m.eos_set_at(T)) m.set_eos_temperature(T);
         double xLn[3], xVn[3];
         normalised(xL, xLn);
@@ -132,9 +136,11 @@ bool kvalues(M& m, double T, double P, const double* xL, const double* xV, SatKi
         q.count = n;
         for (int j = 0; j < n; ++j) q.at[j] = j;
         q.x = dew ? xL : xV;
+        if (!m.kvalue_rule(T, P, xL, &liq, &vap, slopes, r, status)) return false;
+    } else {
+        const FP* none = nullptr;
+        if (!m.kvalue_rule(T, P, xL, none, none, slopes, r, status)) return false;
     }
-    models::KRule r;
-    if (!m.kvalue_rule(T, P, xL, full, liq, vap, slopes, r, status)) return false;
     for (int i = 0; i < n; ++i) {
         e.K[i] = r.K[i];
         e.dK_dtheta[i] = theta_is_T ? r.dT[i] : r.dlnP[i];

@@ -186,7 +186,7 @@ TYPED_TEST(Consistency, SaturationPointsMeetTheKvalueRule) {
         }
         EXPECT_FALSE(M::identical(liq.st.val.rho, vap.st.val.rho));
         models::KRule r;
-        ASSERT_TRUE(m.kvalue_rule(sol.T, sol.P, sol.xL, true, liq, vap, {}, r, status));
+        ASSERT_TRUE(m.kvalue_rule(sol.T, sol.P, sol.xL, &liq, &vap, {}, r, status));
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(sol.xV[i], r.K[i] * sol.xL[i], tol.rule) << "component " << i;
             if (c.fugacities_alone && c.feed[i] > 0.0) {

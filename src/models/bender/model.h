@@ -104,9 +104,8 @@ public:
         KVALUE(P * 1000.0, T, x, y, K, S);
     }
     template <class FP>
-    bool kvalue_rule(double T, double P, const double* x, bool full, const FP& liq,
-                     const FP& vap, const models::KRuleSlopes& slopes, models::KRule& r,
-                     int& status) const;
+    bool kvalue_rule(double T, double P, const double* x, const FP* liq, const FP* vap,
+                     const models::KRuleSlopes& slopes, models::KRule& r, int& status) const;
 
     // --- start estimates: normal boiling point (K), heat of vaporisation
     // there (J/mol), vapour pressure (kPa) and f dln Psat/dT of component i
@@ -127,25 +126,25 @@ private:
 // components of each side); the correlation's are analytic and belong to the
 // liquid composition.
 template <class FP>
-bool Model::kvalue_rule(double T, double P, const double* x, bool full, const FP& liq,
-                        const FP& vap, const models::KRuleSlopes& slopes, models::KRule& r,
+bool Model::kvalue_rule(double T, double P, const double* x, const FP* liq, const FP* vap,
+                        const models::KRuleSlopes& slopes, models::KRule& r,
                         int& status) const {
     constexpr int n = kComponents;
-    const bool eos_needed = full && eos_kvalues_needed(P);
+    const bool eos_needed = liq && vap && eos_kvalues_needed(P);
     const bool model_needed = !eos_needed || model_kvalues_needed(P, ModelAtBlendHigh::evaluated);
     double KM[3] = {}, dKM_dT[3] = {}, dKM_dx[3][3] = {};
     if (model_needed) kvalue_derivatives(P * 1000.0, T, x, KM, dKM_dT, dKM_dx);
     double KE[3] = {}, dKE_dT[3] = {}, dKE_dlnP[3] = {}, dKE_dx[3][3] = {}, dKE_dy[3][3] = {};
     if (eos_needed) {
         for (int k = 0; k < n; ++k) {
-            KE[k] = std::exp(liq.lnphi[k] - vap.lnphi[k]);
-            dKE_dT[k] = KE[k] * (liq.dlnphi_dT[k] - vap.dlnphi_dT[k]);
-            dKE_dlnP[k] = KE[k] * (liq.dlnphi_dlnP[k] - vap.dlnphi_dlnP[k]);
+            KE[k] = std::exp(liq->lnphi[k] - vap->lnphi[k]);
+            dKE_dT[k] = KE[k] * (liq->dlnphi_dT[k] - vap->dlnphi_dT[k]);
+            dKE_dlnP[k] = KE[k] * (liq->dlnphi_dlnP[k] - vap->dlnphi_dlnP[k]);
         }
         for (int side = 0; side < 2; ++side) {
             const bool liquid = side == 0;
             const models::SlopeRequest& q = liquid ? slopes.liquid : slopes.vapour;
-            const FP& ph = liquid ? liq : vap;
+            const FP& ph = liquid ? *liq : *vap;
             for (int jj = 0; jj < q.count; ++jj) {
                 const int j = q.at[jj];
                 double d[3];
@@ -169,12 +168,14 @@ bool Model::kvalue_rule(double T, double P, const double* x, bool full, const FP
     const double weight = eos_needed ? blend_weight(P) : 0.0;
     const double dweight_dlnP = eos_needed && P <= kBlendHigh ? P / kBlendWidth : 0.0;
     for (int i = 0; i < n; ++i) {
-        r.dT[i] = dKM_dT[i] + weight * (dKE_dT[i] - dKM_dT[i]);
-        const double dM = -KM[i];  // K_M is proportional to 1/P
-        r.dlnP[i] = dM + weight * (dKE_dlnP[i] - dM) + dweight_dlnP * (KE[i] - KM[i]);
+        if (slopes.in_T) r.dT[i] = dKM_dT[i] + weight * (dKE_dT[i] - dKM_dT[i]);
+        if (slopes.in_lnP) {
+            const double dM = -KM[i];  // K_M is proportional to 1/P
+            r.dlnP[i] = dM + weight * (dKE_dlnP[i] - dM) + dweight_dlnP * (KE[i] - KM[i]);
+        }
         for (int k = 0; k < n; ++k) {
-            r.dx[i][k] = (1.0 - weight) * dKM_dx[i][k] + weight * dKE_dx[i][k];
-            r.dy[i][k] = 0.0 + weight * dKE_dy[i][k];
+            if (slopes.in_x) r.dx[i][k] = (1.0 - weight) * dKM_dx[i][k] + weight * dKE_dx[i][k];
+            if (slopes.in_y) r.dy[i][k] = 0.0 + weight * dKE_dy[i][k];
         }
     }
     return true;
