@@ -29,6 +29,7 @@
 // One phase: Newton steps in T with the analytic slope cp (cp / T), inside the
 // range where the model's state is that phase (below the bubble point for the
 // liquid, above the dew point for the vapour). One component: the saturation
+// temperature and the lever rule between the two saturated phases.
 //
 // Templates on the model (models/model.h), instantiated by their callers.
 #pragma once
