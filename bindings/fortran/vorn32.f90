@@ -19,7 +19,7 @@
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
 !
-! vorn_status_message, vorn_field_info, vorn_field_block, vorn_version,
+! vorn_status_message, vorn_status_info, vorn_field_info, vorn_field_block, vorn_version,
 ! vorn_warning_name and vorn_warning_message are procedures
 ! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
 ! program) that hand back Fortran strings and take 1-based field numbers.
@@ -487,6 +487,28 @@ contains
     end interface
     text = fortran_string(c_status_message(code))
     if (len(text) == 0) text = "unknown status"
+  end function
+
+  ! The name ("VORN_NOT_BRACKETED") and text of a status code: 0 for a
+  ! status code of the library, 1 otherwise (name and message then empty).
+  integer(c_int32_t) function vorn_status_info(code, name, message) result(known)
+    integer(c_int32_t), intent(in) :: code
+    character(len=:), allocatable, intent(out) :: name, message
+    interface
+      integer(c_int32_t) function c_status_info(code, name, message) &
+          bind(C, name="vorn_status_info")
+        import :: c_int32_t, c_ptr
+        integer(c_int32_t), value :: code
+        type(c_ptr), intent(out) :: name, message
+      end function
+    end interface
+    type(c_ptr) :: c_name, c_message
+
+    c_name = c_null_ptr
+    c_message = c_null_ptr
+    known = c_status_info(code, c_name, c_message)
+    name = fortran_string(c_name)
+    message = fortran_string(c_message)
   end function
 
   ! Description of record field number `field` (1-based, a VORN_FIELD_*

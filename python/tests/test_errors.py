@@ -130,6 +130,18 @@ class LibraryFailures(unittest.TestCase):
             self.assertNotEqual(vorn32.status_message(status), "unknown status")
         self.assertEqual(vorn32.status_message(12345), "unknown status")
 
+    def test_status_codes_are_the_librarys_table(self):
+        lib = vorn32._library.library()
+        for status in vorn32.Status:
+            name, message = ctypes.c_char_p(), ctypes.c_char_p()
+            self.assertEqual(lib.vorn_status_info(int(status), ctypes.byref(name),
+                                                  ctypes.byref(message)), 0)
+            self.assertEqual(name.value.decode(), "VORN_" + status.name)
+            self.assertEqual(message.value.decode(), vorn32.status_message(status))
+        known = {int(s) for s in vorn32.Status}
+        for code in range(-2, 100):
+            self.assertEqual(lib.vorn_status_info(code, None, None), 0 if code in known else 1)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -31,7 +31,8 @@ COMPOSITIONS = {
 
 
 class Status(enum.IntEnum):
-    """Status codes of the library (the header's VORN_* codes without the prefix)."""
+    """Status codes of the library (the header's VORN_* codes without the prefix;
+    the tests hold them to the library's own table, vorn_status_info)."""
 
     OK = 0
     INVALID_INPUT = 1
