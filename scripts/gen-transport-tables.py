@@ -132,22 +132,7 @@ const double kAirComposition[3] = {arr(x_air)};
 
 
 def main(argv):
-    text = generate()
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as f:
-            committed = f.read()
-        if committed != text:
-            print(f"{argv[2]} differs from what {os.path.basename(argv[0])} writes from data/models: "
-                  "run the script and commit the result")
-            return 1
-        print("transport tables match data/models")
-        return 0
-    if len(argv) != 1:
-        print(__doc__)
-        return 2
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text)
-    return 0
+    return ref.run(argv, generate, OUT, __doc__, "transport tables")
 
 
 if __name__ == "__main__":
