@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_states.h"
-#include "equilibrium/kvalue.h"
-#include "equilibrium/phase.h"
-#include "eos/eos.h"
-#include "model/constants.h"
-#include "solvers/flash.h"
-#include "solvers/tpstat.h"
-#include "transport/transport.h"
+#include "models/bender/kvalue.h"
+#include "models/bender/phase.h"
+#include "models/bender/eos.h"
+#include "models/bender/constants.h"
+#include "legacy/flash.h"
+#include "legacy/tpstat.h"
+#include "models/bender/transport.h"
 
 namespace {
 

@@ -579,6 +579,12 @@ VORN_API void vorn_pool_stop(void);
 
 /* Constant English text for a status code ("unknown status" otherwise). */
 VORN_API const char* vorn_status_message(int32_t code);
+/* The name of a status code as in this header (*name "VORN_NOT_BRACKETED")
+ * and its text (*message, as vorn_status_message gives it), constant
+ * strings, for bindings that read the codes instead of copying them.
+ * Returns 0 for a status code of the library, 1 otherwise (outputs
+ * untouched). A NULL output is skipped. */
+VORN_API int32_t vorn_status_info(int32_t code, const char** name, const char** message);
 
 /* Description of the record field at zero-based index (a VORN_FIELD_*
  * value): *key its name in files ("liquid_enthalpy"), *quantity what it is

@@ -30,7 +30,7 @@
 # ratio >= 0.95, and speed-up >= 0.8 x cores where the ceiling reaches
 # 0.8 x cores.
 # The floor of each per-call state: the kernels the call ran, each counted
-# in the workspace (KernelCounts in src/eos/eos.h), times that kernel's median
+# in the workspace (KernelCounts in src/models/bender/eos.h), times that kernel's median
 # in the same run (bench/bench_kernels.cpp, air at 1 atm and 80 K):
 #   EOSSET calls x EOSSET, the second derivatives of a set-up (formed on
 #     first use) x EOSSET_SECOND;

@@ -1,40 +1,66 @@
 #!/usr/bin/env bash
 # The include rule of the library's layers, checked on the sources:
 #
-#   src/interface  (the exported ABI)
-#     -> src/solvers
-#       -> src/equilibrium
-#         -> src/eos, src/transport, src/models   (side by side: none includes another)
-#           -> src/model              (constants, status codes, the record table)
+#   src/interface      the exported ABI, the pool; may include every layer
+#   src/composed       routines built from others: core, the seam, newton
+#   src/newton         the Newton solvers: core and the seam only
+#   src/legacy         the legacy searches and their memory: core, the seam,
+#                      the models
+#   src/models/<name>  one model: core, the seam and its own folder (never
+#                      another model)
+#   src/models/*.h     the seam between models and solvers: core only
+#   src/core           status codes, the record table and builder, warnings
 #
-# A file may include headers of its own folder and of folders below it, and
-# the public header "vorn32.h"; nothing else of the project. Programs under
-# tools/ and the language bindings under bindings/ use the public header only. Every violation is listed; the exit
-# status is 1 when there is one.
+# So nothing in newton/ or composed/ sees legacy/ or a model's own files: the
+# solvers reach a model through models/model.h alone, and are instantiated
+# with a model by their callers in interface/. Every file may include the
+# public header "vorn32.h" and headers of its own folder. Programs under
+# tools/ and the language bindings under bindings/ use the public header
+# only. Every violation is listed; the exit status is 1 when there is one.
 #
 # Usage: scripts/check-layers.sh [ROOT]     (ROOT defaults to the repository)
 #        scripts/check-layers.sh --self-test
 set -uo pipefail
 
-rank() {
+# The layer of a path under src/: its first folder; for a file in
+# src/models/<name>/ the model's folder, for a header directly in src/models/
+# the seam ("models").
+layer_of() {
     case $1 in
-        model) echo 0 ;;
-        eos | transport | models) echo 1 ;;
-        equilibrium) echo 2 ;;
-        solvers) echo 3 ;;
-        interface) echo 4 ;;
-        *) echo -1 ;;
+        models/*/*) local rest=${1#models/}; echo "models/${rest%%/*}" ;;
+        *) echo "${1%%/*}" ;;
+    esac
+}
+
+is_layer() {
+    case $1 in
+        core | models | models/* | legacy | newton | composed | interface) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+
+# Whether a file of layer OWN may include a header of layer TARGET (both
+# layers, TARGET != OWN).
+allowed() {
+    local own=$1 target=$2
+    case $own in
+        core) return 1 ;;
+        models) [ "$target" = core ] ;;
+        models/*) [ "$target" = core ] || [ "$target" = models ] ;;
+        legacy) [ "$target" = core ] || [ "$target" = models ] || [[ $target == models/* ]] ;;
+        newton) [ "$target" = core ] || [ "$target" = models ] ;;
+        composed) [ "$target" = core ] || [ "$target" = models ] || [ "$target" = newton ] ;;
+        interface) return 0 ;;
+        *) return 1 ;;
     esac
 }
 
 # Prints one line per include that breaks the rule under ROOT; returns 1 if any.
 check_tree() {
-    local root=$1 bad=0 file own own_rank target target_rank line inc
+    local root=$1 bad=0 file own target line inc
     while IFS= read -r file; do
-        own=${file#"$root"/src/}
-        own=${own%%/*}
-        own_rank=$(rank "$own")
-        if [ "$own_rank" -lt 0 ]; then
+        own=$(layer_of "${file#"$root"/src/}")
+        if ! is_layer "$own"; then
             echo "$file: folder src/$own is not a layer (add it to scripts/check-layers.sh)"
             bad=1
             continue
@@ -50,10 +76,9 @@ check_tree() {
                 bad=1
                 continue
             fi
-            target=${inc%%/*}
-            target_rank=$(rank "$target")
+            target=$(layer_of "$inc")
             if [ "$target" = "$own" ]; then continue; fi
-            if [ "$target_rank" -ge 0 ] && [ "$target_rank" -lt "$own_rank" ]; then continue; fi
+            if is_layer "$target" && allowed "$own" "$target"; then continue; fi
             echo "$file:${line%%:*}: src/$own must not include \"$inc\""
             bad=1
         done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
@@ -65,8 +90,8 @@ check_tree() {
         while IFS= read -r line; do
             file=${line%%:*}
             inc=$(sed -E 's/^[^"]*"([^"]*)".*/\1/' <<<"$line")
-            target=${inc%%/*}
-            if [[ $inc == */* ]] && [ "$(rank "$target")" -ge 0 ]; then
+            target=$(layer_of "$inc")
+            if [[ $inc == */* ]] && is_layer "$target"; then
                 echo "$file: $outside use the public header only, not \"$inc\""
                 bad=1
             fi
@@ -80,23 +105,46 @@ self_test() {
     local tmp fails=0
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' RETURN
-    mkdir -p "$tmp/src/model" "$tmp/src/eos" "$tmp/src/solvers" "$tmp/src/transport" "$tmp/tools/vorn"
-    printf '#pragma once\n' >"$tmp/src/model/constants.h"
-    printf '#include "model/constants.h"\n#include "vorn32.h"\n' >"$tmp/src/eos/eos.h"
-    printf '#include "eos/eos.h"\n#include <cmath>\n' >"$tmp/src/solvers/flash.cpp"
+    mkdir -p "$tmp/src/core" "$tmp/src/models/bender" "$tmp/src/models/other" "$tmp/src/legacy" \
+        "$tmp/src/newton" "$tmp/src/composed" "$tmp/src/interface" "$tmp/tools/vorn"
+    printf '#pragma once\n' >"$tmp/src/core/constants.h"
+    printf '#include "core/constants.h"\n' >"$tmp/src/models/model.h"
+    printf '#include "core/constants.h"\n#include "models/model.h"\n#include "vorn32.h"\n' \
+        >"$tmp/src/models/bender/eos.h"
+    printf '#include "models/bender/eos.h"\n#include "eos.h"\n' >"$tmp/src/models/bender/model.h"
+    printf '#include "models/model.h"\n' >"$tmp/src/models/other/other.h"
+    printf '#include "models/bender/eos.h"\n#include <cmath>\n' >"$tmp/src/legacy/flash.cpp"
+    printf '#include "models/model.h"\n#include "core/constants.h"\n' >"$tmp/src/newton/hs.h"
+    printf '#include "newton/hs.h"\n#include "models/model.h"\n' >"$tmp/src/composed/hs.h"
+    printf '#include "composed/hs.h"\n#include "legacy/flash.h"\n#include "models/bender/model.h"\n' \
+        >"$tmp/src/interface/exports.cpp"
     printf '#include "vorn32.h"\n#include "cli.h"\n' >"$tmp/tools/vorn/cli.cpp"
     if ! check_tree "$tmp" >/dev/null; then
         echo "self-test: a tree that keeps the rule was rejected"; fails=1
     fi
     local -a cases=(
-        'src/model/record.cpp|#include "eos/eos.h"'
-        'src/eos/setup.cpp|#include "solvers/flash.h"'
-        'src/transport/trancs.cpp|#include "eos/eos.h"'
-        'src/eos/bad.cpp|  #  include "interface/exports.h"'
-        'src/model/loose.cpp|#include "nowhere.h"'
-        'src/misc/thing.cpp|#include "model/constants.h"'
-        'tools/vorn/fields.cpp|#include "model/record.h"'
-        'bindings/matlab/mex.c|#include "solvers/workspace.h"'
+        'src/core/record.cpp|#include "models/bender/eos.h"'
+        'src/core/status.h|#include "models/model.h"'
+        'src/models/model2.h|#include "models/bender/eos.h"'
+        'src/models/model3.h|#include "newton/hs.h"'
+        'src/models/bender/setup.cpp|#include "legacy/flash.h"'
+        'src/models/bender/solve.cpp|#include "newton/hs.h"'
+        'src/models/other/eos.cpp|#include "models/bender/eos.h"'
+        'src/models/bender/bad.cpp|  #  include "interface/exports.h"'
+        'src/legacy/tpstat.cpp|#include "newton/hs.h"'
+        'src/legacy/pq.cpp|#include "composed/hs.h"'
+        'src/newton/saturation.h|#include "legacy/flash.h"'
+        'src/newton/kvalues.h|#include "models/bender/eos.h"'
+        'src/newton/pool.h|#include "interface/pool.h"'
+        'src/newton/two.h|#include "composed/hs.h"'
+        'src/composed/fraction.h|#include "legacy/htvn.h"'
+        'src/composed/rule.h|#include "models/other/other.h"'
+        'src/core/loose.cpp|#include "nowhere.h"'
+        'src/misc/thing.cpp|#include "core/constants.h"'
+        'tools/vorn/fields.cpp|#include "core/record.h"'
+        'bindings/matlab/mex.c|#include "legacy/workspace.h"'
+        'tools/vorn/eos.cpp|#include "models/bender/eos.h"'
+        'tools/vorn/seam.cpp|#include "models/model.h"'
     )
     local c path text out
     for c in "${cases[@]}"; do
@@ -121,7 +169,7 @@ if [ "${1:-}" = "--self-test" ]; then
 fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 if check_tree "$root"; then
-    echo "layers: every include follows interface -> solvers -> equilibrium -> eos, transport, models -> model"
+    echo "layers: every include follows the rule (newton and composed see only core and the seam)"
 else
     exit 1
 fi

@@ -232,7 +232,9 @@ const LinearPair kLinearPairs[3] = {{
 """
 
 
-def main(argv):
+def run(argv, generate, out, doc, what):
+    """The command line of a table generator: write OUT, or with --check FILE
+    compare FILE with what would be written (exit 1 on a difference)."""
     text = generate()
     if len(argv) == 3 and argv[1] == "--check":
         with open(argv[2], encoding="utf-8") as f:
@@ -241,14 +243,18 @@ def main(argv):
             print(f"{argv[2]} differs from what {os.path.basename(argv[0])} writes from data/models: "
                   "run the script and commit the result")
             return 1
-        print("tables match data/models")
+        print(f"{what} match data/models")
         return 0
     if len(argv) != 1:
-        print(__doc__)
+        print(doc)
         return 2
-    with open(OUT, "w", encoding="utf-8") as f:
+    with open(out, "w", encoding="utf-8") as f:
         f.write(text)
     return 0
+
+
+def main(argv):
+    return run(argv, generate, OUT, __doc__, "tables")
 
 
 if __name__ == "__main__":

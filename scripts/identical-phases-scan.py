@@ -141,9 +141,9 @@ def scan(threshold, verbose):
         for routine, grid in (("plvn", T_GRID), ("tlvn", P_GRID)):
             for kind in ("dew", "bubble"):
                 if routine == "plvn":
-                    batch = vorn32.saturation_pressure_batch(z, grid, kind, check=False)
+                    batch = vorn32.saturation_pressure_batch(z, grid, kind, check=False, method="legacy")
                 else:
-                    batch = vorn32.saturation_temperature_batch(z, grid, kind, check=False)
+                    batch = vorn32.saturation_temperature_batch(z, grid, kind, check=False, method="legacy")
                 points = [(routine, tuple(rec)) for rec, st in zip(batch.records, batch.status)
                           if st == 0]
                 inputs = [x for x, st in zip(grid, batch.status) if st == 0]

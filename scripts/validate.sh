@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the validation report: docs/validation.md, docs/validation/deviations.csv
 # and the deviation plots docs/validation/*.png, from the library's values at the
-# states of the reference file ../shared/reference/reference_eos_values.csv
-# (relative to the project root).
+# states of the reference file tools/validate/reference/reference_eos_values.csv
+# (its provenance beside it).
 #
 # Usage: scripts/validate.sh [generator options]      (see --help)
 #   BUILD_DIR   build directory (default: build)

@@ -19,7 +19,8 @@
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
 !
-! vorn_status_message, vorn_field_info, vorn_field_block, vorn_field_source, vorn_version,
+! vorn_status_message, vorn_status_info, vorn_field_info, vorn_field_block, vorn_field_source,
+! vorn_version,
 ! vorn_warning_name and vorn_warning_message are procedures
 ! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
 ! program) that hand back Fortran strings and take 1-based field numbers.
@@ -580,6 +581,28 @@ contains
     if (len(text) == 0) text = "unknown status"
   end function
 
+  ! The name ("VORN_NOT_BRACKETED") and text of a status code: 0 for a
+  ! status code of the library, 1 otherwise (name and message then empty).
+  integer(c_int32_t) function vorn_status_info(code, name, message) result(known)
+    integer(c_int32_t), intent(in) :: code
+    character(len=:), allocatable, intent(out) :: name, message
+    interface
+      integer(c_int32_t) function c_status_info(code, name, message) &
+          bind(C, name="vorn_status_info")
+        import :: c_int32_t, c_ptr
+        integer(c_int32_t), value :: code
+        type(c_ptr), intent(out) :: name, message
+      end function
+    end interface
+    type(c_ptr) :: c_name, c_message
+
+    c_name = c_null_ptr
+    c_message = c_null_ptr
+    known = c_status_info(code, c_name, c_message)
+    name = fortran_string(c_name)
+    message = fortran_string(c_message)
+  end function
+
   ! Description of record field number `field` (1-based, a VORN_FIELD_*
   ! value of this module): its key ("liquid_enthalpy"), quantity ("molar
   ! enthalpy") and SI unit ("J/mol"). Returns VORN_OK, or VORN_INVALID_INPUT
@@ -671,6 +694,58 @@ contains
       end function
     end interface
     text = fortran_string(c_warning_message(bit))
+  end function
+
+  ! Which argument a status 1 (VORN_INVALID_INPUT) of a call comes from, as
+  ! text naming it: the composition z and the inputs the routine took (P,
+  ! T, h, s, q, all optional, by name: vorn_input_fault(z, P=P, T=T)); ""
+  ! when every one given is one the routines take. The arguments of every
+  ! routine are in the C order (z, P, T for HTVN), as in every binding.
+  function vorn_input_fault(z, P, T, h, s, q) result(text)
+    real(c_double), intent(in) :: z(3)
+    real(c_double), intent(in), optional :: P, T, h, s, q
+    character(len=:), allocatable :: text
+    character(len=32) :: a, b, c
+
+    text = ""
+    if (present(P)) then
+      if (.not. (P > 0.0_c_double .and. P <= huge(P))) then
+        write(a, '(g0)') P
+        text = "P = " // trim(a) // " Pa is not a positive pressure"
+        return
+      end if
+    end if
+    if (present(T)) then
+      if (.not. (T > vorn_temperature_low() .and. T < vorn_temperature_high())) then
+        write(a, '(g0)') T
+        write(b, '(f0.4)') vorn_temperature_low()
+        write(c, '(f0.3)') vorn_temperature_high()
+        text = "T = " // trim(a) // " K lies outside the temperature window " // trim(b) // &
+               " K < T < " // trim(c) // " K"
+        return
+      end if
+    end if
+    if (present(q)) then
+      if (.not. (q >= 0.0_c_double .and. q <= 1.0_c_double)) then
+        write(a, '(g0)') q
+        text = "q = " // trim(a) // " lies outside 0..1"
+        return
+      end if
+    end if
+    if (present(h)) then
+      if (.not. (abs(h) <= huge(h))) then
+        text = "h is not finite"
+        return
+      end if
+    end if
+    if (present(s)) then
+      if (.not. (abs(s) <= huge(s))) then
+        text = "s is not finite"
+        return
+      end if
+    end if
+    if (.not. (all(z >= 0.0_c_double) .and. all(abs(z) <= huge(z)) .and. sum(z) > 0.0_c_double)) &
+      text = "the composition z is not mole fractions >= 0 with a positive sum"
   end function
 
   ! A constant C string of the library as a Fortran string ("" for NULL).

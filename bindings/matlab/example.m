@@ -1,7 +1,7 @@
 % The state of air at 1 atm and 80 K, and the bubble points of air from 1 to
 % 10 bar, from MATLAB or Octave (the directory of vorn32_mex on the path).
 air = [0.7812 0.0093 0.2095];                  % N2, Ar, O2 mole fractions
-s = vorn_state(air, 80, 101325);               % z, T [K], P [Pa]
+s = vorn_state(air, 101325, 80);               % z, P [Pa], T [K] (the C order)
 fprintf('liquid fraction %.6f, liquid enthalpy %.3f %s\n', ...
         s.liquid_fraction, s.liquid_enthalpy, s.units.liquid_enthalpy);
 b = vorn_tsat_batch(air, (1:10)' * 1e5, 'bubble');

@@ -2,11 +2,11 @@
 %
 % One point (T in K, P in Pa, h in J/mol, s in J/(mol K), compositions as
 % mole fractions [N2 Ar O2], kind 'bubble' or 'dew'):
-%   vorn_state(z, T, P)      equilibrium state at T and P (HTVN)
+%   vorn_state(z, P, T)      equilibrium state at P and T (HTVN)
 %   vorn_ph(z, P, h)         temperature and state at P and h (THVN)
 %   vorn_ps(z, P, s)         temperature and state at P and s (TSVN)
-%   vorn_tsat(x, P, kind)    saturation temperature at P (TLVN)
-%   vorn_psat(x, T, kind)    saturation pressure at T (PLVN)
+%   vorn_tsat(x, P, kind)    saturation temperature at P (vorn_tsat; TLVN)
+%   vorn_psat(x, T, kind)    saturation pressure at T (vorn_psat; PLVN)
 %   vorn_bubble(x, P)        bubble point by the K-value model (BUBBLE)
 %   vorn_dew(y, P)           dew point by the K-value model (DEW)
 %   vorn_pq(z, P, q)         temperature and state at P and vapour fraction q (vorn_pq)
@@ -17,10 +17,15 @@
 %   vorn_warnings(bits)      the warnings set in S.warnings, by name and text
 %
 % vorn_ph, vorn_ps, vorn_tsat and vorn_psat take a last argument METHOD:
-% 'legacy' (the default; THVN, TSVN, TLVN, PLVN, bit for bit the results
-% stored by earlier versions) or 'newton' (the library's vorn_ph, vorn_ps,
-% vorn_tsat, vorn_psat: Newton steps on the same model, within the legacy
-% routines' tolerances of their results; S.routine names the one that ran).
+% 'legacy' (THVN, TSVN, TLVN, PLVN, bit for bit the results stored by
+% earlier versions) or 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat,
+% vorn_psat: Newton steps on the same model, within the legacy routines'
+% tolerances of their results); S.routine names the one that ran. The
+% saturation points default to 'newton' (the model's own point: TLVN and
+% PLVN stop on their residuals, which S.warnings then reports), vorn_ph and
+% vorn_ps to 'legacy' (THVN and TSVN end on HTVN's flash state, so
+% vorn_state at the temperature found gives the same record; the Newton
+% state is the model's own, about 10 mK from the flash's on air).
 % vorn_pq and vorn_tq return vorn_state's record at the state found (a
 % single component split at its boiling jump excepted); q = 0 and q = 1 are
 % the flash's bubble and dew boundaries.
@@ -35,7 +40,12 @@
 % raises the error 'vorn32:statusN', N the library's status code (see the
 % README); bad arguments raise 'vorn32:input'.
 %
-% Many points: vorn_state_batch(Z, T, P[, threads]) and so on for every
+% The arguments are in the C routines' order (z, P, T as in every binding),
+% or given by name in any order and case: vorn_state(z, 'T', 80, 'P', 101325),
+% vorn_tsat(x, 'P', 101325, 'kind', 'dew', 'method', 'legacy'). A status 1
+% names the argument at fault.
+%
+% Many points: vorn_state_batch(Z, P, T[, threads]) and so on for every
 % routine above (vorn_ph_batch(Z, P, H[, threads[, method]]) for those with a
 % method). Z is an n x 3 matrix (one row per point) and the numbers
 % are n-vectors; a composition of three values or a scalar serves every

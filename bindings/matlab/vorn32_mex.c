@@ -94,8 +94,7 @@ struct Routine {
     const char* name;    /* vorn_<name> in MATLAB */
     const char* routine; /* the library routine, for messages and s.routine */
     enum Kind kind;
-    const char* inputs[2]; /* MATLAB argument names after the composition */
-    int swap;              /* 1: the MATLAB order of the two inputs is the reverse of C's */
+    const char* inputs[2]; /* argument names after the composition, in the C order */
     void (*single)(void);  /* one of the pointer types above, by kind */
     void (*batch)(void);
     const char* newton;    /* method 'newton': its library routine (NULL: no such method) */
@@ -110,22 +109,22 @@ struct Routine {
 
 #define FN(f) ((void (*)(void))(f))
 static const struct Routine kRoutines[] = {
-    {"state", "HTVN", TWO_INPUTS, {"T", "P"}, 1, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL,
+    {"state", "HTVN", TWO_INPUTS, {"P", "T"}, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL,
      "vorn_state", FN(vorn_state), FN(vorn_state_batch)},
-    {"trho", "vorn_trho", TWO_INPUTS, {"T", "rho"}, 0, NULL, NULL, NULL, NULL, NULL,
+    {"trho", "vorn_trho", TWO_INPUTS, {"T", "rho"}, NULL, NULL, NULL, NULL, NULL,
      "vorn_trho", FN(vorn_trho), FN(vorn_trho_batch)},
-    {"ph", "THVN", TWO_INPUTS, {"P", "h"}, 0, FN(vorn_thvn), FN(vorn_thvn_batch),
+    {"ph", "THVN", TWO_INPUTS, {"P", "h"}, FN(vorn_thvn), FN(vorn_thvn_batch),
      "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch), NULL, NULL, NULL},
-    {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, 0, FN(vorn_tsvn), FN(vorn_tsvn_batch),
+    {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, FN(vorn_tsvn), FN(vorn_tsvn_batch),
      "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch), NULL, NULL, NULL},
-    {"tsat", "TLVN", SATURATION, {"P", "kind"}, 0, FN(vorn_tlvn), FN(vorn_tlvn_batch),
+    {"tsat", "TLVN", SATURATION, {"P", "kind"}, FN(vorn_tlvn), FN(vorn_tlvn_batch),
      "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch), NULL, NULL, NULL},
-    {"psat", "PLVN", SATURATION, {"T", "kind"}, 0, FN(vorn_plvn), FN(vorn_plvn_batch),
+    {"psat", "PLVN", SATURATION, {"T", "kind"}, FN(vorn_plvn), FN(vorn_plvn_batch),
      "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch), NULL, NULL, NULL},
-    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, 0, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL, NULL, NULL, NULL},
-    {"dew", "DEW", ONE_INPUT, {"P", NULL}, 0, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL, NULL, NULL, NULL},
-    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, 0, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
-    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, 0, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"dew", "DEW", ONE_INPUT, {"P", NULL}, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
 };
 #undef FN
 enum { ROUTINE_COUNT = sizeof kRoutines / sizeof kRoutines[0] };
@@ -173,12 +172,19 @@ static size_t value_count(const char* function, const char* name, const mxArray*
 }
 
 /* 'bubble' -> 1, 'dew' -> 0 (the L argument of TLVN and PLVN). */
+/* Names compared in any case ('P' and 'p', 'Newton' and 'newton'). */
+static int same_name(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if ((*a | 0x20) != (*b | 0x20)) return 0;
+    return *a == *b;
+}
+
 static double saturation_kind(const char* function, const mxArray* a) {
     char text[16];
     if (!a || !mxIsChar(a) || mxGetString(a, text, sizeof text) != 0 ||
-        (strcmp(text, "bubble") != 0 && strcmp(text, "dew") != 0))
+        (!same_name(text, "bubble") && !same_name(text, "dew")))
         input_error(function, "kind must be 'bubble' or 'dew' (batch: or a cell array of them, one per point)");
-    return strcmp(text, "bubble") == 0 ? 1.0 : 0.0;
+    return same_name(text, "bubble") ? 1.0 : 0.0;
 }
 
 /* Number of kinds: 1 for a string, n for a cell array of strings (batch). */
@@ -197,9 +203,96 @@ static double kind_of(const char* function, const mxArray* a, size_t i) {
 static int newton_method(const char* function, const mxArray* a) {
     char text[16];
     if (!mxIsChar(a) || mxGetString(a, text, sizeof text) != 0 ||
-        (strcmp(text, "legacy") != 0 && strcmp(text, "newton") != 0))
+        (!same_name(text, "legacy") && !same_name(text, "newton")))
         input_error(function, "method must be 'legacy' or 'newton'");
-    return strcmp(text, "newton") == 0;
+    return same_name(text, "newton");
+}
+
+/* Name-value arguments after the composition, in any order and case
+ * (vorn_state(z, 'T', 80, 'P', 101325); a batch also 'threads', a routine
+ * with a method 'method', one with a model 'model'), put in the positional order: ordered[] gets the
+ * arguments and the count is returned. Positional calls come back as they are. */
+static int name_value(const char* function, const struct Routine* r, int nrhs, const mxArray* prhs[],
+                      const mxArray* ordered[8], mxArray** zero) {
+    char key[16];
+    const int inputs = r->kind == ONE_INPUT ? 1 : 2;
+    if (nrhs < 4 || !mxIsChar(prhs[2]) || mxGetString(prhs[2], key, sizeof key) != 0 ||
+        !(same_name(key, r->inputs[0]) || (inputs == 2 && same_name(key, r->inputs[1])) ||
+          same_name(key, "threads") || (r->newton && same_name(key, "method")) ||
+          (r->model_routine && same_name(key, "model")))) {
+        for (int k = 0; k < nrhs && k < 8; ++k) ordered[k] = prhs[k];
+        return nrhs;
+    }
+    const mxArray* slot[5] = {NULL, NULL, NULL, NULL, NULL}; /* the inputs, threads, method, model */
+    const char* names[5] = {r->inputs[0], inputs == 2 ? r->inputs[1] : NULL, "threads",
+                            r->newton ? "method" : NULL, r->model_routine ? "model" : NULL};
+    for (int k = 2; k < nrhs; k += 2) {
+        char what[160];
+        if (k + 1 >= nrhs || !mxIsChar(prhs[k]) || mxGetString(prhs[k], key, sizeof key) != 0)
+            input_error(function, "name-value arguments come in pairs: a name, then its value");
+        int at = -1;
+        for (int j = 0; j < 5; ++j)
+            if (names[j] && same_name(key, names[j]) && (j != 2 || strstr(function, "_batch"))) at = j;
+        if (at < 0) {
+            snprintf(what, sizeof what, "unknown argument name '%s' (expected %s%s%s)", key, r->inputs[0],
+                     inputs == 2 ? ", " : "", inputs == 2 ? r->inputs[1] : "");
+            input_error(function, what);
+        }
+        if (slot[at]) {
+            snprintf(what, sizeof what, "%s is given twice", names[at]);
+            input_error(function, what);
+        }
+        slot[at] = prhs[k + 1];
+    }
+    int n = 0;
+    ordered[n++] = prhs[0];
+    ordered[n++] = prhs[1];
+    for (int j = 0; j < inputs; ++j) {
+        if (!slot[j]) {
+            char what[96];
+            snprintf(what, sizeof what, "%s is missing", names[j]);
+            input_error(function, what);
+        }
+        ordered[n++] = slot[j];
+    }
+    if (slot[2] || ((slot[3] || slot[4]) && strstr(function, "_batch"))) {
+        if (!slot[2]) slot[2] = *zero = mxCreateDoubleScalar(0.0);
+        ordered[n++] = slot[2];
+    }
+    if (slot[3]) ordered[n++] = slot[3];
+    if (slot[4]) ordered[n++] = slot[4];
+    return n;
+}
+
+/* Which argument a status 1 comes from, for the message: the first input
+ * (in the C order) outside what the routine takes, else the composition. */
+static void input_fault(const struct Routine* r, const double z[3], double first, double second, char* out,
+                        size_t size) {
+    const double values[2] = {first, second};
+    for (int k = 0; k < 2; ++k) {
+        const char* name = r->inputs[k];
+        const double v = values[k];
+        if (!name || strcmp(name, "kind") == 0) continue;
+        if (strcmp(name, "P") == 0 && !(v > 0.0 && isfinite(v))) {
+            snprintf(out, size, "P = %.9g Pa is not a positive pressure", v);
+            return;
+        }
+        if (strcmp(name, "T") == 0 && !(v > vorn_temperature_low() && v < vorn_temperature_high())) {
+            snprintf(out, size, "T = %.9g K lies outside the temperature window %.6g K < T < %.6g K", v,
+                     vorn_temperature_low(), vorn_temperature_high());
+            return;
+        }
+        if (strcmp(name, "q") == 0 && !(v >= 0.0 && v <= 1.0)) {
+            snprintf(out, size, "q = %.9g lies outside 0..1", v);
+            return;
+        }
+        if (!isfinite(v)) {
+            snprintf(out, size, "%s = %.9g is not finite", name, v);
+            return;
+        }
+    }
+    snprintf(out, size, "the composition [%.9g %.9g %.9g] is not mole fractions >= 0 with a positive sum", z[0],
+             z[1], z[2]);
 }
 
 static int32_t thread_count(const char* function, const mxArray* a) {
@@ -287,22 +380,20 @@ static vorn_workspace* workspace(void) {
     return g_workspace;
 }
 
-/* A model argument: 'legacy' or 'reference' (VORN_MODEL_*). */
+/* A model argument: 'legacy' or 'reference' (VORN_MODEL_*), in any case. */
 static int32_t model_of(const char* function, const mxArray* a) {
     char text[16];
     if (!mxIsChar(a) || mxGetString(a, text, sizeof text) != 0 ||
-        (strcmp(text, "legacy") != 0 && strcmp(text, "reference") != 0))
+        (!same_name(text, "legacy") && !same_name(text, "reference")))
         input_error(function, "model must be 'legacy' or 'reference'");
-    return strcmp(text, "reference") == 0 ? VORN_MODEL_REFERENCE : VORN_MODEL_LEGACY;
+    return same_name(text, "reference") ? VORN_MODEL_REFERENCE : VORN_MODEL_LEGACY;
 }
 
-/* The two numeric inputs of point i in C order (P then T for state). */
+/* The two numeric inputs of point i (the C order, as the functions take them). */
 static void inputs_of(const struct Routine* r, const mxArray* const* in, const size_t* counts,
                       size_t i, double* first, double* second) {
-    const double a = mxGetPr(in[0])[counts[0] == 1 ? 0 : i];
-    const double b = r->kind == TWO_INPUTS ? mxGetPr(in[1])[counts[1] == 1 ? 0 : i] : 0.0;
-    *first = r->swap ? b : a;
-    *second = r->swap ? a : b;
+    *first = mxGetPr(in[0])[counts[0] == 1 ? 0 : i];
+    *second = r->kind == TWO_INPUTS ? mxGetPr(in[1])[counts[1] == 1 ? 0 : i] : 0.0;
 }
 
 /* The batch of vorn_tsat or vorn_psat takes one kind for all its points:
@@ -347,6 +438,10 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
                 mxArray** out) {
     char function[64];
     snprintf(function, sizeof function, "vorn_%s%s", given_routine->name, batch ? "_batch" : "");
+    const mxArray* ordered[8];
+    mxArray* zero = NULL; /* a batch's threads when only the method is named */
+    nrhs = name_value(function, given_routine, nrhs, prhs, ordered, &zero);
+    prhs = ordered;
     /* a routine with a method takes it last: 'newton' runs the other routine */
     struct Routine newton = *given_routine;
     const struct Routine* r = given_routine;
@@ -415,16 +510,6 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
     if (batch && model >= 0) {
         const int32_t code = ((ModelBatch)r->model_batch)(model, n, zs, first, second, rec, status, threads);
         if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
-    } else if (model >= 0) {
-        vorn_workspace* ws = workspace();
-        vorn_workspace_set_model(ws, model);
-        ((TwoInputs)r->model_single)(ws, zs, first, second, rec, status);
-        if (status[0] != VORN_OK) {
-            char id[32];
-            snprintf(id, sizeof id, "vorn32:status%d", (int)status[0]);
-            mexErrMsgIdAndTxt(id, "%s (%s): status %d: %s", function, r->routine, (int)status[0],
-                              vorn_status_message(status[0]));
-        }
     } else if (batch) {
         int32_t code = 0;
         switch (r->kind) {
@@ -438,7 +523,10 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
     } else {
         vorn_workspace* ws = workspace();
-        switch (r->kind) {
+        if (model >= 0) {
+            vorn_workspace_set_model(ws, model);
+            ((TwoInputs)r->model_single)(ws, zs, first, second, rec, status);
+        } else switch (r->kind) {
             case TWO_INPUTS: ((TwoInputs)r->single)(ws, zs, first, second, rec, status); break;
             case SATURATION: ((Saturation)r->single)(ws, zs, first, second, rec, status); break;
             case SATURATION_NEWTON:
@@ -448,6 +536,13 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
                 break;
             case ONE_INPUT: ((OneInput)r->single)(ws, zs, first, rec, status); break;
         }
+        if (status[0] == VORN_INVALID_INPUT) {
+            char fault[200];
+            input_fault(r, zs, first[0], second[0], fault, sizeof fault);
+            mexErrMsgIdAndTxt("vorn32:status1", "%s (%s): status 1: %s (the arguments are z, %s%s%s)", function,
+                              r->routine, fault, r->inputs[0], r->inputs[1] ? ", " : "",
+                              r->inputs[1] ? r->inputs[1] : "");
+        }
         if (status[0] != VORN_OK) {
             char id[32];
             snprintf(id, sizeof id, "vorn32:status%d", (int)status[0]);
@@ -456,6 +551,7 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         }
     }
     *out = result_struct(r, n, rec, status);
+    if (zero) mxDestroyArray(zero);
     mxFree(zs);
     mxFree(first);
     mxFree(second);
@@ -550,12 +646,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (nrhs < 1 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], name, sizeof name) != 0)
         input_error("vorn32_mex", "the first argument names the routine");
     read_fields();
-    if (strcmp(name, "fields") == 0) { /* the named fields and their units */
-        plhs[0] = units_struct();
-        return;
-    }
     if (strcmp(name, "derived") == 0) {
         derived(nlhs, plhs, nrhs, prhs);
+        return;
+    }
+    if (strcmp(name, "fields") == 0) { /* the named fields and their units */
+        plhs[0] = units_struct();
         return;
     }
     if (strcmp(name, "version") == 0) { /* the library's version */

@@ -1,6 +1,8 @@
-function s = vorn_bubble(x, P)
+function s = vorn_bubble(x, varargin)
 %VORN_BUBBLE  Bubble point at pressure by the K-value model (BUBBLE).
 %   S = VORN_BUBBLE(X, P): X liquid mole fractions [N2 Ar O2], P pressure in Pa.
 %   The result and its errors: help vorn32.
-  s = vorn32_mex('bubble', x, P);
+%   Or by name, in any order and case: VORN_BUBBLE(X, 'P', 101325).
+  args = vorn32_args(varargin, 1, false, '');
+  s = vorn32_mex('bubble', x, args{:});
 end

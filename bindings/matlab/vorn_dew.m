@@ -1,6 +1,8 @@
-function s = vorn_dew(y, P)
+function s = vorn_dew(y, varargin)
 %VORN_DEW  Dew point at pressure by the K-value model (DEW).
 %   S = VORN_DEW(Y, P): Y vapour mole fractions [N2 Ar O2], P pressure in Pa.
 %   The result and its errors: help vorn32.
-  s = vorn32_mex('dew', y, P);
+%   Or by name, in any order and case: VORN_DEW(Y, 'P', 101325).
+  args = vorn32_args(varargin, 1, false, '');
+  s = vorn32_mex('dew', y, args{:});
 end

@@ -1,12 +1,8 @@
-function s = vorn_ps_batch(z, P, s, threads, method)
+function s = vorn_ps_batch(z, varargin)
 %VORN_PS_BATCH  Temperature and state at pressure and molar entropy (TSVN, or vorn_ps), at many points.
 %   S = VORN_PS_BATCH(Z, P, S[, THREADS[, METHOD]]): as VORN_PS over n points.
 %   The arguments, the result and the statuses: help vorn32.
-  if nargin < 4
-    threads = 0;
-  end
-  if nargin < 5
-    method = 'legacy';
-  end
-  s = vorn32_mex('ps_batch', z, P, s, threads, method);
+%   Or by name, in any order and case: VORN_PS_BATCH(Z, 's', -29.6, 'P', 101325, 'threads', 4).
+  args = vorn32_args(varargin, 2, true, 'legacy');
+  s = vorn32_mex('ps_batch', z, args{:});
 end

@@ -1,12 +1,11 @@
-function s = vorn_state(z, T, P, model)
-%VORN_STATE  Equilibrium state at temperature and pressure (HTVN).
-%   S = VORN_STATE(Z, T, P): Z mole fractions [N2 Ar O2], T temperature in K, P pressure in Pa.
-%   S = VORN_STATE(Z, T, P, MODEL): MODEL 'legacy' or 'reference' (vorn_state on that model;
-%   the reference model's transport values are the legacy correlations at its state).
-%   The result and its errors: help vorn32.
-  if nargin < 4
-    s = vorn32_mex('state', z, T, P);
-  else
-    s = vorn32_mex('state', z, T, P, model);
-  end
+function s = vorn_state(z, varargin)
+%VORN_STATE  Equilibrium state at pressure and temperature (HTVN).
+%   S = VORN_STATE(Z, P, T): Z mole fractions [N2 Ar O2], P pressure in Pa, T temperature in K,
+%   in the order of the C routine and of every other binding. By name, in any order:
+%   VORN_STATE(Z, 'T', 80, 'P', 101325).
+%   S = VORN_STATE(Z, P, T, MODEL) or 'model', MODEL by name: MODEL 'legacy' or 'reference'
+%   (vorn_state on that model; the reference model's transport values are the legacy
+%   correlations at its state). The result and its errors: help vorn32.
+  args = vorn32_args(varargin, 2, false, '');
+  s = vorn32_mex('state', z, args{:});
 end

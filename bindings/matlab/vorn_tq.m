@@ -1,7 +1,9 @@
-function s = vorn_tq(z, T, q)
+function s = vorn_tq(z, varargin)
 %VORN_TQ  Pressure and state at temperature and vapour fraction (vorn_tq).
 %   S = VORN_TQ(Z, T, Q): Z mole fractions [N2 Ar O2], T temperature in K, Q molar vapour
 %   fraction from 0 to 1 (0 the flash's bubble boundary, 1 its dew boundary). The state is
 %   that of VORN_STATE at the pressure found. The result and its errors: help vorn32.
-  s = vorn32_mex('tq', z, T, q);
+%   Or by name, in any order and case: VORN_TQ(Z, 'q', 0.5, 'T', 85).
+  args = vorn32_args(varargin, 2, false, '');
+  s = vorn32_mex('tq', z, args{:});
 end

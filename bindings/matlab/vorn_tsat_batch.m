@@ -1,12 +1,8 @@
-function s = vorn_tsat_batch(x, P, kind, threads, method)
-%VORN_TSAT_BATCH  Saturation temperature at pressure (TLVN, or vorn_tsat), at many points.
+function s = vorn_tsat_batch(x, varargin)
+%VORN_TSAT_BATCH  Saturation temperature at pressure (vorn_tsat, or TLVN), at many points.
 %   S = VORN_TSAT_BATCH(X, P, KIND[, THREADS[, METHOD]]): as VORN_TSAT over n points.
 %   The arguments, the result and the statuses: help vorn32.
-  if nargin < 4
-    threads = 0;
-  end
-  if nargin < 5
-    method = 'legacy';
-  end
-  s = vorn32_mex('tsat_batch', x, P, kind, threads, method);
+%   Or by name, in any order and case: VORN_TSAT_BATCH(X, 'kind', 'dew', 'P', 101325, 'threads', 4).
+  args = vorn32_args(varargin, 2, true, 'newton');
+  s = vorn32_mex('tsat_batch', x, args{:});
 end

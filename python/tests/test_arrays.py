@@ -3,6 +3,7 @@ mass basis, per-point warnings and DataFrames (skipped without numpy or
 pandas; under CI=true a skip fails, see run_tests.py)."""
 
 import unittest
+import unittest.mock
 
 from support import AIR, clib, same_record, vorn32
 
@@ -89,6 +90,45 @@ class Broadcasting(unittest.TestCase):
                         self.assertEqual(int(batch.status[i, j]), e.code)
                         continue
                     self.assertTrue(same_record(tuple(batch.records[i, j]), expected))
+
+    def test_a_broadcast_beyond_memory_is_refused_before_anything_is_made(self):
+        # 8000 x 8000 points: 41 GB of records, refused by their size before
+        # any input is broadcast or any record made.
+        import resource
+        peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+        P = np.linspace(2.0e4, 5.0e6, 8000).reshape(8000, 1)
+        T = np.linspace(64.0, 300.0, 8000).reshape(1, 8000)
+        for call in (lambda: vorn32.state_batch("air", P, T),
+                     lambda: vorn32.state_batch(np.full((8000, 1, 3), AIR), 101325.0, T),
+                     lambda: vorn32.from_enthalpy_batch("air", P, T)):
+            with self.assertRaises(ValueError) as caught:
+                call()
+            self.assertIn("64000000 points (shape (8000, 8000))", str(caught.exception))
+            self.assertIn("GiB", str(caught.exception))
+        grown_kb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - peak
+        self.assertLess(grown_kb, 64 * 1024)
+
+    def test_records_do_not_depend_on_the_chunks_of_a_call(self):
+        # Inputs broadcast or shared by every point are made a chunk at a
+        # time: chunks of 7 points give the records of one call, on both paths.
+        from vorn32 import _api
+        z = np.array([AIR, (0.5, 0.01, 0.49)]).reshape(2, 1, 3)
+        P = np.array([1.0e5, 3.0e5, 1.0e6, 2.0e6, 4.0e6]).reshape(1, 5)
+        T = np.array([70.0, 90.0, 120.0]).reshape(3, 1, 1)
+        temperatures = [60.0 + 7.0 * k for k in range(30)]
+        whole = (vorn32.state_batch(z, P, T, check=False), vorn32.state_batch("air", P, T, check=False),
+                 vorn32.state_batch("air", 2.0e5, temperatures, check=False))
+        with unittest.mock.patch.object(_api, "_CHUNK_POINTS", 7):
+            chunked = (vorn32.state_batch(z, P, T, check=False), vorn32.state_batch("air", P, T, check=False),
+                       vorn32.state_batch("air", 2.0e5, temperatures, check=False))
+        self.assertEqual(whole[0].shape, (3, 2, 5))
+        for a, b in zip(whole[:2], chunked[:2]):
+            self.assertTrue(same_records(a.records, b.records))
+            self.assertTrue(np.array_equal(a.status, b.status))
+        self.assertEqual(whole[2].records, chunked[2].records)
+        self.assertEqual(whole[2].status, chunked[2].status)
+        single = vorn32.state((0.5, 0.01, 0.49), 2.0e6, 120.0, raw=True)
+        self.assertTrue(same_record(tuple(chunked[0].records[2, 1, 3]), single.record))
 
     def test_shapes_that_do_not_broadcast(self):
         cases = (

@@ -4,11 +4,13 @@ killed in the middle of the computation; DataFrame partitions; the library
 found on every worker.  Skipped with the reason when dask, distributed or
 numpy is missing; under CI=true a skip fails (run_tests.py)."""
 
+import asyncio
 import faulthandler
 import logging
 import os
 import signal
 import sys
+import threading
 import time
 import unittest
 
@@ -30,10 +32,11 @@ try:
 except ImportError:
     pandas = None
 
-# Every wait is bounded; if anything hangs all the same, the test process
-# ends itself (with the stacks) while the cluster is up, well before ctest's
-# timeout.
+# Every wait is bounded, and a wait that runs out reports the scheduler's
+# view of the tasks before the test fails; if anything hangs all the same,
+# the test process ends itself (with the stacks) well before ctest's timeout.
 WAIT = 120.0
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def same_bits(a, b):
@@ -45,27 +48,103 @@ def _pid():
     return os.getpid()
 
 
+def _within(seconds, call):
+    """call() in a thread, waited for at most `seconds` (TimeoutError beyond)."""
+    out = {}
+
+    def run():
+        try:
+            out["value"] = call()
+        except BaseException as e:  # handed to the caller
+            out["error"] = e
+    t = threading.Thread(target=run, daemon=True)
+    t.start()
+    t.join(seconds)
+    if t.is_alive():
+        raise TimeoutError("no answer within %g s" % seconds)
+    if "error" in out:
+        raise out["error"]
+    return out.get("value")
+
+
+def _scheduler_state(dask_scheduler, keys):
+    """The scheduler's view of `keys` and of its workers, as text."""
+    lines = []
+    for key in keys:
+        ts = dask_scheduler.tasks.get(key)
+        if ts is None:
+            lines.append("%s: not on the scheduler" % (key,))
+            continue
+        lines.append("%s: %s, processing on %s, held by %s, waiting on %s" % (
+            key, ts.state, getattr(ts.processing_on, "address", None), sorted(w.address for w in ts.who_has),
+            sorted(str(d.key) for d in (ts.waiting_on or ()))))
+    for address, ws in dask_scheduler.workers.items():
+        lines.append("worker %s: %s, processing %d, holding %d" % (address, ws.status, len(ws.processing),
+                                                                   len(ws.has_what)))
+    lines.append("queued %d, unrunnable %d" % (len(getattr(dask_scheduler, "queued", ())),
+                                               len(getattr(dask_scheduler, "unrunnable", ()))))
+    return "\n".join(lines)
+
+
+# The (h, P) grid of air, 1000 x 1000 points in 40 blocks of 25 rows; every
+# block of h, P and the composition is made by its own task, so that no
+# chunk is shared by the blocks (a chunk every block needs, lost with a
+# worker, is what the scheduler of distributed 2022.12 could recompute and
+# then release with its dependents still queued, leaving them waiting).
+GRID_ROWS, GRID_BLOCK = 1000, 25
+
+
+def _grid_block(what, block_info=None):
+    (r0, r1), (c0, c1) = block_info[None]["array-location"][:2]
+    if what == "h":
+        return np.broadcast_to(np.linspace(-500.0, 12000.0, GRID_ROWS)[c0:c1], (r1 - r0, c1 - c0)).copy()
+    if what == "P":
+        return np.broadcast_to(np.linspace(2.0e4, 5.0e6, GRID_ROWS)[r0:r1, None], (r1 - r0, c1 - c0)).copy()
+    return np.broadcast_to(np.array(vorn32.AIR), (r1 - r0, c1 - c0, 3)).copy()
+
+
+def _grid(what):
+    chunks = ((GRID_BLOCK,) * (GRID_ROWS // GRID_BLOCK), (GRID_ROWS,)) + (((3,),) if what == "z" else ())
+    return da.map_blocks(_grid_block, what, chunks=chunks, dtype=np.float64, meta=np.empty((0,) * len(chunks)),
+                         name="grid-" + what)
+
+
 @unittest.skipIf(missing, missing)
 class OnALocalCluster(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
+    # Each test on its own cluster, so that nothing one leaves behind (a
+    # restarted worker, tasks still queued) reaches the next.
+    def setUp(self):
         faulthandler.dump_traceback_later(400, exit=True)
-        # The worker processes import the package the way this process does.
-        os.environ["PYTHONPATH"] = os.pathsep.join(p for p in (PACKAGE_ROOT, os.environ.get("PYTHONPATH")) if p)
-        cls.cluster = distributed.LocalCluster(n_workers=3, threads_per_worker=1, processes=True,
-                                               dashboard_address=":0", silence_logs=logging.CRITICAL,
-                                               memory_limit=0)
-        cls.client = distributed.Client(cls.cluster, timeout=WAIT)
-        cls.client.wait_for_workers(3, timeout=WAIT)
+        # The worker processes import the package (and these tests' helpers)
+        # the way this process does.
+        os.environ["PYTHONPATH"] = os.pathsep.join(
+            p for p in (PACKAGE_ROOT, HERE, os.environ.get("PYTHONPATH")) if p)
+        self.cluster = distributed.LocalCluster(n_workers=3, threads_per_worker=1, processes=True,
+                                                dashboard_address=":0", silence_logs=logging.CRITICAL,
+                                                memory_limit=0)
+        self.client = distributed.Client(self.cluster, timeout=WAIT)
+        self.client.wait_for_workers(3, timeout=WAIT)
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.client.close(timeout=30)
-        cls.cluster.close(timeout=30)
-        faulthandler.cancel_dump_traceback_later()
+    def tearDown(self):
+        try:
+            self.client.close(timeout=30)
+        finally:
+            self.cluster.close(timeout=30)
+            faulthandler.cancel_dump_traceback_later()
+
+    def bounded(self, what, call, keys=()):
+        """call(), failing with the scheduler's state when it does not end within WAIT."""
+        try:
+            return _within(WAIT, call)
+        except (TimeoutError, asyncio.TimeoutError, distributed.TimeoutError):
+            try:
+                state = _within(30, lambda: self.client.run_on_scheduler(_scheduler_state, keys=list(keys)))
+            except Exception as e:
+                state = "(the scheduler did not answer: %s)" % (e,)
+            self.fail("%s did not end within %g s; the scheduler:\n%s" % (what, WAIT, state))
 
     def test_every_worker_finds_the_library(self):
-        seen = vdask.check_workers(self.client)
+        seen = self.bounded("check_workers", lambda: vdask.check_workers(self.client))
         self.assertEqual(len(seen), 3)
         for worker in seen.values():
             self.assertEqual(worker["library"], vorn32.library_path())
@@ -75,44 +154,63 @@ class OnALocalCluster(unittest.TestCase):
     def test_a_million_points_identical_to_one_batch_with_a_worker_killed(self):
         # 1000 x 1000 (h, P) points of air (THVN, about 20 us each), in 40
         # blocks of 25 000 points.
-        h, P = da.meshgrid(da.linspace(-500.0, 12000.0, 1000, chunks=1000),
-                           da.linspace(2.0e4, 5.0e6, 1000, chunks=25), indexing="xy")
-        lazy = vdask.from_enthalpy_batch("air", P, h, check=False)
+        h, P, z = _grid("h"), _grid("P"), _grid("z")
+        lazy = vdask.from_enthalpy_batch(z, P, h, check=False)
         self.assertEqual(lazy.shape, (1000, 1000))
         self.assertEqual(lazy.packed.npartitions, 40)
+        # No task is needed by every block.
+        graph = dict(lazy.packed.__dask_graph__())
+        ancestors = {}
+
+        def above(key):
+            if key not in ancestors:
+                found = set()
+                for d in dask.core.get_dependencies(graph, key):
+                    found |= {d} | above(d)
+                ancestors[key] = found
+            return ancestors[key]
+        shared = set.intersection(*(above(k) for k in dask.core.flatten(lazy.packed.__dask_keys__())))
+        self.assertEqual(shared, set())
 
         running = lazy.persist()   # starts on the cluster, returns at once
         futures = distributed.futures_of(running.packed)
-        self.assertEqual(len(futures), 40)
         keys = {f.key for f in futures}
-        # Kill a worker that holds finished blocks while others are still to do.
-        deadline = time.monotonic() + WAIT
-        victim = None
-        while time.monotonic() < deadline:
-            done = [f for f in futures if f.status == "finished"]
-            if done:
-                who = self.client.who_has(done)
-                holders = {}
-                for key, workers in who.items():
-                    for worker in workers:
-                        holders.setdefault(worker, set()).add(key)
-                if holders:
-                    victim, lost = max(holders.items(), key=lambda item: len(item[1]))
-                    break
-            time.sleep(0.005)
-        self.assertIsNotNone(victim, "no block finished within %g s" % WAIT)
-        pid = self.client.run(_pid, workers=[victim])[victim]
-        finished_at_kill = sum(1 for f in futures if f.status == "finished")
-        os.kill(pid, signal.SIGKILL)
-        self.assertLess(finished_at_kill, 40, "the computation ended before the worker was killed")
-        self.assertTrue(lost)
+        try:
+            self.assertEqual(len(futures), 40)
+            # Kill a worker that holds finished blocks while others are still to do.
+            deadline = time.monotonic() + WAIT
+            victim = None
+            while time.monotonic() < deadline:
+                done = [f for f in futures if f.status == "finished"]
+                if done:
+                    who = self.bounded("who_has", lambda: self.client.who_has(done), keys)
+                    holders = {}
+                    for key, workers in who.items():
+                        for worker in workers:
+                            holders.setdefault(worker, set()).add(key)
+                    if holders:
+                        victim, lost = max(holders.items(), key=lambda item: len(item[1]))
+                        break
+                time.sleep(0.005)
+            self.assertIsNotNone(victim, "no block finished within %g s" % WAIT)
+            pid = self.bounded("finding the worker's process",
+                               lambda: self.client.run(_pid, workers=[victim])[victim], keys)
+            finished_at_kill = sum(1 for f in futures if f.status == "finished")
+            os.kill(pid, signal.SIGKILL)
+            self.assertLess(finished_at_kill, 40, "the computation ended before the worker was killed")
+            self.assertTrue(lost)
 
-        distributed.wait(futures, timeout=WAIT)
-        result = running.compute()
-        # Blocks whose only copy was on the dead worker were computed again.
-        self.assertEqual({f.key for f in futures}, keys)
+            self.bounded("the blocks after the kill", lambda: distributed.wait(futures, timeout=WAIT), keys)
+            result = self.bounded("gathering the blocks", running.compute, keys)
+            # Blocks whose only copy was on the dead worker were computed again.
+            self.assertEqual({f.key for f in futures}, keys)
+            self.assertTrue(all(f.status == "finished" for f in futures))
+        finally:
+            self.client.cancel(futures)
+            del running
 
-        hn, Pn = dask.compute(h, P)
+        hn = np.broadcast_to(np.linspace(-500.0, 12000.0, 1000), (1000, 1000))
+        Pn = np.broadcast_to(np.linspace(2.0e4, 5.0e6, 1000)[:, None], (1000, 1000))
         reference = vorn32.from_enthalpy_batch("air", Pn, hn, threads=0, check=False)
         self.assertEqual(result.shape, (1000, 1000))
         self.assertTrue(same_bits(result.records, reference.records))
@@ -135,8 +233,8 @@ class OnALocalCluster(unittest.TestCase):
             ("state_batch", (z, P, T), {}),
             ("from_enthalpy_batch", (z, P, T * 50.0), {}),
             ("from_entropy_batch", (z, P, T / 10.0), {}),
-            ("saturation_temperature_batch", (z, P), {"kind": "dew"}),
-            ("saturation_pressure_batch", (z, T), {"kind": "bubble"}),
+            ("saturation_temperature_batch", (z, P), {"kind": "dew", "method": "legacy"}),
+            ("saturation_pressure_batch", (z, T), {"kind": "bubble", "method": "legacy"}),
             ("bubble_batch", (z, P), {}),
             ("dew_batch", (z, P), {}),
             ("from_enthalpy_batch", (z, P, T * 50.0), {"method": "newton"}),
@@ -152,14 +250,14 @@ class OnALocalCluster(unittest.TestCase):
             with self.subTest(function=name, routine=routine):
                 lazy = getattr(vdask, name)(*args, threads=2, check=False, **kwargs)
                 self.assertEqual(lazy.routine, routine)
-                got = lazy.compute()
+                got = self.bounded(name, lazy.compute)
                 self.assertEqual(got.routine, routine)
                 computed = {k: dask.compute(v)[0] if isinstance(v, da.Array) else v for k, v in kwargs.items()}
                 expected = getattr(vorn32, name)(*dask.compute(*args), check=False, **computed)
                 self.assertTrue(same_bits(got.records, expected.records))
                 self.assertTrue(np.array_equal(got.status, expected.status))
                 self.assertTrue(np.array_equal(got.warnings, expected.warnings))
-                column = lazy.column("enthalpy", basis="mass").compute()
+                column = self.bounded(name + " column", lazy.column("enthalpy", basis="mass").compute)
                 self.assertTrue(same_bits(column, expected.column("enthalpy", basis="mass")))
 
     @unittest.skipIf(pandas is None, "pandas is not installed")
@@ -244,7 +342,7 @@ class Lazy(unittest.TestCase):
                  (ValueError, lambda: vdask.state_batch("air", 1.0e5, 80.0, threads=-1)),
                  (ValueError, lambda: vdask.state_batch("no such gas", 1.0e5, 80.0)),
                  (ValueError, lambda: vdask.from_enthalpy_batch("air", 1.0e5, 3000.0, method="fast")),
-                 (ValueError, lambda: vdask.saturation_pressure_batch("air", 90.0, method="Newton")),
+                 (ValueError, lambda: vdask.saturation_pressure_batch("air", 90.0, method="fast")),
                  (ValueError, lambda: vdask.state_at_vapour_fraction_batch("air", 0.5)),
                  (ValueError, lambda: vdask.state_at_vapour_fraction_batch("air", 0.5, P=1.0e5, T=80.0)))
         for k, (error, call) in enumerate(cases):

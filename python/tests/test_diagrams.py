@@ -64,7 +64,10 @@ class SameDataAsTheProgram(unittest.TestCase):
                     self.assertAlmostEqual(a[0], b[0], delta=1e-9 * abs(b[0]))
                     self.assertAlmostEqual(a[1], b[1], delta=1e-9 * abs(b[1]))
                 self.assertEqual(cli[3], kpa([data.cricondenbar]))
-                self.assertEqual(cli[4], kpa([data.cricondentherm]))
+                if 4 in cli:
+                    self.assertEqual(cli[4], kpa([data.cricondentherm]))
+                else:  # the program draws one marker for two points within 1 K and 3 %
+                    self.assertLess(abs(data.cricondenbar[0] - data.cricondentherm[0]), 1.0)
 
     def test_th(self):
         cases = ((("--z", "air", "--P", "101325"), dict(z="air", P=101325.0)),
@@ -101,11 +104,12 @@ class SameDataAsTheProgram(unittest.TestCase):
             with self.subTest(args=args):
                 cli = cli_series(*args)
                 data = compute()
-                self.assertEqual(cli[0], data.bubble)
-                self.assertEqual(cli[1], data.dew)
-                self.assertEqual(cli[2], data.closure)
+                shown = kpa if args[0] == "ph" else (lambda points: points)  # the program's P axis is in kPa
+                self.assertEqual(cli[0], shown(data.bubble))
+                self.assertEqual(cli[1], shown(data.dew))
+                self.assertEqual(cli[2], shown(data.closure))
                 drawn = [cli[k] for k in range(3, len(cli))]
-                self.assertEqual(drawn, [line for _, line in getattr(data, lines).items()])
+                self.assertEqual(drawn, [shown(line) for _, line in getattr(data, lines).items()])
 
 
 class Physics(unittest.TestCase):
@@ -120,7 +124,7 @@ class Physics(unittest.TestCase):
             self.assertAlmostEqual(d.bubble[k][1], d.dew[k][1], delta=1e-6)
         with warnings.catch_warnings():   # the incipient phase's composition: not what is compared
             warnings.simplefilter("ignore", vorn32.VornWarning)
-            self.assertAlmostEqual(d.bubble[-1][1], vorn32.saturation_temperature("N2", 101325.0).T, delta=1e-9)
+            self.assertAlmostEqual(d.bubble[-1][1], vorn32.saturation_temperature("N2", 101325.0, method="legacy").T, delta=1e-9)
 
     def test_envelope_bubble_pressure_above_dew_pressure(self):
         d = diagrams.envelope_data("air")
@@ -157,7 +161,7 @@ class Physics(unittest.TestCase):
         h, P = d.bubble[0]
         with warnings.catch_warnings():   # the incipient phase's composition: not what is compared
             warnings.simplefilter("ignore", vorn32.VornWarning)
-            self.assertEqual(h, vorn32.saturation_temperature("air", P, "bubble").liquid.enthalpy)
+            self.assertEqual(h, vorn32.saturation_temperature("air", P, "bubble", method="legacy").liquid.enthalpy)
         # Isotherms are HTVN: 300 K is a gas at every pressure, enthalpy falling with P.
         iso = d.isotherms[300.0]
         self.assertEqual(len(iso), 20)

@@ -24,7 +24,10 @@ INVALID = (
     ("negative pressure", lambda: vorn32.bubble("air", -5.0)),
     ("NaN pressure", lambda: vorn32.saturation_temperature("air", NAN)),
     ("infinite pressure", lambda: vorn32.dew("air", INF)),
-    ("pressure as text", lambda: vorn32.state("air", "101325", 80.0)),
+    ("pressure with an unknown unit", lambda: vorn32.state("air", "5 bra", 80.0)),
+    ("pressure in an ambiguous unit", lambda: vorn32.state("air", "3mpa", 80.0)),
+    ("temperature with a pressure unit", lambda: vorn32.state("air", 101325.0, "80 bar")),
+    ("enthalpy in an entropy unit", lambda: vorn32.from_enthalpy("air", 101325.0, "5 kJ/(kg K)")),
     ("pressure as bool", lambda: vorn32.state("air", True, 80.0)),
     ("NaN enthalpy", lambda: vorn32.from_enthalpy("air", 101325.0, NAN)),
     ("infinite entropy", lambda: vorn32.from_entropy("air", 101325.0, -INF)),
@@ -127,6 +130,18 @@ class LibraryFailures(unittest.TestCase):
             self.assertEqual(vorn32.status_message(status), clib().message(int(status)))
             self.assertNotEqual(vorn32.status_message(status), "unknown status")
         self.assertEqual(vorn32.status_message(12345), "unknown status")
+
+    def test_status_codes_are_the_librarys_table(self):
+        lib = vorn32._library.library()
+        for status in vorn32.Status:
+            name, message = ctypes.c_char_p(), ctypes.c_char_p()
+            self.assertEqual(lib.vorn_status_info(int(status), ctypes.byref(name),
+                                                  ctypes.byref(message)), 0)
+            self.assertEqual(name.value.decode(), "VORN_" + status.name)
+            self.assertEqual(message.value.decode(), vorn32.status_message(status))
+        known = {int(s) for s in vorn32.Status}
+        for code in range(-2, 100):
+            self.assertEqual(lib.vorn_status_info(code, None, None), 0 if code in known else 1)
 
 
 if __name__ == "__main__":

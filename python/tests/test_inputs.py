@@ -45,6 +45,8 @@ class PlainPythonValues(unittest.TestCase):
         vorn32.temperature_window()
         for value in ("101325", b"80", True, 1e5 + 0j, None, object()):
             for description, call in single_calls(value):
+                if isinstance(value, str) and description != "composition":
+                    continue  # a quantity with its unit (test_units)
                 with self.subTest(description, value=value), \
                         mock.patch.object(vorn32._api, "_call", side_effect=AssertionError("library called")):
                     with self.assertRaises(TypeError) as caught:
@@ -53,6 +55,8 @@ class PlainPythonValues(unittest.TestCase):
                     self.assertIsInstance(caught.exception, ValueError)
                     self.assertIsInstance(caught.exception, vorn32.InputTypeError)
             for description, call in batch_calls([1.0, value]):
+                if isinstance(value, str):
+                    continue
                 with self.subTest(description, value=value):
                     self.assertRaises(vorn32.InputTypeError, call)
 
@@ -64,11 +68,10 @@ class PlainPythonValues(unittest.TestCase):
             self.assertRaises(vorn32.InputTypeError, vorn32.state, value, P, T)
 
     def test_a_string_for_a_batch_is_named_whole(self):
-        with self.assertRaises(TypeError) as caught:
-            vorn32.state_batch("air", "1e5", 80)
+        with self.assertRaises(ValueError) as caught:
+            vorn32.state_batch("air", "1e5 bra", 80)
         message = str(caught.exception)
-        self.assertIn("'1e5'", message)
-        self.assertIn("string", message)
+        self.assertIn("'1e5 bra'", message)
         self.assertNotIn("'1'", message)
 
     def test_integers_beyond_a_double(self):
@@ -92,9 +95,27 @@ class PlainPythonValues(unittest.TestCase):
                 ("array('d')", array.array("d", temperatures)),
                 ("array('i')", array.array("i", [70, 80, 90])),
                 ("memoryview", memoryview(array.array("d", temperatures))),
+                ("memoryview of ints", memoryview(array.array("i", [70, 80, 90]))),
+                ("memoryview of floats", memoryview(array.array("f", temperatures))),
+                ("strided memoryview", memoryview(array.array("d", [70.0, 0.0, 80.0, 0.0, 90.0]))[::2]),
+                ("memoryview of bytes cast", memoryview(array.array("d", temperatures).tobytes()).cast("d")),
                 ("generator", (t for t in temperatures))):
             with self.subTest(description):
                 self.assertEqual(vorn32.state_batch("air", P, value).records, expected)
+        one = vorn32.state_batch(memoryview(array.array("d", AIR)), P, temperatures)
+        self.assertEqual(one.records, expected)
+
+    def test_memoryviews_that_hold_no_numbers_are_type_errors(self):
+        for description, view, message in (
+                ("characters", memoryview(array.array("u", "abc")), "format"),
+                ("a composition of two", memoryview(array.array("d", [0.5, 0.5])), "three")):
+            with self.subTest(description):
+                with self.assertRaises(vorn32.InputTypeError) as caught:
+                    if message == "three":
+                        vorn32.state_batch(view, P, T)
+                    else:
+                        vorn32.state_batch("air", view, T)
+                self.assertIn(message, str(caught.exception))
 
 
 class BatchesAsSequences(unittest.TestCase):
@@ -198,6 +219,41 @@ class NumpyValues(unittest.TestCase):
         # A 0-d array in a list of numbers is a number too.
         listed = vorn32.state_batch("air", P, [zero_d[1], 90.0])
         self.assertEqual(listed.records[0], vorn32.state("air", P, T).record)
+
+    def test_memoryviews_of_any_layout_and_byte_order(self):
+        temperatures = np.array([[70.0, 80.0, 90.0], [100.0, 110.0, 120.0]])
+        expected = vorn32.state_batch("air", P, temperatures).records
+        for description, view in (
+                ("big-endian", memoryview(temperatures.astype(">f8"))),
+                ("little-endian", memoryview(temperatures.astype("<f8"))),
+                ("Fortran order", memoryview(np.asfortranarray(temperatures))),
+                ("strided", memoryview(np.ascontiguousarray(temperatures.T).T)),
+                ("int16", memoryview(temperatures.astype(">i2")))):
+            with self.subTest(description):
+                batch = vorn32.state_batch("air", P, view)
+                self.assertEqual(batch.shape, (2, 3))
+                self.assertTrue(np.array_equal(batch.records, expected))
+        flat = vorn32.state_batch("air", P, memoryview(temperatures.ravel().astype(">f8"))[::2])
+        self.assertTrue(np.array_equal(flat.records, expected.reshape(-1, vorn32.RECORD_FIELDS)[::2]))
+        complex_view = memoryview(np.array([80.0 + 1j, 90.0]))
+        with self.assertRaises(vorn32.InputTypeError):
+            vorn32.state_batch("air", P, complex_view)
+
+    def test_masked_points_are_refused_not_computed(self):
+        temperatures = np.ma.masked_array([70.0, 80.0, 1.0e9], mask=[False, False, True])
+        for description, call in batch_calls(temperatures):
+            with self.subTest(description):
+                with self.assertRaises(vorn32.InputTypeError) as caught:
+                    call()
+                self.assertIn("1 masked point", str(caught.exception))
+        with self.assertRaises(vorn32.InputTypeError):
+            vorn32.state_batch(np.ma.masked_array([AIR, AIR], mask=[[0, 0, 0], [0, 1, 0]]), P, T)
+        # Nothing masked: the values as they are.
+        unmasked = np.ma.masked_array([70.0, 80.0, 90.0])
+        self.assertTrue(np.array_equal(vorn32.state_batch("air", P, unmasked).records,
+                                       vorn32.state_batch("air", P, np.array([70.0, 80.0, 90.0])).records))
+        filled = vorn32.state_batch("air", P, temperatures.compressed())
+        self.assertEqual(filled.shape, (2,))
 
     def test_numpy_and_list_paths_agree(self):
         temperatures = [70.0, 80.0, 90.0, 300.0]

@@ -14,13 +14,13 @@ CASES = (
      dict(fn="thvn", z=list(AIR), P=101325.0, h=3000.0)),
     (lambda: vorn32.from_entropy("Air", 101325.0, -29.6), "tsvn", (AIR, 101325.0, -29.6),
      dict(fn="tsvn", z=list(AIR), P=101325.0, s=-29.6)),
-    (lambda: vorn32.saturation_temperature("air", 101325.0, kind="dew"), "tlvn",
+    (lambda: vorn32.saturation_temperature("air", 101325.0, kind="dew", method="legacy"), "tlvn",
      (AIR, 101325.0, 0.0), dict(fn="tlvn", x=list(AIR), P=101325.0, L=0.0)),
-    (lambda: vorn32.saturation_temperature("Ar", 101325.0, kind="bubble"), "tlvn",
+    (lambda: vorn32.saturation_temperature("Ar", 101325.0, kind="bubble", method="legacy"), "tlvn",
      ((0.0, 1.0, 0.0), 101325.0, 1.0), dict(fn="tlvn", x=[0.0, 1.0, 0.0], P=101325.0, L=1.0)),
-    (lambda: vorn32.saturation_pressure(AIR, 100.0, kind="bubble"), "plvn", (AIR, 100.0, 1.0),
+    (lambda: vorn32.saturation_pressure(AIR, 100.0, kind="bubble", method="legacy"), "plvn", (AIR, 100.0, 1.0),
      dict(fn="plvn", x=list(AIR), T=100.0, L=1.0)),
-    (lambda: vorn32.saturation_pressure("O2", 120.0, kind="dew"), "plvn",
+    (lambda: vorn32.saturation_pressure("O2", 120.0, kind="dew", method="legacy"), "plvn",
      ((0.0, 0.0, 1.0), 120.0, 0.0), dict(fn="plvn", x=[0.0, 0.0, 1.0], T=120.0, L=0.0)),
     (lambda: vorn32.bubble("air", 1000000.0), "bubble", (AIR, 1000000.0),
      dict(fn="bubble", x=list(AIR), P=1000000.0)),
@@ -212,8 +212,9 @@ class RoundTrips(unittest.TestCase):
         # 1e-9; TLVN's own tolerance at 1 atm is a few 1e-4 K (dew point).
         for kind in ("bubble", "dew"):
             with self.subTest(kind=kind):
-                legacy = vorn32.saturation_temperature("air", 101325.0, kind)
+                legacy = vorn32.saturation_temperature("air", 101325.0, kind, method="legacy")
                 newton = vorn32.saturation_temperature("air", 101325.0, kind, method="newton")
+                self.assertEqual(legacy.routine, "tlvn")
                 self.assertEqual(newton.routine, "tsat")
                 self.assertAlmostEqual(newton.T, legacy.T, delta=1e-3)
                 self.assertIsNotNone(newton.liquid)

@@ -163,7 +163,7 @@ class Batches(unittest.TestCase):
         cases = (
             lambda: vorn32.state_batch("air", [1e5, 2e5], [80.0, 90.0, 100.0]),
             lambda: vorn32.state_batch([AIR, (0.5, 0.5)], 1e5, 80.0),
-            lambda: vorn32.state_batch("air", 1e5, ["80"]),
+            lambda: vorn32.state_batch("air", 1e5, ["80 bar"]),
             lambda: vorn32.bubble_batch("air", 1e5, threads=-1),
             lambda: vorn32.bubble_batch("air", 1e5, threads=1.5),
             lambda: vorn32.saturation_temperature_batch("air", 1e5, kind="boiling"),

@@ -24,7 +24,7 @@ class StateWarnings(unittest.TestCase):
         # (call, expected names)
         (lambda: vorn32.state(AIR, 2e5, 55.0), ("impossible_heat_capacity",)),
         (lambda: vorn32.state(AIR, 101325.0, 43.0), ("impossible_heat_capacity", "below_triple_point")),
-        (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew"),
+        (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew", method="legacy"),
          ("composition_out_of_range", "incipient_not_normalised")),
         (lambda: vorn32.bubble(AIR, 6e6), ("near_critical",)),
         (lambda: vorn32.state(AIR, 101325.0, 80.0), ()),

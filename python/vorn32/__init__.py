@@ -13,7 +13,12 @@ density mol/dm3, molar mass kg/mol, viscosity Pa s, thermal conductivity
 W/(m K), surface tension N/m.
 
 Compositions are three mole fractions in the order nitrogen, argon, oxygen,
-or one of the names "air", "N2", "Ar", "O2".
+or one of the names "air", "N2", "Ar", "O2".  Quantities are numbers in
+those units, or strings with a unit as the command line reads them ("1atm",
+"-190C", "5 kJ/kg"), or pint quantities:
+
+    >>> vorn32.state("air", "1atm", "80 K").with_basis("mass").enthalpy    # J/kg
+    >>> vorn32.props("H", T=80, P="1atm", z="air")                        # J/mol
 
 Every call runs on a workspace of the library's re-entrant interface that
 belongs to the calling thread, reset before the call: results do not depend
@@ -42,6 +47,7 @@ from ._api import (
     COMPOSITIONS,
     Batch,
     InputTypeError,
+    InvalidInputError,
     Records,
     Status,
     VornError,
@@ -72,6 +78,7 @@ from ._api import (
 )
 from ._library import ENVIRONMENT_VARIABLE, RECORD_FIELDS, LibraryNotFoundError, library_path
 from ._models import state_at_density, state_at_density_batch
+from ._props import props
 from ._state import MODELS, Phase, State
 
 # The project's version (CMakeLists.txt, project(VERSION)); the test
@@ -80,11 +87,11 @@ __version__ = "0.1.0"
 
 __all__ = [
     "AIR", "COMPOSITIONS", "ENVIRONMENT_VARIABLE", "RECORD_FIELDS",
-    "Batch", "InputTypeError", "LibraryNotFoundError", "Records", "Phase", "State", "Status", "VornError", "VornWarning",
+    "Batch", "InputTypeError", "InvalidInputError", "LibraryNotFoundError", "Records", "Phase", "State", "Status", "VornError", "VornWarning",
     "bubble", "bubble_batch", "composition", "dew", "dew_batch",
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
     "library_path", "library_version", "saturation_pressure", "saturation_pressure_batch",
     "saturation_temperature", "saturation_temperature_batch",
     "MODELS", "state_at_density", "state_at_density_batch",
-    "record_warnings", "state", "state_at_vapour_fraction", "state_at_vapour_fraction_batch", "state_batch", "status_message", "temperature_window", "triple_points", "warning_names",
+    "props", "record_warnings", "state", "state_at_vapour_fraction", "state_at_vapour_fraction_batch", "state_batch", "status_message", "temperature_window", "triple_points", "warning_names",
 ]

@@ -8,13 +8,16 @@ import itertools
 import math
 import numbers
 import operator
+import os
+import struct
 import sys
 import threading
 import warnings as _warnings
 
+from . import _units
 from ._library import RECORD_FIELDS, library
-from ._state import (COMPONENTS, MODELS, PHASE_NAMES, SATURATION_ROUTINES, State, _model, columns, field_index,
-                     record_fields)
+from ._state import (COMPONENTS, MASS_UNITS, MODELS, PHASE_NAMES, SATURATION_ROUTINES, State, _model,
+                     check_basis, columns, field_index, record_fields)
 
 NAN = float("nan")
 
@@ -28,7 +31,8 @@ COMPOSITIONS = {
 
 
 class Status(enum.IntEnum):
-    """Status codes of the library (the header's VORN_* codes without the prefix)."""
+    """Status codes of the library (the header's VORN_* codes without the prefix;
+    the tests hold them to the library's own table, vorn_status_info)."""
 
     OK = 0
     INVALID_INPUT = 1
@@ -116,6 +120,33 @@ class VornError(Exception):
             return self.code
 
 
+class InvalidInputError(VornError, ValueError):
+    """An argument that no routine can take: a composition off the range, a
+    pressure that is not positive, a value that is not finite, a temperature
+    outside the window, an unknown name or unit.  The same exception whether
+    the package refuses it before calling the library (a single call) or the
+    library refuses a point of a batch with status 1 (`index` and `batch`
+    then set): a `ValueError` and a `VornError` with code 1
+    (`Status.INVALID_INPUT`)."""
+
+    def __init__(self, message, routine=None, state=None, index=None, batch=None):
+        VornError.__init__(self, 1, routine, state, index, batch, message=message)
+        if routine is None and index is None:
+            self.args = (message,)  # the package's own check: its message alone
+
+
+def _error(code, routine, state=None, index=None, batch=None):
+    """The exception for a failed call: InvalidInputError for status 1
+    (with the library's text), VornError for every other status."""
+    if int(code) == 1:
+        try:
+            message = status_message(1)
+        except OSError:
+            message = "invalid input"
+        return InvalidInputError(message, routine, state, index, batch)
+    return VornError(code, routine, state, index=index, batch=batch)
+
+
 class VornWarning(UserWarning):
     """A state the library computed is not physical, or only partly: the
     record carries warnings of `vorn_record_warnings` (an impossible heat
@@ -191,18 +222,24 @@ def _scalar(name, value):
     np = _numpy()
     if _is_array(np, value):
         if value.ndim != 0:
-            raise ValueError("%s must be a number, got an array of shape %s" % (name, value.shape))
+            raise InvalidInputError("%s must be a number, got an array of shape %s" % (name, value.shape))
         _check_dtype(name, value)
         value = value[()]
-    if isinstance(value, str):
-        raise InputTypeError("%s must be a real number, got the string %s" % (name, _shown(value)))
+    if name in _QUANTITIES and (isinstance(value, str) or _units.is_pint(value)):
+        value, per_mass = _quantity(name, value)
+        if per_mass:
+            raise InvalidInputError("%s = %s is per kilogram; a batch takes enthalpies and entropies per "
+                                    "mole (J/mol, J/(mol K))" % (name, _shown(value)))
+        if _is_array(np, value):
+            value = _scalar(name, value)
+        return float(value)
     if not _is_real(value):
         raise InputTypeError("%s must be a real number, got %s (%s)"
                              % (name, _shown(value), type(value).__name__))
     try:
         return float(value)
     except OverflowError:
-        raise ValueError("%s is too large for a double: %s" % (name, _shown(value))) from None
+        raise InvalidInputError("%s is too large for a double: %s" % (name, _shown(value))) from None
 
 
 # A composition's fractions must add up to 1 within this, as on the command line.
@@ -215,7 +252,7 @@ def _sum_error(fractions, where=""):
     if 1.5 < total < 150.0:
         hint = " (as mole fractions: %s)" % (
             "(%s)" % ", ".join("%.6g" % (f / total) for f in fractions))
-    return ValueError(
+    return InvalidInputError(
         "%smole fractions (N2, Ar, O2) = (%s) add up to %.10g, not 1 within %g: give mole "
         "fractions, not per cent%s; pass raw=True to hand them to the library as they are"
         % (where, ", ".join("%.6g" % f for f in fractions), total, SUM_TOLERANCE, hint))
@@ -241,9 +278,9 @@ def composition(value, raw=False):
     fractions = _composition_shape(value)
     for f in fractions:
         if not math.isfinite(f) or f < 0.0:
-            raise ValueError("mole fractions must be finite and >= 0, got %s" % (_shown(value),))
+            raise InvalidInputError("mole fractions must be finite and >= 0, got %s" % (_shown(value),))
     if not sum(fractions) > 0.0:
-        raise ValueError("mole fractions must not all be 0, got %s" % (_shown(value),))
+        raise InvalidInputError("mole fractions must not all be 0, got %s" % (_shown(value),))
     if not raw and not abs(sum(fractions) - 1.0) <= SUM_TOLERANCE:
         raise _sum_error(fractions)
     return fractions
@@ -258,10 +295,10 @@ def _from_mapping(value):
     for key, v in value.items():
         k = _COMPONENT_KEYS.get(key.strip().lower()) if isinstance(key, str) else None
         if k is None:
-            raise ValueError("a composition mapping has the keys N2, Ar, O2, got the key %s"
+            raise InvalidInputError("a composition mapping has the keys N2, Ar, O2, got the key %s"
                              % (_shown(key),))
         if k in seen:
-            raise ValueError("a composition mapping names %s twice" % ("N2", "Ar", "O2")[k])
+            raise InvalidInputError("a composition mapping names %s twice" % ("N2", "Ar", "O2")[k])
         seen.add(k)
         fractions[k] = _scalar("a mole fraction", v)
     return tuple(fractions)
@@ -272,13 +309,13 @@ def _composition_shape(value):
         try:
             return COMPOSITIONS[value.strip().lower()]
         except KeyError:
-            raise ValueError("unknown composition %s (use \"air\", \"N2\", \"Ar\", \"O2\" or "
+            raise InvalidInputError("unknown composition %s (use \"air\", \"N2\", \"Ar\", \"O2\" or "
                              "three mole fractions)" % (_shown(value),)) from None
     np = _numpy()
     if _is_array(np, value):
         _check_dtype("a composition", value)
         if value.shape != (3,):
-            raise ValueError("a composition is three mole fractions (N2, Ar, O2), got an array of "
+            raise InvalidInputError("a composition is three mole fractions (N2, Ar, O2), got an array of "
                              "shape %s" % (value.shape,))
         return tuple(float(v) for v in value.tolist())
     if isinstance(value, (bytes, bytearray)):
@@ -295,7 +332,7 @@ def _composition_shape(value):
         raise InputTypeError("a composition is a name or three mole fractions, got %s"
                              % (_shown(value),)) from None
     if len(items) != 3:
-        raise ValueError("a composition is three mole fractions (N2, Ar, O2), got %s" % (_shown(value),))
+        raise InvalidInputError("a composition is three mole fractions (N2, Ar, O2), got %s" % (_shown(value),))
     try:
         return tuple(_scalar("a mole fraction", v) for v in items)
     except InputTypeError:
@@ -303,17 +340,55 @@ def _composition_shape(value):
                              % (_shown(value),)) from None
 
 
+# The arguments that take a string with a unit or a pint quantity (a mole
+# fraction does not: a composition's names are its own grammar).
+_QUANTITIES = ("P", "T", "h", "s", "q")
+
+
+def _quantity(name, value):
+    """(SI value, per_mass) of a string in the command line's unit grammar
+    ("1atm", "-190C", "5 kJ/kg") or a pint quantity, for argument `name`."""
+    try:
+        return _units.quantity(name if name in ("P", "T", "h", "s") else "number", value)
+    except _units.UnitError as error:
+        raise InvalidInputError("%s: %s" % (name, error)) from None
+
+
+_molar_masses = {}
+
+
+def _molar_mass(fractions):
+    """kg/mol of a composition as the library's record states it (a vapour
+    at 300 K and 1 kPa), as the command line turns per-kilogram values into
+    molar ones."""
+    key = tuple(fractions)
+    if key not in _molar_masses:
+        _molar_masses[key] = _call("htvn", fractions, 1000.0, 300.0).molar_mass
+    return _molar_masses[key]
+
+
+def _specific(name, value, fractions):
+    """An enthalpy or entropy (name "h" or "s") as a molar value: a number
+    in J/mol (J/(mol K)), or a string or pint quantity per mole or per
+    kilogram (then times the composition's molar mass)."""
+    if isinstance(value, str) or _units.is_pint(value):
+        magnitude, per_mass = _quantity(name, value)
+        value = _real(name, magnitude)
+        return value * _molar_mass(fractions) if per_mass else value
+    return _real(name, value)
+
+
 def _real(name, value):
     value = _scalar(name, value)
     if not math.isfinite(value):
-        raise ValueError("%s must be finite, got %r" % (name, value))
+        raise InvalidInputError("%s must be finite, got %r" % (name, value))
     return value
 
 
 def _pressure(value):
     value = _real("P", value)
     if not value > 0.0:
-        raise ValueError("P must be > 0 Pa, got %r" % value)
+        raise InvalidInputError("P must be > 0 Pa, got %r" % value)
     return value
 
 
@@ -346,7 +421,7 @@ def _temperature(value):
     value = _real("T", value)
     low, high = temperature_window()
     if not low < value < high:
-        raise ValueError("T must lie in the open interval (%.6g, %.6g) K, got %r" % (low, high, value))
+        raise InvalidInputError("T must lie in the open interval (%.6g, %.6g) K, got %r" % (low, high, value))
     return value
 
 
@@ -356,11 +431,11 @@ def _kind(kind):
         kind = str(kind[()])
     if not isinstance(kind, str):
         raise InputTypeError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
-    if kind == "bubble":
+    if kind.lower() == "bubble":
         return 1.0
-    if kind == "dew":
+    if kind.lower() == "dew":
         return 0.0
-    raise ValueError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
+    raise InvalidInputError('kind must be "bubble" or "dew", got %s' % (_shown(kind),))
 
 
 # ---------------------------------------------------------------------------
@@ -431,7 +506,7 @@ def _call(routine, fractions, first, second, kind=None, model="legacy"):
     record = tuple(ws.record)
     written = any(v == v for v in record)
     if status != 0:
-        raise VornError(status, routine, State(record, routine, status, model) if written else None)
+        raise _error(status, routine, State(record, routine, status, model=model) if written else None)
     if not written:
         raise VornError(0, routine, message="the routine reported success but wrote no record")
     result = State(record, routine, model=model)
@@ -488,7 +563,7 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
     (VORN_TARGET_NOT_MET).
     """
     fractions = composition(z, raw)
-    return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _real("h", h))
+    return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _specific("h", h, fractions))
 
 
 def from_entropy(z, P, s, *, method="legacy", raw=False):
@@ -504,26 +579,36 @@ def from_entropy(z, P, s, *, method="legacy", raw=False):
     or not met.
     """
     fractions = composition(z, raw)
-    return _call("ps" if _newton(method) else "tsvn", fractions, _pressure(P), _real("s", s))
+    return _call("ps" if _newton(method) else "tsvn", fractions, _pressure(P), _specific("s", s, fractions))
 
 
 def _newton(method):
-    """True for method "newton", False for "legacy"."""
-    if not isinstance(method, str) or method not in ("legacy", "newton"):
-        raise ValueError('method must be "legacy" or "newton", got %s' % (_shown(method),))
-    return method == "newton"
+    """True for method "newton", False for "legacy" (in any case).
+
+    The saturation routines default to "newton": the model's own point, where
+    TLVN's and PLVN's searches stop on their residuals. from_enthalpy and
+    from_entropy default to "legacy": THVN and TSVN end on HTVN's flash
+    state, so `state(z, P, result.T)` gives the same record, while vorn_ph
+    and vorn_ps find the model's own two-phase state, about 10 mK from the
+    flash's on air."""
+    if not isinstance(method, str) or method.lower() not in ("legacy", "newton"):
+        raise InvalidInputError('method must be "legacy" or "newton", got %s' % (_shown(method),))
+    return method.lower() == "newton"
 
 
-def saturation_temperature(x, P, kind="bubble", *, method="legacy", raw=False):
+def saturation_temperature(x, P, kind="bubble", *, method="newton", raw=False):
     """Saturation temperature at pressure by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
     P       pressure [Pa], > 0
     kind    "bubble" (x is the liquid; the vapour is incipient) or "dew"
             (x is the vapour; the liquid is incipient)
-    method  "legacy" (TLVN: bit-for-bit the results stored by earlier
-            versions) or "newton" (vorn_tsat: Newton steps on the same model,
-            residuals 1e-12, agrees with TLVN within its tolerance, faster)
+    method  "newton" (the default; vorn_tsat: Newton steps on the same
+            model, residuals 1e-12, agrees with TLVN within its tolerance,
+            faster; the model's own point, so its incipient phase sums to 1)
+            or "legacy" (TLVN: bit-for-bit the results stored by earlier
+            versions; its search stops on its own residual, which
+            `warnings` then reports as incipient_not_normalised)
 
     The `State` has both phases; `state.T` [K] is the saturation temperature
     and `state.incipient` the phase that is just forming.
@@ -534,13 +619,13 @@ def saturation_temperature(x, P, kind="bubble", *, method="legacy", raw=False):
     return _call("tlvn", fractions, _pressure(P), L)
 
 
-def saturation_pressure(x, T, kind="bubble", *, method="legacy", raw=False):
+def saturation_pressure(x, T, kind="bubble", *, method="newton", raw=False):
     """Saturation pressure at temperature by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
     T       temperature [K], inside `temperature_window()`
     kind    "bubble" or "dew", as for `saturation_temperature`
-    method  "legacy" (PLVN) or "newton" (vorn_psat), as for
+    method  "newton" (the default; vorn_psat) or "legacy" (PLVN), as for
             `saturation_temperature`
 
     `state.P` [Pa] is the saturation pressure.
@@ -554,14 +639,14 @@ def saturation_pressure(x, T, kind="bubble", *, method="legacy", raw=False):
 def _vapour_fraction(q):
     q = _real("q", q)
     if not 0.0 <= q <= 1.0:
-        raise ValueError("the vapour fraction q must lie in [0, 1], got %r" % (q,))
+        raise InvalidInputError("the vapour fraction q must lie in [0, 1], got %r" % (q,))
     return q
 
 
 def _fraction_routine(P, T):
     """("pq", P) or ("tq", T): which of the two is given."""
     if (P is None) == (T is None):
-        raise ValueError("give exactly one of P (then T is searched) and T (then P is searched)")
+        raise InvalidInputError("give exactly one of P (then T is searched) and T (then P is searched)")
     return ("pq", P) if T is None else ("tq", T)
 
 
@@ -634,16 +719,59 @@ def _is_array(np, value):
 # An argument of a batch, converted: `values` is a numpy float64 array or an
 # array('d') (three per point for compositions), `points` the number of
 # points it gives (1 stands for every point).
+_VIEW_CODES = "bBhHiIlLqQnNfde"
+
+
+def _view_format(name, view):
+    """(byte order, type code) of a memoryview of real numbers; InputTypeError otherwise."""
+    fmt = view.format
+    order = fmt[0] if fmt[:1] in ("@", "=", "<", ">", "!") else ""
+    code = fmt[len(order):]
+    if len(code) != 1 or code not in _VIEW_CODES:
+        raise InputTypeError("%s must hold real numbers, got a memoryview of format %r" % (name, fmt))
+    return order, code
+
+
+def _view_doubles(name, view):
+    """array('d') of a one-dimensional memoryview of real numbers: any item
+    format of the struct module's real types, either byte order, any
+    strides.  InputTypeError for another format or number of dimensions."""
+    order, code = _view_format(name, view)
+    if view.ndim != 1:
+        raise InputTypeError("%s: a memoryview of %d dimensions (shape %s) is not a sequence of numbers; give a "
+                             "one-dimensional one, or numpy.asarray(view) for points of that shape"
+                             % (name, view.ndim, tuple(view.shape)))
+    data = view.tobytes()   # in order, whatever the strides
+    values = array.array("d")
+    if code == "d" and order in ("", "@", "=", "<", ">", "!"):
+        values.frombytes(data)
+        if order in ("<", ">", "!") and (order == "<") != (sys.byteorder == "little"):
+            values.byteswap()
+        return values
+    try:
+        values.extend(struct.unpack("%s%d%s" % (order or "@", view.shape[0], code), data))
+    except struct.error:
+        raise InputTypeError("%s must hold real numbers, got a memoryview of format %r" % (name, view.format)) from None
+    return values
+
+
 def _as_doubles(name, items):
     """array('d') of a sequence of real numbers, without a Python object per
     element; InputTypeError or ValueError naming the first bad element."""
     if isinstance(items, array.array) and items.typecode in "bBhHiIlLqQfd":
         return array.array("d", items)
-    if isinstance(items, memoryview) and items.ndim == 1 and items.format in ("d", "<d", "=d", "@d"):
-        values = array.array("d")
-        values.frombytes(items.cast("B") if items.contiguous else items.tobytes())
-        return values
+    if isinstance(items, memoryview):
+        return _view_doubles(name, items)
     if not all(type(v) is float for v in items):
+        if name in _QUANTITIES and any(isinstance(v, str) or _units.is_pint(v) for v in items):
+            # Quantities with units, one by one ("1atm", "5 bar", pint).
+            converted = array.array("d")
+            for k, v in enumerate(items):
+                try:
+                    converted.append(_scalar(name, v))
+                except (TypeError, ValueError) as e:
+                    raise type(e)("%s (point %d)" % (e, k)) from None
+            return converted
         for k, v in enumerate(items):
             if not _is_real(v):
                 try:
@@ -657,7 +785,7 @@ def _as_doubles(name, items):
             try:
                 float(v)
             except OverflowError:
-                raise ValueError("%s is too large for a double: %s (point %d)" % (name, _shown(v), k)) from None
+                raise InvalidInputError("%s is too large for a double: %s (point %d)" % (name, _shown(v), k)) from None
         raise
 
 
@@ -670,10 +798,16 @@ def _batch_compositions(np, value, name):
             return value.astype(np.float64), 1
         if value.ndim >= 2 and value.shape[-1] == 3:
             return value, value.shape[0]
-        raise ValueError("%s must have shape (3,), (n, 3) or any (..., 3) (a trailing axis of three "
+        raise InvalidInputError("%s must have shape (3,), (n, 3) or any (..., 3) (a trailing axis of three "
                          "mole fractions), got %s" % (name, value.shape))
     if isinstance(value, str):
         return array.array("d", _composition_shape(value)), 1
+    if isinstance(value, memoryview):
+        values = _view_doubles(name, value)
+        if len(values) != 3:
+            raise InputTypeError("%s: a memoryview is one composition of three mole fractions, got %d values (for "
+                                 "many points give numpy.asarray(view) of shape (n, 3))" % (name, len(values)))
+        return array.array("d", _composition_shape(values.tolist())), 1
     try:
         items = value if isinstance(value, (list, tuple)) else list(value)
     except TypeError:
@@ -695,6 +829,18 @@ def _batch_compositions(np, value, name):
     return values, len(items)
 
 
+def _pint_magnitude(name, value):
+    """A pint quantity of a batch as its SI magnitude (a number or a numpy
+    array); anything else as it is."""
+    if not _units.is_pint(value):
+        return value
+    magnitude, per_mass = _quantity(name, value)
+    if per_mass:
+        raise InvalidInputError("%s is per kilogram; a batch takes enthalpies and entropies per mole "
+                                "(J/mol, J/(mol K))" % (name,))
+    return magnitude
+
+
 def _batch_scalars(np, value, name):
     """(values, points) of a number or a sequence of numbers."""
     if _is_array(np, value):
@@ -702,8 +848,10 @@ def _batch_scalars(np, value, name):
         if value.ndim == 0:
             return array.array("d", [_scalar(name, value)]), 1
         return value, value.shape[0]   # any shape: broadcast in _run_batch
+    if isinstance(value, str) and name in _QUANTITIES:
+        return array.array("d", [_scalar(name, value)]), 1
     if isinstance(value, (str, bytes, bytearray)):
-        raise InputTypeError("%s must be a number or a sequence of numbers, got the string %s"
+        raise InputTypeError("%s must be a number or a sequence of numbers, got the bytes %s"
                              % (name, _shown(value)))
     if _is_real(value):
         return array.array("d", [_scalar(name, value)]), 1
@@ -731,7 +879,7 @@ def _broadcast_shape(np, named, originals):
     try:
         shape = np.broadcast_shapes(*shapes)
     except ValueError:
-        raise ValueError("the arguments do not broadcast together: %s"
+        raise InvalidInputError("the arguments do not broadcast together: %s"
                          % ", ".join("%s of shape %s" % (name, s) for (name, _, _), s in zip(named, shapes))
                          + " (a composition's trailing axis of three not counted)") from None
     return (shape if shape != () else (1,)), shapes
@@ -743,7 +891,7 @@ def _count(named):
     n = 0 if 0 in counts else max(counts)
     for name, _, points in named:
         if points not in (1, n):
-            raise ValueError("%s has %d points where the other arguments have %d"
+            raise InvalidInputError("%s has %d points where the other arguments have %d"
                              % (name, points, n))
     return n
 
@@ -752,9 +900,9 @@ def _threads(threads):
     if isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
         raise InputTypeError("threads must be an integer >= 0 (0: all cores), got %s" % (_shown(threads),))
     if threads < 0:
-        raise ValueError("threads must be an integer >= 0 (0: all cores), got %r" % (threads,))
+        raise InvalidInputError("threads must be an integer >= 0 (0: all cores), got %r" % (threads,))
     if threads > 2 ** 31 - 1:
-        raise ValueError("threads is too large: %s" % (_shown(threads),))
+        raise InvalidInputError("threads is too large: %s" % (_shown(threads),))
     return int(threads)
 
 
@@ -788,6 +936,68 @@ def _check_batch_sums(np, values, name):
             raise _sum_error(tuple(row), "%s, point %d: " % (name, k))
 
 
+# Inputs that are broadcast (numpy) or repeated (one value for every point)
+# are made this many points at a time, and the library is called once per
+# such chunk: a composition or value shared by every point is made once for
+# a chunk, not once per point.  Each point is computed on its own, so the
+# records do not depend on the chunks.
+_CHUNK_POINTS = 1 << 16
+
+
+def _memory_available():
+    """Bytes of memory this machine can give now (MemAvailable), or None."""
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    return int(line.split()[1]) * 1024
+    except (OSError, ValueError, IndexError):
+        pass
+    try:
+        return os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_AVPHYS_PAGES")
+    except (AttributeError, ValueError, OSError):
+        return None
+
+
+def _gib(n):
+    return "%.3g GiB" % (n / 2.0 ** 30)
+
+
+def _check_batch_size(n, shape):
+    """A ValueError, before anything is made, for a batch whose records
+    would not fit in the memory available."""
+    need = n * (RECORD_FIELDS * 8 + 4)
+    available = _memory_available()
+    if available is not None and need > available:
+        raise ValueError("the batch has %d points (shape %s): its records take %s, more than the %s of memory "
+                         "available" % (n, tuple(shape), _gib(need), _gib(available)))
+
+
+def _plain_input(np, value, name):
+    """A batch argument as the paths below read it: a masked array refused
+    when a point is masked (the library would compute it), a memoryview of
+    more than one dimension as the numpy array of its shape."""
+    if np is not None and isinstance(value, np.ma.MaskedArray):
+        masked = int(np.count_nonzero(np.ma.getmaskarray(value)))
+        if masked:
+            raise InputTypeError("%s is a masked array with %d masked point(s), which would be computed all the "
+                                 "same: fill them (%s.filled(value)) or leave them out (%s.compressed()) first"
+                                 % (name, masked, name, name))
+        return np.ma.getdata(value)
+    if isinstance(value, memoryview) and value.ndim != 1:
+        if np is None:
+            raise InputTypeError("%s: a memoryview of %d dimensions needs numpy (import numpy first), or give a "
+                                 "one-dimensional one" % (name, value.ndim))
+        _view_format(name, value)
+        return np.asarray(value)
+    return value
+
+
+def _pointer_at(buffer, start, ctype=ctypes.c_double):
+    """A pointer to element `start` of an array.array."""
+    return ctypes.cast(buffer.buffer_info()[0] + start * buffer.itemsize, ctypes.POINTER(ctype))
+
+
 def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False, kind=None,
                model=None):
     """second: the user's third argument (None for bubble/dew, tlvn, plvn,
@@ -796,6 +1006,10 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
     take by value, after the first scalars; model: the model name of the
     batches that take one (vorn_state_batch, vorn_trho_batch), passed first."""
     np = _numpy()
+    fractions = _plain_input(np, fractions, names[0])
+    first = _plain_input(np, _pint_magnitude(names[1], first), names[1])
+    if second is not None:
+        second = _plain_input(np, _pint_magnitude(names[2], second), names[2])
     use_numpy = any(_is_array(np, v) for v in (fractions, first, second))
     named = [(names[0],) + _batch_compositions(np, fractions, names[0]),
              (names[1],) + _batch_scalars(np, first, names[1])]
@@ -810,41 +1024,69 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
     function = getattr(lib, "vorn_%s_batch" % routine)
     widths = [3] + [1] * (len(named) - 1)
 
+    double_p = ctypes.POINTER(ctypes.c_double)
     if use_numpy:
         originals = (fractions, first, second)
         shape, shapes = _broadcast_shape(np, named, originals)
         n = math.prod(shape)
-        inputs = []
-        for (_, values, _), own, width in zip(named, shapes, widths):
-            row = (width,) if width > 1 else ()
-            full = np.broadcast_to(np.asarray(values, dtype=np.float64).reshape(own + row), shape + row)
-            inputs.append(np.ascontiguousarray(full).reshape((n,) + row))
+        _check_batch_size(n, shape)
         records = np.full((n, RECORD_FIELDS), NAN)
         status = np.zeros(n, dtype=np.int32)
-        args = [v.ctypes.data_as(ctypes.POINTER(ctypes.c_double)) for v in inputs]
-        args += [records.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
-                 status.ctypes.data_as(ctypes.POINTER(ctypes.c_int32))]
+        # Each input as its own points in order (used in place, in slices),
+        # one point for all (made for one chunk, once), or a grid to
+        # broadcast (made chunk by chunk).
+        sources = []
+        for (_, values, _), own, width in zip(named, shapes, widths):
+            row = (width,) if width > 1 else ()
+            own_values = np.asarray(values, dtype=np.float64).reshape(own + row)
+            if math.prod(own) == n:
+                sources.append(("own", np.ascontiguousarray(own_values).reshape((n,) + row)))
+            elif math.prod(own) == 1:
+                one = np.broadcast_to(own_values.reshape((1,) + row), (min(n, _CHUNK_POINTS),) + row)
+                sources.append(("one", np.ascontiguousarray(one)))
+            else:
+                sources.append(("grid", np.broadcast_to(own_values, shape + row)))
+
+        def chunk_inputs(a, b):
+            at = np.unravel_index(np.arange(a, b), shape) if any(k == "grid" for k, _ in sources) else None
+            parts = []
+            for how, source in sources:
+                if how == "own":
+                    parts.append(source[a:b])
+                elif how == "one":
+                    parts.append(source[:b - a])
+                else:
+                    parts.append(np.ascontiguousarray(source[at]))
+            return parts, [p.ctypes.data_as(double_p) for p in parts] + [
+                records[a:b].ctypes.data_as(double_p), status[a:b].ctypes.data_as(ctypes.POINTER(ctypes.c_int32))]
     else:
         n = _count(named)
+        _check_batch_size(n, (n,))
         # One array('d') per argument and for the records: memory of the
-        # numpy path's order (8 bytes per value), no Python object per value.
-        inputs = [values if points == n else values * n for _, values, points in named]
+        # numpy path's order (8 bytes per value), no Python object per value;
+        # an argument of one point for all is repeated for one chunk only.
         record_buf = array.array("d", _NAN_RECORD) * n
         status_buf = array.array(_INT32, [0]) * n
-        args = [_pointer(v) for v in inputs]
-        args += [_pointer(record_buf), _pointer(status_buf, ctypes.c_int32)]
+        repeated = [values * min(n, _CHUNK_POINTS) if points != n else None for _, values, points in named]
 
-    if kind is not None:
-        args.insert(2, ctypes.c_int32(kind))
-    if model is not None:
-        args.insert(0, n)
-        n_arg = MODELS[model]
-    else:
-        n_arg = n
-    if n > 0:
-        code = function(n_arg, *args, threads)
+        def chunk_inputs(a, b):
+            pointers = [_pointer_at(values, a * width) if again is None else _pointer(again)
+                        for (_, values, _), again, width in zip(named, repeated, widths)]
+            return repeated, pointers + [_pointer_at(record_buf, a * RECORD_FIELDS),
+                                         _pointer_at(status_buf, a, ctypes.c_int32)]
+
+    for a in range(0, n, _CHUNK_POINTS):
+        b = min(n, a + _CHUNK_POINTS)
+        parts, args = chunk_inputs(a, b)   # parts: kept alive through the call
+        if kind is not None:
+            args.insert(2, ctypes.c_int32(kind))
+        if model is not None:
+            code = function(MODELS[model], b - a, *args, threads)
+        else:
+            code = function(b - a, *args, threads)
         if code != 0:
-            raise VornError(code, routine)
+            raise _error(code, routine)
+        del parts
     if use_numpy:
         records = records.reshape(shape + (RECORD_FIELDS,))
         status = status.reshape(shape)
@@ -870,7 +1112,7 @@ class Records(collections.abc.Sequence):
 
     def __init__(self, values):
         if len(values) % RECORD_FIELDS:
-            raise ValueError("records hold %d values each, got %d values" % (RECORD_FIELDS, len(values)))
+            raise InvalidInputError("records hold %d values each, got %d values" % (RECORD_FIELDS, len(values)))
         self.array = values if isinstance(values, array.array) else array.array("d", values)
 
     def __len__(self):
@@ -1003,7 +1245,7 @@ class Batch:
         records, status = self._flat()
         code = int(status[i])
         record = tuple(float(v) for v in records[i])
-        return State(record, self.routine, code, self.model) if any(v == v for v in record) else None
+        return State(record, self.routine, code, model=self.model) if any(v == v for v in record) else None
 
     def __getitem__(self, i):
         if self.ndim != 1:
@@ -1016,7 +1258,7 @@ class Batch:
                                             self.shape))
             state = self._state(flat)
             if int(status) != 0:
-                raise VornError(int(status), self.routine, state, index=self._where(flat), batch=self)
+                raise _error(int(status), self.routine, state, index=self._where(flat), batch=self)
             return state
         if isinstance(i, tuple) and len(i) == 1:
             i = i[0]
@@ -1026,7 +1268,7 @@ class Batch:
         state = self._state(i)
         code = int(self.status[i])
         if code != 0:
-            raise VornError(code, self.routine, state, index=i, batch=self)
+            raise _error(code, self.routine, state, index=i, batch=self)
         return state
 
     def __iter__(self):
@@ -1049,7 +1291,7 @@ class Batch:
         else:
             first = next((i for i, code in enumerate(status) if code != 0), None)
         if first is not None:
-            raise VornError(int(status[first]), self.routine, self._state(first),
+            raise _error(int(status[first]), self.routine, self._state(first),
                             index=self._where(first), batch=self)
         return self
 
@@ -1085,7 +1327,7 @@ class Batch:
         try:
             index = names[name]
         except KeyError:
-            raise ValueError("unknown column %r; one of %s" % (name, ", ".join(sorted(names)))) from None
+            raise InvalidInputError("unknown column %r; one of %s" % (name, ", ".join(sorted(names)))) from None
         per_mass = _mass_basis(basis) and column_unit(name) in MASS_UNITS
         saturation = self.routine in SATURATION_ROUTINES
         phase = name.split(".", 1)[0] if "." in name else None
@@ -1200,15 +1442,10 @@ def _flat_list(values):
 
 
 def _mass_basis(basis):
-    if basis == "molar":
-        return False
-    if basis == "mass":
-        return True
-    raise ValueError('basis must be "molar" or "mass", got %s' % (_shown(basis),))
-
-
-# Units of the record that a mass basis turns into per-kilogram units.
-MASS_UNITS = {"J/mol": "J/kg", "J/(mol K)": "J/(kg K)"}
+    try:
+        return check_basis(basis) == "mass"
+    except ValueError as error:
+        raise InvalidInputError(str(error)) from None
 
 
 def column_unit(name, basis="molar"):
@@ -1323,17 +1560,17 @@ def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, met
     return _run_batch(legacy, x, given, None, threads, check, names, L=L, raw=raw)
 
 
-def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="legacy",
+def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="newton",
                                  raw=False):
     """`saturation_temperature` for many points (one `kind` for all); method
-    "legacy" (vorn_tlvn_batch) or "newton" (vorn_tsat_batch)."""
+    "newton" (the default, vorn_tsat_batch) or "legacy" (vorn_tlvn_batch)."""
     return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw)
 
 
-def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="legacy",
+def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="newton",
                               raw=False):
     """`saturation_pressure` for many points (one `kind` for all); method
-    "legacy" (vorn_plvn_batch) or "newton" (vorn_psat_batch)."""
+    "newton" (the default, vorn_psat_batch) or "legacy" (vorn_plvn_batch)."""
     return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw)
 
 

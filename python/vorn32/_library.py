@@ -123,6 +123,7 @@ PROTOTYPES = {
     "vorn_pool_start": _Prototype(_T, _T),
     "vorn_pool_stop": _Prototype(None),
     "vorn_status_message": _Prototype(ctypes.c_char_p, _T),
+    "vorn_status_info": _Prototype(_T, _T, _S, _S),
     "vorn_field_info": _Prototype(_T, _T, _S, _S, _S),
     "vorn_triple_point": _Prototype(ctypes.c_double, _T),
     "vorn_temperature_low": _Prototype(ctypes.c_double),

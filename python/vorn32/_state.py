@@ -88,6 +88,17 @@ def phase_key(phase, attribute):
 
 _fields = None
 
+# Units of the record that the mass basis turns into per-kilogram units.
+MASS_UNITS = {"J/mol": "J/kg", "J/(mol K)": "J/(kg K)"}
+BASES = ("molar", "mass")
+
+
+def check_basis(basis):
+    """"molar" or "mass" (any case), as a lower-case string."""
+    if isinstance(basis, str) and basis.lower() in BASES:
+        return basis.lower()
+    raise ValueError('basis must be "molar" or "mass", got %r' % (basis,))
+
 
 def record_fields():
     """{key: (index, quantity, unit)} for every field of the record, as the
@@ -137,7 +148,12 @@ class _RecordValue:
         if obj is None:
             return self
         key = self._key_of(obj)
-        return None if key is None else obj._record[field_index(key)]
+        if key is None:
+            return None
+        value = obj._record[field_index(key)]
+        if obj.basis == "mass" and field_unit(key) in MASS_UNITS:
+            value /= obj._record[field_index(obj._molar_mass_key)]
+        return value
 
     def __set__(self, obj, value):
         raise AttributeError("can't set attribute %r" % self.__name__)
@@ -182,13 +198,15 @@ class Phase:
     (_cs: corresponding states, _kt: kinetic theory).
     """
 
-    __slots__ = ("name", "fraction", "incipient", "_record")
+    __slots__ = ("name", "fraction", "incipient", "_record", "basis", "_molar_mass_key")
 
-    def __init__(self, record, name, fraction, incipient):
+    def __init__(self, record, name, fraction, incipient, basis="molar"):
         self._record = record
         self.name = name
         self.fraction = fraction
         self.incipient = incipient
+        self.basis = basis  # "mass": enthalpy, entropy, cp, cv per kilogram of this phase
+        self._molar_mass_key = phase_key(name, "molar_mass")
 
     @property
     def composition(self):
@@ -243,6 +261,10 @@ class State:
                        phase of fraction 0 marked `incipient`.
       incipient        the incipient `Phase` of a saturation point, else None
       phases           the phases present, liquid first (a tuple)
+    Basis:
+      basis            "molar" (the units above) or "mass" (enthalpies in
+                       J/kg, entropies and heat capacities in J/(kg K));
+                       `with_basis("mass")` gives the state on that basis
     Raw data:
       record           the 80 values of the record (a tuple; index n - 1 is
                        field n, as the header's VORN_FIELD_* indexes)
@@ -260,9 +282,10 @@ class State:
                        calls also issue a `VornWarning` for them
     """
 
-    __slots__ = ("_record", "routine", "status", "liquid", "vapour", "_warnings", "model", "_derived")
+    __slots__ = ("_record", "routine", "status", "liquid", "vapour", "_warnings", "model", "_derived", "basis",
+                 "_molar_mass_key")
 
-    def __init__(self, record, routine, status=0, model="legacy"):
+    def __init__(self, record, routine, status=0, basis="molar", model="legacy"):
         record = tuple(float(v) for v in record)
         if len(record) != RECORD_FIELDS:
             raise ValueError("a record has %d values, not %d" % (RECORD_FIELDS, len(record)))
@@ -274,14 +297,26 @@ class State:
         self.model = _model(model)
         self._warnings = None
         self._derived = None
+        self.basis = check_basis(basis)
+        self._molar_mass_key = "mixture_molar_mass"
         has_liquid, has_vapour = phases_present(record, routine)
         saturation = routine in SATURATION_ROUTINES
         liquid_fraction = record[field_index("liquid_fraction")]
         vapour_fraction = record[field_index("vapour_fraction")]
-        self.liquid = (Phase(record, "liquid", liquid_fraction, saturation and liquid_fraction == 0.0)
-                       if has_liquid else None)
-        self.vapour = (Phase(record, "vapour", vapour_fraction, saturation and liquid_fraction == 1.0)
-                       if has_vapour else None)
+        self.liquid = (Phase(record, "liquid", liquid_fraction, saturation and liquid_fraction == 0.0,
+                             self.basis) if has_liquid else None)
+        self.vapour = (Phase(record, "vapour", vapour_fraction, saturation and liquid_fraction == 1.0,
+                             self.basis) if has_vapour else None)
+
+    def with_basis(self, basis):
+        """The same state on the basis "molar" (the record's units: J/mol,
+        J/(mol K)) or "mass" (enthalpies in J/kg, entropies and heat
+        capacities in J/(kg K), each phase's divided by its own molar mass,
+        the system's by the system's, as the command line's --basis mass).
+        `record` stays the raw record on either basis."""
+        result = State(self._record, self.routine, self.status, basis, self.model)
+        result._warnings = self._warnings
+        return result
 
     @property
     def record(self):

@@ -318,7 +318,7 @@ def _with_method(name, kwargs, method):
     here, before anything is built), the method among its keyword arguments."""
     if _api._newton(method):
         return name + "/newton", dict(kwargs, method="newton")
-    return name, kwargs
+    return name, dict(kwargs, method="legacy")  # named: the default differs between the routines
 
 
 def from_enthalpy_batch(z, P, h, threads=1, check=True, *, method="legacy"):
@@ -335,17 +335,17 @@ def from_entropy_batch(z, P, s, threads=1, check=True, *, method="legacy"):
     return _dispatch(name, (z, P, s), kwargs, threads, check)
 
 
-def saturation_temperature_batch(x, P, kind="bubble", threads=1, check=True, *, method="legacy"):
-    """`vorn32.saturation_temperature_batch` on dask (TLVN, or vorn_tsat for
-    method "newton"): P [Pa]."""
+def saturation_temperature_batch(x, P, kind="bubble", threads=1, check=True, *, method="newton"):
+    """`vorn32.saturation_temperature_batch` on dask (vorn_tsat, or TLVN for
+    method "legacy"): P [Pa]."""
     _api._kind(kind)
     name, kwargs = _with_method("saturation_temperature_batch", {"kind": kind}, method)
     return _dispatch(name, (x, P), kwargs, threads, check)
 
 
-def saturation_pressure_batch(x, T, kind="bubble", threads=1, check=True, *, method="legacy"):
-    """`vorn32.saturation_pressure_batch` on dask (PLVN, or vorn_psat for
-    method "newton"): T [K]."""
+def saturation_pressure_batch(x, T, kind="bubble", threads=1, check=True, *, method="newton"):
+    """`vorn32.saturation_pressure_batch` on dask (vorn_psat, or PLVN for
+    method "legacy"): T [K]."""
     _api._kind(kind)
     name, kwargs = _with_method("saturation_pressure_batch", {"kind": kind}, method)
     return _dispatch(name, (x, T), kwargs, threads, check)

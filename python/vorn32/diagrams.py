@@ -149,14 +149,12 @@ def txy_data(P=101325.0, argon=0.0, points=51, method="eos", threads=0):
 
 
 def envelope_start(z):
-    """The envelope's first temperature [K]: 64 K, or the highest triple
+    """The envelope's first temperature [K]: 64 K, or the lowest triple
     point of the components present (the library's, `triple_points()`) when
-    that is higher."""
-    T = 64.0
-    for fraction, triple in zip(_composition(z), triple_points()):
-        if fraction > 0.0:
-            T = max(T, triple)
-    return T
+    that is higher: the library's below_triple_point rule, so air (with its
+    0.93 % argon) is drawn from 64 K and a pure fluid from its triple point."""
+    present = [triple for fraction, triple in zip(_composition(z), triple_points()) if fraction > 0.0]
+    return max(64.0, min(present) if present else 0.0)
 
 
 def _trace_line(z, T0, L, step, threads, ended_by):

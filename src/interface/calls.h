@@ -1,25 +1,65 @@
-// What every exported routine shares: the input checks, the result guard
-// and the batch machinery. Included by the files of src/interface alone.
+// The pieces the exported routines share: the input checks, the result
+// guard, each routine on a given workspace, and the batches' argument
+// checks and thread fan-out. Included by the files of the exports, one
+// family each (exports_legacy.cpp, exports_batch.cpp, exports_info.cpp).
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 #include "vorn32.h"
 
-#include "eos/eos.h"
+#include "composed/fraction.h"
+#include "composed/hs.h"
+#include "core/fields.h"
+#include "core/record.h"
+#include "core/status_table.h"
+#include "core/warnings.h"
 #include "interface/pool.h"
-#include "model/constants.h"
-#include "solvers/workspace.h"
+#include "interface/workspace_handle.h"
+#include "legacy/bubble.h"
+#include "legacy/flash_steps.h"
+#include "legacy/fraction_steps.h"
+#include "legacy/htvn.h"
+#include "legacy/plvn.h"
+#include "legacy/thvn.h"
+#include "legacy/tlvn.h"
+#include "legacy/workspace.h"
+#include "models/bender/constants.h"
+#include "models/bender/eos.h"
+#include "models/bender/model.h"
+#include "newton/saturation.h"
 
-namespace vorn {
-namespace calls {
+namespace vorn_calls {
 
 using vorn::Workspace;
+
+// The legacy routines' working storage: zero at load, shared by all calls.
+inline Workspace g_workspace;
+
+// The working storage behind a handle (NULL for a NULL handle).
+inline Workspace* inner(vorn_workspace* ws) { return ws ? &ws->ws : nullptr; }
+
+// The routines named after the legacy ones are the legacy model's, and the
+// newer ones not yet brought to another model are not available there: on a
+// workspace set to another model such a routine sets code (when it has a
+// status) and touches nothing else. True when it refused.
+inline bool refused(const vorn_workspace* ws, int32_t* status, int32_t code) {
+    if (!ws || ws->ws.model.model == VORN_MODEL_LEGACY) return false;
+    if (status) *status = code;
+    return true;
+}
+// What a refusing routine returns: 0 as with any status, VORN_INVALID_INPUT
+// without one.
+inline int32_t refusal(const int32_t* status) { return status ? 0 : VORN_INVALID_INPUT; }
 
 // --- input checks: run before anything else, so a rejected call changes
 // --- neither the caller's record nor any working storage.
@@ -43,7 +83,7 @@ inline bool valid_temperature(double T) {
 // argument as VORN_INVALID_INPUT; with a NULL status it touches nothing and
 // returns VORN_INVALID_INPUT.
 template <class... Ptr>
-bool all_given(const Ptr*... p) {
+inline bool all_given(const Ptr*... p) {
     return ((p != nullptr) && ...);
 }
 
@@ -57,7 +97,7 @@ bool all_given(const Ptr*... p) {
 // routine's own acceptance test (accept(work) false: status
 // VORN_TARGET_NOT_MET, record left unchanged).
 template <class Call, class Accept>
-void guarded(double* rec, int32_t* status, Call call, Accept accept) {
+inline void guarded(double* rec, int32_t* status, Call call, Accept accept) {
     double work[VORN_RECORD_FIELDS];
     int st = *status;
     const bool written = call(work, st);
@@ -91,7 +131,7 @@ struct FinishNothing {
 // else touched. Otherwise call runs through the guard with its acceptance
 // test, then finish() hands back in-out arguments or maps the status.
 template <class Valid, class Call, class Accept = AcceptAny, class Finish = FinishNothing>
-int32_t run_guarded(int32_t* status, bool given, Valid valid, double* rec, Call call,
+inline int32_t run_guarded(int32_t* status, bool given, Valid valid, double* rec, Call call,
                     Accept accept = {}, Finish finish = {}) {
     if (!status) return VORN_INVALID_INPUT;
     if (!given || !valid()) {
@@ -101,6 +141,272 @@ int32_t run_guarded(int32_t* status, bool given, Valid valid, double* rec, Call 
     guarded(rec, status, call, accept);
     finish();
     return 0;
+}
+
+// THVN and TSVN must hand back a state that has the enthalpy or entropy asked
+// for. The search stops on a relative residual of 1e-6 or a closed bracket;
+// where it closed on a jump it splits the phases, and that split can miss
+// (near a dew point, or for a feed that does not sum to one). A result is
+// accepted when the system value is within 1e-5 of the target, relative to
+// |h| or R T (|s| or R) so that targets near zero are judged on the scale of
+// the state.
+constexpr double kTargetTolerance = 1e-5;
+
+// vorn_ph and vorn_ps promise their own tolerance, kHsNewtonTol; the record's
+// mixture value is formed again from the phases, which may round a little
+// differently from the solver's last residual.
+constexpr double kHsNewtonAccept = 1.1 * vorn::newton::hs::kHsNewtonTol;
+
+inline bool meets_target(double value, double target, double scale, double tolerance) {
+    return std::fabs(value - target) <= tolerance * std::max(std::fabs(target), scale);
+}
+
+inline bool meets_enthalpy(const double* rec, double h, double tolerance = kTargetTolerance) {
+    return meets_target(rec[VORN_FIELD_MIXTURE_ENTHALPY], h,
+                        vorn::kGasConstant * rec[VORN_FIELD_TEMPERATURE], tolerance);
+}
+
+inline bool meets_entropy(const double* rec, double s, double tolerance = kTargetTolerance) {
+    return meets_target(rec[VORN_FIELD_MIXTURE_ENTROPY], s, vorn::kGasConstant, tolerance);
+}
+
+// --- the routines on a given workspace. A target (h, s, q) or in-out L is
+// --- read once, as the call starts, and the acceptance test compares with
+// --- the value read.
+
+inline int32_t run_htvn(Workspace* ws, const double* z, const double* P, const double* T,
+                        double* rec, int32_t* status) {
+    return run_guarded(
+        status, all_given(ws, z, P, T, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && valid_temperature(*T); }, rec,
+        [&](double* out, int& st) { return vorn::HTVN(*ws, z, *P, *T, out, st); });
+}
+
+inline int32_t run_thvn(Workspace* ws, const double* z, const double* P, const double* h,
+                        double* rec, int32_t* status) {
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, P, h, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*h); }, rec,
+        [&](double* out, int& st) {
+            target = *h;
+            return vorn::THVN(*ws, z, *P, target, out, st);
+        },
+        [&](const double* out) { return meets_enthalpy(out, target); });
+}
+
+inline int32_t run_tsvn(Workspace* ws, const double* z, const double* P, const double* s,
+                        double* rec, int32_t* status) {
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, P, s, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*s); }, rec,
+        [&](double* out, int& st) {
+            target = *s;
+            return vorn::TSVN(*ws, z, *P, target, out, st);
+        },
+        [&](const double* out) { return meets_entropy(out, target); });
+}
+
+// TLVN and PLVN hand back the liquid fraction they used in L, unless the
+// result was not finite.
+inline int32_t run_tlvn(Workspace* ws, const double* x, const double* P, double* L, double* rec,
+                 int32_t* status) {
+    double liquid = 0.0;
+    return run_guarded(
+        status, all_given(ws, x, P, L, rec),
+        [&] { return valid_composition(x) && valid_pressure(*P) && std::isfinite(*L); }, rec,
+        [&](double* out, int& st) {
+            liquid = *L;
+            return vorn::TLVN(*ws, x, *P, liquid, out, st);
+        },
+        AcceptAny(), [&] {
+            if (*status != VORN_NOT_FINITE) *L = liquid;
+        });
+}
+
+inline int32_t run_plvn(Workspace* ws, const double* x, const double* T, double* L, double* rec,
+                 int32_t* status) {
+    // L is the liquid fraction of the bubble point (0 selects the dew point).
+    double liquid = 0.0;
+    return run_guarded(
+        status, all_given(ws, x, T, L, rec),
+        [&] { return valid_composition(x) && valid_temperature(*T) && *L >= 0.0 && *L <= 1.0; },
+        rec,
+        [&](double* out, int& st) {
+            liquid = *L;
+            return vorn::PLVN(*ws, x, *T, liquid, out, st);
+        },
+        AcceptAny(), [&] {
+            if (*status != VORN_NOT_FINITE) *L = liquid;
+        });
+}
+
+// vorn_pq (temperature searched at the pressure fixed) and vorn_tq (pressure
+// searched at the temperature fixed). The state handed back must have the
+// vapour fraction asked for; the search guarantees it, the guard checks it.
+inline int32_t run_fraction(Workspace* ws, const double* z, const double* fixed, const double* q,
+                     double* rec, int32_t* status, bool temperature_searched) {
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, fixed, q, rec),
+        [&] {
+            return valid_composition(z) &&
+                   (temperature_searched ? valid_pressure(*fixed) : valid_temperature(*fixed)) &&
+                   *q >= 0.0 && *q <= 1.0;
+        },
+        rec,
+        [&](double* out, int& st) {
+            target = *q;
+            vorn::legacy::FractionSteps steps(*ws);
+            namespace fraction = vorn::composed::fraction;
+            return temperature_searched
+                       ? fraction::at_pressure(steps, z, *fixed, target, out, st)
+                       : fraction::at_temperature(steps, z, *fixed, target, out, st);
+        },
+        [&](const double* out) {
+            return std::fabs(out[VORN_FIELD_VAPOUR_FRACTION] - target) <=
+                   vorn::composed::fraction::kFractionTol;
+        },
+        [&] {
+            if (*status == VORN_TARGET_NOT_MET) *status = VORN_FRACTION_NOT_CONVERGED;
+        });
+}
+
+// vorn_tsat and vorn_psat: the saturation point by Newton steps, then its
+// record, through the guard.
+inline int32_t run_sat_newton(Workspace* ws, const double* x, const double* given,
+                              vorn::SatGiven what, int32_t kind, double* rec, int32_t* status) {
+    return run_guarded(
+        status, all_given(ws, x, given, rec),
+        [&] {
+            return valid_composition(x) &&
+                   (what == vorn::SatGiven::pressure ? valid_pressure(*given)
+                                                     : valid_temperature(*given)) &&
+                   (kind == VORN_KIND_BUBBLE || kind == VORN_KIND_DEW);
+        },
+        rec, [&](double* out, int& st) {
+            const vorn::SatKind k =
+                kind == VORN_KIND_BUBBLE ? vorn::SatKind::bubble : vorn::SatKind::dew;
+            vorn::SatSolution sol;
+            vorn::bender::Model m(ws->eos, ws->aux);
+            return vorn::newton::saturation::solve(m, x, *given, what, k, sol, st) &&
+                   vorn::newton::saturation::record(m, sol, k, out, st);
+        });
+}
+
+// vorn_ph and vorn_ps: the temperature by Newton steps on the flash's
+// enthalpy or entropy, through the guard with the legacy routines' target check.
+inline int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, const double* q,
+                      double* rec, int32_t* status, bool entropy) {
+    double target = 0.0;
+    return run_guarded(
+        status, all_given(ws, z, P, q, rec),
+        [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*q); }, rec,
+        [&](double* out, int& st) {
+            target = *q;
+            // the solver reports a record written with status VORN_OK only
+            vorn::bender::Model m(ws->eos, ws->aux);
+            vorn::legacy::FlashSteps flash(*ws);
+            if (!vorn::composed::hs::solve(m, flash, z, *P, target, entropy, out, st))
+                return false;
+            // The routines search 63.15..373.15 K, as THVN and TSVN do; a
+            // state the paths reach beyond (two phases below 63.15 K at a few
+            // kPa, say) has its target outside that range.
+            const double T = out[VORN_FIELD_TEMPERATURE];
+            if (!(T >= vorn::kSearchTLow && T <= vorn::kSearchTHigh)) {
+                st = VORN_NEWTON_OUTSIDE_RANGE;
+                return false;
+            }
+            return true;
+        },
+        [&](const double* out) {
+            return entropy ? meets_entropy(out, target, kHsNewtonAccept)
+                           : meets_enthalpy(out, target, kHsNewtonAccept);
+        });
+}
+
+inline int32_t run_ph(Workspace* ws, const double* z, const double* P, const double* h, double* rec,
+               int32_t* status) {
+    return run_hs_newton(ws, z, P, h, rec, status, false);
+}
+
+inline int32_t run_ps(Workspace* ws, const double* z, const double* P, const double* s, double* rec,
+               int32_t* status) {
+    return run_hs_newton(ws, z, P, s, rec, status, true);
+}
+
+inline int32_t run_pq(Workspace* ws, const double* z, const double* P, const double* q, double* rec,
+               int32_t* status) {
+    return run_fraction(ws, z, P, q, rec, status, true);
+}
+
+inline int32_t run_tq(Workspace* ws, const double* z, const double* T, const double* q, double* rec,
+               int32_t* status) {
+    return run_fraction(ws, z, T, q, rec, status, false);
+}
+
+inline void fill_nan(double* rec) {
+    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) rec[i] = std::numeric_limits<double>::quiet_NaN();
+}
+
+// BUBBLE and DEW always hand back their record. A field that could not be
+// computed (a failed density search, or arithmetic beyond double precision at
+// absurd inputs) must not look like a number: infinities become NaN too.
+inline bool mark_not_computed(double* rec) {
+    bool any = false;
+    for (int i = 0; i < VORN_RECORD_FIELDS; ++i) {
+        if (std::isinf(rec[i])) rec[i] = std::numeric_limits<double>::quiet_NaN();
+        if (std::isnan(rec[i])) any = true;
+    }
+    return any;
+}
+
+// Status of a completed saturation point: the search result, a record whose
+// two phases are the same fluid or whose vapour is denser than its liquid (no
+// saturation state there), or fields that could not be computed.
+inline int32_t saturation_status(vorn::SatSearch search, double* rec) {
+    const bool not_computed = mark_not_computed(rec);
+    if (search != vorn::SatSearch::converged) return VORN_SAT_NOT_CONVERGED;
+    if (vorn::identical_phases(rec[VORN_FIELD_LIQUID_MOLAR_DENSITY],
+                               rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY]))
+        return VORN_SAT_TRIVIAL;
+    if (rec[VORN_FIELD_VAPOUR_MASS_DENSITY] > rec[VORN_FIELD_LIQUID_MASS_DENSITY])
+        return VORN_SAT_TRIVIAL;
+    if (not_computed) return VORN_NOT_FINITE;
+    return VORN_OK;
+}
+
+// BUBBLE and DEW ignore a NULL record; the others write NaN into it for a
+// NULL or invalid argument. status is NULL for the legacy routines.
+using SaturationSearch = vorn::SatSearch (*)(vorn::EOSWRK&, vorn::AUXWRK&, const double*, double,
+                                             double*);
+
+inline int32_t run_saturation(SaturationSearch search, Workspace* ws, const double* x,
+                              const double* P, double* rec, int32_t* status) {
+    if (!rec) {
+        if (status) *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    if (!all_given(ws, x, P) || !valid_composition(x) || !valid_pressure(*P)) {
+        fill_nan(rec);
+        if (status) *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    const vorn::SatSearch r = search(ws->eos, ws->aux, x, *P, rec);
+    const int32_t st = saturation_status(r, rec);
+    if (status) *status = st;
+    return 0;
+}
+
+inline int32_t run_bubble(Workspace* ws, const double* x, const double* P, double* rec,
+                   int32_t* status) {
+    return run_saturation(vorn::BUBBLE, ws, x, P, rec, status);
+}
+
+inline int32_t run_dew(Workspace* ws, const double* y, const double* P, double* rec,
+                       int32_t* status) {
+    return run_saturation(vorn::DEW, ws, y, P, rec, status);
 }
 
 // --- batches: every point on a freshly reset workspace of the thread that
@@ -133,7 +439,7 @@ inline bool overlap(const Span& a, const Span& b, size_t count) {
 // for every point and leaves the records untouched. Returns whether the batch
 // may run.
 template <size_t N>
-bool batch_arguments(size_t count, const Span (&spans)[N]) {
+inline bool batch_arguments(size_t count, const Span (&spans)[N]) {
     if (count == 0) return true;
     const Span& status = spans[N - 1];
     if (!status.data) return false;
@@ -161,8 +467,10 @@ bool batch_arguments(size_t count, const Span (&spans)[N]) {
 
 // The array arguments of the batches.
 inline Span composition_span(const double* z) { return {z, 3, sizeof(double), false}; }
-inline Span scalar_span(const double* v, bool written = false) { return {v, 1, sizeof(double), written}; }
-inline Span record_span(const double* rec) { return {rec, VORN_RECORD_FIELDS, sizeof(double), true}; }
+inline Span scalar_span(const double* v, bool written = false) { return {v, 1, sizeof(double),
+                        written}; }
+inline Span record_span(const double* rec) { return {rec, VORN_RECORD_FIELDS, sizeof(double),
+                        true}; }
 inline Span status_span(const int32_t* st) { return {st, 1, sizeof(int32_t), true}; }
 
 // Threads a batch runs on: as many as asked for (0: one per core), at most one
@@ -174,7 +482,7 @@ inline size_t batch_workers(size_t count, int32_t threads) {
 }
 
 template <class Point>
-void run_batch(size_t count, int32_t threads, Point point) {
+inline void run_batch(size_t count, int32_t threads, Point point) {
     if (count == 0) return;
     const vorn_pool::Job job = {[](void* context, Workspace& ws, size_t i) {
                                     reset_workspace(ws);
@@ -189,8 +497,8 @@ void run_batch(size_t count, int32_t threads, Point point) {
 // scalars (b written back when the routine writes it: L of TLVN and PLVN),
 // a record and a status reset to 0 before the call.
 template <class Run, class B>
-int32_t point_batch(Run run, size_t count, const double* z, const double* a, B* b, double* rec,
-                    int32_t* status, int32_t threads) {
+inline int32_t point_batch(Run run, size_t count, const double* z, const double* a, B* b,
+                           double* rec, int32_t* status, int32_t threads) {
     constexpr bool b_written = !std::is_const<B>::value;
     if (!batch_arguments(count, {composition_span(z), scalar_span(a), scalar_span(b, b_written),
                                  record_span(rec), status_span(status)}))
@@ -202,5 +510,18 @@ int32_t point_batch(Run run, size_t count, const double* z, const double* a, B* 
     return 0;
 }
 
-}  // namespace calls
-}  // namespace vorn
+// The batch of BUBBLE or DEW: per point a composition, a pressure, a record
+// and a status.
+template <class Run>
+inline int32_t saturation_batch(Run run, size_t count, const double* z, const double* P,
+                                double* rec, int32_t* status, int32_t threads) {
+    if (!batch_arguments(count, {composition_span(z), scalar_span(P), record_span(rec),
+                                 status_span(status)}))
+        return VORN_INVALID_INPUT;
+    run_batch(count, threads, [&](Workspace& ws, size_t i) {
+        run(&ws, z + 3 * i, P + i, rec + VORN_RECORD_FIELDS * i, status + i);
+    });
+    return 0;
+}
+
+}  // namespace vorn_calls

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "solvers/workspace.h"
+#include "legacy/workspace.h"
 
 namespace vorn_pool {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "solvers/workspace.h"
+#include "legacy/workspace.h"
 
 struct vorn_workspace {
     // origin tells vorn_workspace_destroy whether it may free the handle:

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "eos/eos.h"
+#include "models/bender/eos.h"
 
 namespace vorn {
 namespace {

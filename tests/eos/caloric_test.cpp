@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "eos/eos.h"
-#include "model/constants.h"
+#include "models/bender/eos.h"
+#include "models/bender/constants.h"
 
 namespace vorn {
 namespace {

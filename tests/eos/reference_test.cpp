@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "eos/eos.h"
-#include "model/constants.h"
+#include "models/bender/eos.h"
+#include "models/bender/constants.h"
 #include "sample_records.h"
 
 namespace vorn {

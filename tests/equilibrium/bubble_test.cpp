@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "equilibrium/bubble.h"
-#include "equilibrium/kvalue.h"
-#include "model/constants.h"
-#include "model/record.h"
+#include "legacy/bubble.h"
+#include "models/bender/kvalue.h"
+#include "models/bender/constants.h"
+#include "core/record.h"
 #include "sample_records.h"
-#include "solvers/workspace.h"
+#include "legacy/workspace.h"
 
 namespace vorn {
 namespace {

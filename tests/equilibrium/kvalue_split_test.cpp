@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "equilibrium/kvalue.h"
+#include "models/bender/kvalue.h"
 
 namespace vorn {
 namespace {

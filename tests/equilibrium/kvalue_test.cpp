@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "equilibrium/kvalue.h"
+#include "models/bender/kvalue.h"
 #include "sample_records.h"
 
 namespace {

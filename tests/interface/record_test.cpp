@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "model/constants.h"
-#include "model/record.h"
+#include "models/bender/constants.h"
+#include "models/bender/surface.h"
+#include "core/record.h"
 #include "record_layout.h"
 
 namespace vorn {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "eos/eos.h"
-#include "model/constants.h"
-#include "solvers/flash.h"
+#include "models/bender/eos.h"
+#include "models/bender/constants.h"
+#include "legacy/flash.h"
 
 namespace vorn {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "model/constants.h"
-#include "model/record.h"
+#include "models/bender/constants.h"
+#include "core/record.h"
 #include "record_layout.h"
 #include "sample_records.h"
 #include "solver_fixtures.h"
-#include "solvers/htvn.h"
-#include "solvers/workspace.h"
+#include "legacy/htvn.h"
+#include "legacy/workspace.h"
 
 namespace vorn {
 namespace {

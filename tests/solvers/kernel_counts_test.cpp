@@ -9,9 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "equilibrium/bubble.h"
+#include "legacy/bubble.h"
 #include "solver_fixtures.h"
-#include "solvers/vapour_fraction.h"
+#include "composed/fraction.h"
+#include "legacy/fraction_steps.h"
 
 namespace vorn {
 namespace {
@@ -136,7 +137,8 @@ TEST(KernelCounts, VapourFractionSearchKeepsCountingAcrossItsResets) {
     // each trial runs on a reset workspace; the counts cover the whole search
     Counted c;
     const double q = 0.5;
-    ASSERT_TRUE(PQ(*c.ws, kAir, 101325.0, q, c.rec, c.status));
+    legacy::FractionSteps steps(*c.ws);
+    ASSERT_TRUE(composed::fraction::at_pressure(steps, kAir, 101325.0, q, c.rec, c.status));
     EXPECT_GT(c.k().records, 2);
     EXPECT_EQ(c.k().records, c.k().transport_calls);
     EXPECT_GT(c.k().setups, c.ws->flash.tpstat_calls);  // the bracket's TLVN calls set up too

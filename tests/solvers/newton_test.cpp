@@ -9,19 +9,40 @@
 #include <memory>
 #include <vector>
 
-#include "eos/eos.h"
-#include "equilibrium/kvalue.h"
-#include "equilibrium/phase.h"
-#include "model/constants.h"
-#include "solvers/htvn.h"
-#include "solvers/newton.h"
-#include "solvers/plvn.h"
-#include "solvers/tlvn.h"
-#include "solvers/workspace.h"
+#include "models/bender/eos.h"
+#include "models/bender/kvalue.h"
+#include "models/bender/phase.h"
+#include "models/bender/constants.h"
+#include "legacy/htvn.h"
+#include "composed/hs.h"
+#include "legacy/flash_steps.h"
+#include "models/bender/model.h"
+#include "newton/saturation.h"
+#include "legacy/plvn.h"
+#include "legacy/tlvn.h"
+#include "legacy/workspace.h"
 #include "vorn32.h"
 
 namespace vorn {
 namespace {
+
+// The Newton solvers on the legacy model over a workspace, as the exports run them.
+bool saturation_point(Workspace& ws, const double* feed, double given, SatGiven what,
+                      SatKind kind, SatSolution& sol, int& status) {
+    bender::Model m(ws.eos, ws.aux);
+    return newton::saturation::solve(m, feed, given, what, kind, sol, status);
+}
+bool saturation_record(Workspace& ws, const SatSolution& sol, SatKind kind, double* rec,
+                       int& status) {
+    bender::Model m(ws.eos, ws.aux);
+    return newton::saturation::record(m, sol, kind, rec, status);
+}
+bool hs_state(Workspace& ws, const double* z, double P, double target, bool entropy,
+              double* rec, int& status) {
+    bender::Model m(ws.eos, ws.aux);
+    legacy::FlashSteps flash(ws);
+    return composed::hs::solve(m, flash, z, P, target, entropy, rec, status);
+}
 
 constexpr double kAir[3] = {0.7812, 0.0093, 0.2095};
 
@@ -29,7 +50,7 @@ TEST(NewtonDerivatives, KvalueModelMatchesCentralDifferences) {
     const double x[3] = {0.3, 0.2, 0.5};
     const double P = 2.0e5, T = 95.0;
     double K[3], dT[3], dx[3][3];
-    KVALUE_DERIV(P, T, x, K, dT, dx);
+    kvalue_derivatives(P, T, x, K, dT, dx);
     double Kref[3], y[3], S;
     KVALUE(P, T, x, y, Kref, S);
     const double h = 1e-5;
@@ -66,7 +87,7 @@ TEST(NewtonDerivatives, FugacityAndPressureMatchCentralDifferences) {
         MIXDER der;
         EOSDER(w, c.T, c.rho, x, 3, mix, der, 0);
         double mu[3], dr[3], dT[3];
-        FUGLN_DERIV(w, c.rho, R, c.T, x, 3, mix, der, mu, dr, dT);
+        fugacity_derivatives(w, c.rho, R, c.T, x, 3, mix, der, mu, dr, dT);
         double mref[3], mp[3], mm[3];
         FUGLN_ALL(w, c.rho, R, c.T, x, 3, mix, mref);
         const double hr = 1e-6 * c.rho;
@@ -90,7 +111,7 @@ TEST(NewtonDerivatives, FugacityAndPressureMatchCentralDifferences) {
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(dT[k], (mp[k] - mm[k]) / (2 * hT), 1e-6 * (std::fabs(dT[k]) + 1e-3))
                 << c.T << " " << c.rho << " k " << k;
-        const double dPdT = DPDT(c.rho, R, c.T, mix, der);
+        const double dPdT = pressure_dt(c.rho, R, c.T, mix, der);
         const double fd = (PRESS(c.rho, R, c.T + hT, mixp) - PRESS(c.rho, R, c.T - hT, mixm)) / (2 * hT);
         EXPECT_NEAR(dPdT, fd, 1e-6 * std::fabs(fd)) << c.T << " " << c.rho;
     }
@@ -200,7 +221,7 @@ TEST(SatNewton, AgreesWithTheLegacyRoutinesAcrossTheDomain) {
                 const double closure = saturation_function(rec, x, kind);
 
                 SatSolution s;
-                ASSERT_TRUE(SATNEWTON(*ws, x, P, SatGiven::pressure, kind, s, st)) << st;
+                ASSERT_TRUE(saturation_point(*ws, x, P, SatGiven::pressure, kind, s, st)) << st;
                 EXPECT_LE(s.residual, kSatNewtonTol);
                 const double r = residual(s, kind);
                 EXPECT_LE(r, kSatNewtonTol) << x[0] << " " << P << " " << dew;
@@ -217,7 +238,7 @@ TEST(SatNewton, AgreesWithTheLegacyRoutinesAcrossTheDomain) {
                 const double P_legacy = rec2[0];
                 const double closure2 = saturation_function(rec2, x, kind);
                 SatSolution sp;
-                ASSERT_TRUE(SATNEWTON(*ws, x, T_legacy, SatGiven::temperature, kind, sp, st)) << st;
+                ASSERT_TRUE(saturation_point(*ws, x, T_legacy, SatGiven::temperature, kind, sp, st)) << st;
                 EXPECT_LE(residual(sp, kind), kSatNewtonTol);
                 const double dP = std::fabs(std::log(sp.P * 1000.0 / P_legacy));
                 EXPECT_LE(dP, 1e-4 + 4.0 * closure2) << closure2
@@ -263,8 +284,8 @@ TEST(SatNewton, NextToTheCriticalRegionAgreesOrSaysWhy) {
         *ws = Workspace{};
         const bool legacy_found = TLVN(*ws, c.x, c.P, L, legacy, st_legacy);
         SatSolution s;
-        const bool found = SATNEWTON(*ws, c.x, c.P, SatGiven::pressure, c.kind, s, st) &&
-                           sat_newton_record(*ws, s, c.kind, rec, st);
+        const bool found = saturation_point(*ws, c.x, c.P, SatGiven::pressure, c.kind, s, st) &&
+                           saturation_record(*ws, s, c.kind, rec, st);
         if (found) {
             EXPECT_LE(residual(s, c.kind), kSatNewtonTol) << c.name;
             EXPECT_FALSE(identical_phases(rec[12], rec[13])) << c.name;
@@ -287,9 +308,9 @@ TEST(SatNewton, RecordIsTheLegacyRecordBuilderAtThePointFound) {
     for (SatKind kind : {SatKind::bubble, SatKind::dew}) {
         SatSolution s;
         int st = 0;
-        ASSERT_TRUE(SATNEWTON(*ws, kAir, kAtm, SatGiven::pressure, kind, s, st));
+        ASSERT_TRUE(saturation_point(*ws, kAir, kAtm, SatGiven::pressure, kind, s, st));
         double rec[80];
-        ASSERT_TRUE(sat_newton_record(*ws, s, kind, rec, st));
+        ASSERT_TRUE(saturation_record(*ws, s, kind, rec, st));
         EXPECT_EQ(rec[1], s.T);
         EXPECT_DOUBLE_EQ(rec[0], kAtm);
         EXPECT_EQ(rec[2], kind == SatKind::bubble ? 1.0 : 0.0);
@@ -309,10 +330,10 @@ TEST(SatNewton, SaysWhyWhereThereIsNoSaturationPoint) {
     SatSolution s;
     int st = 0;
     // Above the critical region of air: no point, or only the trivial one.
-    const bool found = SATNEWTON(*ws, kAir, 6e6, SatGiven::pressure, SatKind::bubble, s, st);
+    const bool found = saturation_point(*ws, kAir, 6e6, SatGiven::pressure, SatKind::bubble, s, st);
     double rec[80];
     if (found) {
-        EXPECT_FALSE(sat_newton_record(*ws, s, SatKind::bubble, rec, st));
+        EXPECT_FALSE(saturation_record(*ws, s, SatKind::bubble, rec, st));
         EXPECT_TRUE(st == VORN_NEWTON_TRIVIAL) << st;
     } else {
         EXPECT_TRUE(st == VORN_NEWTON_NOT_CONVERGED || st == VORN_NEWTON_OUTSIDE_RANGE ||
@@ -320,7 +341,7 @@ TEST(SatNewton, SaysWhyWhereThereIsNoSaturationPoint) {
             << st;
     }
     // A saturation temperature below the equation of state's window.
-    EXPECT_FALSE(SATNEWTON(*ws, kAir, 1.0, SatGiven::pressure, SatKind::bubble, s, st));
+    EXPECT_FALSE(saturation_point(*ws, kAir, 1.0, SatGiven::pressure, SatKind::bubble, s, st));
     EXPECT_EQ(st, VORN_NEWTON_OUTSIDE_RANGE);
 }
 
@@ -362,10 +383,10 @@ TEST(HsNewton, TheStateIsTheModelsToTheResiduals) {
             SatSolution sat;
             int st = 0;
             // (a saturation point below the searches' range, 63.15 K, is left out)
-            if (SATNEWTON(*ws, z, P, SatGiven::pressure, SatKind::bubble, sat, st) &&
+            if (saturation_point(*ws, z, P, SatGiven::pressure, SatKind::bubble, sat, st) &&
                 sat.T > 64.0) {
                 double rec[80];
-                if (sat_newton_record(*ws, sat, SatKind::bubble, rec, st)) {
+                if (saturation_record(*ws, sat, SatKind::bubble, rec, st)) {
                     for (double w : {0.2, 0.5, 0.8}) {
                         h_targets.push_back((1 - w) * rec[VORN_FIELD_LIQUID_ENTHALPY] +
                                             w * rec[VORN_FIELD_VAPOUR_ENTHALPY]);
@@ -380,9 +401,9 @@ TEST(HsNewton, TheStateIsTheModelsToTheResiduals) {
                 }
             }
             // at the dew point and just on either side of it
-            if (SATNEWTON(*ws, z, P, SatGiven::pressure, SatKind::dew, sat, st) && sat.T > 64.0) {
+            if (saturation_point(*ws, z, P, SatGiven::pressure, SatKind::dew, sat, st) && sat.T > 64.0) {
                 double rec[80];
-                if (sat_newton_record(*ws, sat, SatKind::dew, rec, st))
+                if (saturation_record(*ws, sat, SatKind::dew, rec, st))
                     for (double d : {-1e-3, 0.0, 1e-3}) {
                         h_targets.push_back(rec[VORN_FIELD_VAPOUR_ENTHALPY] + d);
                         s_targets.push_back(rec[VORN_FIELD_VAPOUR_ENTROPY] + d * 1e-2);
@@ -395,7 +416,7 @@ TEST(HsNewton, TheStateIsTheModelsToTheResiduals) {
                                   z[2], P, entropy ? "s" : "h", q);
                     double rec[80];
                     int status = 0;
-                    ASSERT_TRUE(HS_NEWTON(*ws, z, P, q, entropy == 1, rec, status))
+                    ASSERT_TRUE(hs_state(*ws, z, P, q, entropy == 1, rec, status))
                         << where << " status " << status;
                     const double T = rec[VORN_FIELD_TEMPERATURE];
                     const double L = rec[VORN_FIELD_LIQUID_FRACTION];

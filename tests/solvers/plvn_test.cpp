@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "model/constants.h"
-#include "model/record.h"
+#include "models/bender/constants.h"
+#include "core/record.h"
 #include "sample_records.h"
 #include "saturation_checks.h"
 #include "solver_fixtures.h"
-#include "solvers/plvn.h"
-#include "solvers/tlvn.h"
-#include "solvers/workspace.h"
+#include "legacy/plvn.h"
+#include "legacy/tlvn.h"
+#include "legacy/workspace.h"
 
 namespace vorn {
 namespace {

@@ -35,14 +35,14 @@
 #include <string>
 #include <vector>
 
-#include "equilibrium/bubble.h"
-#include "model/record.h"
+#include "legacy/bubble.h"
+#include "core/record.h"
 #include "sample_records.h"
-#include "solvers/htvn.h"
-#include "solvers/plvn.h"
-#include "solvers/thvn.h"
-#include "solvers/tlvn.h"
-#include "solvers/workspace.h"
+#include "legacy/htvn.h"
+#include "legacy/plvn.h"
+#include "legacy/thvn.h"
+#include "legacy/tlvn.h"
+#include "legacy/workspace.h"
 
 namespace vorn {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "solvers/rfind.h"
+#include "legacy/rfind.h"
 
 namespace vorn {
 namespace {

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <memory>
 
-#include "eos/eos.h"
-#include "model/constants.h"
+#include "models/bender/eos.h"
+#include "models/bender/constants.h"
 #include "solver_fixtures.h"
-#include "solvers/workspace.h"
+#include "legacy/workspace.h"
 
 namespace vorn_test {
 

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "model/record.h"
-#include "solvers/htvn.h"
-#include "solvers/plvn.h"
-#include "solvers/thvn.h"
-#include "solvers/tlvn.h"
-#include "solvers/workspace.h"
+#include "core/record.h"
+#include "legacy/htvn.h"
+#include "legacy/plvn.h"
+#include "legacy/thvn.h"
+#include "legacy/tlvn.h"
+#include "legacy/workspace.h"
 
 namespace vorn_test {
 

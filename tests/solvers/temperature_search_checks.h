@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/constants.h"
+#include "models/bender/constants.h"
 #include "solver_fixtures.h"
 
 namespace vorn_test {

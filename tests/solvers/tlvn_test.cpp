@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "equilibrium/bubble.h"
-#include "equilibrium/kvalue.h"
-#include "model/constants.h"
-#include "model/record.h"
+#include "legacy/bubble.h"
+#include "models/bender/kvalue.h"
+#include "models/bender/constants.h"
+#include "core/record.h"
 #include "sample_records.h"
 #include "saturation_checks.h"
 #include "solver_fixtures.h"
-#include "solvers/tlvn.h"
-#include "solvers/workspace.h"
+#include "legacy/tlvn.h"
+#include "legacy/workspace.h"
 
 namespace vorn {
 namespace {

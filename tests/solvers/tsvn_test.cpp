@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "model/constants.h"
-#include "model/record.h"
+#include "models/bender/constants.h"
+#include "core/record.h"
 #include "sample_records.h"
 #include "solver_fixtures.h"
-#include "solvers/thvn.h"
-#include "solvers/workspace.h"
+#include "legacy/thvn.h"
+#include "legacy/workspace.h"
 #include "temperature_search_checks.h"
 
 namespace vorn {

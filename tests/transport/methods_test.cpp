@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/constants.h"
+#include "models/bender/constants.h"
 #include "sample_records.h"
 #include "transport_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/constants.h"
+#include "models/bender/constants.h"
 #include "transport_fixtures.h"
 
 namespace {

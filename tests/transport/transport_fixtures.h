@@ -3,8 +3,8 @@
 // either method with the outputs preset so that an output left alone shows.
 #pragma once
 
-#include "model/constants.h"
-#include "transport/transport.h"
+#include "models/bender/constants.h"
+#include "models/bender/transport.h"
 
 namespace vorn_test {
 

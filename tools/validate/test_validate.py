@@ -132,17 +132,17 @@ class Mapping(unittest.TestCase):
     CASES = (
         # (fluid, region, property, method, routine, T, P, the model value by a direct call)
         ("O2", "saturated liquid", "cp", "", "plvn", 70.0, None,
-         lambda: vorn32.saturation_pressure("O2", 70.0).liquid.cp),
+         lambda: vorn32.saturation_pressure("O2", 70.0, method="legacy").liquid.cp),
         ("N2", "saturated liquid", "viscosity", validate.CS, "tlvn", None, 101325.0,
-         lambda: vorn32.saturation_temperature("N2", 101325.0).liquid.viscosity_cs),
+         lambda: vorn32.saturation_temperature("N2", 101325.0, method="legacy").liquid.viscosity_cs),
         ("N2", "saturated liquid", "viscosity", validate.KT, "plvn", 80.0, None,
-         lambda: vorn32.saturation_pressure("N2", 80.0).liquid.viscosity_kt),
+         lambda: vorn32.saturation_pressure("N2", 80.0, method="legacy").liquid.viscosity_kt),
         ("Ar", "saturated vapour", "thermal conductivity", validate.KT, "plvn", 100.0, None,
-         lambda: vorn32.saturation_pressure("Ar", 100.0).vapour.conductivity_kt),
+         lambda: vorn32.saturation_pressure("Ar", 100.0, method="legacy").vapour.conductivity_kt),
         ("Ar", "saturation line", "enthalpy of vaporisation", "", "plvn", 110.0, None,
-         lambda: (lambda s: s.vapour.enthalpy - s.liquid.enthalpy)(vorn32.saturation_pressure("Ar", 110.0))),
+         lambda: (lambda s: s.vapour.enthalpy - s.liquid.enthalpy)(vorn32.saturation_pressure("Ar", 110.0, method="legacy"))),
         ("O2", "saturation line", "surface tension", "", "plvn", 90.0, None,
-         lambda: vorn32.saturation_pressure("O2", 90.0).surface_tension),
+         lambda: vorn32.saturation_pressure("O2", 90.0, method="legacy").surface_tension),
         ("N2", "compressed liquid", "density", "", "htvn", 80.0, 5e6,
          lambda: vorn32.state("N2", 5e6, 80.0).liquid.molar_density),
         ("Ar", "supercritical (T > Tc)", "cv", "", "htvn", 300.0, 101325.0,
@@ -150,9 +150,9 @@ class Mapping(unittest.TestCase):
         ("air_ternary", "dew point", "temperature", "", "dew", None, 1e6,
          lambda: vorn32.dew("air", 1e6).T),
         ("air_ternary", "bubble point", "incipient y N2", "", "tlvn", None, 3e5,
-         lambda: vorn32.saturation_temperature("air", 3e5, "bubble").vapour.composition[0]),
+         lambda: vorn32.saturation_temperature("air", 3e5, "bubble", method="legacy").vapour.composition[0]),
         ("air_ternary", "dew point", "pressure", "", "plvn", 100.0, None,
-         lambda: vorn32.saturation_pressure("air", 100.0, "dew").P),
+         lambda: vorn32.saturation_pressure("air", 100.0, "dew", method="legacy").P),
         ("air_ternary", "two-phase split", "vapour fraction", "", "htvn", 80.0, 101325.0,
          lambda: vorn32.state("air", 101325.0, 80.0).vapour_fraction),
         ("air_ternary", "compressed liquid", "h - h(300 K, 1 atm)", "", "htvn", 80.0, 1e6,
@@ -195,9 +195,9 @@ class Warnings(unittest.TestCase):
         section = section[:section.index("\n### ")]
         cases = (
             # (state by a direct call, warning it must carry, text of the report's row)
-            (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew"), "composition_out_of_range",
+            (lambda: vorn32.saturation_temperature("Ar", 101325.0, "dew", method="legacy"), "composition_out_of_range",
              "Ar TLVN: 1 (87.26 K)"),
-            (lambda: vorn32.saturation_pressure("Ar", 70.0), "below_triple_point", "Ar PLVN: 2 (70–80 K)"),
+            (lambda: vorn32.saturation_pressure("Ar", 70.0, method="legacy"), "below_triple_point", "Ar PLVN: 2 (70–80 K)"),
         )
         for state, warning, text in cases:
             with self.subTest(warning=warning):
@@ -209,6 +209,35 @@ class Warnings(unittest.TestCase):
         # report says the region of a warning nobody reaches is not covered.
         self.assertEqual(warnings_of(vorn32.state("N2", 101325.0, 300.0).record), [])
         self.assertIn("`impossible_heat_capacity`", section)
+
+
+class FromAClone(unittest.TestCase):
+    def test_the_reference_files_are_in_the_repository(self):
+        here = os.path.join(validate.ROOT, "tools", "validate", "reference")
+        self.assertEqual(os.path.dirname(REFERENCE), os.path.normpath(here))
+        self.assertTrue(os.path.isfile(os.path.join(here, validate.MODEL_NAME)))
+        with open(os.path.join(here, "PROVENANCE.md"), encoding="utf-8") as f:
+            provenance = f.read()
+        for name in (validate.REFERENCE_NAME, validate.MODEL_NAME):
+            self.assertIn(name, provenance)
+
+    def test_argon_column_binaries_by_both_methods(self):
+        vle = validate.model_reference(REFERENCE)
+        lines = validate.column_binaries(vle)
+        rows = [line.split(" | ") for line in lines if line.startswith("| ") and " | " in line][2:]
+        by = {}
+        for cells in rows:
+            by.setdefault(cells[0].lstrip("| ").split(" ")[0], set()).add(cells[3])
+        for binary in ("Ar-O2", "N2-Ar"):
+            self.assertEqual(by.get(binary), {"PLVN", "vorn_psat", "TLVN", "vorn_tsat"} & by.get(binary, set()))
+            self.assertTrue({"vorn_psat", "vorn_tsat"} & by[binary], binary)
+            self.assertTrue({"PLVN", "TLVN"} & by[binary], binary)
+        # A Newton row's deviation is the routine's own: Ar-O2 5/95 bubble pressure at its T.
+        kind, phase, z, T, values = next(v for v in vle if v[2] == (0.0, 0.05, 0.95))
+        self.assertEqual((kind, phase), ("QT", "bubble"))
+        P = vorn32.saturation_pressure(z, T, "bubble", method="newton").P
+        row = next(cells for cells in rows if cells[0].endswith("Ar-O2 0.05/0.95") and cells[3] == "vorn_psat")
+        self.assertEqual(row[4], "%+.2f %%" % (100.0 * (P / values["P_bubble"] - 1.0)))
 
 
 class MissingReference(unittest.TestCase):

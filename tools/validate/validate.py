@@ -38,10 +38,14 @@ sys.path.insert(0, os.path.join(ROOT, "python"))
 import vorn32  # noqa: E402  (the package of this source tree)
 
 REFERENCE_NAME = "reference_eos_values.csv"
+# The reference equations' own vapour-liquid equilibria (binaries of the
+# argon column among them), beside the reference file.
+MODEL_NAME = "reference_model_values.csv"
 # Where the reference directory is looked for, relative to the project root:
-# beside the clone (CI, the main checkout), or beside the directory that holds
-# a git worktree of it.
-REFERENCE_DIRS = (os.path.join("..", "shared", "reference"),
+# the copy in the repository (tools/validate/reference/PROVENANCE.md says
+# where it comes from), then the shared directory beside the clone.
+REFERENCE_DIRS = (os.path.join("tools", "validate", "reference"),
+                  os.path.join("..", "shared", "reference"),
                   os.path.join("..", "..", "shared", "reference"))
 SKIP = 77
 
@@ -261,6 +265,7 @@ def read_reference(path):
     with open(path, newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
     meta = {r["quantity"]: (r["value"], r["unit"]) for r in rows if r["case"] == "meta"}
+    meta["reference file"] = (path, "")  # the equilibria of the reference equations lie beside it
     data = []
     for line, r in enumerate(rows, start=2):
         if r["case"] == "meta":
@@ -305,11 +310,11 @@ class Failure:
         self.text = text
 
 
-def call(function, *args):
+def call(function, *args, **kwargs):
     try:
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
-            return function(*args)
+            return function(*args, **kwargs)
     except vorn32.VornError as error:
         return Failure("status %d (%s)" % (error.code, error.message))
     except ValueError as error:
@@ -384,10 +389,12 @@ class Model:
         return self.get(("htvn", z, P, T), vorn32.state, z, P, T)
 
     def tlvn(self, z, P, kind):
-        return self.get(("tlvn", z, P, kind), vorn32.saturation_temperature, z, P, kind)
+        return self.get(("tlvn", z, P, kind), functools.partial(vorn32.saturation_temperature, method="legacy"),
+                        z, P, kind)
 
     def plvn(self, z, T, kind):
-        return self.get(("plvn", z, T, kind), vorn32.saturation_pressure, z, T, kind)
+        return self.get(("plvn", z, T, kind), functools.partial(vorn32.saturation_pressure, method="legacy"),
+                        z, T, kind)
 
     def kvalue(self, z, P, kind):
         function = vorn32.bubble if kind == "bubble" else vorn32.dew
@@ -746,7 +753,7 @@ def below_triple_point(data, triple):
     out = []
     for r in data:
         if r["case"] == "pure_sat_T" and r["quantity"] == "status" and "below triple point" in r["unit"]:
-            out.append((r["fluid"], r["T"], call(vorn32.saturation_pressure, r["z"], r["T"], "bubble")))
+            out.append((r["fluid"], r["T"], call(vorn32.saturation_pressure, r["z"], r["T"], "bubble", method="legacy")))
     return sorted(out, key=lambda item: (PURE.index(item[0]), item[1]))
 
 
@@ -769,7 +776,7 @@ def saturation_line_ends(tc):
                 failure = None
                 for i in range(1, 200):
                     trial = round(T + i * step, 2)
-                    result = call(vorn32.saturation_pressure, z, trial, kind)
+                    result = call(vorn32.saturation_pressure, z, trial, kind, method="legacy")
                     if isinstance(result, Failure):
                         failure = (trial, result.text)
                         break
@@ -1140,8 +1147,8 @@ def provenance(meta, data):
     version = meta.get("coolprop_version", ("?", ""))[0]
     air_models = {r["quantity"]: r["value"] for r in data if r["case"] == "ppair_const"}
     return (
-        "The reference values (`../shared/reference/%s`, about 750 values) were computed, as its "
-        "README states, with the open-source library CoolProp %s (its high-accuracy "
+        "The reference values (`tools/validate/reference/%s`, about 750 values; "
+        "`tools/validate/reference/PROVENANCE.md`) were computed, as its provenance states, with the open-source library CoolProp %s (its high-accuracy "
         "Helmholtz-energy backend): Span et al. (2000) for nitrogen, Tegeler et al. (1999) for "
         "argon, Schmidt & Wagner (1985) for oxygen, the mixture model with the binary parameters "
         "of Gernert (2013); viscosity and thermal conductivity of the pure fluids by Lemmon & "
@@ -1373,6 +1380,153 @@ def reference_model_section(points):
     return lines
 
 
+def model_reference(reference_path):
+    """The vapour-liquid equilibria of reference_model_values.csv beside the
+    reference file: [(kind "QT"/"PQ", phase "bubble"/"dew", z, given, {quantity: value})]."""
+    path = os.path.join(os.path.dirname(reference_path), MODEL_NAME)
+    if not os.path.isfile(path):
+        return []
+    groups = {}
+    with open(path, newline="", encoding="utf-8") as f:
+        for r in csv.DictReader(f):
+            if r["kind"] not in ("c_vle_QT", "c_vle_PQ"):
+                continue
+            z = tuple(float(r[c]) for c in ("x_N2", "x_Ar", "x_O2"))
+            kind = r["kind"][-2:]
+            given = float(r["T_K"] if kind == "QT" else r["P_Pa"])
+            key = (kind, r["phase"], z, given)
+            groups.setdefault(key, {})[r["quantity"]] = float(r["value"])
+    return [key + (values,) for key, values in sorted(groups.items(), key=lambda kv: (kv[0][2], kv[0][0], kv[0][1]))]
+
+
+def model_splits(reference_path):
+    """The two-phase splits at given T and P of reference_model_values.csv:
+    [(z, T, P, {quantity: value})]."""
+    path = os.path.join(os.path.dirname(reference_path), MODEL_NAME)
+    if not os.path.isfile(path):
+        return []
+    groups = {}
+    with open(path, newline="", encoding="utf-8") as f:
+        for r in csv.DictReader(f):
+            if r["kind"] != "d_TPflash" or r["phase"] != "twophase":
+                continue
+            key = (tuple(float(r[c]) for c in ("x_N2", "x_Ar", "x_O2")), float(r["T_K"]), float(r["P_Pa"]))
+            groups.setdefault(key, {})[r["quantity"]] = float(r["value"])
+    return [key + (values,) for key, values in sorted(groups.items())]
+
+
+def two_phase_splits(splits):
+    """The section on two-phase splits: HTVN at the reference equations' T
+    and P against their split."""
+    if not splits:
+        return []
+    names = ("N2", "Ar", "O2")
+    rows = []
+    for z, T, P, values in splits:
+        result = call(vorn32.state, z, P, T)
+        mixture = "N2/Ar/O2 " + "/".join(g(v, 4) for v in z)
+        if isinstance(result, Failure) or result.liquid is None or result.vapour is None:
+            rows.append([mixture, g(T, 5), g(P / 1000.0, 6), "—", "—", "—", "—", "—",
+                         result.text if isinstance(result, Failure) else "one phase"])
+            continue
+        dx = max(abs(result.liquid.composition[i] - values.get("x_" + c, 0.0)) for i, c in enumerate(names))
+        dy = max(abs(result.vapour.composition[i] - values.get("y_" + c, 0.0)) for i, c in enumerate(names))
+        rows.append([mixture, g(T, 5), g(P / 1000.0, 6),
+                     "%.4f (ref. %.4f)" % (result.vapour_fraction, values["vapor_fraction"]),
+                     "%.4f" % dx, "%.4f" % dy,
+                     "%+.2f %%" % (100.0 * (result.liquid.molar_density * 1000.0 / values["rho_liq"] - 1.0)),
+                     "%+.2f %%" % (100.0 * (result.vapour.molar_density * 1000.0 / values["rho_vap"] - 1.0)),
+                     ", ".join(result.warnings) or "none"])
+    lines = ["### Two-phase splits", ""]
+    lines.append("HTVN at the temperature and pressure of the reference equations' own two-phase "
+                 "splits (`%s`): the vapour fraction, the largest |model − reference| of the liquid "
+                 "(x) and vapour (y) mole fractions, and the deviations of the phase densities." %
+                 MODEL_NAME)
+    lines.append("")
+    lines.extend(markdown_table(["mixture", "T / K", "P / kPa", "vapour fraction", "x", "y",
+                                 "liquid density", "vapour density", "warnings"], rows))
+    lines.append("")
+    return lines
+
+
+# The light and the heavy component of each binary, for its relative volatility.
+BINARY_PAIRS = {(True, True, False): (0, 1, "N2-Ar"), (False, True, True): (1, 2, "Ar-O2"),
+                (True, False, True): (0, 2, "N2-O2")}
+
+
+def column_binaries(vle):
+    """The section on bubble and dew points of the binaries and ternaries of
+    the reference equations (the argon column's Ar-O2 and N2-Ar among them),
+    by both methods of the saturation routines: the legacy searches (PLVN at
+    T, TLVN at P) and the Newton routines (vorn_psat, vorn_tsat)."""
+    if not vle:
+        return []
+    names = ("N2", "Ar", "O2")
+    rows = []
+    for kind, phase, z, given, values in vle:
+        incipient = "y" if phase == "bubble" else "x"
+        ref_comp = [values.get("%s_%s" % (incipient, c)) for c in names]
+        ref_comp = [0.0 if v is None else v for v in ref_comp]
+        pair = BINARY_PAIRS.get(tuple(v > 0.0 for v in z))
+        mixture = ("%s %s" % (pair[2], "/".join(g(v, 4) for v in z if v > 0.0))) if pair else \
+            "N2/Ar/O2 %s" % "/".join(g(v, 4) for v in z)
+        where = "%s K" % g(given, 6) if kind == "QT" else "%s kPa" % g(given / 1000.0, 6)
+        for method in ("legacy", "newton"):
+            if kind == "QT":
+                routine = "PLVN" if method == "legacy" else "vorn_psat"
+                result = call(vorn32.saturation_pressure, z, given, phase, method=method)
+                ref = values.get("P_" + phase)
+            else:
+                routine = "TLVN" if method == "legacy" else "vorn_tsat"
+                result = call(vorn32.saturation_temperature, z, given, phase, method=method)
+                ref = values.get("T_" + phase)
+            if isinstance(result, Failure):
+                rows.append([mixture, phase, where, routine, "—", "—", "—", result.text])
+                continue
+            if kind == "QT":
+                dev = "%+.2f %%" % (100.0 * (result.P / ref - 1.0))
+            else:
+                dev = "%+.3f K" % (result.T - ref)
+            comp = result.incipient.composition
+            dcomp = max(abs(a - b) for a, b in zip(comp, ref_comp))
+            alpha = "—"
+            if pair:
+                i, j, _ = pair
+                feed = z
+                model_alpha = _volatility(phase, feed, comp, i, j)
+                ref_alpha = _volatility(phase, feed, ref_comp, i, j)
+                if model_alpha and ref_alpha:
+                    alpha = "%s (ref. %s, %+.1f %%)" % (g(model_alpha, 4), g(ref_alpha, 4),
+                                                        100.0 * (model_alpha / ref_alpha - 1.0))
+            rows.append([mixture, phase, where, routine, dev, "%.4f" % dcomp, alpha,
+                         ", ".join(result.warnings) or "none"])
+    lines = ["### Binaries of the argon column, and both saturation methods", ""]
+    lines.append("Bubble and dew points of the reference equations themselves (`%s`, their "
+                 "vapour-liquid equilibria; the Lemmon et al. (2000) mixture model) against the "
+                 "model's, by the legacy searches (PLVN at the reference T, TLVN at the reference P) "
+                 "and by the Newton routines (vorn_psat, vorn_tsat, the front ends' default). "
+                 "Deviation: of the saturation pressure (relative) or temperature (K); incipient: "
+                 "the largest |model − reference| of the incipient phase's mole fractions; "
+                 "relative volatility of the binary, light over heavy component, "
+                 "α = (y_light/x_light)/(y_heavy/x_heavy); warnings: the library's flags on the "
+                 "record." % MODEL_NAME)
+    lines.append("")
+    lines.extend(markdown_table(["mixture", "point", "at", "routine", "deviation", "incipient",
+                                 "relative volatility", "warnings"], rows))
+    lines.append("")
+    return lines
+
+
+def _volatility(phase, feed, incipient, i, j):
+    """(y_i/x_i)/(y_j/x_j) of a saturation point: the feed is the liquid at a
+    bubble point, the vapour at a dew point."""
+    x, y = (feed, incipient) if phase == "bubble" else (incipient, feed)
+    try:
+        return (y[i] / x[i]) / (y[j] / x[j])
+    except ZeroDivisionError:
+        return None
+
+
 def report(meta, data, points, skipped, figures, tc, triple):
     groups = group(points)
     lines = ["# Validation: how accurate the model is, and where", ""]
@@ -1441,6 +1595,8 @@ def report(meta, data, points, skipped, figures, tc, triple):
     lines.append("- The system viscosity of a two-phase record (field 28) is the corresponding-states "
                  "value; field 39 is the kinetic-theory one.")
     lines.append("")
+    lines.extend(column_binaries(model_reference(meta["reference file"][0])))
+    lines.extend(two_phase_splits(model_splits(meta["reference file"][0])))
     lines.append("### Accuracy by fluid and region")
     lines.append("")
     lines.append("Each cell lists, band by band, the temperatures (saturation states; PLVN points "
@@ -1492,7 +1648,7 @@ def report(meta, data, points, skipped, figures, tc, triple):
     lines.append("## Reproducing")
     lines.append("")
     lines.append("`./scripts/validate.sh` builds the library, runs `tools/validate/validate.py` on "
-                 "`../shared/reference/%s` and rewrites this page, `validation/deviations.csv` and "
+                 "`tools/validate/reference/%s` (a clone holds everything it needs) and rewrites this page, `validation/deviations.csv` and "
                  "the plots (matplotlib, Debian package python3-matplotlib, with the system "
                  "interpreter /usr/bin/python3). The test `validation.report` regenerates the text "
                  "into a temporary directory and fails when a line differs from the committed one." %

@@ -39,19 +39,20 @@ const Names kTemperature = {"T", "temperature"};
 const Names kPointOutput = {"units", "basis"};
 const Names kBubbleDew = {"bubble", "dew"};
 const Names kVapourFraction = {"q", "vapour-fraction"};
+const Names kMethod = {"method"};
 
 const std::vector<Endpoint>& endpoints() {
     static const std::vector<Endpoint> list = {
         {"/api/state", {"state"}, kComposition + kTemperature + kPressure + kPointOutput + Names{"model"}, {},
          "state at temperature and pressure (HTVN)"},
-        {"/api/ph", {"ph"}, kComposition + kPressure + Names{"h", "enthalpy"} + kPointOutput, {},
-         "temperature and state at pressure and enthalpy (THVN)"},
-        {"/api/ps", {"ps"}, kComposition + kPressure + Names{"s", "entropy"} + kPointOutput, {},
-         "temperature and state at pressure and entropy (TSVN)"},
-        {"/api/tsat", {"tsat"}, kComposition + kPressure + kPointOutput, kBubbleDew,
-         "saturation temperature at pressure (TLVN); bubble or dew"},
-        {"/api/psat", {"psat"}, kComposition + kTemperature + kPointOutput, kBubbleDew,
-         "saturation pressure at temperature (PLVN); bubble or dew"},
+        {"/api/ph", {"ph"}, kComposition + kPressure + Names{"h", "enthalpy"} + kMethod + kPointOutput, {},
+         "temperature and state at pressure and enthalpy (THVN; method=newton: vorn_ph)"},
+        {"/api/ps", {"ps"}, kComposition + kPressure + Names{"s", "entropy"} + kMethod + kPointOutput, {},
+         "temperature and state at pressure and entropy (TSVN; method=newton: vorn_ps)"},
+        {"/api/tsat", {"tsat"}, kComposition + kPressure + kMethod + kPointOutput, kBubbleDew,
+         "saturation temperature at pressure (vorn_tsat; method=legacy: TLVN); bubble or dew"},
+        {"/api/psat", {"psat"}, kComposition + kTemperature + kMethod + kPointOutput, kBubbleDew,
+         "saturation pressure at temperature (vorn_psat; method=legacy: PLVN); bubble or dew"},
         {"/api/bubble", {"bubble"}, kComposition + kPressure + kPointOutput, {},
          "bubble point at pressure by the K-value model (BUBBLE)"},
         {"/api/dew", {"dew"}, kComposition + kPressure + kPointOutput, {},
@@ -77,7 +78,7 @@ const std::vector<Endpoint>& endpoints() {
          "temperature against entropy: saturation dome and isobars"},
         {"/api/table", {"table"},
          Names{"routine"} + kComposition + kTemperature + kPressure +
-             Names{"h", "enthalpy", "s", "entropy", "fields", "outer", "model"} + kVapourFraction + kPointOutput,
+             Names{"h", "enthalpy", "s", "entropy", "fields", "outer", "model"} + kVapourFraction + kMethod + kPointOutput,
          kBubbleDew, "a table over a grid of inputs (isotherms, isobars, a T x P grid)", "routine"},
     };
     return list;
@@ -107,12 +108,16 @@ bool truthy_flag(const std::string& key, const std::string& value) {
     throw Refused{400, key + " is a flag: give it without a value, or as 1/true or 0/false (got " + shown(value) + ")"};
 }
 
-// The server's own bounds, tighter than the command line's.  A value that
-// does not read is left for the command to refuse with its own message.
+// The server's own bounds, tighter than the command line's, on the value as
+// the command reads it (parse_number, white space around it included).  A
+// value that does not read is left for the command to refuse with its own
+// message.
 double number_or_nan(const std::string& value) {
-    char* end = nullptr;
-    const double v = std::strtod(value.c_str(), &end);
-    return end == value.c_str() || *end != '\0' ? std::nan("") : v;
+    try {
+        return parse_number(value, "");
+    } catch (const UsageError&) {
+        return std::nan("");
+    }
 }
 
 const std::string* find_param(const ApiParams& params, const Names& names) {
@@ -121,13 +126,15 @@ const std::string* find_param(const ApiParams& params, const Names& names) {
     return nullptr;
 }
 
-// How many values a list of values and ranges ("70:300:10") holds; 0 when it
-// does not read.
+// How many values a list of values and ranges ("70:300:10") holds, counted
+// without making them; 0 when it does not read (or holds more than the
+// command line allows), left for the command to refuse, which counts before
+// it makes them too.
 size_t axis_size(const std::string& spec, Input input, const ApiParams& params) {
     try {
         const std::string* z = find_param(params, kComposition);
         const double M = molar_mass(parse_composition(z ? *z : "air").z);
-        return parse_axis(spec, input, M).size();
+        return axis_count(spec, input, M);
     } catch (const std::exception&) {
         return 0;
     }

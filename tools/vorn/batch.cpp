@@ -40,9 +40,9 @@ char detect_delimiter(const std::string& header) {
     return semicolon && !comma ? ';' : ',';
 }
 
-// One CSV record; quoted cells may hold delimiters and doubled quotes (not line breaks).
-std::vector<std::string> split_csv(const std::string& line, size_t line_no, const char* input_name,
-                                   char delimiter = ',') {
+// One CSV record; quoted cells may hold delimiters and doubled quotes (not
+// line breaks).  The error names no place: the caller says where the line is.
+std::vector<std::string> split_csv(const std::string& line, char delimiter = ',') {
     std::vector<std::string> cells(1);
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -65,7 +65,7 @@ std::vector<std::string> split_csv(const std::string& line, size_t line_no, cons
         }
     }
     if (quoted)
-        throw UsageError(std::string(input_name) + " line " + std::to_string(line_no) + ": unterminated quote");
+        throw UsageError("unterminated quote");
     return cells;
 }
 
@@ -282,7 +282,11 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
     while (reader.next(line)) {
         if (skipped(line)) continue;
         delimiter = detect_delimiter(line);
-        header = split_csv(line, reader.line_no(), input_name, delimiter);
+        try {
+            header = split_csv(line, delimiter);
+        } catch (const UsageError& e) {
+            throw UsageError(std::string(input_name) + " line " + std::to_string(reader.line_no()) + ": " + e.what());
+        }
         break;
     }
     if (header.empty())
@@ -343,6 +347,10 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
     // number, a decimal comma made a point in a semicolon-separated file.
     auto cell = [&](const std::string& text, size_t column) {
         std::string t = text;
+        // The apostrophe that the CSV writer puts before a cell such as
+        // -190C, so that a spreadsheet shows it as text: a file this program
+        // wrote reads back as its input.
+        if (t.size() > 1 && t[0] == '\'' && std::strchr("=+-@\t\r", t[1]) != nullptr) t.erase(0, 1);
         if (delimiter == ';' && kinds[column] != Column::Composition && t.find(',') != std::string::npos &&
             t.find('.') == std::string::npos && std::count(t.begin(), t.end(), ',') == 1)
             t[t.find(',')] = '.';
@@ -386,7 +394,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
             p.model = options.model;
             p.z = fixed.z;
             try {
-                row = split_csv(line, line_no, input_name, delimiter);
+                row = split_csv(line, delimiter);
                 if (row.size() != header.size())
                     throw UsageError(std::to_string(row.size()) + " cells, the header has " +
                                      std::to_string(header.size()));

@@ -53,8 +53,9 @@ struct Options {
     // diagrams
     std::string argon = "0";
     std::string method = "eos";
-    // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps)
-    std::string solver = "legacy";
+    // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps);
+    // empty: the routine's default (see uses_newton)
+    std::string solver;
     // state (and batch/table of state): legacy or reference
     std::string model = "legacy";
     std::string T_min, T_max, step = "0.5", P_min, P_max, data;
@@ -95,10 +96,25 @@ void add_output_format(CLI::App* app, Options& o) {
     app->add_option("--basis", o.basis, kBasisHelp);
 }
 
+// Whether the enthalpy or entropy given (a value, or the first of a list or
+// range) is per kilogram.
+bool given_per_mass(const Options& o) {
+    auto first = [](const std::string& spec) { return spec.substr(0, spec.find_first_of(",:")); };
+    try {
+        return (!o.h.empty() && parse_enthalpy(first(o.h)).per_mass) ||
+               (!o.s.empty() && parse_entropy(first(o.s)).per_mass);
+    } catch (const UsageError&) {
+        return false;  // refused with its own message where it is read
+    }
+}
+
 Display parse_display(const Options& o) {
     Display d;
     d.system = parse_unit_system(o.units);
     d.basis = parse_basis(o.basis, d.system);
+    // Asked in kJ/kg, answered in kJ/kg: without --basis the output follows
+    // the basis of the enthalpy or entropy given.
+    if (o.basis.empty() && given_per_mass(o)) d.basis = Basis::Mass;
     return d;
 }
 
@@ -117,33 +133,104 @@ void add_bubble_dew(CLI::App* app, Options& o) {
     b->excludes(d);
 }
 
+// The default method of each routine that has two. Saturation points come
+// from the Newton routines: they are the model's own points, where TLVN's and
+// PLVN's searches stop on their own residuals (every air dew point by TLVN
+// carries incipient_not_normalised, a pure fluid's normal boiling point
+// composition_out_of_range, though the temperatures agree within 0.3 mK).
+// ph and ps stay with THVN/TSVN: those end on HTVN's flash state, so their
+// result is what vorn state gives at the temperature found; vorn_ph/vorn_ps
+// find the model's own two-phase state, about 10 mK from the flash's on air.
+bool default_newton(Routine r) { return r == Routine::Tsat || r == Routine::Psat; }
+
+bool has_method(Routine r) {
+    return r == Routine::PH || r == Routine::PS || r == Routine::Tsat || r == Routine::Psat;
+}
+
 // --method of vorn batch and vorn table: the Newton routines for ph, ps, tsat
 // and psat; any other routine has one method and refuses newton.
 void add_batch_method(CLI::App* app, Options& o) {
     app->add_option("--method", o.solver,
-                    "ph, ps, tsat, psat: legacy (default: THVN, TSVN, TLVN, PLVN, bit-for-bit the results stored "
-                    "by earlier versions) or newton (vorn_ph, vorn_ps, vorn_tsat, vorn_psat: Newton steps on the "
-                    "same model); the other routines have one method and refuse newton")
+                    "ph, ps, tsat, psat: legacy (THVN, TSVN, TLVN, PLVN, bit-for-bit the results stored by "
+                    "earlier versions) or newton (vorn_ph, vorn_ps, vorn_tsat, vorn_psat: Newton steps on the same "
+                    "model); default newton for tsat and psat (the model's own saturation points, without the "
+                    "legacy searches' residual warnings), legacy for ph and ps (THVN/TSVN end on the state "
+                    "that vorn state gives); the other routines have one method and refuse newton")
         ->check(CLI::IsMember({"legacy", "newton"}));
 }
 
-// Whether --method asks for the Newton routines, refused for a routine that has none.
+// Whether the routine runs by Newton steps: --method as given, else the
+// routine's default; newton is refused for a routine that has one method.
 bool newton_method(const Options& o, const RoutineInfo& ri) {
+    if (o.solver.empty()) return default_newton(ri.routine);
     if (o.solver != "newton") return false;
-    if (ri.routine == Routine::PH || ri.routine == Routine::PS || ri.routine == Routine::Tsat ||
-        ri.routine == Routine::Psat)
-        return true;
+    if (has_method(ri.routine)) return true;
     throw UsageError(std::string("--method newton is for ph, ps, tsat and psat; ") + ri.command +
                      " has one method (" + ri.name + ")");
 }
 
-void add_method(CLI::App* app, Options& o, const char* legacy, const char* newton, const char* speed) {
-    app->add_option("--method", o.solver,
-                    std::string("legacy (default): ") + legacy +
-                        ", bit-for-bit the results stored by earlier versions; newton: " + newton +
-                        ", Newton steps on the same model, residuals 1e-12 (agrees with " + legacy +
-                        " within its tolerance, " + speed + ")")
-        ->check(CLI::IsMember({"legacy", "newton"}));
+void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const char* newton, const char* speed) {
+    const std::string newton_text = std::string("newton: ") + newton +
+                                    ", Newton steps on the same model, residuals 1e-12 (agrees with " + legacy +
+                                    " within its tolerance, " + speed + ")";
+    const std::string legacy_text = std::string("legacy: ") + legacy + ", bit-for-bit the results stored by earlier versions";
+    const std::string text =
+        default_newton(r)
+            ? newton_text + "; the default: the model's own saturation point, clean of the legacy search's "
+                            "residual warnings. " + legacy_text
+            : legacy_text + "; the default: it ends on HTVN's flash state, so vorn state at the temperature "
+                            "found gives the same record (" + newton + " finds the model's own two-phase state, "
+                            "about 10 mK from the flash's on air). " + newton_text;
+    app->add_option("--method", o.solver, text)->check(CLI::IsMember({"legacy", "newton"}));
+}
+
+// `--h 100 kJ/kg`: a value and its unit given as two arguments, as people
+// type them, made one (`100 kJ/kg`) before the options are read. Only where
+// the next argument is a unit that the option's parser reads with that value,
+// so a routine or a value of the next option is never taken for a unit.
+std::vector<std::string> join_units(int argc, const char* const* argv) {
+    struct Quantity {
+        const char* option;
+        void (*parse)(const std::string&);
+    };
+    static const Quantity quantities[] = {
+        {"--T", [](const std::string& v) { parse_temperature(v); }},
+        {"-T", [](const std::string& v) { parse_temperature(v); }},
+        {"--temperature", [](const std::string& v) { parse_temperature(v); }},
+        {"--T-min", [](const std::string& v) { parse_temperature(v); }},
+        {"--T-max", [](const std::string& v) { parse_temperature(v); }},
+        {"--P", [](const std::string& v) { parse_pressure(v); }},
+        {"-P", [](const std::string& v) { parse_pressure(v); }},
+        {"--pressure", [](const std::string& v) { parse_pressure(v); }},
+        {"--P-min", [](const std::string& v) { parse_pressure(v); }},
+        {"--P-max", [](const std::string& v) { parse_pressure(v); }},
+        {"--h", [](const std::string& v) { parse_enthalpy(v); }},
+        {"--enthalpy", [](const std::string& v) { parse_enthalpy(v); }},
+        {"--s", [](const std::string& v) { parse_entropy(v); }},
+        {"--entropy", [](const std::string& v) { parse_entropy(v); }},
+    };
+    std::vector<std::string> args(argv, argv + argc);
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        for (const Quantity& q : quantities) {
+            const std::string name = q.option;
+            const bool inline_value = args[i].rfind(name + "=", 0) == 0;
+            if (args[i] != name && !inline_value) continue;
+            const size_t value = inline_value ? i : i + 1;  // the argument that holds the value
+            if (value + 1 >= args.size()) break;
+            const std::string& unit = args[value + 1];
+            if (unit.empty() || unit[0] == '-' || std::isdigit(static_cast<unsigned char>(unit[0]))) break;
+            const std::string joined = (inline_value ? args[i].substr(name.size() + 1) : args[value]) + " " + unit;
+            try {
+                q.parse(joined);
+            } catch (const UsageError&) {
+                break;
+            }
+            args[value] = inline_value ? name + "=" + joined : joined;
+            args.erase(args.begin() + static_cast<long>(value) + 1);
+            break;
+        }
+    }
+    return args;
 }
 
 // --model of state, and of batch and table (for the routines the model offers).
@@ -190,11 +277,11 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
     }
     if (r == Routine::Tsat || r == Routine::Psat) {
         add_bubble_dew(sub, o);
-        add_method(sub, o, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
+        add_method(sub, o, r, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
     }
     if (r == Routine::State || r == Routine::Trho) add_model(sub, o);
     if (r == Routine::PH || r == Routine::PS)
-        add_method(sub, o, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
+        add_method(sub, o, r, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
                    "about 1.3 times faster in the two-phase region, slower at a one-component jump");
     add_output_format(sub, o);
     sub->footer(std::string("Example:\n  ") + example);
@@ -222,7 +309,7 @@ Request make_request(Routine r, const Options& o) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
     }
-    p.newton = o.solver == "newton";
+    p.newton = has_method(r) && newton_method(o, info(r));
     return q;
 }
 
@@ -429,9 +516,11 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         c.display = display;
         const double M = molar_mass(c.composition.z);
         const std::string& lines = c.kind == CycleKind::PH ? o.T : o.P;
-        c.lines = lines.empty() ? default_cycle_lines(c.kind)
-                                : parse_axis(lines, c.kind == CycleKind::PH ? Input::T : Input::P, M);
-        if (c.lines.size() > 50) throw UsageError("at most 50 isotherms or isobars");
+        const Input line_input = c.kind == CycleKind::PH ? Input::T : Input::P;
+        if (!lines.empty() && axis_count(lines, line_input, M) > 50)  // counted before they are made
+            throw UsageError("at most 50 isotherms or isobars");
+        c.lines = lines.empty() ? default_cycle_lines(c.kind, display.system)
+                                : parse_axis(lines, line_input, M);
         if (!o.P_min.empty()) c.P_min = parse_pressure(o.P_min);
         if (!o.P_max.empty()) c.P_max = parse_pressure(o.P_max);
         if (!(c.P_max > c.P_min)) throw UsageError("--P-max must lie above --P-min");
@@ -735,7 +824,10 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "Parameters are named as the command's options (bubble and dew without a value); a bad\n"
         "input is HTTP 400 with {\"status\", \"message\"}, a failed calculation 422, an unknown path\n"
         "404, a query or body over " + std::to_string(kServeMaxQueryBytes) +
-        " bytes 413.\n"
+        " bytes 413, another method 405.\n"
+        "A request must arrive whole within " + std::to_string(kServeRequestSeconds) + " s (408), with at most " +
+        std::to_string(kServeMaxHeaderLines) + " header lines\n(431); at most " + std::to_string(kServeMaxConnections) +
+        " connections are open (503 beyond).\n"
         "At most " + std::to_string(kApiMaxPoints) + " points per line of a diagram, " +
         std::to_string(kApiMaxStates) + " states per P-h or T-s diagram,\n" + std::to_string(kApiMaxTablePoints) +
         " rows per table, an envelope step of 0.1 K; no file is read or written.\n"
@@ -763,7 +855,10 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
             throw UsageError(std::string("unknown command '") + argv[1] +
                              "' (expected state, ph, ps, tsat, psat, bubble, dew, batch, table, diagram or serve)");
         try {
-            app.parse(argc, argv);
+            const std::vector<std::string> args = join_units(argc, argv);
+            std::vector<const char*> joined;
+            for (const std::string& a : args) joined.push_back(a.c_str());
+            app.parse(static_cast<int>(joined.size()), joined.data());
         } catch (const CLI::CallForHelp&) {
             CLI::App* target = &app;
             for (;;) {

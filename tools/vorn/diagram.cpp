@@ -16,6 +16,22 @@ constexpr const char* kBlue = "#1f5fa8";
 constexpr const char* kRed = "#c4302b";
 constexpr const char* kGreen = "#2a8a3a";
 constexpr const char* kGrey = "#333333";
+constexpr const char* kClosure = "#7b2fbe";  // interpolated pieces: apart from every computed line
+// Isotherms and isobars: as many colours as the default lines, none alike,
+// none the dome's blue or red.
+constexpr const char* kLineColours[] = {"#555555", "#2a8a3a", "#8a5a2a", "#6a3d9a", "#1f8a8a", "#a83279",
+                                        "#b8860b", "#4682b4", "#e07b00", "#7f7f00", "#00a0c0", "#d45087"};
+
+// Where the K-values of the saturation searches end their blend of the
+// correlation into the equation of state: the lines change slope there.
+constexpr double kBlendLow = 1.5e6, kBlendHigh = 2.5e6;  // Pa
+
+// A pressure for a label: kPa below 1 MPa, MPa from there (SI); kPa in
+// engineering units.
+std::string pressure_label(double pa, UnitSystem u) {
+    if (u == UnitSystem::SI && pa >= 1.0e6) return format_sig(pa / 1.0e6, 6) + " MPa";
+    return format_sig(pa / 1000.0, 6) + " kPa";
+}
 
 std::string temperature_label(UnitSystem u) {
     return std::string("temperature T / ") + unit_of(Quantity::Temperature, u).text;
@@ -101,12 +117,14 @@ Plot txy_diagram(const TxyOptions& o, std::ostream& notes) {
 }
 
 double envelope_start(const Composition& c) {
-    // 64 K, or the highest triple point of the feed's components (the
-    // library's, so that no point of the line lies below it)
-    double T = 64.0;
+    // 64 K, or the lowest triple point of the feed's components when that is
+    // higher: the library's below_triple_point rule, so that the liquid of a
+    // mixture (air's, with its 0.93 % argon) is drawn down to where its main
+    // components freeze, and a pure fluid's from its own triple point.
+    double lowest = 1e300;
     for (int i = 0; i < 3; ++i)
-        if (c.z[i] > 0.0) T = std::max(T, vorn_triple_point(i));
-    return T;
+        if (c.z[i] > 0.0) lowest = std::min(lowest, vorn_triple_point(i));
+    return std::max(64.0, lowest < 1e300 ? lowest : 0.0);
 }
 
 namespace {
@@ -230,7 +248,7 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     plot.xlabel = temperature_label(o.units);
     plot.ylabel = "pressure P / kPa";
     plot.logy = true;
-    plot.key_position = "top left";
+    plot.key_position = "bottom right";  // the lines run from the bottom left to the critical end, top right
     auto to_series = [&](const Line& xy, const std::string& title, const char* style, const char* colour) {
         Series s{title, style, colour, {}};
         for (const auto& p : xy) s.xy.emplace_back(shown_T(p.first, o.units), p.second / 1000.0);
@@ -239,7 +257,7 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     plot.series.push_back(to_series(e.bubble, "bubble line (saturated liquid)", "lines", kBlue));
     plot.series.push_back(to_series(e.dew, "dew line (saturated vapour)", "lines", kRed));
     plot.series.push_back(to_series(e.closure, "closure toward the critical region (interpolated: no search converges)",
-                                    "dashed", kGrey));
+                                    "dashed", kClosure));
     check_not_empty(plot, "no bubble or dew point of " + describe(o.composition) + " converged from " +
                               temperature_text(e.T_start, o.units));
     auto point_text = [&](const std::pair<double, double>& p) {
@@ -250,9 +268,20 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     const bool at_end_therm = (!e.bubble.empty() && e.cricondentherm == e.bubble.back()) ||
                               (!e.dew.empty() && e.cricondentherm == e.dew.back());
     const char* end_note = " (at the end of a converged line: the true one may lie in the closure)";
-    plot.series.push_back(to_series({e.cricondenbar}, "cricondenbar " + point_text(e.cricondenbar), "points", kGreen));
-    plot.series.push_back(
-        to_series({e.cricondentherm}, "cricondentherm " + point_text(e.cricondentherm), "points", kGrey));
+    // Two markers within a kelvin and 3 % of each other would be drawn
+    // on each other: one marker then names both.
+    const bool together = std::fabs(e.cricondenbar.first - e.cricondentherm.first) < 1.0 &&
+                          std::fabs(e.cricondenbar.second / e.cricondentherm.second - 1.0) < 0.03;
+    if (together) {
+        plot.series.push_back(to_series({e.cricondenbar},
+                                        "cricondenbar " + point_text(e.cricondenbar) + " and cricondentherm " +
+                                            point_text(e.cricondentherm),
+                                        "points", kGreen));
+    } else {
+        plot.series.push_back(to_series({e.cricondenbar}, "cricondenbar " + point_text(e.cricondenbar), "points", kGreen));
+        plot.series.push_back(
+            to_series({e.cricondentherm}, "cricondentherm " + point_text(e.cricondentherm), "points", kGrey));
+    }
     auto span = [&](const Line& l, const char* name) {
         if (l.empty())
             notes << "vorn diagram envelope: no " << name << " point converged from "
@@ -263,6 +292,13 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     };
     span(e.bubble, "bubble");
     span(e.dew, "dew");
+    for (const Line* l : {&e.bubble, &e.dew})
+        if (!l->empty() && l->back().second > kBlendHigh) {
+            notes << "vorn diagram envelope: the lines change slope at " << pressure_text(kBlendHigh)
+                  << ", where the saturation searches' K-values end their blend of the correlation (below "
+                  << pressure_text(kBlendLow) << ") into the equation of state\n";
+            break;
+        }
     if (e.ended_by)
         notes << "vorn diagram envelope: points with warnings (" << warning_cell(e.ended_by)
               << ") are left out; a line ends at the first of them\n";
@@ -273,7 +309,14 @@ Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
     return plot;
 }
 
-std::vector<double> default_cycle_lines(CycleKind kind) {
+std::vector<double> default_cycle_lines(CycleKind kind, UnitSystem units) {
+    if (kind == CycleKind::PH && units == UnitSystem::Engineering) {
+        // Round values in the unit shown: -200 °C ... 25 °C.
+        std::vector<double> kelvin;
+        for (double c : {-200.0, -190.0, -180.0, -170.0, -160.0, -150.0, -140.0, -130.0, -110.0, -70.0, -20.0, 25.0})
+            kelvin.push_back(c + 273.15);
+        return kelvin;
+    }
     if (kind == CycleKind::PH) return {70, 80, 90, 100, 110, 120, 130, 140, 160, 200, 250, 300};
     return {1e5, 2e5, 5e5, 1e6, 2e6, 3e6, 5e6};
 }
@@ -286,8 +329,9 @@ Plot cycle_diagram(const CycleOptions& o, std::ostream& notes) {
     const Field* vapour = find_field(ph ? "vapour_enthalpy" : "vapour_entropy");
     const Field* mixture = find_field(ph ? "mixture_enthalpy" : "mixture_entropy");
     const Quantity P_q = Quantity::Pressure;
+    // Pressure in kPa on both unit systems, as on the envelope.
     auto y_of = [&](const Result& r) {
-        return ph ? to_display(r.rec[VORN_FIELD_PRESSURE], P_q, d.system)
+        return ph ? r.rec[VORN_FIELD_PRESSURE] / 1000.0
                   : to_display(r.rec[VORN_FIELD_TEMPERATURE], Quantity::Temperature, d.system);
     };
     auto point_of = [&](const Result& r, const Field* f) {
@@ -332,11 +376,9 @@ Plot cycle_diagram(const CycleOptions& o, std::ostream& notes) {
     Plot plot;
     plot.series = {bubble, dew};
     if (!bubble.xy.empty() && !dew.xy.empty())
-        plot.series.push_back(Series{"closure (interpolated)", "dashed", kGrey,
+        plot.series.push_back(Series{"closure (interpolated)", "dashed", kClosure,
                                      {bubble.xy.back(), dew.xy.back()}});
     // Isotherms or isobars.
-    static const char* kLineColours[] = {"#555555", "#2a8a3a", "#8a5a2a", "#6a3d9a",
-                                         "#1f8a8a", "#a83279", "#b8860b", "#4682b4"};
     Omitted omitted;
     size_t total = 0;
     for (size_t i = 0; i < o.lines.size(); ++i) {
@@ -380,8 +422,7 @@ Plot cycle_diagram(const CycleOptions& o, std::ostream& notes) {
         Series s;
         s.style = "lines";
         s.colour = kLineColours[i % (sizeof kLineColours / sizeof kLineColours[0])];
-        s.title = ph ? "T = " + temperature_text(v, d.system)
-                     : "P = " + format_sig(to_display(v, P_q, d.system), 8) + " " + unit_of(P_q, d.system).text;
+        s.title = ph ? "T = " + temperature_text(v, d.system) : "P = " + pressure_label(v, d.system);
         for (const Result& r : res) {
             ++total;
             if (omitted.keeps(r)) s.xy.push_back(point_of(r, mixture));
@@ -391,12 +432,13 @@ Plot cycle_diagram(const CycleOptions& o, std::ostream& notes) {
     const std::string x_unit = shown_unit(*mixture, d).text;
     const std::string basis = d.basis == Basis::Mass ? "specific " : "molar ";
     const std::string x_label = basis + (ph ? "enthalpy h / " : "entropy s / ") + x_unit;
-    plot.title = std::string(ph ? "P-h diagram" : "T-s diagram") + " of " +
-                 (o.composition.name.empty() ? describe(o.composition) : o.composition.name);
+    plot.title = std::string(ph ? "P-h diagram" : "T-s diagram") + " of " + describe(o.composition);
     plot.xlabel = x_label;
     if (ph) {
-        plot.ylabel = std::string("pressure P / ") + unit_of(P_q, d.system).text;
+        plot.ylabel = "pressure P / kPa";
         plot.logy = true;
+        plot.ymin = o.P_min / 1000.0;  // the axis spans the isotherms' pressures, no further
+        plot.ymax = o.P_max / 1000.0;
         plot.key_position = "outside right top";
     } else {
         plot.ylabel = temperature_label(d.system);
@@ -408,6 +450,13 @@ Plot cycle_diagram(const CycleOptions& o, std::ostream& notes) {
         notes << name << ": saturation dome up to " << format_sig(bubble.xy.back().second, 6) << " / "
               << format_sig(dew.xy.back().second, 6) << " " << (ph ? unit_of(P_q, d.system).text : unit_of(Quantity::Temperature, d.system).text)
               << " (bubble / dew line ends, where TLVN stops converging)\n";
+    const double dome_top = ph ? 1000.0 * std::max(bubble.xy.empty() ? 0.0 : bubble.xy.back().second,
+                                                   dew.xy.empty() ? 0.0 : dew.xy.back().second)
+                               : 0.0;
+    if (!ph || dome_top > kBlendHigh)  // a T-s dome always reaches past it
+        notes << name << ": the dome changes slope at " << pressure_text(kBlendHigh)
+              << ", where the saturation searches' K-values end their blend of the correlation (below "
+              << pressure_text(kBlendLow) << ") into the equation of state (on air's dew line near 123.5 K)\n";
     omitted.report(notes, name, total, "states");
     return plot;
 }

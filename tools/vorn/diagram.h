@@ -32,8 +32,9 @@ struct EnvelopeOptions {
     int threads = 0;
     UnitSystem units = UnitSystem::SI;
 };
-// The default first temperature of the envelope: 64 K, or the highest triple
-// point of the components present in the feed when that is higher.
+// The default first temperature of the envelope: 64 K, or the lowest triple
+// point of the components present in the feed when that is higher (the
+// library's below_triple_point rule).
 double envelope_start(const Composition& c);
 
 // One saturation line of the envelope in the order it was traced, (T [K], P [Pa]).
@@ -70,7 +71,9 @@ struct CycleOptions {
     Display display;
     int threads = 0;
 };
-std::vector<double> default_cycle_lines(CycleKind kind);
+// The default isotherms (K) or isobars (Pa); the isotherms at round values
+// of the temperature shown (kelvin, or degrees Celsius in engineering units).
+std::vector<double> default_cycle_lines(CycleKind kind, UnitSystem units = UnitSystem::SI);
 Plot cycle_diagram(const CycleOptions& o, std::ostream& notes);
 
 struct ThOptions {

@@ -131,6 +131,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
     j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
     j["basis"] = d.basis == Basis::Mass ? "mass" : "molar";
     ordered_json unit_names = ordered_json::object();
+    ordered_json labels = ordered_json::object();  // the table's names of the fields, within their group
     ordered_json fields = ordered_json::object();
     if (r.ok) {
         for (const Field& f : kFields) {
@@ -141,9 +142,11 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
             else
                 fields[f.key] = nullptr;
             unit_names[f.key] = shown_unit(f, d).ascii;
+            labels[f.key] = shown_label(f, d);
         }
     }
     j["units"] = unit_names;
+    j["labels"] = labels;
     j["fields"] = fields;
     return j;
 }

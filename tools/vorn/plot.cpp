@@ -125,6 +125,7 @@ nlohmann::ordered_json plot_json(const Plot& plot) {
     j["xlabel"] = plot.xlabel;
     j["ylabel"] = plot.ylabel;
     j["logy"] = plot.logy;
+    if (plot.ymax > plot.ymin) j["yrange"] = {plot.ymin, plot.ymax};
     nlohmann::ordered_json series = nlohmann::ordered_json::array();
     for (const Series& s : plot.series) {
         nlohmann::ordered_json one;
@@ -148,14 +149,15 @@ std::string gnuplot_script(const Plot& plot, ImageFormat format) {
     else
         s += "set terminal svg size 1200,800 dynamic enhanced font 'DejaVu Sans,13' linewidth 1.5 "
              "background '#ffffff'\n";
-    s += "set title " + quoted(plot.title) + "\n";
+    s += "set title " + quoted(plot.title) + " noenhanced\n";  // a composition's text as it is
     s += "set xlabel " + quoted(plot.xlabel) + "\n";
     s += "set ylabel " + quoted(plot.ylabel) + "\n";
     s += "set grid xtics ytics lc rgb '#b0b0b0' lw 0.8 dt 3\n";
     s += "set key " + plot.key_position + " box opaque spacing 1.3\n";
     s += "set border lw 1.2\n";
     s += "set mxtics\nset mytics\n";
-    if (plot.logy) s += "set logscale y\n";
+    if (plot.logy) s += "set logscale y\nset format y '%.6g'\n";  // plain numbers on every decade
+    if (plot.ymax > plot.ymin) s += "set yrange [" + format_exact(plot.ymin) + ":" + format_exact(plot.ymax) + "]\n";
     std::string plots;
     for (size_t i = 0; i < plot.series.size(); ++i) {
         const Series& ser = plot.series[i];

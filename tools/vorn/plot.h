@@ -37,6 +37,7 @@ struct Plot {
     std::string xlabel;
     std::string ylabel;
     bool logy = false;
+    double ymin = 0.0, ymax = 0.0;           // the y axis's range; ymax <= ymin: from the data
     std::string key_position = "top left";  // gnuplot key placement words
     std::vector<Series> series;
 };
@@ -55,8 +56,9 @@ void check_not_empty(const Plot& plot, const std::string& what);
 std::string plot_data_csv(const Plot& plot);
 
 // The data of a plot as JSON (what `vorn diagram ... --json` prints):
-// {"title", "xlabel", "ylabel", "logy", "series": [{"title", "style",
-// "colour", "points": [[x, y], ...]}]}, in the units of the axis labels.
+// {"title", "xlabel", "ylabel", "logy", "yrange" (when set: [low, high]),
+// "series": [{"title", "style", "colour", "points": [[x, y], ...]}]}, in the
+// units of the axis labels.
 nlohmann::ordered_json plot_json(const Plot& plot);
 
 // The complete gnuplot script.  Every text is written as a single-quoted

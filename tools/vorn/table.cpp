@@ -74,15 +74,19 @@ std::string join(const std::vector<std::string>& v, const char* sep) {
 
 }  // namespace
 
-std::vector<double> parse_axis(const std::string& spec, Input input, double molar_mass) {
-    std::vector<double> values;
+namespace {
+
+// Reads an axis item by item: `each(start, step, n)` for a range of n + 1
+// values start + k step (a single value: n = 0).
+template <class Each>
+void read_axis(const std::string& spec, Input input, double molar_mass, Each&& each) {
     const std::string what = std::string("--") + input_name(input);
     if (trim(spec).empty()) throw UsageError(what + " is empty (give values such as 1bar,5bar or a range 70:300:10)");
     for (const std::string& raw : split(spec, ',')) {
         const std::string item = trim(raw);
         const std::vector<std::string> r = split(item, ':');
         if (r.size() == 1) {
-            values.push_back(parse_value(item, input, molar_mass));
+            each(parse_value(item, input, molar_mass), 0.0, 0.0);
             continue;
         }
         if (r.size() != 3)
@@ -103,12 +107,34 @@ std::vector<double> parse_axis(const std::string& spec, Input input, double mola
         const double n = std::floor((b - a) / step * (1.0 + 1e-12) + 1e-9);
         if (n + 1.0 > static_cast<double>(kMaxTablePoints))
             throw UsageError(what + " " + shown(item) + ": more than " + std::to_string(kMaxTablePoints) + " values");
-        for (double k = 0.0; k <= n; k += 1.0) values.push_back(a + k * step);
+        each(a, step, n);
     }
+}
+
+}  // namespace
+
+size_t axis_count(const std::string& spec, Input input, double molar_mass) {
+    size_t total = 0;
+    read_axis(spec, input, molar_mass, [&](double, double, double n) {
+        total += static_cast<size_t>(n) + 1;
+        if (total > kMaxTablePoints)
+            throw UsageError(std::string("--") + input_name(input) + " " + shown(spec) + ": more than " +
+                             std::to_string(kMaxTablePoints) + " values in all");
+    });
+    return total;
+}
+
+std::vector<double> parse_axis(const std::string& spec, Input input, double molar_mass) {
+    std::vector<double> values;
+    values.reserve(axis_count(spec, input, molar_mass));  // counted (and bounded) before anything is built
+    read_axis(spec, input, molar_mass, [&](double a, double step, double n) {
+        for (double k = 0.0; k <= n; k += 1.0) values.push_back(a + k * step);
+    });
     if (input == Input::q)
         for (double v : values)
             if (!(v >= 0.0 && v <= 1.0))
-                throw UsageError(what + " " + shown(spec) + ": a vapour fraction " + format_sig(v, 10) + " lies outside 0..1");
+                throw UsageError(std::string("--") + input_name(input) + " " + shown(spec) + ": a vapour fraction " +
+                                 format_sig(v, 10) + " lies outside 0..1");
     return values;
 }
 
@@ -147,14 +173,15 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
 
     // The grid: the outer input varies slowest.
     const double M = molar_mass(o.composition.z);
-    std::vector<std::vector<double>> axes;
+    // The grid's size is counted before any axis is built.
     size_t total = 1;
     for (int i = 0; i < n_in; ++i) {
-        axes.push_back(parse_axis(o.specs[i], ri.inputs[i], M));
-        total *= axes.back().size();
+        total *= axis_count(o.specs[i], ri.inputs[i], M);
         if (total > kMaxTablePoints)
             throw UsageError("the table has more than " + std::to_string(kMaxTablePoints) + " points");
     }
+    std::vector<std::vector<double>> axes;
+    for (int i = 0; i < n_in; ++i) axes.push_back(parse_axis(o.specs[i], ri.inputs[i], M));
     std::vector<int> order;  // inputs from slowest to fastest
     order.push_back(o.outer);
     for (int i = 0; i < n_in; ++i)
@@ -211,8 +238,13 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         j["basis"] = d.basis == Basis::Mass ? "mass" : "molar";
         ordered_json units = ordered_json::object();
         for (int i = 0; i < n_in; ++i) units[input_name(ri.inputs[i])] = input_unit(ri.inputs[i]).ascii;
-        for (const Field* f : fields) units[f->key] = shown_unit(*f, d).ascii;
+        ordered_json labels = ordered_json::object();  // the fields' names, within their group
+        for (const Field* f : fields) {
+            units[f->key] = shown_unit(*f, d).ascii;
+            labels[f->key] = shown_label(*f, d);
+        }
         j["units"] = units;
+        j["labels"] = labels;
         ordered_json rows = ordered_json::array();
         for (size_t k = 0; k < points.size(); ++k) {
             ordered_json row;

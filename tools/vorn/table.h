@@ -16,7 +16,11 @@ namespace vorn::cli {
 // ("-190C:-150C:5" is 5 K; "1bar:5bar:0.5" is 0.5 bar). Values are SI (K, Pa,
 // J/mol, J/(mol K)); enthalpies and entropies per kilogram are turned into
 // molar values with molar_mass (kg/mol).
+// At most kMaxTablePoints values in all (UsageError beyond).
 std::vector<double> parse_axis(const std::string& spec, Input input, double molar_mass);
+// How many values parse_axis gives, counted without making them (the same
+// errors for what does not read, and beyond kMaxTablePoints).
+size_t axis_count(const std::string& spec, Input input, double molar_mass);
 
 constexpr size_t kMaxTablePoints = 1000000;
 

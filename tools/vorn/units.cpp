@@ -352,6 +352,21 @@ Composition parse_composition(const std::string& text) {
             v = number.find_first_of("eE") == std::string::npos ? std::strtod((number + "e-2").c_str(), nullptr)
                                                                 : v / 100.0;
         }
+        if (v > 1.0 && v <= 100.0 && unit.empty()) {
+            // Per cent typed without its sign: say how to write it.
+            std::string per_cent, piece;
+            for (char ch : text + ",") {
+                if (ch != ',') {
+                    piece += ch;
+                    continue;
+                }
+                piece = trim(piece);
+                per_cent += (per_cent.empty() ? "" : ",") + piece + (piece.empty() || piece.back() == '%' ? "" : "%");
+                piece.clear();
+            }
+            throw UsageError("composition " + shown(text) + ": mole fraction " + part +
+                             " is outside 0..1; in mole per cent write " + per_cent);
+        }
         if (v < 0.0 || v > 1.0)
             throw UsageError("composition " + shown(text) + ": mole fraction " + part + " is outside 0..1 (0..100%)");
         c.z[i] = v;

@@ -8,7 +8,8 @@ function interface_test()
   checks = {@warnings, @named_fields, @absent_phase, @saturation_fills_both_phases, ...
             @status_errors, @argument_errors, @batch_matches_single_calls, ...
             @batch_failures, @batch_broadcast_and_threads, @vapour_fraction_states, ...
-            @vapour_fraction_batches, @newton_methods, @newton_batches, @limits, @models};
+            @vapour_fraction_batches, @newton_methods, @newton_batches, @limits, @textbook_states, @argument_order_and_names, ...
+            @models};
   failed = 0;
   for k = 1:numel(checks)
     try
@@ -64,7 +65,7 @@ function index = field_numbers()
 end
 
 function named_fields()
-  s = vorn_state(air(), 80, 101325);
+  s = vorn_state(air(), 101325, 80);
   numbers = field_numbers();
   names = fieldnames(numbers);
   expect(isequal(sort(fieldnames(s.units)), sort(names)), 'the units name other fields');
@@ -94,13 +95,13 @@ end
 % Air at 50 K and 2 bar: the liquid's cp is negative (as at 55 K, the
 % header's example) and the liquid lies below the triple point of oxygen.
 function warnings()
-  s = vorn_state(air(), 50, 2e5);
+  s = vorn_state(air(), 2e5, 50);
   [names, messages] = vorn_warnings(s.warnings);
   expect(bitand(s.warnings, 1) && bitand(s.warnings, 2), 'warnings %d', s.warnings);
   expect(any(strcmp(names, 'impossible_heat_capacity')) && any(strcmp(names, 'below_triple_point')) ...
          && numel(messages) == numel(names) && all(cellfun(@ischar, messages)), 'names of the warnings');
-  b = vorn_state_batch(air(), [50; 80], 2e5);
-  expect(isequal(b.warnings, [s.warnings; vorn_state(air(), 80, 2e5).warnings]), 'batch warnings');
+  b = vorn_state_batch(air(), 2e5, [50; 80]);
+  expect(isequal(b.warnings, [s.warnings; vorn_state(air(), 2e5, 80).warnings]), 'batch warnings');
   expect_error('vorn32:input', @() vorn_warnings(-1));
   expect_error('vorn32:input', @() vorn_warnings([1 2]));
   [n0, m0] = vorn_warnings(0);
@@ -108,11 +109,11 @@ function warnings()
 end
 
 function absent_phase()
-  liquid = vorn_state(air(), 70, 101325);
+  liquid = vorn_state(air(), 101325, 70);
   expect(liquid.liquid_fraction == 1 && isnan(liquid.vapour_enthalpy) && isnan(liquid.vapour_y_o2) ...
          && isnan(liquid.surface_tension), 'the vapour of a liquid state is not NaN');
   expect(liquid.record(6) == 0 && isfinite(liquid.liquid_enthalpy), 'the record is not as written');
-  gas = vorn_state(air(), 300, 101325);
+  gas = vorn_state(air(), 101325, 300);
   expect(gas.vapour_fraction == 1 && isnan(gas.liquid_enthalpy) && isnan(gas.liquid_x_n2) ...
          && isfinite(gas.vapour_cp), 'the liquid of a gas state is not NaN');
 end
@@ -121,7 +122,7 @@ function saturation_fills_both_phases()
   b = vorn_tsat(air(), 101325, 'bubble');
   d = vorn_tsat(air(), 101325, 'dew');
   expect(b.liquid_fraction == 1 && d.liquid_fraction == 0, 'bubble and dew fractions');
-  expect(abs(b.temperature - 78.927295) < 1e-5 && abs(d.temperature - 81.918097) < 1e-5, ...
+  expect(abs(b.temperature - 78.927252) < 1e-5 && abs(d.temperature - 81.918687) < 1e-5, ...
          'saturation temperatures %.6f %.6f', b.temperature, d.temperature);
   expect(isfinite(b.vapour_enthalpy) && isfinite(d.liquid_enthalpy) && b.surface_tension > 0, ...
          'the incipient phase is not filled');
@@ -132,12 +133,12 @@ function saturation_fills_both_phases()
 end
 
 function status_errors()
-  expect_error('vorn32:status1', @() vorn_state(air(), 80, -1));
-  expect_error('vorn32:status1', @() vorn_state(air(), NaN, 101325));
-  expect_error('vorn32:status1', @() vorn_state([0 0 0], 80, 101325));
+  expect_error('vorn32:status1', @() vorn_state(air(), -1, 80));
+  expect_error('vorn32:status1', @() vorn_state(air(), 101325, NaN));
+  expect_error('vorn32:status1', @() vorn_state([0 0 0], 101325, 80));
   expect_error('vorn32:status1', @() vorn_bubble([-0.1 0.6 0.5], 101325));
   expect_error('vorn32:status2', @() vorn_ph(air(), 101325, 1e6));
-  expect_error('vorn32:status8', @() vorn_state(air(), 80, 1e-200));
+  expect_error('vorn32:status8', @() vorn_state(air(), 1e-200, 80));
   expect_error('vorn32:status6', @() vorn_dew(air(), 3e6));
   try
     vorn_ps(air(), 101325, 1e4);
@@ -149,20 +150,20 @@ function status_errors()
 end
 
 function argument_errors()
-  expect_error('vorn32:input', @() vorn_state([0.8 0.2], 80, 101325));
-  expect_error('vorn32:input', @() vorn_state([air(); air()], 80, 101325));
-  expect_error('vorn32:input', @() vorn_state(air(), [80 90], 101325));
+  expect_error('vorn32:input', @() vorn_state([0.8 0.2], 101325, 80));
+  expect_error('vorn32:input', @() vorn_state([air(); air()], 101325, 80));
+  expect_error('vorn32:input', @() vorn_state(air(), 101325, [80 90]));
   expect_error('vorn32:input', @() vorn_state(air(), '80', 101325));
-  expect_error('vorn32:input', @() vorn_state(air(), 80 + 1i, 101325));
-  expect_error('vorn32:input', @() vorn_state(single(air()), 80, 101325));
-  expect_error('vorn32:input', @() vorn_state(air(), [], 101325));
+  expect_error('vorn32:input', @() vorn_state(air(), 101325, 80 + 1i));
+  expect_error('vorn32:input', @() vorn_state(single(air()), 101325, 80));
+  expect_error('vorn32:input', @() vorn_state(air(), 101325, []));
   expect_error('vorn32:input', @() vorn_tsat(air(), 101325, 'boiling'));
   expect_error('vorn32:input', @() vorn_tsat(air(), 101325, 1));
   expect_error('vorn32:input', @() vorn_tsat(air(), 101325, {'bubble'}));
-  expect_error('vorn32:input', @() vorn_state_batch(air(), [80 90 100], [1 2] * 1e5));
-  expect_error('vorn32:input', @() vorn_state_batch([air(); air()], [80 90 100], 1e5));
-  expect_error('vorn32:input', @() vorn_state_batch(air(), 80, 1e5, -1));
-  expect_error('vorn32:input', @() vorn_state_batch(air(), 80, 1e5, 1.5));
+  expect_error('vorn32:input', @() vorn_state_batch(air(), [1 2] * 1e5, [80 90 100]));
+  expect_error('vorn32:input', @() vorn_state_batch([air(); air()], 1e5, [80 90 100]));
+  expect_error('vorn32:input', @() vorn_state_batch(air(), 1e5, 80, -1));
+  expect_error('vorn32:input', @() vorn_state_batch(air(), 1e5, 80, 1.5));
   expect_error('vorn32:input', @() vorn_tsat_batch(air(), [1 2 3] * 1e5, {'bubble', 'dew'}));
   expect_error('vorn32:input', @() vorn32_mex('flash', air(), 80, 101325));
   expect_error('vorn32:input', @() vorn32_mex());
@@ -174,10 +175,10 @@ function batch_matches_single_calls()
   z = [air(); 0.79 0 0.21; 1 0 0; 0.5 0.1 0.4];
   T = [80; 85; 77; 90];
   P = [101325; 2e5; 101325; 3e5];
-  b = vorn_state_batch(z, T, P);
+  b = vorn_state_batch(z, P, T);
   expect(isequal(size(b.record), [4 80]) && isequal(size(b.temperature), [4 1]), 'batch shapes');
   for i = 1:4
-    s = vorn_state(z(i, :), T(i), P(i));
+    s = vorn_state(z(i, :), P(i), T(i));
     expect(isequal(typecast(s.record, 'uint64'), typecast(b.record(i, :), 'uint64')), ...
            'point %d: batch and single call differ', i);
     expect(isequaln(s.liquid_enthalpy, b.liquid_enthalpy(i)) && ...
@@ -193,7 +194,7 @@ function batch_matches_single_calls()
 end
 
 function batch_failures()
-  b = vorn_state_batch(air(), [80; -5; 80; 300], [101325; 101325; 1e-200; 101325]);
+  b = vorn_state_batch(air(), [101325; 101325; 1e-200; 101325], [80; -5; 80; 300]);
   expect(isequal(b.status, [0; 1; 8; 0]), 'statuses %s', mat2str(b.status'));
   expect(all(isnan(b.record(2, :))) && all(isnan(b.record(3, :))), 'failed points are not NaN');
   expect(isnan(b.temperature(2)) && b.temperature(4) == 300, 'named fields of failed points');
@@ -233,7 +234,7 @@ function vapour_fraction_states()
     expect(strcmp(s.routine, cases{k, 4}) && s.status == 0, 'case %d: routine %s', k, s.routine);
     expect(abs(s.vapour_fraction - cases{k, 3}) <= 1e-10, 'case %d: vapour fraction %.17g', k, ...
            s.vapour_fraction);
-    same_bits(s.record, vorn_state(z, s.temperature, s.pressure).record, ...
+    same_bits(s.record, vorn_state(z, s.pressure, s.temperature).record, ...
               'case %d: not vorn_state''s record at %.17g K, %.17g Pa', k, s.temperature, s.pressure);
   end
   p = vorn_pq(air(), 101325, 0.5);
@@ -298,6 +299,8 @@ function newton_methods()
   end
   same_bits(vorn_ph(air(), 101325, 3000).record, vorn_ph(air(), 101325, 3000, 'legacy').record, ...
             'the default method is not legacy');
+  same_bits(vorn_tsat(air(), 101325, 'dew').record, vorn_tsat(air(), 101325, 'dew', 'newton').record, ...
+            'the default saturation method is not newton');
   h = vorn_ph(air(), 101325, 3000, 'newton');
   expect(abs(h.mixture_enthalpy - 3000) <= 1e-12 * 3000, 'vorn_ph misses h: %.17g', h.mixture_enthalpy);
   t = vorn_tsat(air(), 101325, 'dew', 'newton');
@@ -341,10 +344,10 @@ function limits()
   expect(l.temperature_low > 42 && l.temperature_low < 43 && l.temperature_high > 382 && ...
          l.temperature_high < 383, 'window %.6g .. %.6g K', l.temperature_low, l.temperature_high);
   expect(isequal(l.triple_point, [63.15 83.81 54.36]), 'triple points %s', mat2str(l.triple_point));
-  expect_error('vorn32:status1', @() vorn_state(air(), l.temperature_low, 101325));
+  expect_error('vorn32:status1', @() vorn_state(air(), 101325, l.temperature_low));
   expect_error('vorn32:status1', @() vorn_psat(air(), l.temperature_high, 'bubble'));
-  below = vorn_state([0 1 0], l.triple_point(2) - 0.01, 1e7);
-  above = vorn_state([0 1 0], l.triple_point(2) + 0.01, 1e7);
+  below = vorn_state([0 1 0], 1e7, l.triple_point(2) - 0.01);
+  above = vorn_state([0 1 0], 1e7, l.triple_point(2) + 0.01);
   expect(any(strcmp(vorn_warnings(below.warnings), 'below_triple_point')) && ...
          ~any(strcmp(vorn_warnings(above.warnings), 'below_triple_point')), 'argon at its triple point');
 end
@@ -355,19 +358,21 @@ end
 % w^2 = cp/cv / (M rho kappa); the legacy routines stay on the legacy model
 % after a reference call; bad model names are argument errors.
 function models()
-  h = vorn_state(air(), 300, 101325);
-  same_bits(vorn_state(air(), 300, 101325, 'legacy').record, h.record, 'legacy model');
-  r = vorn_state(air(), 300, 101325, 'reference');
+  h = vorn_state(air(), 101325, 300);
+  same_bits(vorn_state(air(), 101325, 300, 'legacy').record, h.record, 'legacy model');
+  r = vorn_state(air(), 101325, 300, 'reference');
   expect(strcmp(r.routine, 'vorn_state') && r.status == 0, 'reference routine %s', r.routine);
-  after = vorn_state(air(), 300, 101325);
+  after = vorn_state(air(), 101325, 300);
   same_bits(after.record, h.record, 'HTVN after a reference call');
-  b = vorn_state_batch(air(), [300; 250], 101325, 2, 'reference');
+  b = vorn_state_batch(air(), 101325, [300; 250], 2, 'reference');
   same_bits(b.record(1, :), r.record, 'reference batch point 1');
   for model = {'legacy', 'reference'}
-    s = vorn_state(air(), 300, 101325, model{1});
+    s = vorn_state(air(), 101325, 300, model{1});
     rho = 1000 / s.vapour_molar_volume;
     t = vorn_trho(air(), 300, rho, model{1});
     expect(abs(t.pressure / 101325 - 1) < 1e-5, '%s trho pressure %.10g', model{1}, t.pressure);
+    same_bits(vorn_trho(air(), 'rho', rho, 'Model', model{1}, 'T', 300).record, t.record, ...
+              '%s trho by name', model{1});
     tb = vorn_trho_batch(air(), [300; 300], [rho; rho], 1, model{1});
     same_bits(tb.record(2, :), t.record, '%s trho batch', model{1});
     d = vorn_derived(s, model{1});
@@ -375,10 +380,77 @@ function models()
     w2 = d.cp / d.cv / (s.mixture_molar_mass * rho * d.isothermal_compressibility);
     expect(abs(d.speed_of_sound^2 / w2 - 1) < 1e-12, '%s speed of sound', model{1});
     expect(strcmp(d.units.speed_of_sound, 'm/s'), 'unit of the speed of sound');
-    split = vorn_derived(vorn_state(air(), 80, 101325, model{1}), model{1});
+    split = vorn_derived(vorn_state(air(), 101325, 80, model{1}), model{1});
     expect(split.status == 16 && isnan(split.speed_of_sound), '%s two phases', model{1});
   end
-  expect_error('vorn32:input', @() vorn_state(air(), 300, 101325, 'virial'));
+  expect_error('vorn32:input', @() vorn_state(air(), 101325, 300, 'virial'));
   expect_error('vorn32:input', @() vorn_trho(air(), 300, 40, 'gerg'));
   expect_error('vorn32:status1', @() vorn_trho(air(), 300, -1));
+end
+
+% The textbook states of tests/data/textbook_states.csv with the functions'
+% defaults: no warning bit, the saturation points by the Newton routines.
+function textbook_states()
+  here = fileparts(mfilename('fullpath'));
+  f = fopen(fullfile(here, '..', '..', '..', 'tests', 'data', 'textbook_states.csv'), 'r');
+  expect(f >= 0, 'tests/data/textbook_states.csv cannot be read');
+  seen = 0;
+  while true
+    line = fgetl(f);
+    if ~ischar(line)
+      break;
+    end
+    if isempty(line) || line(1) == '#' || strncmp(line, 'name,', 5)
+      continue;
+    end
+    c = strsplit(line, ',', 'CollapseDelimiters', false);
+    z = [str2double(c{3}) str2double(c{4}) str2double(c{5})];
+    switch c{2}
+      case 'state', s = vorn_state(z, str2double(c{6}), str2double(c{7})); want = 'HTVN';
+      case 'tsat', s = vorn_tsat(z, str2double(c{6}), c{8}); want = 'vorn_tsat';
+      case 'psat', s = vorn_psat(z, str2double(c{7}), c{8}); want = 'vorn_psat';
+    end
+    expect(s.warnings == 0 && strcmp(s.routine, want), '%s %s: warnings %d from %s', c{1}, c{8}, ...
+           s.warnings, s.routine);
+    seen = seen + 1;
+  end
+  fclose(f);
+  expect(seen >= 19, 'only %d textbook states', seen);
+end
+
+% One order, the C routines' (z, P, T), or names in any order and case; a
+% call with its arguments swapped says which argument is at fault.
+function argument_order_and_names()
+  calls = {@() vorn_state(air(), 101325, 80), @() vorn_state(air(), 't', 80, 'P', 101325); ...
+           @() vorn_ph(air(), 101325, 3000, 'newton'), @() vorn_ph(air(), 'Method', 'Newton', 'h', 3000, 'p', 101325); ...
+           @() vorn_tsat(air(), 101325, 'dew'), @() vorn_tsat(air(), 'kind', 'Dew', 'P', 101325); ...
+           @() vorn_tsat(air(), 101325, 'dew', 'legacy'), @() vorn_tsat(air(), 'P', 101325, 'kind', 'dew', 'method', 'legacy'); ...
+           @() vorn_pq(air(), 101325, 0.5), @() vorn_pq(air(), 'q', 0.5, 'P', 101325); ...
+           @() vorn_bubble(air(), 101325), @() vorn_bubble(air(), 'p', 101325); ...
+           @() vorn_state_batch(air(), [1e5; 2e5], 80, 2), @() vorn_state_batch(air(), 'threads', 2, 'T', 80, 'P', [1e5; 2e5]); ...
+           @() vorn_psat_batch(air(), [85; 90], 'dew'), @() vorn_psat_batch(air(), 'T', [85; 90], 'kind', 'dew')};
+  for k = 1:rows(calls)
+    a = calls{k, 1}();
+    b = calls{k, 2}();
+    expect(isequal(typecast(a.record(:), 'uint64'), typecast(b.record(:), 'uint64')) && strcmp(a.routine, b.routine), ...
+           'call %d: by name differs from positional (%s, %s)', k, a.routine, b.routine);
+  end
+  faults = {@() vorn_state(air(), 80, 101325), 'T = 101325 K lies outside the temperature window'; ...
+            @() vorn_state(air(), -1, 80), 'P = -1 Pa is not a positive pressure'; ...
+            @() vorn_pq(air(), 101325, 1.5), 'q = 1.5 lies outside 0..1'; ...
+            @() vorn_ph(air(), 101325, NaN), 'h = nan is not finite'; ...
+            @() vorn_state([0 0 0], 101325, 80), 'the composition [0 0 0]'};
+  for k = 1:rows(faults)
+    try
+      faults{k, 1}();
+      expect(false, 'fault %d raised no error', k);
+    catch err
+      expect(strcmp(err.identifier, 'vorn32:status1') && ~isempty(strfind(err.message, faults{k, 2})), ...
+             'fault %d: %s %s', k, err.identifier, err.message);
+    end
+  end
+  expect_error('vorn32:input', @() vorn_state(air(), 'T', 80));
+  expect_error('vorn32:input', @() vorn_state(air(), 'T', 80, 'T', 90));
+  expect_error('vorn32:input', @() vorn_state(air(), 'T', 80, 'h', 90));
+  expect_error('vorn32:input', @() vorn_state(air(), 'T', 80, 'P'));
 end

@@ -92,14 +92,14 @@ function kind = saturation_kind(L)
 end
 
 % The file's inputs are in the C routine's order; the functions take
-% vorn_state(z, T, P), vorn_ph(z, P, h), vorn_tsat(x, P, kind) ...
+% vorn_state(z, P, T), vorn_ph(z, P, h), vorn_tsat(x, P, kind) ...
 function s = call_single(routine, z, first, second)
   switch routine
-    case 'HTVN', s = vorn_state(z, second, first);
+    case 'HTVN', s = vorn_state(z, first, second);
     case 'THVN', s = vorn_ph(z, first, second);
     case 'TSVN', s = vorn_ps(z, first, second);
-    case 'TLVN', s = vorn_tsat(z, first, saturation_kind(second));
-    case 'PLVN', s = vorn_psat(z, first, saturation_kind(second));
+    case 'TLVN', s = vorn_tsat(z, first, saturation_kind(second), 'legacy');
+    case 'PLVN', s = vorn_psat(z, first, saturation_kind(second), 'legacy');
     case 'BUBBLE', s = vorn_bubble(z, first);
     case 'DEW', s = vorn_dew(z, first);
   end
@@ -107,11 +107,11 @@ end
 
 function s = call_batch(routine, z, first, second, threads)
   switch routine
-    case 'HTVN', s = vorn_state_batch(z, second, first, threads);
+    case 'HTVN', s = vorn_state_batch(z, first, second, threads);
     case 'THVN', s = vorn_ph_batch(z, first, second, threads);
     case 'TSVN', s = vorn_ps_batch(z, first, second, threads);
-    case 'TLVN', s = vorn_tsat_batch(z, first, arrayfun(@saturation_kind, second, 'UniformOutput', false), threads);
-    case 'PLVN', s = vorn_psat_batch(z, first, arrayfun(@saturation_kind, second, 'UniformOutput', false), threads);
+    case 'TLVN', s = vorn_tsat_batch(z, first, arrayfun(@saturation_kind, second, 'UniformOutput', false), threads, 'legacy');
+    case 'PLVN', s = vorn_psat_batch(z, first, arrayfun(@saturation_kind, second, 'UniformOutput', false), threads, 'legacy');
     case 'BUBBLE', s = vorn_bubble_batch(z, first, threads);
     case 'DEW', s = vorn_dew_batch(z, first, threads);
   end

@@ -8,13 +8,14 @@ namespace reference {
 void delta_powers(double delta, DeltaPowers& out) {
     out.delta = delta;
     out.p[0] = 1;
-    for (int k = 1; k <= 10; ++k) out.p[k] = out.p[k - 1] * delta;
+    for (int k = 1; k <= 11; ++k) out.p[k] = out.p[k - 1] * delta;
     out.e[0] = 1;
     for (int l = 1; l <= 4; ++l) out.e[l] = std::exp(-out.p[l]);
 }
 
 void tau_powers(double tau, TauPowers& out) {
     out.tau = tau;
+    out.log_tau = std::log(tau);
     const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
     const double inv = 1 / eighth;
     out.low[0] = out.inverse_low[0] = 1;
@@ -33,7 +34,7 @@ void tau_powers(double tau, TauPowers& out) {
 namespace {
 
 inline double tau_power(const PowerTerms& terms, int k, const TauPowers& tp) {
-    if (!terms.eighths) return std::pow(tp.tau, terms.t[k]);
+    if (!terms.eighths) return std::exp(terms.t[k] * tp.log_tau);
     const int t8 = terms.t8[k];
     if (t8 >= 0) return tp.low[t8 & 15] * tp.high[t8 >> 4];
     return tp.inverse_low[(-t8) & 15] * tp.inverse_high[(-t8) >> 4];

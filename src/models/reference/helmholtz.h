@@ -18,7 +18,7 @@ struct Reduced {
 // density, computed once and used by every block evaluated at that delta.
 struct DeltaPowers {
     double delta = 0;
-    double p[11] = {};        // delta^k, k = 0..10
+    double p[12] = {};        // delta^k, k = 0..11
     double e[5] = {};         // exp(-delta^l), l = 0..4 (e[0] = 1)
 };
 void delta_powers(double delta, DeltaPowers& out);
@@ -27,6 +27,7 @@ void delta_powers(double delta, DeltaPowers& out);
 // tau^(t8/8) = low[t8 % 16] * high[t8 / 16] for 0 <= t8 < 256.
 struct TauPowers {
     double tau = 0;
+    double log_tau = 0;       // tau^t = exp(t ln tau) for the other exponents
     double low[16] = {};
     double high[16] = {};
     double inverse_low[16] = {};

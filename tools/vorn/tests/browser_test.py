@@ -13,6 +13,7 @@ Exit 77 (skipped) when Chromium, its driver or Selenium is missing, except
 under CI=true, where that is a failure.
 """
 import argparse
+import csv
 import json
 import os
 import shutil
@@ -104,6 +105,12 @@ def text_of(browser, element_id):
         "const e = document.getElementById(arguments[0]); return e ? e.textContent : ''", element_id)
 
 
+def textbook_states(path):
+    """The rows of tests/data/textbook_states.csv."""
+    with open(path, newline="") as f:
+        return list(csv.DictReader(line for line in f if not line.startswith("#")))
+
+
 def close(a, b, rel):
     return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
 
@@ -113,6 +120,7 @@ def main():
     ap.add_argument("--vorn", required=True)
     ap.add_argument("--screenshot", default="")
     ap.add_argument("--narrow-screenshot", default="")
+    ap.add_argument("--textbook", required=True, help="tests/data/textbook_states.csv")
     args = ap.parse_args()
 
     chromium = find_program(["chromium", "chromium-browser"])
@@ -170,11 +178,11 @@ def run_checks(args, server, chromium, driver_path, check):
         # The keyboard reaches the fields in reading order.
         browser.execute_script("document.getElementById('mixture').focus()")
         order = []
-        for _ in range(7):
+        for _ in range(8):
             order.append(browser.switch_to.active_element.get_attribute("id"))
             browser.switch_to.active_element.send_keys(Keys.TAB)
         order.append(browser.switch_to.active_element.get_attribute("id"))
-        want_order = ["mixture", "routine", "T", "T-unit", "P", "P-unit", "units", "calculate"]
+        want_order = ["mixture", "routine", "T", "T-unit", "P", "P-unit", "units", "basis", "calculate"]
         check(order == want_order, f"Tab moves through the form in order: {order}")
 
         # Air at 80 K and 1 atm, typed, submitted with Enter.
@@ -201,6 +209,97 @@ def run_checks(args, server, chromium, driver_path, check):
         check(unit == cli["units"]["liquid_molar_density"], f"the density's unit is shown ({unit})")
         status = browser.find_element(By.ID, "status").text
         check("status 0" in status, f"the status is shown: {status}")
+
+        # The textbook states through the page's form with its defaults: no
+        # warning shown, the saturation points by the Newton routines; the
+        # method row offers both and explains the default.
+        def submit_point():
+            browser.execute_script("document.getElementById('point-result').replaceChildren()")
+            browser.find_element(By.ID, "calculate").click()
+            wait.until(lambda b: b.find_elements(By.ID, "status") or b.find_elements(By.CSS_SELECTOR, "#point-result .error"))
+            return text_of(browser, "status"), bool(browser.find_elements(By.ID, "warnings"))
+
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("fractions")
+        for t in textbook_states(args.textbook):
+            for c in ("N2", "Ar", "O2"):
+                fill(browser, "x-" + c, t[c])
+            Select(browser.find_element(By.ID, "routine")).select_by_value(t["routine"])
+            if t["P"]:
+                Select(browser.find_element(By.ID, "P-unit")).select_by_value("Pa")
+                fill(browser, "P", t["P"])
+            if t["T"]:
+                Select(browser.find_element(By.ID, "T-unit")).select_by_value("K")
+                fill(browser, "T", t["T"])
+            if t["kind"]:
+                browser.find_element(By.ID, "kind-" + t["kind"]).click()
+            status, warned = submit_point()
+            want = {"tsat": "vorn_tsat", "psat": "vorn_psat"}.get(t["routine"], "HTVN")
+            check(status.startswith(want + " ") and "status 0" in status and not warned,
+                  f"{t['name']} ({t['kind'] or 'state'}) on the page: {want}, no warning ({status[:60]}...)")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("tsat")
+        method = Select(browser.find_element(By.ID, "method"))
+        labels = [o.text for o in method.options]
+        check(method.first_selected_option.get_attribute("value") == "newton"
+              and labels == ["Newton steps (vorn_tsat), default", "legacy search (TLVN)"]
+              and "residual" in text_of(browser, "method-hint"),
+              f"the method row offers both routines and says why Newton is the default ({labels})")
+        method.select_by_value("legacy")
+        status, warned = submit_point()
+        check(status.startswith("TLVN ") and warned, f"the legacy method runs TLVN, with its residual warning ({status[:40]})")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("ph")
+        check(Select(browser.find_element(By.ID, "method")).first_selected_option.get_attribute("value") == "legacy"
+              and "same record" in text_of(browser, "method-hint"),
+              "ph defaults to THVN and says why")
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("state")
+        Select(browser.find_element(By.ID, "P-unit")).select_by_value("atm")
+        fill(browser, "T", "80")
+        fill(browser, "P", "1", enter=True)
+        wait.until(EC.presence_of_element_located((By.ID, "result-table")))
+
+        # The fields by the command line's names; the basis, per-kilogram
+        # inputs, a unit typed with its value, per cent for 79/21.
+        labels = browser.execute_script(
+            "return Object.fromEntries([...document.querySelectorAll('#result-table tr[data-key]')]"
+            ".map(tr => [tr.dataset.key, tr.querySelector('th').textContent]))")
+        check(labels and labels == cli["labels"] and labels["liquid_cp"] == "isobaric heat capacity cp",
+              f"each field is named as the command line names it ({labels.get('liquid_cp')!r}, "
+              f"{labels.get('liquid_x_n2')!r}, {labels.get('mixture_viscosity_cs')!r})")
+        Select(browser.find_element(By.ID, "basis")).select_by_value("mass")
+        status, _ = submit_point()
+        mass = json.loads(subprocess.run([args.vorn, "state", "--z", "air", "--T", "80", "--P", "1atm", "--basis", "mass",
+                                          "--json"], check=True, capture_output=True, text=True).stdout)
+        cell = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='mixture_enthalpy'] td.value")
+        unit = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='mixture_enthalpy'] td.unit").text
+        check(float(cell.get_attribute("data-value")) == mass["fields"]["mixture_enthalpy"] and unit == "J/kg",
+              f"the mass basis gives the command line's specific enthalpy ({unit})")
+        Select(browser.find_element(By.ID, "basis")).select_by_value("")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("ph")
+        fill(browser, "h", "100")
+        Select(browser.find_element(By.ID, "h-unit")).select_by_value("kJ/kg")
+        status, _ = submit_point()
+        ph = json.loads(subprocess.run([args.vorn, "ph", "--z", "air", "--P", "1atm", "--h", "100kJ/kg", "--json"],
+                                       check=True, capture_output=True, text=True).stdout)
+        cell = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='temperature'] td.value")
+        check(float(cell.get_attribute("data-value")) == ph["fields"]["temperature"],
+              f"an enthalpy in kJ/kg is the command line's ({status[:50]})")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("state")
+        fill(browser, "P", "5bra")
+        status, _ = submit_point()
+        message = text_of(browser, "point-result")
+        check("'5bra'" in message and "5braatm" not in message, f"a unit typed with the value is not glued to the drop-down's: {message[:80]}")
+        fill(browser, "P", "5 bar")
+        status, _ = submit_point()
+        check("P = 500000 Pa" in status, f"a value typed with its unit is read with it ({status[:70]})")
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("fractions")
+        for c, v in (("N2", "79"), ("Ar", "0"), ("O2", "21")):
+            fill(browser, "x-" + c, v)
+        submit_point()
+        message = text_of(browser, "point-result")
+        check("79%,0%,21%" in message, f"79/21 is answered with the per-cent form: {message[:100]}")
+        Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
+        fill(browser, "P", "1", enter=True)
+        wait.until(EC.presence_of_element_located((By.ID, "result-table")))
 
         # The result as CSV.
         browser.find_element(By.ID, "point-csv").click()
@@ -263,6 +362,12 @@ def run_checks(args, server, chromium, driver_path, check):
         fill(browser, "d-points", "30", enter=True)
         drawn, want = drawn_against_api("ph", "P-h", {"z": "air", "T": "80,100,120", "points": "30", "units": "SI"})
         check(drawn == want, f"the P-h diagram's series are the API's ({len(drawn)} series)")
+        notes_box = text_of(browser, "notes")
+        check(notes_box.startswith("Notes") and not browser.find_elements(By.CSS_SELECTOR, "#diagram-result .warnings"),
+              f"a diagram's notes are under Notes, not Warnings ({notes_box[:60]})")
+        ticks = browser.execute_script(
+            "return [...document.querySelectorAll('#diagram-svg text')].map(t => t.textContent)")
+        check(not any("e+" in t for t in ticks), f"the P-h axis has plain tick labels ({[t for t in ticks if 'e' in t][:3]})")
         iso.clear()
 
         # A T-x-y diagram (the P-h diagram stays until it is drawn): its data are the API's.

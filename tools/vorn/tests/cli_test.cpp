@@ -126,22 +126,22 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
          [&](vorn_workspace* w, double* r, int32_t* st) { vorn_thvn(w, kAir, &P1, &h, r, st); }},
         {"TSVN", {"ps", "--z", "air", "--P", "5bar", "--s", format_exact(s)},
          [&](vorn_workspace* w, double* r, int32_t* st) { vorn_tsvn(w, kAir, &P5, &s, r, st); }},
-        {"TLVN", {"tsat", "--z", "air", "--P", "1atm", "--bubble"},
+        {"TLVN", {"tsat", "--z", "air", "--P", "1atm", "--bubble", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 1.0;
              vorn_tlvn(w, kAir, &P1, &L, r, st);
          }},
-        {"TLVN", {"tsat", "--z", "0.79,0,0.21", "--P", "0.5MPa", "--dew"},
+        {"TLVN", {"tsat", "--z", "0.79,0,0.21", "--P", "0.5MPa", "--dew", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 0.0;
              vorn_tlvn(w, mix, &P5, &L, r, st);
          }},
-        {"PLVN", {"psat", "--z", "air", "--T", "85K", "--bubble"},
+        {"PLVN", {"psat", "--z", "air", "--T", "85K", "--bubble", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 1.0;
              vorn_plvn(w, kAir, &T85, &L, r, st);
          }},
-        {"PLVN", {"psat", "--z", "O2", "--T", "90", "--dew"},
+        {"PLVN", {"psat", "--z", "O2", "--T", "90", "--dew", "--method", "legacy"},
          [&](vorn_workspace* w, double* r, int32_t* st) {
              double L = 0.0;
              vorn_plvn(w, O2, &T90, &L, r, st);
@@ -256,7 +256,7 @@ TEST(Cli, WarningsInEveryFormat) {
     EXPECT_EQ(clean.err.find("warning"), std::string::npos) << clean.err;
 
     // one fluid reported as two phases is no dew point at all
-    const Outcome trivial = vorn({"psat", "--z", "air", "--T", "200", "--dew"});
+    const Outcome trivial = vorn({"psat", "--z", "air", "--T", "200", "--dew", "--method", "legacy"});
     EXPECT_EQ(trivial.code, kExitCalculation);
     EXPECT_NE(trivial.err.find("status 66"), std::string::npos) << trivial.err;
 }
@@ -281,7 +281,7 @@ TEST(Cli, TableShowsOnlyThePhasesPresent) {
 // round trip tsat -> psat.
 TEST(Cli, NewtonMethodAgreesWithTheLegacyRoutine) {
     for (const char* kind : {"--bubble", "--dew"}) {
-        const Outcome legacy = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--json"});
+        const Outcome legacy = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--method", "legacy", "--json"});
         const Outcome newton = vorn({"tsat", "--z", "air", "--P", "1atm", kind, "--method", "newton", "--json"});
         ASSERT_EQ(legacy.code, 0) << legacy.err;
         ASSERT_EQ(newton.code, 0) << newton.err;
@@ -528,6 +528,9 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         std::vector<std::string> args;
         const char* message;
     };
+    // 400 ranges of a million values each: refused on the count, before any is made.
+    std::string huge = "70:300:0.00024";
+    for (int i = 1; i < 400; ++i) huge += ",70:300:0.00024";
     const Case cases[] = {
         {{"state", "--T", "80", "--P", "5bra"}, "unknown pressure unit 'bra'"},
         {{"state", "--T", "80"}, "--P is required"},
@@ -564,6 +567,10 @@ TEST(Cli, BadArgumentsExitNonZeroWithOneLine) {
         {{"table", "steam", "--T", "80"}, "unknown routine"},
         {{"table", "state", "--T", "300:70:10", "--P", "1bar"}, "below the start"},
         {{"table", "state", "--T", "1:10000:0.001", "--P", "1bar,2bar"}, "more than"},
+        {{"table", "state", "--P", "1atm", "--T", huge}, "more than 1000000 values in all"},
+        {{"table", "state", "--T", "70:300:0.001", "--P", "1bar:1000bar:1bar"}, "more than 1000000 points"},
+        {{"diagram", "ph", "--json", "--T", huge}, "more than 1000000 values in all"},
+        {{"diagram", "ts", "--json", "--P", "1bar:60bar:1bar"}, "at most 50 isotherms or isobars"},
     };
     for (const Case& c : cases) {
         std::string joined;

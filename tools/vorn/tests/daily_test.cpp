@@ -45,6 +45,131 @@ size_t column(const std::vector<std::string>& header, const std::string& key) {
     return 0;
 }
 
+// One row of tests/data/textbook_states.csv.
+struct TextbookState {
+    std::string name, routine, z, P, T, kind;
+};
+
+std::vector<TextbookState> textbook_states() {
+    std::vector<TextbookState> rows;
+    const auto csv = parse_csv(slurp(std::string(VORN_TEST_DATA_DIR) + "/textbook_states.csv"));
+    for (const auto& cells : csv) {
+        if (cells.empty() || cells[0].empty() || cells[0][0] == '#' || cells[0] == "name") continue;
+        EXPECT_EQ(cells.size(), 8u) << cells[0];
+        if (cells.size() != 8u) continue;
+        rows.push_back({cells[0], cells[1], cells[2] + "," + cells[3] + "," + cells[4], cells[5], cells[6], cells[7]});
+    }
+    EXPECT_GE(rows.size(), 19u);
+    return rows;
+}
+
+std::vector<std::string> textbook_arguments(const TextbookState& t) {
+    std::vector<std::string> args = {t.routine, "--z", t.z};
+    if (!t.P.empty()) args.insert(args.end(), {"--P", t.P});
+    if (!t.T.empty()) args.insert(args.end(), {"--T", t.T});
+    if (!t.kind.empty()) args.push_back("--" + t.kind);
+    return args;
+}
+
+// The textbook states with the program's defaults: no warning in the single
+// command (neither in its JSON nor on standard error), in a table of the same
+// point, or in a batch of all of them; the saturation points by the Newton
+// routines. The legacy searches, asked for, still flag some (their residuals).
+TEST(Daily, TextbookStatesCarryNoWarningWithTheDefaults) {
+    const std::vector<TextbookState> states = textbook_states();
+    int legacy_flagged = 0;
+    std::string batch_input[2] = {"name,N2,Ar,O2,P,L\n", "name,N2,Ar,O2,T,L\n"};
+    for (const TextbookState& t : states) {
+        SCOPED_TRACE(t.name + " " + t.kind);
+        const std::vector<std::string> args = textbook_arguments(t);
+        std::vector<std::string> json_args = args;
+        json_args.push_back("--json");
+        const Outcome one = vorn(json_args);
+        ASSERT_EQ(one.code, kExitOk) << one.err;
+        EXPECT_EQ(one.err, "");
+        const auto j = nlohmann::json::parse(one.out);
+        EXPECT_EQ(j["warnings"], nlohmann::json::array());
+        EXPECT_EQ(j["routine"], t.routine == "tsat" ? "vorn_tsat" : t.routine == "psat" ? "vorn_psat" : "HTVN");
+
+        std::vector<std::string> table = args;
+        table.insert(table.begin(), "table");
+        table.push_back("--json");
+        const Outcome tab = vorn(table);
+        ASSERT_EQ(tab.code, kExitOk) << tab.err;
+        EXPECT_EQ(tab.err, "");
+        const auto rows = nlohmann::json::parse(tab.out)["rows"];
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["flags"], nlohmann::json::array());
+
+        if (t.routine != "state") {
+            std::vector<std::string> legacy = json_args;
+            legacy.insert(legacy.end(), {"--method", "legacy"});
+            const Outcome old = vorn(legacy);
+            ASSERT_EQ(old.code, kExitOk) << old.err;
+            legacy_flagged += !nlohmann::json::parse(old.out)["warnings"].empty();
+            const std::string given = t.routine == "tsat" ? t.P : t.T;
+            batch_input[t.routine == "tsat" ? 0 : 1] += "\"" + t.name + "\"," + t.z + "," + given + "," +
+                                                        (t.kind == "dew" ? "0" : "1") + "\n";
+        }
+    }
+    EXPECT_GE(legacy_flagged, 10);
+    for (int k = 0; k < 2; ++k) {
+        const Outcome b = vorn({"batch", k == 0 ? "tsat" : "psat"}, batch_input[k]);
+        ASSERT_EQ(b.code, kExitOk) << b.err;
+        EXPECT_EQ(b.err, "");
+        const auto rows = parse_csv(b.out);
+        ASSERT_GT(rows.size(), 1u);
+        const size_t w = column(rows[0], "warnings");
+        for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][w], "") << rows[i][0];
+    }
+}
+
+// A value and its unit as two arguments read as one; an enthalpy or entropy
+// given per kilogram answers per kilogram unless --basis says otherwise; a
+// batch's output, its apostrophe-guarded cells included, reads back as input.
+TEST(Daily, UnitsAsTypedAndOutputReadBack) {
+    struct Case {
+        std::vector<std::string> typed, plain;
+        const char* basis;  // of the typed command's JSON
+    };
+    const Case cases[] = {
+        {{"ph", "--P", "1atm", "--h", "100", "kJ/kg"}, {"ph", "--P", "1atm", "--h", "100kJ/kg", "--basis", "mass"}, "mass"},
+        {{"ph", "--P", "1atm", "--h=100", "kJ/kg", "--basis", "molar"}, {"ph", "--P", "1atm", "--h", "2895.933"}, "molar"},
+        {{"ps", "--P", "5", "bar", "--s", "-1.2", "kJ/(kg K)"}, {"ps", "--P", "5bar", "--s", "-1.2kJ/(kg K)", "--basis", "mass"}, "mass"},
+        {{"state", "--P", "5", "bar", "--T", "-190", "C"}, {"state", "--P", "5bar", "--T", "-190C"}, "molar"},
+        {{"tsat", "--P", "1", "atm", "--dew"}, {"tsat", "--P", "101325", "--dew"}, "molar"},
+        {{"table", "ph", "--P", "5bar", "--h", "100kJ/kg:120kJ/kg:10"},
+         {"table", "ph", "--P", "5bar", "--h", "100kJ/kg:120kJ/kg:10", "--basis", "mass"}, "mass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.typed));
+        const auto typed = json_of(c.typed);
+        auto plain = json_of(c.plain);
+        EXPECT_EQ(typed["basis"], c.basis);
+        if (std::string(c.basis) == "molar" && c.typed[0] == "ph") {
+            // 100 kJ/kg is 2895.933... J/mol: the same state within THVN's tolerance.
+            EXPECT_NEAR(typed["fields"]["temperature"].get<double>(), plain["fields"]["temperature"].get<double>(), 1e-4);
+            continue;
+        }
+        EXPECT_EQ(typed.contains("rows") ? typed["rows"] : typed["fields"], plain.contains("rows") ? plain["rows"] : plain["fields"]);
+    }
+    // A word after a value that is no unit of it stays an argument (and is refused as one).
+    const Outcome stray = vorn({"state", "--T", "80", "banana", "--P", "1atm"});
+    EXPECT_EQ(stray.code, kExitUsage);
+    EXPECT_NE(stray.err.find("banana"), std::string::npos) << stray.err;
+
+    const Outcome first = vorn({"batch", "state"}, "T,P\n-190C,1atm\n+80,+1bar\n");
+    ASSERT_EQ(first.code, kExitOk) << first.err;
+    const auto rows = parse_csv(first.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][0], "'-190C");  // safe to open in a spreadsheet
+    std::string again = "T,P\n";
+    for (size_t i = 1; i < rows.size(); ++i) again += "\"" + rows[i][0] + "\",\"" + rows[i][1] + "\"\n";
+    const Outcome second = vorn({"batch", "state"}, again);
+    ASSERT_EQ(second.code, kExitOk) << second.err;
+    EXPECT_EQ(parse_csv(second.out), rows);
+}
+
 TEST(Daily, ExitStatusesOfTheReportedExamples) {
     struct Case {
         std::vector<std::string> args;
@@ -224,12 +349,22 @@ TEST(Daily, BatchGoesOnPastBadRows) {
             ASSERT_EQ(rows[i + 1].size(), rows[0].size());
             EXPECT_EQ(std::stoi(rows[i + 1][status]), c.statuses[i]) << rows[i + 1][status + 1];
             if (c.statuses[i] == -2) {
-                EXPECT_NE(rows[i + 1][status + 1].find("line " + std::to_string(i + 2)), std::string::npos)
-                    << rows[i + 1][status + 1];
+                // The row's place, named once.
+                const std::string& message = rows[i + 1][status + 1];
+                const std::string where = "line " + std::to_string(i + 2);
+                EXPECT_NE(message.find(where), std::string::npos) << message;
+                EXPECT_EQ(message.find("line ", message.find(where) + 1), std::string::npos) << message;
             }
         }
-        if (c.code == kExitUsage) { EXPECT_NE(r.err.find("rows unread"), std::string::npos) << r.err; }
+        if (c.code == kExitUsage) {
+            EXPECT_NE(r.err.find("rows unread"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("standard input", r.err.find("standard input") + 1), std::string::npos) << r.err;
+        }
     }
+    // An unterminated quote in the header: where, once.
+    const Outcome header = vorn({"batch", "state"}, "\"T,P\n80,1atm\n");
+    EXPECT_EQ(header.code, kExitUsage);
+    EXPECT_EQ(header.err, "vorn batch: standard input line 1: unterminated quote\n");
 
     // The default composition, semicolons and header units give what the
     // single commands give.
@@ -248,7 +383,8 @@ TEST(Daily, EnvelopeStartsAtTheTriplePointsAndCloses) {
         const char* z;
         double start;
     };
-    const Case cases[] = {{"air-no-argon", 64.0}, {"N2", 64.0}, {"O2", 64.0}, {"air", 83.81}, {"Ar", 83.81}};
+    // air holds 0.93 % argon, whose triple point (83.81 K) is no limit for the mixture.
+    const Case cases[] = {{"air-no-argon", 64.0}, {"N2", 64.0}, {"O2", 64.0}, {"air", 64.0}, {"Ar", 83.81}, {"Ar:0.4,O2:0.6", 64.0}};
     for (const Case& c : cases) EXPECT_EQ(envelope_start(parse_composition(c.z)), c.start) << c.z;
 
     EnvelopeOptions o;

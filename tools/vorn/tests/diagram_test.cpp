@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli.h"
 #include "compute.h"
@@ -45,7 +48,7 @@ TEST(CycleDiagram, PhDomeAndIsothermsAreTheLibrarysStates) {
     const Plot p = cycle_diagram(o, notes);
     EXPECT_TRUE(p.logy);
     EXPECT_EQ(p.xlabel, "molar enthalpy h / J/mol");
-    EXPECT_EQ(p.ylabel, "pressure P / Pa");
+    EXPECT_EQ(p.ylabel, "pressure P / kPa");
     const Series& bubble = series(p, "bubble line");
     const Series& dew = series(p, "dew line");
     ASSERT_GT(bubble.xy.size(), 50u);
@@ -56,7 +59,7 @@ TEST(CycleDiagram, PhDomeAndIsothermsAreTheLibrarysStates) {
         for (size_t k = 0; k < line->xy.size(); k += 10) {
             Point q;
             q.z = o.composition.z;
-            q.P = line->xy[k].second;
+            q.P = line->xy[k].second * 1000.0;  // kPa on the axis
             q.L = is_bubble ? 1.0 : 0.0;
             const Result r = compute(Routine::Tsat, q);
             ASSERT_TRUE(r.ok);
@@ -76,13 +79,13 @@ TEST(CycleDiagram, PhDomeAndIsothermsAreTheLibrarysStates) {
     // An isotherm: HTVN at (T, P) gives its enthalpy; P runs from 0.5 to 100 bar.
     const Series& iso = series(p, "T = 110 K");
     ASSERT_EQ(iso.xy.size(), 40u);
-    EXPECT_DOUBLE_EQ(iso.xy.front().second, 5.0e4);
-    EXPECT_DOUBLE_EQ(iso.xy.back().second, 1.0e7);
+    EXPECT_DOUBLE_EQ(iso.xy.front().second, 50.0);
+    EXPECT_DOUBLE_EQ(iso.xy.back().second, 1.0e4);
     for (const auto& xy : iso.xy) {
         Point q;
         q.z = o.composition.z;
         q.T = 110.0;
-        q.P = xy.second;
+        q.P = xy.second * 1000.0;
         const Result r = compute(Routine::State, q);
         EXPECT_EQ(xy.first, r.rec[VORN_FIELD_MIXTURE_ENTHALPY]);
     }
@@ -166,6 +169,107 @@ TEST(CycleDiagram, DataFileHoldsWhatIsDrawn) {
         EXPECT_EQ(b.code, kExitUsage) << args[2] << " " << b.err;
         EXPECT_EQ(lines(b.err), 1) << b.err;
     }
+}
+
+// What a reader of each picture needs, read from the data and labels the
+// program draws (its --json, as the web page gets it): air's envelope from
+// 64 K through its 1-atm points, a legend away from the critical end, the
+// cricondenbar and cricondentherm apart or named together, the closure in a
+// colour of its own; P-h pressures in kPa within the axis, isotherms in
+// distinct colours at round values of the unit shown; T-s isobars in kPa or
+// MPa; the blend's slope change noted; the composition in every title.
+TEST(Diagrams, LabelsAndDataAReaderNeeds) {
+    auto diagram = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "diagram");
+        args.push_back("--json");
+        const Outcome r = vorn(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        return r.code == kExitOk ? nlohmann::json::parse(r.out) : nlohmann::json::object();
+    };
+    auto titled = [](const nlohmann::json& j, const std::string& start) {
+        for (const auto& s : j["series"])
+            if (s["title"].get<std::string>().rfind(start, 0) == 0) return s;
+        ADD_FAILURE() << "no series " << start;
+        return nlohmann::json::object();
+    };
+    const std::string air = "air (N2 0.7812, Ar 0.0093, O2 0.2095)";
+
+    const auto env = diagram({"envelope", "--z", "air"});
+    EXPECT_NE(env["title"].get<std::string>().find(air), std::string::npos) << env["title"];
+    const auto bubble = titled(env, "bubble line")["points"];
+    ASSERT_GT(bubble.size(), 10u);
+    EXPECT_EQ(bubble[0][0].get<double>(), 64.0);
+    EXPECT_LT(bubble[0][1].get<double>(), 101.325);  // the 1-atm boiling range is on the line
+    std::set<std::string> colours;
+    for (const auto& s : env["series"]) colours.insert(s["colour"].get<std::string>());
+    EXPECT_EQ(colours.size(), env["series"].size()) << "two series of the envelope share a colour";
+    EXPECT_GE(titled(env, "closure")["points"].size(), 40u);
+    std::vector<nlohmann::json> markers;
+    for (const auto& s : env["series"])
+        if (s["style"] == "points") markers.push_back(s);
+    ASSERT_FALSE(markers.empty());
+    if (markers.size() == 1) {
+        EXPECT_NE(markers[0]["title"].get<std::string>().find("and cricondentherm"), std::string::npos);
+    } else {
+        const auto a = markers[0]["points"][0], b = markers[1]["points"][0];
+        EXPECT_TRUE(std::fabs(a[0].get<double>() - b[0].get<double>()) >= 1.0 ||
+                    std::fabs(a[1].get<double>() / b[1].get<double>() - 1.0) >= 0.03);
+    }
+    Plot plot;
+    plot.key_position = "";
+    {
+        EnvelopeOptions o;
+        o.composition = parse_composition("air");
+        std::ostringstream notes;
+        plot = envelope_diagram(o, notes);
+        EXPECT_NE(notes.str().find("change slope at 2500 kPa"), std::string::npos) << notes.str();
+    }
+    EXPECT_EQ(plot.key_position, "bottom right");  // the critical end is top right
+
+    for (const char* units : {"SI", "engineering"}) {
+        SCOPED_TRACE(units);
+        const auto ph = diagram({"ph", "--z", "air", "--units", units, "--points", "20"});
+        EXPECT_NE(ph["title"].get<std::string>().find(air), std::string::npos) << ph["title"];
+        EXPECT_EQ(ph["ylabel"], "pressure P / kPa");
+        ASSERT_TRUE(ph.contains("yrange"));
+        const double low = ph["yrange"][0].get<double>(), high = ph["yrange"][1].get<double>();
+        EXPECT_EQ(low, 50.0);
+        EXPECT_EQ(high, 10000.0);
+        std::set<std::string> iso_colours;
+        size_t isotherms = 0;
+        for (const auto& s : ph["series"]) {
+            for (const auto& p : s["points"]) {
+                EXPECT_GE(p[1].get<double>(), low * (1 - 1e-12));
+                EXPECT_LE(p[1].get<double>(), high * (1 + 1e-12));
+            }
+            const std::string title = s["title"];
+            if (title.rfind("T = ", 0) != 0) continue;
+            ++isotherms;
+            iso_colours.insert(s["colour"].get<std::string>());
+            // A round value of the unit shown: an integer before the unit.
+            const std::string value = title.substr(4, title.find(' ', 4) - 4);
+            EXPECT_EQ(value.find('.'), std::string::npos) << title;
+        }
+        EXPECT_EQ(isotherms, 12u);
+        EXPECT_EQ(iso_colours.size(), isotherms) << "isotherms share a colour";
+    }
+    const auto ts = diagram({"ts", "--z", "air", "--points", "20"});
+    EXPECT_NE(ts["title"].get<std::string>().find(air), std::string::npos) << ts["title"];
+    std::vector<std::string> isobars;
+    for (const auto& s : ts["series"])
+        if (s["title"].get<std::string>().rfind("P = ", 0) == 0) isobars.push_back(s["title"]);
+    EXPECT_EQ(isobars, (std::vector<std::string>{"P = 100 kPa", "P = 200 kPa", "P = 500 kPa", "P = 1 MPa", "P = 2 MPa",
+                                                 "P = 3 MPa", "P = 5 MPa"}));
+    std::ostringstream ts_notes;
+    CycleOptions o;
+    o.kind = CycleKind::TS;
+    o.composition = parse_composition("air");
+    o.lines = {1e5};
+    o.points = 10;
+    cycle_diagram(o, ts_notes);
+    EXPECT_NE(ts_notes.str().find("changes slope at 2500 kPa"), std::string::npos) << ts_notes.str();
+    const auto th = diagram({"th", "--z", "air", "--P", "1atm", "--points", "20"});
+    EXPECT_NE(th["title"].get<std::string>().find(air), std::string::npos) << th["title"];
 }
 
 }  // namespace

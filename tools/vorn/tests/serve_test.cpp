@@ -1,12 +1,16 @@
 // The web server's API: every endpoint answers what its command prints with
 // --json, and over HTTP a table of bad requests (malformed numbers, unknown
-// units and parameters, too many points, oversized queries and bodies,
-// unknown paths, broken HTTP) is each refused with its status and a JSON
-// message while the server goes on serving.
+// units and parameters, too many points, oversized queries, headers and
+// bodies, chunked or not, other methods, other sites' names, unknown paths,
+// broken HTTP) is each refused with its status and a JSON message while the
+// server goes on serving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "serve.h"
 #include "server.h"
 #include "support.h"
+#include "units.h"
 
 #ifdef VORN_HAVE_HTTPLIB
 #include <httplib.h>
@@ -89,6 +94,8 @@ TEST(Api, RefusesWhatTheCommandRefusesAndNamesNoFile) {
         int status;
         const char* message;  // a part of the message
     };
+    std::string huge = "70:300:0.00024";
+    for (int i = 1; i < 100; ++i) huge += ",70:300:0.00024";
     const std::vector<Case> cases = {
         {"/api/state", {{"T", "8o"}, {"P", "1atm"}}, 400, "8o"},
         {"/api/state", {{"T", "80"}, {"P", "1atmx"}}, 400, "unknown pressure unit"},
@@ -101,7 +108,9 @@ TEST(Api, RefusesWhatTheCommandRefusesAndNamesNoFile) {
         {"/api/tsat", {{"P", "1atm"}}, 400, "give --bubble or --dew"},
         {"/api/tsat", {{"P", "1atm"}, {"bubble", ""}, {"dew", ""}}, 400, "excludes"},
         {"/api/tsat", {{"P", "1atm"}, {"bubble", "maybe"}}, 400, "bubble is a flag"},
-        {"/api/tsat", {{"P", "50bar"}, {"bubble", ""}}, 422, "TLVN failed"},
+        {"/api/tsat", {{"P", "50bar"}, {"bubble", ""}, {"method", "legacy"}}, 422, "TLVN failed"},
+        {"/api/tsat", {{"P", "50bar"}, {"bubble", ""}}, 422, "vorn_tsat failed"},
+        {"/api/tsat", {{"P", "1atm"}, {"bubble", ""}, {"method", "fast"}}, 400, "not in {legacy,newton}"},
         {"/api/diagram/txy", {{"points", "100000"}}, 400, "at most 2000 points"},
         {"/api/diagram/txy", {{"points", "1e9"}}, 400, "at most 2000 points"},
         {"/api/diagram/th", {{"points", "many"}}, 400, "many"},
@@ -110,6 +119,17 @@ TEST(Api, RefusesWhatTheCommandRefusesAndNamesNoFile) {
         {"/api/diagram/envelope", {{"threads", "64"}}, 400, "unknown parameter 'threads'"},
         {"/api/diagram/ts", {{"P", "1bar:100bar:0.5bar"}}, 400, "at most 20000 states"},
         {"/api/diagram/ph", {{"T", "80:140:10"}, {"points", "5000"}}, 400, "at most 2000 points"},
+        // The bounds read each value as the command does: white space around a number counts for nothing.
+        {"/api/diagram/ph", {{"T", "70:300:4.7"}, {"points", "100000 "}}, 400, "at most 2000 points"},
+        {"/api/diagram/th", {{"points", " 100000"}}, 400, "at most 2000 points"},
+        {"/api/diagram/txy", {{"points", "10000\n"}}, 400, "at most 2000 points"},
+        {"/api/diagram/envelope", {{"step", "0.01\n"}}, 400, "0.1 K"},
+        {"/api/diagram/envelope", {{"step", "\t0.05 "}}, 400, "0.1 K"},
+        {"/api/diagram/ph", {{"T", "80:200:10"}, {"points", "2000 "}}, 400, "at most 20000 states"},
+        // Grids counted before they are made: 100 ranges of a million values each.
+        {"/api/table", {{"routine", "state"}, {"P", "1atm"}, {"T", huge}}, 400, "more than 1000000 values in all"},
+        {"/api/table", {{"routine", "state"}, {"P", "1atm"}, {"T", "70:300:0.00024,80"}}, 400, "at most 2000 points"},
+        {"/api/diagram/ph", {{"T", huge}}, 400, "more than 1000000 values in all"},
         {"/api/table", {{"routine", "state"}, {"T", "70:300:0.1"}, {"P", "1bar"}}, 400, "at most 2000 points"},
         {"/api/table", {{"routine", "state"}, {"T", "70:300:1"}, {"P", "1bar:20bar:1bar"}}, 400, "asked for 4620"},
         {"/api/table", {{"routine", "--output"}, {"T", "80"}, {"P", "1bar"}}, 400, "is not a routine name"},
@@ -134,29 +154,32 @@ TEST(Api, RefusesWhatTheCommandRefusesAndNamesNoFile) {
 
 #ifdef VORN_HAVE_HTTPLIB
 
-// One request as raw bytes on a fresh connection; the reply's status code (0
-// when none came).
-int raw_request(int port, const std::string& bytes) {
+// Raw bytes on a fresh connection and what comes back: the reply's head
+// (its status line and headers), or with `to_end` everything until the
+// server closes.  Every wait is bounded (the server's deadlines are 5 s).
+std::string raw_exchange(int port, const std::string& bytes, bool to_end = false) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int code = 0;
+    std::string reply;
     if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        timeval limit{10, 0};  // the server's read timeout is 5 s
+        timeval limit{10, 0};
         ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        (void)!::write(s, bytes.data(), bytes.size());
-        std::string reply;
+        ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        (void)!::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         char buf[4096];
-        // The reply, up to the end of its headers (a refused request closes the connection).
-        for (ssize_t n; reply.find("\r\n\r\n") == std::string::npos && (n = ::read(s, buf, sizeof buf)) > 0;)
+        // A refused request closes the connection.
+        for (ssize_t n; (to_end || reply.find("\r\n\r\n") == std::string::npos) && (n = ::read(s, buf, sizeof buf)) > 0;)
             reply.append(buf, static_cast<size_t>(n));
-        if (reply.rfind("HTTP/1.1 ", 0) == 0) code = std::atoi(reply.c_str() + 9);
     }
     ::close(s);
-    return code;
+    return to_end ? reply : reply.substr(0, reply.find("\r\n\r\n"));
 }
+
+// The status code of a reply's head (0 when none came).
+int status_of(const std::string& head) { return head.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(head.c_str() + 9) : 0; }
 
 TEST(Serve, StartsWithinASecondOnLoopbackAndStopsOnSigterm) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -223,34 +246,145 @@ TEST(Serve, BadRequestsAreRefusedAndTheServerGoesOnServing) {
         EXPECT_EQ(again->body, reference->body);
     }
 
-    // Broken HTTP on fresh connections: refused, and still serving.
+    // Broken HTTP, hostile headers and bodies, other methods and other
+    // sites' names on fresh connections: refused, and still serving.
     struct Raw {
         const char* name;
         std::string bytes;
-        int status;  // 0: the connection is closed without a reply
+        int status;              // 0: the connection is closed without a reply
+        const char* header = "";  // a line of the reply's head
     };
+    const std::string state = "GET /api/state?T=80&P=1atm HTTP/1.1\r\n";
+    auto host = [&](const std::string& name) { return state + "Host: " + name + "\r\n\r\n"; };
+    auto lines = [](int n, const std::string& line) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += line;
+        return s;
+    };
+    const std::string chunked =
+        "POST /api/state HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n";
     const std::vector<Raw> raws = {
         {"not HTTP", "GARBAGE\r\n\r\n", 400},
         {"URI beyond the line limit", "GET /api/state?z=" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n", 414},
-        {"headers without end", "GET / HTTP/1.1\r\nX: " + std::string(20000, 'b'), 0},
-        {"body shorter than said", "POST /api/state HTTP/1.1\r\nContent-Length: 100\r\n\r\nT=80", 400},
+        {"headers without end", "GET / HTTP/1.1\r\nX: " + std::string(20000, 'b'), 431},
+        {"body shorter than said", "POST /api/state HTTP/1.1\r\nContent-Length: 100\r\n\r\nT=80", 408},
         {"empty connection", "", 0},
-        {"another site's name", "GET /api/state?T=80&P=1atm HTTP/1.1\r\nHost: rebound.example:8032\r\n\r\n", 403},
-        {"this machine by name", "GET /api/state?T=80&P=1atm HTTP/1.1\r\nHost: localhost:8032\r\n\r\n", 200},
-        {"this machine, IPv6", "GET /api/state?T=80&P=1atm HTTP/1.1\r\nHost: [::1]:8032\r\n\r\n", 200},
+        {"64 header lines", state + lines(63, "X-A: b\r\n") + "Host: localhost\r\n\r\n", 200},
+        {"65 header lines", state + lines(65, "X-A: b\r\n") + "\r\n", 431},
+        {"a megabyte of 8 KB header lines", state + lines(128, "X: " + std::string(8000, 'c') + "\r\n") + "\r\n", 431},
+        {"a body by Content-Length over the bound", "POST /api/state HTTP/1.1\r\nContent-Length: 1073741824\r\n\r\n", 413},
+        {"an unreadable Content-Length", "POST /api/state HTTP/1.1\r\nContent-Length: 12x\r\n\r\nz=air", 400},
+        {"a chunked body", chunked + "5\r\nz=air\r\nc\r\n&T=80&P=1atm\r\n0\r\n\r\n", 200},
+        {"a megabyte of chunks", chunked + lines(256, "1000\r\n" + std::string(4096, 'd') + "\r\n"), 413},
+        {"a chunk size that does not read", chunked + "zz\r\nabc\r\n0\r\n\r\n", 400},
+        {"another coding", "POST /api/state HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 400},
+        {"PUT", "PUT /api/state HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405, "Allow: GET, HEAD, POST"},
+        {"DELETE", "DELETE / HTTP/1.1\r\n\r\n", 405, "Allow: GET, HEAD"},
+        {"OPTIONS", "OPTIONS /api/state HTTP/1.1\r\n\r\n", 405, "Allow: GET, HEAD, POST"},
+        {"TRACE", "TRACE / HTTP/1.1\r\n\r\n", 405, "Allow: GET, HEAD"},
+        {"PATCH", "PATCH /api/tsat HTTP/1.1\r\n\r\n", 405, "Allow: GET, HEAD, POST"},
+        {"POST to the page", "POST /index.html HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405, "Allow: GET, HEAD"},
+        {"another site's name", host("rebound.example:8032"), 403},
+        {"a name under 127.0.0.1", host("127.0.0.1.evil.example"), 403},
+        {"a name after [::1]", host("[::1].evil"), 403},
+        {"a name after localhost", host("localhost.evil.example"), 403},
+        {"leading zeros", host("127.0.0.01"), 403},
+        {"a number for the address", host("2130706433"), 403},
+        {"five numbers", host("127.0.0.1.1"), 403},
+        {"another IPv6 address", host("[::2]:8032"), 403},
+        {"IPv6 without brackets", host("::1"), 403},
+        {"a port out of range", host("localhost:65536"), 403},
+        {"an empty port", host("127.0.0.1:"), 403},
+        {"this machine by name", host("localhost:8032"), 200},
+        {"this machine, IPv6", host("[::1]:8032"), 200},
+        {"this machine, IPv6 without a port", host("[::1]"), 200},
+        {"loopback beyond 127.0.0.1", host("127.45.0.9:80"), 200},
+        {"127.0.0.1 without a port", host("127.0.0.1"), 200},
     };
     for (const Raw& c : raws) {
         SCOPED_TRACE(c.name);
-        const int code = raw_request(server.port(), c.bytes);
+        const std::string head = raw_exchange(server.port(), c.bytes);
+        const int code = status_of(head);
         if (c.status) {
-            EXPECT_EQ(code, c.status);
+            EXPECT_EQ(code, c.status) << head;
         } else {
             EXPECT_TRUE(code == 0 || code >= 400) << code;
+        }
+        if (*c.header) {
+            EXPECT_NE(head.find(std::string("\r\n") + c.header + "\r\n"), std::string::npos) << head;
         }
         auto again = client.Get(good.c_str());
         ASSERT_TRUE(again);
         EXPECT_EQ(again->body, reference->body);
     }
+    // Requests sent one behind the other on one connection are answered in turn.
+    const std::string two = raw_exchange(
+        server.port(), "GET " + good + " HTTP/1.1\r\n\r\nGET " + good + " HTTP/1.1\r\nConnection: close\r\n\r\n", true);
+    size_t answered = 0;
+    for (size_t at = two.find("HTTP/1.1 200 OK"); at != std::string::npos; at = two.find("HTTP/1.1 200 OK", at + 1))
+        ++answered;
+    EXPECT_EQ(answered, 2u);
+    EXPECT_EQ(two.size() - two.rfind(reference->body), reference->body.size());
+    EXPECT_TRUE(server.alive());
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Requests cut, spliced and bytes changed at random (a fixed seed), each sent
+// whole and the sending side closed: the server replies with a status of the
+// list or closes, never hangs, and goes on serving.
+TEST(Serve, MangledRequestsGetAStatusOrAClose) {
+    Server server(VORN_EXE, {"--workers", "2"});
+    ASSERT_GT(server.port(), 0);
+    const std::vector<std::string> pieces = {
+        "GET /api/state?T=80&P=1atm HTTP/1.1\r\n", "POST /api/state HTTP/1.1\r\n", "PUT / HTTP/1.0\r\n",
+        "Host: localhost\r\n", "Host: 127.0.0.1.x\r\n", "Content-Length: 5\r\n", "Content-Length: -1\r\n",
+        "Transfer-Encoding: chunked\r\n", "Connection: close\r\n", "\r\n", "\n", "5\r\nz=air\r\n", "0\r\n\r\n",
+        "ffffffffff\r\n", "T=80&P=1atm", std::string(3000, 'a'), ":", " ", std::string("\0\xff\x80", 3)};
+    const std::vector<int> allowed = {200, 400, 403, 404, 405, 408, 413, 414, 422, 431};
+    std::set<int> seen;
+    uint64_t seed = 0x9e3779b97f4a7c15u;
+    auto next = [&seed](uint64_t n) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return static_cast<size_t>(seed % n);
+    };
+    for (int k = 0; k < 300; ++k) {
+        std::string bytes = pieces[next(3)];  // a request line first
+        for (size_t i = 0, n = next(8); i < n; ++i) bytes += pieces[next(pieces.size())];
+        for (size_t i = 0, n = next(4); i < n && !bytes.empty(); ++i) bytes[next(bytes.size())] = static_cast<char>(next(256));
+        bytes.resize(bytes.size() - next(std::min<size_t>(bytes.size(), 8) + 1));
+        SCOPED_TRACE(shown(bytes));
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(server.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        timeval limit{10, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        (void)!::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ::shutdown(s, SHUT_WR);
+        std::string reply;
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = ::read(s, buf, sizeof buf)) > 0) reply.append(buf, static_cast<size_t>(n));
+        const bool closed = n == 0 || errno == ECONNRESET;
+        ::close(s);
+        EXPECT_TRUE(closed) << "no close within 10 s";
+        for (size_t at = reply.find("HTTP/1.1 "); at != std::string::npos; at = reply.find("\r\nHTTP/1.1 ", at + 1)) {
+            const int code = std::atoi(reply.c_str() + reply.find("HTTP/1.1 ", at) + 9);
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), code), allowed.end()) << code;
+            seen.insert(code);
+        }
+        if (!reply.empty()) {
+            EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << reply.substr(0, 80);
+        }
+    }
+    // The mangling left good requests and bad ones of several kinds.
+    for (int code : {200, 400, 403, 405}) EXPECT_EQ(seen.count(code), 1u) << code;
+    httplib::Client client("127.0.0.1", server.port());
+    auto good = client.Get("/api/state?z=air&T=80&P=1atm");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->status, 200);
     EXPECT_TRUE(server.alive());
     EXPECT_EQ(server.stop(), 0);
 }

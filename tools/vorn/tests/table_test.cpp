@@ -48,6 +48,7 @@ TEST(Table, AxesOfValuesAndRanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
         const std::vector<double> v = parse_axis(c.spec, c.input, 0.028);
+        EXPECT_EQ(axis_count(c.spec, c.input, 0.028), v.size());
         if (c.values.empty()) {
             ASSERT_EQ(v.size(), 24u);
             for (size_t k = 0; k < v.size(); ++k) EXPECT_EQ(v[k], 70.0 + 10.0 * k);
@@ -59,13 +60,18 @@ TEST(Table, AxesOfValuesAndRanges) {
     const char* bad[][2] = {{"300:70:10", "below the start"}, {"70:300:0", "must be positive"},
                             {"70:300", "start:end:step"},     {"70:300:-5", "must be positive"},
                             {"", "is empty"},                 {"1:1e9:1", "more than"},
-                            {"70:300:x", "not a number"}};
+                            {"70:300:x", "not a number"},     {"1:900000:1,1:900000:1", "values in all"}};
     for (const auto& b : bad) {
-        try {
-            parse_axis(b[0], Input::T, 0.028);
-            ADD_FAILURE() << "accepted '" << b[0] << "'";
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(b[1]), std::string::npos) << e.what();
+        for (const bool count : {false, true}) {
+            try {
+                if (count)
+                    axis_count(b[0], Input::T, 0.028);
+                else
+                    parse_axis(b[0], Input::T, 0.028);
+                ADD_FAILURE() << "accepted '" << b[0] << "'";
+            } catch (const UsageError& e) {
+                EXPECT_NE(std::string(e.what()).find(b[1]), std::string::npos) << e.what();
+            }
         }
     }
 }
@@ -111,7 +117,7 @@ TEST(Table, GridRowsAreTheSingleCommandsRecords) {
 
 TEST(Table, FailedAndFlaggedRowsAreMarked) {
     // Bubble points of air at 1 bar and 50 bar (above the critical region: TLVN fails).
-    const Outcome csv = vorn({"table", "tsat", "--P", "1bar,50bar", "--bubble", "--csv"});
+    const Outcome csv = vorn({"table", "tsat", "--P", "1bar,50bar", "--bubble", "--method", "legacy", "--csv"});
     ASSERT_EQ(csv.code, kExitOk) << csv.err;
     const auto rows = parse_csv(csv.out);
     ASSERT_EQ(rows.size(), 3u);

@@ -6,6 +6,22 @@ const INPUTS = {
   state: ["T", "P"], ph: ["P", "h"], ps: ["P", "s"], tsat: ["P", "L"], psat: ["T", "L"],
   bubble: ["P"], dew: ["P"], pq: ["P", "q"], tq: ["T", "q"],
 };
+// The routines with two methods: the default of each, the routine each
+// method runs and why the default is the default.
+const METHODS = {
+  tsat: { default: "newton", newton: "vorn_tsat", legacy: "TLVN",
+    why: "Newton steps find the model's own saturation point; TLVN's search stops on its residual, " +
+         "and its incipient phase then needs normalising" },
+  psat: { default: "newton", newton: "vorn_psat", legacy: "PLVN",
+    why: "Newton steps find the model's own saturation point; PLVN's search stops on its residual, " +
+         "and its incipient phase then needs normalising" },
+  ph: { default: "legacy", newton: "vorn_ph", legacy: "THVN",
+    why: "THVN ends on the flash's state, so a state at the temperature found gives the same record; " +
+         "vorn_ph finds the model's own two-phase state, about 10 mK apart on air" },
+  ps: { default: "legacy", newton: "vorn_ps", legacy: "TSVN",
+    why: "TSVN ends on the flash's state, so a state at the temperature found gives the same record; " +
+         "vorn_ps finds the model's own two-phase state, about 10 mK apart on air" },
+};
 const GROUPS = [
   ["liquid_", "Liquid"], ["vapour_", "Vapour"], ["mixture_", "Mixture"],
 ];
@@ -52,19 +68,41 @@ function composition() {
   return ["x-N2", "x-Ar", "x-O2"].map((id) => $(id).value.trim() || "0").join(",");
 }
 
+// A plain number typed: its unit from the drop-down. A value typed with its
+// own unit ("5 bar", "-190C", or a mistyped "5bra") goes as typed, so the
+// server reads (or names) what was typed.
+const PLAIN_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 function quantity(id) {
   const input = $(id);
   const v = input.value.trim();
   input.setAttribute("aria-invalid", v === "" ? "true" : "false");
   if (v === "") throw new Error(`give a value for ${input.labels[0].textContent}`);
   const unit = $(id + "-unit");
-  return unit ? v + unit.value : v;
+  return unit && PLAIN_NUMBER.test(v) ? v + " " + unit.value : v;
+}
+
+// The method row for the routine: its two choices named by the routine each
+// runs, the default chosen when the routine changes, and why it is the default.
+let methodFor = null;
+function showMethod(routine) {
+  const m = METHODS[routine];
+  if (!m) return;
+  const select = $("method");
+  for (const option of select.options) {
+    const name = option.value === "newton" ? `Newton steps (${m.newton})` : `legacy search (${m.legacy})`;
+    option.textContent = name + (option.value === m.default ? ", default" : "");
+  }
+  if (methodFor !== routine) select.value = m.default;
+  methodFor = routine;
+  $("method-hint").textContent = `default ${m.default === "newton" ? m.newton : m.legacy}: ${m.why}`;
 }
 
 function showInputs() {
-  const need = INPUTS[$("routine").value];
+  const routine = $("routine").value;
+  const need = INPUTS[routine];
   for (const row of document.querySelectorAll("[data-input]"))
-    row.hidden = !need.includes(row.dataset.input);
+    row.hidden = row.dataset.input === "method" ? !METHODS[routine] : !need.includes(row.dataset.input);
+  showMethod(routine);
   $("fractions").hidden = $("mixture").value !== "fractions";
   const kind = $("diagram-kind").value;
   for (const row of document.querySelectorAll("[data-diagram]"))
@@ -94,6 +132,17 @@ async function callApi(path, params) {
 
 function showError(box, message) {
   box.replaceChildren(el("p", { class: "error", role: "alert" }, message));
+}
+
+// A diagram's notes (where its lines end, what is left out): information, not warnings.
+function notesList(notes) {
+  if (!notes.length) return null;
+  const box = el("div", { class: "notes", id: "notes", role: "status" });
+  box.append(el("strong", {}, "Notes"));
+  const ul = el("ul");
+  for (const t of notes) ul.append(el("li", {}, t));
+  box.append(ul);
+  return box;
 }
 
 // Warnings: the command's notes and the record's warnings, when the JSON has them.
@@ -153,7 +202,7 @@ function renderPoint(json, notes) {
       const v = json.fields[k];
       const unit = json.units[k] || "";
       const tr = el("tr", { "data-key": k });
-      tr.append(el("th", { scope: "row" }, humanize(k)));
+      tr.append(el("th", { scope: "row" }, (json.labels && json.labels[k]) || humanize(k)));
       tr.append(el("td", { class: "value", "data-value": v === null ? "" : String(v) }, shown(v)));
       tr.append(el("td", { class: "unit" }, unit === "1" ? "" : unit));
       body.append(tr);
@@ -190,16 +239,18 @@ function routineParams(params, routine, prefix) {
     if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
     else params.set(q, quantity(prefix + q));
   }
+  if (METHODS[routine]) params.set("method", $("method").value);
 }
 
 // One form's round trip: the parameters (an input error is shown at once),
 // the call, then render(body, notes) or the server's message in the box.
-async function submitForm(ev, { box, path, fill, render, csv, busy }) {
+async function submitForm(ev, { box, path, fill, render, csv, busy, takesBasis = true }) {
   ev.preventDefault();
   const params = new URLSearchParams();
   try {
     fill(params);
     params.set("units", $("units").value);
+    if ($("basis").value && takesBasis) params.set("basis", $("basis").value);
   } catch (e) {
     showError(box, e.message);
     return;
@@ -273,7 +324,7 @@ function drawDiagram(json, notes) {
   const all = json.series.flatMap((s) => s.points);
   const box = $("diagram-result");
   const parts = [el("p", { class: "status", id: "diagram-title-text" }, plainText(json.title))];
-  const w = warningList(notes, json);
+  const w = notesList(notes);
   if (w) parts.push(w);
   box.replaceChildren(...parts);
   if (!all.length) {
@@ -287,7 +338,10 @@ function drawDiagram(json, notes) {
   const xt = niceTicks(x0, x1, 8);
   x0 = Math.min(x0, xt[0]); x1 = Math.max(x1, xt[xt.length - 1]);
   let yt;
-  if (logy) {
+  if (logy && Array.isArray(json.yrange)) {
+    [y0, y1] = json.yrange;  // the diagram's own range: no axis below or above its lines
+    yt = logTicks(y0, y1);
+  } else if (logy) {
     y0 = Math.pow(10, Math.floor(Math.log10(y0) * 4) / 4);
     y1 = Math.pow(10, Math.ceil(Math.log10(y1) * 4) / 4);
     yt = logTicks(y0, y1);
@@ -407,6 +461,7 @@ function submitDiagram(ev) {
   return submitForm(ev, {
     box: $("diagram-result"), csv: "diagram-csv", busy: $("draw"),
     path: () => "api/diagram/" + kind,
+    takesBasis: ["th", "ph", "ts"].includes(kind),
     fill: (params) => {
       if (kind !== "txy") params.set("z", composition());
       if (kind === "txy" || kind === "th") params.set("P", quantity("d-P"));
@@ -446,7 +501,9 @@ function renderTable(json, notes) {
   const header = [];
   for (const k of [...inputs, ...fields]) {
     const unit = json.units[k];
-    const th = el("th", { scope: "col" }, humanize(k));
+    const group = (GROUPS.find(([p]) => k.startsWith(p)) || ["", ""])[1];
+    const label = json.labels && json.labels[k] ? (group ? group.toLowerCase() + " " : "") + json.labels[k] : humanize(k);
+    const th = el("th", { scope: "col" }, label);
     if (unit && unit !== "1") { th.append(el("br")); th.append(el("span", { class: "hint" }, unit)); }
     hr.append(th);
     header.push(unit && unit !== "1" ? `${k} [${unit}]` : k);

@@ -1,0 +1,30 @@
+// Transport of a mixture by extended corresponding states, nitrogen the
+// reference fluid (docs/reference_transport.md gives the method).
+#pragma once
+
+#include "models/reference/mixture.h"
+#include "models/reference/transport.h"
+
+namespace vorn {
+namespace reference {
+
+// The equivalent state of the reference fluid: the reduced state (tau0,
+// delta0) of nitrogen's equation at which its reduced residual Helmholtz
+// energy is A and delta alphar_delta is D (so its Z is 1 + D), by Newton's
+// method in (ln tau0, ln delta0) from (tau0, delta0). False when it does not
+// converge (tau0, delta0 then keep the start).
+bool conformal_state(double A, double D, double& tau0, double& delta0);
+
+// The nitrogen state a mixture (or a pure fluid) of reduced state (tau,
+// delta) and residual part r maps onto: the conformal state where the
+// mixture is dense, the state of equal (tau, delta) where it is dilute, and a
+// blend of the two in between.
+void equivalent_state(const Reduced& r, double tau, double delta, double& tau0, double& delta0);
+
+// Viscosity and conductivity of a phase of composition x (normalised) from
+// the state the mixture model computed at (T, rho, x): kOk or kInvalid.
+int mixture_transport(const double* x, const PhaseState& state, const PairSetTable& set,
+                      TransportParts& out);
+
+}  // namespace reference
+}  // namespace vorn
