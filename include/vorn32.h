@@ -406,10 +406,14 @@ VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, c
  *     zero is not the legacy model's: compare differences, not values;
  *   - molar masses (29, 31, 32) and the mass densities use the reference
  *     equations' molar masses;
- *   - the viscosities and conductivities (21-24, 28, 35-39) are the legacy
- *     correlations evaluated at the reference state (its temperature, molar
- *     volumes and compositions), and the surface tension (30) the legacy
- *     Macleod-Sugden formula on the reference phases;
+ *   - of each transport pair the corresponding-states fields (21-24, and the
+ *     system viscosity 28 mixed from them) are the reference model's own
+ *     transport: the pure fluids' and air's correlations, extended
+ *     corresponding states for other mixtures; the kinetic-theory fields
+ *     (35-39) are the legacy method evaluated at the reference state (its
+ *     temperature, molar volumes and compositions);
+ *   - the surface tension (30) of a split is the reference model's own, on
+ *     its two saturated phases;
  *   - field 1 is the pressure passed (vorn_state) or found (vorn_trho) as it
  *     is, not formed again from kPa.
  * The cv slot conventions are those of every record: field 15 holds the

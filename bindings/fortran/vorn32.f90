@@ -644,8 +644,8 @@ contains
 
   ! Where the value of field number `field` (1-based; a derived value:
   ! VORN_DERIVED_FIELD_BASE + position) comes from on a model (VORN_MODEL_*):
-  ! "legacy model", "reference equations of state", "legacy correlation at
-  ! the reference state" ...; empty for no field or an unknown model.
+  ! "legacy model", "reference equations of state", "legacy kinetic-theory
+  ! method at the reference state" ...; empty for no field or an unknown model.
   function vorn_field_source(model, field) result(text)
     integer(c_int32_t), intent(in) :: model
     integer, intent(in) :: field

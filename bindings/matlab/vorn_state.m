@@ -4,8 +4,9 @@ function s = vorn_state(z, varargin)
 %   in the order of the C routine and of every other binding. By name, in any order:
 %   VORN_STATE(Z, 'T', 80, 'P', 101325).
 %   S = VORN_STATE(Z, P, T, MODEL) or 'model', MODEL by name: MODEL 'legacy' or 'reference'
-%   (vorn_state on that model; the reference model's transport values are the legacy
-%   correlations at its state). The result and its errors: help vorn32.
+%   (vorn_state on that model; on the reference model the corresponding-states transport
+%   fields are its own transport, the kinetic-theory ones the legacy method at its state).
+%   The result and its errors: help vorn32.
   args = vorn32_args(varargin, 2, false, '');
   s = vorn32_mex('state', z, args{:});
 end

@@ -528,8 +528,9 @@ def state(z, P, T, *, model="legacy", raw=False):
     T  temperature [K], inside `temperature_window()` (the legacy model)
     model  "legacy" (HTVN) or "reference" (vorn_state on the reference
            equations of state: T and P inside that model's range, checked by
-           the library; its transport values are the legacy correlations at
-           the reference state)
+           the library; its corresponding-states transport fields are the
+           reference model's own transport, the kinetic-theory ones the
+           legacy method at the reference state)
 
     Returns a `State`; a phase that is absent is None:
 

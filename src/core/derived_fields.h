@@ -36,7 +36,10 @@ static_assert(VORN_DERIVED_FIELD_BASE >= VORN_RECORD_FIELDS, "the two arrays' in
 
 // Where a field's value comes from on each model: every field of the legacy
 // model is the legacy model's; on the reference model the reference
-// equations' unless listed here.
+// equations' unless listed here. Of each transport pair the
+// corresponding-states slot holds the reference model's own value, the
+// kinetic-theory slot the legacy method at the reference state, so that the
+// kinetic-theory fields mean the same on both models.
 struct FieldSource {
     int index;
     const char* source;
@@ -49,19 +52,19 @@ inline constexpr FieldSource kReferenceSources[] = {
     {VORN_FIELD_VAPOUR_ENTHALPY, "reference equations of state (their own zero of h)"},
     {VORN_FIELD_LIQUID_ENTROPY, "reference equations of state (their own zero of s)"},
     {VORN_FIELD_VAPOUR_ENTROPY, "reference equations of state (their own zero of s)"},
-    {VORN_FIELD_LIQUID_VISCOSITY_CS, "legacy correlation at the reference state"},
-    {VORN_FIELD_VAPOUR_VISCOSITY_CS, "legacy correlation at the reference state"},
-    {VORN_FIELD_LIQUID_CONDUCTIVITY_CS, "legacy correlation at the reference state"},
-    {VORN_FIELD_VAPOUR_CONDUCTIVITY_CS, "legacy correlation at the reference state"},
+    {VORN_FIELD_LIQUID_VISCOSITY_CS, "reference transport correlations (extended corresponding states for a mixture)"},
+    {VORN_FIELD_VAPOUR_VISCOSITY_CS, "reference transport correlations (extended corresponding states for a mixture)"},
+    {VORN_FIELD_LIQUID_CONDUCTIVITY_CS, "reference transport correlations (extended corresponding states for a mixture)"},
+    {VORN_FIELD_VAPOUR_CONDUCTIVITY_CS, "reference transport correlations (extended corresponding states for a mixture)"},
     {VORN_FIELD_MIXTURE_ENTHALPY, "reference equations of state (their own zero of h)"},
     {VORN_FIELD_MIXTURE_ENTROPY, "reference equations of state (their own zero of s)"},
-    {VORN_FIELD_MIXTURE_VISCOSITY_CS, "legacy correlation at the reference state"},
-    {VORN_FIELD_SURFACE_TENSION, "legacy Macleod-Sugden formula on the reference phases"},
-    {VORN_FIELD_LIQUID_VISCOSITY_KT, "legacy correlation at the reference state"},
-    {VORN_FIELD_VAPOUR_VISCOSITY_KT, "legacy correlation at the reference state"},
-    {VORN_FIELD_LIQUID_CONDUCTIVITY_KT, "legacy correlation at the reference state"},
-    {VORN_FIELD_VAPOUR_CONDUCTIVITY_KT, "legacy correlation at the reference state"},
-    {VORN_FIELD_MIXTURE_VISCOSITY_KT, "legacy correlation at the reference state"},
+    {VORN_FIELD_MIXTURE_VISCOSITY_CS, "the phases' reference transport, mixed as in every record"},
+    {VORN_FIELD_SURFACE_TENSION, "reference surface tension of the saturated phases"},
+    {VORN_FIELD_LIQUID_VISCOSITY_KT, "legacy kinetic-theory method at the reference state"},
+    {VORN_FIELD_VAPOUR_VISCOSITY_KT, "legacy kinetic-theory method at the reference state"},
+    {VORN_FIELD_LIQUID_CONDUCTIVITY_KT, "legacy kinetic-theory method at the reference state"},
+    {VORN_FIELD_VAPOUR_CONDUCTIVITY_KT, "legacy kinetic-theory method at the reference state"},
+    {VORN_FIELD_MIXTURE_VISCOSITY_KT, "the phases' legacy kinetic-theory values, mixed as in every record"},
 };
 // clang-format on
 

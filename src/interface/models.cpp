@@ -14,7 +14,7 @@
 #include "legacy/workspace.h"
 #include "models/bender/constants.h"
 #include "models/bender/phase.h"
-#include "models/bender/surface.h"
+#include "models/reference/transport.h"
 
 namespace vorn {
 
@@ -53,10 +53,23 @@ void reference_values(const reference::PhaseState& p, bool liquid, PhaseValues& 
     for (int i = 0; i < kComponents; ++i) v.x[i] = p.x[i];
 }
 
-// The record of a reference state at T (K), P (Pa): the phases present, the
-// legacy transport correlations at their temperature, molar volumes and
-// compositions, the Macleod-Sugden surface tension of a split, the record
-// builder, then field 1 the pressure as given.
+// The reference model's own viscosity and conductivity of a phase in the
+// corresponding-states slots (its pure-fluid and air correlations, extended
+// corresponding states for other mixtures); NaN where it cannot evaluate the
+// phase, which the exports' guard reports.
+void reference_transport(const reference::PhaseState& p, PhaseValues& v) {
+    double eta = 0.0, lambda = 0.0;
+    if (reference::transport(p, eta, lambda) != reference::kOk) eta = lambda = NAN;
+    v.visc_cs = eta;
+    v.cond_cs = lambda;
+}
+
+// The record of a reference state at T (K), P (Pa): the phases present; the
+// legacy transport methods at their temperature, molar volumes and
+// compositions, then the corresponding-states slots replaced by the reference
+// model's own transport (the kinetic-theory slots keep the legacy method);
+// the reference surface tension of a split; the record builder, then field 1
+// the pressure as given.
 void reference_record(ModelMemory& m, const reference::TpState& st, double P, double T,
                       double* rec) {
     const double V = st.phases == 2 ? st.vapour_fraction : (st.vapour_fraction > 0.0 ? 1.0 : 0.0);
@@ -66,10 +79,10 @@ void reference_record(ModelMemory& m, const reference::TpState& st, double P, do
     AUXSET(m.aux, kCodes, kComponents);
     IDGAS(m.aux, kComponents, T);
     transport_pair(m.eos, m.aux, T, liq, vap, TransportPhases::present, V);
-    const double sigma = V > 0.0 && V < 1.0
-                             ? SURFTN(liq.mass_density, vap.mass_density, liq.M, vap.M, liq.x,
-                                      vap.x, kComponents)
-                             : 0.0;
+    if (V < 1.0) reference_transport(st.liquid, liq);
+    if (V > 0.0) reference_transport(st.vapour, vap);
+    const double sigma =
+        V > 0.0 && V < 1.0 ? reference::surface_tension(st.liquid, st.vapour) : 0.0;
     FILLREC(liq, vap, 1.0 - V, V, P / 1000.0, T, sigma, 0, rec);
     rec[VORN_FIELD_PRESSURE] = P;
 }

@@ -230,6 +230,65 @@ TEST(Models, ReferenceTrhoAndDerivedMatchTheReferenceValues) {
     EXPECT_GE(checked, 100);
 }
 
+// The reference model's own transport in the corresponding-states slots and
+// its surface tension, through the record: the pure fluids' and air's
+// viscosities and conductivities at given T, rho (1e-9; the conductivity of
+// a near-critical state 1e-8), and the saturated pure fluids' surface
+// tension of a split at T (1e-9). The kinetic-theory slots keep the legacy
+// method: a value of its own, and on a record of one phase the mixture
+// viscosities are the phase's.
+TEST(Models, ReferenceTransportMatchesTheReferenceValues) {
+    Workspace w(VORN_MODEL_REFERENCE);
+    int checked = 0;
+    for (const ReferenceRow& r : reference_rows("e_transport")) {
+        SCOPED_TRACE(testing::Message() << r.quantity << " " << r.x[0] << " " << r.x[1] << " "
+                                        << r.x[2] << " T " << r.T << " rho " << r.rho);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        vorn_trho(w.ws, r.x, &r.T, &r.rho, rec.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+        ASSERT_TRUE(L == 0.0 || L == 1.0);
+        const bool liquid = L == 1.0;
+        const bool viscosity = r.quantity == "viscosity";
+        ASSERT_TRUE(viscosity || r.quantity == "thermal_conductivity");
+        const int cs = viscosity ? (liquid ? VORN_FIELD_LIQUID_VISCOSITY_CS : VORN_FIELD_VAPOUR_VISCOSITY_CS)
+                                 : (liquid ? VORN_FIELD_LIQUID_CONDUCTIVITY_CS
+                                           : VORN_FIELD_VAPOUR_CONDUCTIVITY_CS);
+        const int kt = viscosity ? (liquid ? VORN_FIELD_LIQUID_VISCOSITY_KT : VORN_FIELD_VAPOUR_VISCOSITY_KT)
+                                 : (liquid ? VORN_FIELD_LIQUID_CONDUCTIVITY_KT
+                                           : VORN_FIELD_VAPOUR_CONDUCTIVITY_KT);
+        const double tol = !viscosity && r.phase == "supercritical" ? 1e-8 : 1e-9;
+        EXPECT_LE(relative(rec[cs], r.value), tol) << rec[cs] << " vs " << r.value;
+        EXPECT_GT(rec[kt], 0.0);
+        EXPECT_GT(relative(rec[kt], rec[cs]), 1e-6) << "the kinetic-theory slot holds the legacy method";
+        if (viscosity) {
+            EXPECT_EQ(rec[VORN_FIELD_MIXTURE_VISCOSITY_CS], rec[cs]);
+            EXPECT_EQ(rec[VORN_FIELD_MIXTURE_VISCOSITY_KT], rec[kt]);
+        }
+        EXPECT_EQ(rec[VORN_FIELD_SURFACE_TENSION], 0.0);
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+    // A density inside every one of these domes: the lever split at the
+    // saturation pressure, whose surface tension is the fluid's own.
+    const double rho_split = 8000.0;
+    int splits = 0;
+    for (const ReferenceRow& r : reference_rows("e_surface_tension")) {
+        SCOPED_TRACE(testing::Message() << r.x[0] << " " << r.x[1] << " " << r.x[2] << " T " << r.T);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        vorn_trho(w.ws, r.x, &r.T, &rho_split, rec.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+        ASSERT_TRUE(L > 0.0 && L < 1.0);
+        EXPECT_LE(relative(rec[VORN_FIELD_SURFACE_TENSION], r.value), 1e-9)
+            << rec[VORN_FIELD_SURFACE_TENSION] << " vs " << r.value;
+        ++splits;
+    }
+    EXPECT_GE(splits, 6);
+}
+
 // ------------------------------------------------------------ T, rho round trip
 
 struct TpCase {
@@ -795,8 +854,10 @@ TEST(Models, DerivedFieldsAreDescribed) {
 
 // Every field has a source on each model: the legacy model's throughout, on
 // the reference model the reference equations except the transport fields
-// and the surface tension (the legacy methods at the reference state) and
-// the caloric fields (their own zero); none for what holds no field.
+// (the corresponding-states slots the reference transport, the
+// kinetic-theory slots the legacy method at the reference state), the
+// surface tension (the reference model's own) and the caloric fields (their
+// own zero); none for what holds no field.
 TEST(Models, TheFieldTableSaysWhereASourceDiffers) {
     int described = 0, legacy_methods = 0;
     for (int index = -1; index < VORN_DERIVED_FIELD_BASE + VORN_DERIVED_FIELDS + 1; ++index) {
@@ -817,14 +878,19 @@ TEST(Models, TheFieldTableSaysWhereASourceDiffers) {
         const char* key = nullptr;
         vorn_field_info(index, &key, nullptr, nullptr);
         const std::string k = key;
+        const std::string source = reference;
         const bool transport = k.find("viscosity") != std::string::npos ||
                                k.find("conductivity") != std::string::npos || k == "surface_tension";
-        const bool legacy_method = std::string(reference).rfind("legacy", 0) == 0;
-        EXPECT_EQ(legacy_method, transport) << k << ": " << reference;
+        const bool kinetic = k.size() > 3 && k.compare(k.size() - 3, 3, "_kt") == 0;
+        const bool legacy_method = source.find("legacy") != std::string::npos;
+        EXPECT_EQ(legacy_method, kinetic) << k << ": " << source;
+        if (transport && !kinetic) {
+            EXPECT_NE(source.find("reference"), std::string::npos) << k;
+        }
         legacy_methods += legacy_method;
     }
     EXPECT_EQ(described, 44 + 6);
-    EXPECT_EQ(legacy_methods, 11);  // ten transport fields and the surface tension
+    EXPECT_EQ(legacy_methods, 5);  // the kinetic-theory viscosities and conductivities
 }
 
 }  // namespace

@@ -1307,9 +1307,11 @@ def reference_model_section(points):
     """The states at given T and P again on the reference equations of state
     (vorn_state, model "reference"), beside the legacy model's deviations from
     the same reference values: densities, heat capacities, the
-    compressibility factor and the two-phase splits. The transport values of
-    a reference state are the legacy correlations, and its enthalpies have
-    their own zero, so neither is repeated here."""
+    compressibility factor, the two-phase splits, and the viscosity and
+    conductivity of the corresponding-states slot, which on the reference
+    model holds its own transport. The kinetic-theory slot is the legacy
+    method on either model, and the reference enthalpies have their own zero,
+    so neither is repeated here."""
     states = {}
 
     def reference_state(r):
@@ -1321,7 +1323,7 @@ def reference_model_section(points):
     rows = {}
     for p in points:
         q = p.quantity
-        if p.routine != "htvn" or q.method or q.kind == "J/mol" or q.label == "molar mass" or not p.ok:
+        if p.routine != "htvn" or q.method == KT or q.kind == "J/mol" or q.label == "molar mass" or not p.ok:
             continue
         if "at vapour fraction" in q.label:  # states at a vapour fraction, not at the row's T and P
             continue
@@ -1333,7 +1335,7 @@ def reference_model_section(points):
         else:
             value = value_of(q, result)
         other = Point(p.row, q, "state", p.reference, value if isinstance(value, float) else None)
-        key = (FLUID_ORDER.index(p.row["fluid"]), q.region, q.label)
+        key = (FLUID_ORDER.index(p.row["fluid"]), q.region, q.name)
         rows.setdefault(key, (q, [], []))
         rows[key][1].append(p)
         rows[key][2].append(other)
@@ -1359,16 +1361,20 @@ def reference_model_section(points):
     for key in sorted(rows):
         q, legacy, reference = rows[key]
         failed = sum(1 for x in reference if x.deviation is None)
-        table.append([FLUIDS[FLUID_ORDER[key[0]]][1], q.region, q.label, str(len(legacy))] +
+        table.append([FLUIDS[FLUID_ORDER[key[0]]][1], q.region, q.name, str(len(legacy))] +
                      list(stats(legacy, q)) + list(stats(reference, q)) + [str(failed) if failed else ""])
     lines = ["### The reference equations of state beside the legacy model", ""]
     lines.append("The same states at the reference T and P on the library's second model "
                  "(`vorn_state` on a workspace set to the reference model: the reference "
                  "equations of state of the three fluids and their mixture model). The reference "
                  "values' mixtures use other binary parameters than the reference model's, so "
-                 "for mixtures the second model is not expected to agree exactly. Transport values "
-                 "and enthalpies are left out: the reference model's transport fields are the "
-                 "legacy correlations at its state, and its enthalpies have their own zero. Mean "
+                 "for mixtures the second model is not expected to agree exactly. The viscosity and "
+                 "conductivity \"(corresponding states)\" rows compare the record's "
+                 "corresponding-states fields, which on the reference model hold its own transport "
+                 "(the pure fluids' and air's correlations, extended corresponding states for "
+                 "other mixtures); the kinetic-theory fields are the legacy method on both models "
+                 "and are left out, as are the enthalpies, which have their own zero on the "
+                 "reference model. Mean "
                  "and largest |deviation| per fluid, region and quantity; \"not one phase\" "
                  "counts the states the reference model splits (or does not) unlike the "
                  "reference.")

@@ -238,7 +238,8 @@ void add_model(CLI::App* app, Options& o) {
     app->add_option("--model", o.model,
                     "legacy (default: the library's equation of state, bit-for-bit HTVN) or reference (the "
                     "reference multiparameter equations of state and their mixture model, vorn_state; its "
-                    "transport values are the legacy correlations at the reference state); the reference "
+                    "corresponding-states transport fields are the reference model's own transport, the "
+                    "kinetic-theory ones the legacy method at the reference state); the reference "
                     "model offers state and trho")
         ->check(CLI::IsMember({"legacy", "reference"}));
 }

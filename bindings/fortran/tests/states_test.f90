@@ -119,8 +119,8 @@ contains
     if (abs(derived(VORN_DERIVED_SPEED_OF_SOUND)**2 / w2 - 1) > 1d-12) call fail("derived speed of sound")
     if (vorn_field_info(VORN_DERIVED_FIELD_BASE + VORN_DERIVED_SPEED_OF_SOUND, key, quantity, unit) /= VORN_OK &
         .or. key /= "speed_of_sound" .or. unit /= "m/s") call fail("field info of the speed of sound")
-    if (vorn_field_source(VORN_MODEL_REFERENCE, VORN_FIELD_VAPOUR_VISCOSITY_CS) /= &
-        "legacy correlation at the reference state") call fail("source of the vapour viscosity")
+    if (vorn_field_source(VORN_MODEL_REFERENCE, VORN_FIELD_VAPOUR_VISCOSITY_KT) /= &
+        "legacy kinetic-theory method at the reference state") call fail("source of the vapour viscosity")
     if (vorn_field_source(VORN_MODEL_LEGACY, VORN_FIELD_PRESSURE) /= "legacy model") &
         call fail("source of the pressure")
     rho = 1000 / rec(VORN_FIELD_VAPOUR_MOLAR_VOLUME)
