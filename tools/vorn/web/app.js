@@ -22,6 +22,14 @@ const METHODS = {
     why: "TSVN ends on the flash's state, so a state at the temperature found gives the same record; " +
          "vorn_ps finds the model's own two-phase state, about 10 mK apart on air" },
 };
+// The routines that take a model, and what each model's record holds.
+const MODEL_ROUTINES = ["state"];
+const MODEL_HINTS = {
+  legacy: "the library's own equation of state and K-value model, bit for bit the results stored by earlier versions",
+  reference: "the reference multiparameter equations of state and their mixture model; the corresponding-states " +
+             "viscosity and conductivity are its own transport (read those), the kinetic-theory ones the legacy " +
+             "method at its state; h and s have their own zero",
+};
 const GROUPS = [
   ["liquid_", "Liquid"], ["vapour_", "Vapour"], ["mixture_", "Mixture"],
 ];
@@ -101,8 +109,11 @@ function showInputs() {
   const routine = $("routine").value;
   const need = INPUTS[routine];
   for (const row of document.querySelectorAll("[data-input]"))
-    row.hidden = row.dataset.input === "method" ? !METHODS[routine] : !need.includes(row.dataset.input);
+    row.hidden = row.dataset.input === "method" ? !METHODS[routine]
+      : row.dataset.input === "model" ? !MODEL_ROUTINES.includes(routine)
+      : !need.includes(row.dataset.input);
   showMethod(routine);
+  $("model-hint").textContent = MODEL_HINTS[$("model").value];
   $("fractions").hidden = $("mixture").value !== "fractions";
   const kind = $("diagram-kind").value;
   for (const row of document.querySelectorAll("[data-diagram]"))
@@ -240,6 +251,7 @@ function routineParams(params, routine, prefix) {
     else params.set(q, quantity(prefix + q));
   }
   if (METHODS[routine]) params.set("method", $("method").value);
+  if (MODEL_ROUTINES.includes(routine)) params.set("model", $("model").value);
 }
 
 // One form's round trip: the parameters (an input error is shown at once),
@@ -556,7 +568,7 @@ document.addEventListener("DOMContentLoaded", () => {
     row.append(el("label", { for: "t-" + q }, label), el("input", { id: "t-" + q, value, size: "22" }));
     $("table-inputs").append(row);
   }
-  for (const id of ["routine", "mixture", "diagram-kind"]) $(id).addEventListener("change", showInputs);
+  for (const id of ["routine", "mixture", "diagram-kind", "model"]) $(id).addEventListener("change", showInputs);
   showInputs();
   $("point-form").addEventListener("submit", submitPoint);
   $("diagram-form").addEventListener("submit", submitDiagram);
