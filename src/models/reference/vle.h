@@ -1,0 +1,65 @@
+// The equations of two phases in equilibrium, shared by the saturation,
+// vapour-fraction, enthalpy/entropy and envelope routines: unknowns
+// ln K_i (of the components present), ln T, ln P and the vapour fraction q;
+// equations ln K_i + ln phi_i(vapour) - ln phi_i(liquid) = 0, the
+// Rachford-Rice sum sum (y_i - x_i) = 0, and two of the unknowns fixed.
+#pragma once
+
+#include "models/reference/fluid.h"
+#include "models/reference/mixture.h"
+#include "models/reference/reference.h"
+
+namespace vorn {
+namespace reference {
+
+// Indices of the unknowns in EquilibriumPoint::v: 0..2 ln K of N2, Ar, O2.
+constexpr int kVarLnT = 3, kVarLnP = 4, kVarQ = 5;
+constexpr int kMaxUnknowns = kN + 3;
+
+struct EquilibriumPoint {
+    double v[6] = {0, 0, 0, 0, 0, 0};
+};
+
+struct EquilibriumSystem {
+    double z[kN] = {0, 0, 0};   // the feed, normalised
+    int present = 0;             // components with z > 0, in comp[0..present-1]
+    int comp[kN] = {0, 0, 0};
+    int spec[2] = {kVarLnP, kVarQ};   // the two fixed unknowns and their values
+    double value[2] = {0, 0};
+    const PairSetTable* set = nullptr;
+};
+
+// The residuals and Jacobian at one point (columns: ln K of comp[0..present-1],
+// ln T, ln P, q), the phases' compositions and densities; rho_liquid and
+// rho_vapour on entry are the starting densities (0: none).
+struct EquilibriumEval {
+    double F[kMaxUnknowns] = {};
+    double J[kMaxUnknowns][kMaxUnknowns] = {};
+    double step[kMaxUnknowns] = {};
+    double x[kN] = {}, y[kN] = {};
+    double T = 0, P = 0;
+    double rho_liquid = 0, rho_vapour = 0;
+};
+
+// The starting estimate of ln p_sat of component c at T (its ancillary curve,
+// or the corresponding-states line above its critical temperature) and its
+// slope d ln p / d ln T.
+void vapour_pressure_estimate(int c, double T, double& ln_p, double& slope);
+double ancillary_value(const Ancillary& a, double T);
+
+// The density root of a phase from a starting density (Newton, a few steps),
+// or the full search when the start is 0 or the steps do not settle.
+int density_near(const double* x, const PairSetTable& set, double T, double P, Phase phase,
+                 double guess, double& rho);
+
+bool setup_system(const double* z, const PairSetTable& set, EquilibriumSystem& sys);
+int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& u,
+                          EquilibriumEval& e);
+// Two phases within 2e-2 in density with equal compositions (1e-6).
+bool identical_phases(const double* x, const double* y, double rho_liquid, double rho_vapour);
+// Newton from u to max |F| <= 1e-12; kOk, kTrivial or kNotConverged.
+int equilibrium_newton(const EquilibriumSystem& sys, EquilibriumPoint& u, EquilibriumEval& e,
+                       int& iterations);
+
+}  // namespace reference
+}  // namespace vorn
