@@ -39,51 +39,78 @@ inline double tau_power(const PowerTerms& terms, int k, const TauPowers& tp) {
     return tp.inverse_low[(-t8) & 15] * tp.inverse_high[(-t8) >> 4];
 }
 
-}  // namespace
+// tau^t of a gaussian term: every t of these equations is a small
+// non-negative integer (a product of the table), otherwise a power.
+inline double gaussian_tau_power(double t, const TauPowers& tp) {
+    const int k = static_cast<int>(t);
+    if (k == t && k >= 0 && k < 32) return tp.low[(8 * k) & 15] * tp.high[(8 * k) >> 4];
+    return std::pow(tp.tau, t);
+}
 
-void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                     Reduced& acc) {
+template <bool kFull>
+void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                 Reduced& acc) {
     for (int k = 0; k < terms.count; ++k) {
         const int d = terms.d[k], l = terms.l[k];
         const double t = terms.t[k];
         const double dl = l > 0 ? l * dp.p[l] : 0.0;          // l delta^l
         const double f = terms.n[k] * dp.p[d] * tau_power(terms, k, tp) * dp.e[l];
         const double g = d - dl;                               // delta d(ln f)/d delta
-        acc.a += f;
         acc.d1 += f * g;
         acc.d2 += f * (g * g - d - (l - 1) * dl);
+        if (!kFull) continue;
+        acc.a += f;
         acc.t1 += f * t;
         acc.t2 += f * t * (t - 1);
         acc.dt += f * t * g;
     }
 }
 
-void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                        Reduced& acc) {
+template <bool kFull>
+void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                    Reduced& acc) {
     const double delta = dp.delta, tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
         const int d = terms.d[k];
         const double t = terms.t[k];
         const double eta = terms.eta[k], beta = terms.beta[k];
         const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
-        // t is an integer for every gaussian term of these equations
-        const double f = terms.n[k] * dp.p[d] * std::pow(tau, t) *
+        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) *
                          std::exp(-eta * dd * dd - beta * dtau * dtau);
         const double gd = d - 2 * eta * delta * dd;
-        const double gt = t - 2 * beta * tau * dtau;
-        acc.a += f;
         acc.d1 += f * gd;
         acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+        if (!kFull) continue;
+        const double gt = t - 2 * beta * tau * dtau;
+        acc.a += f;
         acc.t1 += f * gt;
         acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
         acc.dt += f * gd * gt;
     }
 }
 
-Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp) {
+}  // namespace
+
+void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                     Reduced& acc, bool full) {
+    if (full)
+        power_terms<true>(terms, tp, dp, acc);
+    else
+        power_terms<false>(terms, tp, dp, acc);
+}
+
+void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                        Reduced& acc, bool full) {
+    if (full)
+        gaussian_terms<true>(terms, tp, dp, acc);
+    else
+        gaussian_terms<false>(terms, tp, dp, acc);
+}
+
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full) {
     Reduced r;
-    add_power_terms(f.power, tp, dp, r);
-    add_gaussian_terms(f.gaussian, tp, dp, r);
+    add_power_terms(f.power, tp, dp, r, full);
+    add_gaussian_terms(f.gaussian, tp, dp, r, full);
     return r;
 }
 

@@ -34,15 +34,16 @@ struct TauPowers {
 };
 void tau_powers(double tau, TauPowers& out);
 
-// Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc.
+// Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc;
+// full = false: d1 and d2 only (what the pressure and its slope need).
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                     Reduced& acc);
+                     Reduced& acc, bool full = true);
 // Sum of a block of gaussian terms, added to acc.
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                        Reduced& acc);
+                        Reduced& acc, bool full = true);
 
 // The residual part of fluid f at (tau, delta).
-Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp);
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true);
 // The ideal-gas part of fluid f at (tau, delta), every block (the offset too).
 Reduced ideal(const Fluid& f, double tau, double delta);
 

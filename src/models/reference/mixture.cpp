@@ -106,7 +106,7 @@ void reducing(const double* x, const PairSetTable& set, Reducing& out) {
 }
 
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
-                      bool composition, Residual& out) {
+                      bool composition, Residual& out, bool full) {
     TauPowers tp;
     DeltaPowers dp;
     tau_powers(tau, tp);
@@ -115,7 +115,7 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
     Reduced pure[kN];
     for (int i = 0; i < kN; ++i) {
         if (!composition && x[i] == 0) continue;
-        pure[i] = residual(kFluids[i], tp, dp);
+        pure[i] = residual(kFluids[i], tp, dp, full);
         const double w = x[i];
         out.r.a += w * pure[i].a;
         out.r.d1 += w * pure[i].d1;
@@ -129,7 +129,7 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
     }
     if (set.departure.count == 0) return;
     Reduced dep;
-    add_power_terms(set.departure, tp, dp, dep);
+    add_power_terms(set.departure, tp, dp, dep, full);
     for (int i = 0; i < kN; ++i)
         for (int j = i + 1; j < kN; ++j) {
             const double F = set.pair[pair_index(i, j)].F;
@@ -155,7 +155,7 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, false, res);
+    mixture_residual(x, set, red.T / T, rho / red.rho, false, res, false);
     const double RT = gas_constant(x) * T;
     Pressure p;
     p.Z = 1 + res.r.d1;

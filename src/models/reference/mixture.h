@@ -28,9 +28,10 @@ struct Residual {
     double ax[kN] = {}, dx[kN] = {}, tx[kN] = {};
     double axx[kN][kN] = {};
 };
-// composition = false: only r (what the density solver needs).
+// composition = false: only r; full = false: only r.d1 and r.d2 (what the
+// density solver needs).
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
-                      bool composition, Residual& out);
+                      bool composition, Residual& out, bool full = true);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);

@@ -11,9 +11,11 @@ namespace reference {
 bool normalise(const double* x, double* out);
 
 // The density root of a phase at (T, P, x) with x normalised and the
-// reducing state of x known: kOk, kNoRoot or kNotConverged.
+// reducing state of x known: kOk, kNoRoot or kNotConverged. start > 0: the
+// first iterate (a root of the same phase at a nearby state), else the
+// phase's own start.
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double P, Phase phase, double& rho);
+                  double P, Phase phase, double start, double& rho);
 
 }  // namespace reference
 }  // namespace vorn

@@ -32,21 +32,30 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out, Pai
 }
 
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double P, Phase phase, double& rho) {
+                  double P, Phase phase, double start, double& rho) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
-    // convex). Every iterate classifies itself: on the branch before its root,
-    // or past the root or past the spinodal (dP/drho <= 0); the bracket of the
-    // two closes on the root or, when there is none, on the spinodal.
+    // convex). Every iterate classifies itself: on the branch short of the
+    // root, or past it (beyond the root, or beyond the spinodal: dP/drho <= 0,
+    // or, below the reducing temperature, a slope steeper than the branch's
+    // last point, which the branch's curvature excludes: the iterate has
+    // leapt the unstable range onto the loops some equations have inside it).
+    // The bracket of the two closes on the root or, when there is none, on
+    // the spinodal.
     const bool vapour = phase == Phase::vapour;
-    constexpr double kMaxStep = 0.3;   // in ln rho: cannot leap over the unstable range
-    constexpr int kMaxIterations = 200;
-    double before = 0, past = 0;   // densities on the branch before the root / past it
+    const bool subcritical = T < red.T;
+    constexpr double kMaxStep = 0.3;   // in ln rho
+    constexpr int kMaxIterations = 300;
+    const double RT = gas_constant(x) * T;
+    double before = 0, past = 0;   // densities on the branch short of the root / past it
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
+    double slope_before = vapour ? RT : 1e300;     // dP/drho there
     double r;
-    if (vapour) {
-        r = P / (gas_constant(x) * T);
+    if (start > 0) {
+        r = start;
+    } else if (vapour) {
+        r = P / RT;
     } else {
         r = 3.5 * red.rho;
         for (int k = 0;; ++k) {
@@ -58,52 +67,45 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     }
     for (int it = 0; it < kMaxIterations; ++it) {
         const Pressure p = pressure(x, set, red, T, r);
-        const bool stable = p.dP_drho > 0;
+        const bool on_branch =
+            p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
         const bool short_of_root = vapour ? p.P < P : p.P > P;
         double step = 0;   // Newton step in ln rho
-        if (stable) {
+        if (on_branch) {
             if (vapour && p.P > 0)
                 step = -(std::log(p.P) - std::log(P)) * p.P / (r * p.dP_drho);
             else
                 step = -(p.P - P) / (r * p.dP_drho);
+            if (std::fabs(step) < 1e-14) {
+                rho = r * std::exp(step);
+                return kOk;
+            }
         }
-        if (stable && std::fabs(step) < 1e-14) {
-            rho = r * std::exp(step);
-            return kOk;
-        }
-        if (stable && short_of_root) {
+        double next = 0;
+        if (on_branch && short_of_root) {
             before = r;
             have_before = true;
+            slope_before = p.dP_drho;
+            next = r * std::exp(std::fmax(-kMaxStep, std::fmin(kMaxStep, step)));
         } else {
             past = r;
             have_past = true;
-        }
-        double next = 0;
-        if (stable && short_of_root) {
-            if (step > kMaxStep) step = kMaxStep;
-            if (step < -kMaxStep) step = -kMaxStep;
-            next = r * std::exp(step);
-        } else if (stable) {
-            // past the root with a positive slope: Newton back towards it
-            next = r * std::exp(step);
+            // past the root on the branch: Newton back towards it
+            if (on_branch) next = r * std::exp(step);
         }
         const double lo = vapour ? before : past, hi = vapour ? past : before;
         const bool lo_known = vapour ? have_before : have_past;
         const bool hi_known = vapour ? have_past : have_before;
+        if (lo_known && hi_known && (hi - lo) <= 1e-14 * hi) {
+            // the bracket closed on no root of this phase: its spinodal
+            return kNoRoot;
+        }
         const bool inside = next > 0 && (!lo_known || next > lo) && (!hi_known || next < hi);
         if (!inside) {
-            if (lo_known && hi_known) {
+            if (lo_known && hi_known)
                 next = lo > 0 ? std::sqrt(lo * hi) : 0.5 * hi;
-            } else if (!stable) {
-                // past the spinodal with nothing on the branch yet
-                next = vapour ? 0.5 * r : 1.1 * r;
-            } else {
-                next = r * std::exp(vapour ? kMaxStep : -kMaxStep);
-            }
-        }
-        if (lo_known && hi_known && (hi - lo) <= 1e-13 * hi) {
-            // the bracket closed without a root of this phase: its spinodal
-            if (!(std::fabs(p.P - P) <= 1e-12 * P)) return kNoRoot;
+            else
+                next = vapour ? 0.5 * r : 1.1 * r;   // nothing yet on the branch's far side
         }
         r = next;
     }
@@ -112,7 +114,6 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
 
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs) {
-    (void)guess;
     double xn[kN];
     if (!normalise(x, xn) || !std::isfinite(T) || !(T > 0) || !std::isfinite(P) || !(P > 0))
         return kInvalid;
@@ -120,7 +121,7 @@ int density(const double* x, double T, double P, Phase phase, double guess, doub
     const PairSetTable& set = pair_table(pairs);
     Reducing red;
     reducing(xn, set, red);
-    return solve_density(xn, set, red, T, P, phase, rho);
+    return solve_density(xn, set, red, T, P, phase, guess > 0 && std::isfinite(guess) ? guess : 0.0, rho);
 }
 
 }  // namespace reference

@@ -54,10 +54,24 @@ struct PhaseState {
     double ln_phi[kComponents] = {0, 0, 0};
 };
 
-// Working set the model may keep between calls (caches at the last T, x,
-// starting values); a zero-initialised one is valid.
+// Working set the model may keep between calls: the last state's roots,
+// stationary point of the stability test and split, used as starting values
+// when the next state has the same feed and pair set and a nearby T and P
+// (never as results). A zero-initialised one is valid.
 struct Workset {
-    double scratch[64] = {};
+    int valid = 0;              // 1: the fields below describe the last tp_state call
+    int pairs = 0;              // its PairSet
+    double z[kComponents] = {0, 0, 0};
+    double T = 0, P = 0;
+    double rho_liquid = 0, rho_vapour = 0;   // the feed's roots (0: none found)
+    int trial_valid = 0;        // 1: trial_w is a non-trivial stationary point
+    int trial_phase = 0;        // its Phase
+    double trial_w[kComponents] = {0, 0, 0};
+    double trial_rho = 0;
+    int split_valid = 0;        // 1: the last state split into the phases below
+    double vapour_fraction = 0;
+    double x[kComponents] = {0, 0, 0}, y[kComponents] = {0, 0, 0};
+    double rho_l = 0, rho_v = 0;
 };
 
 // One phase at given T, rho, x. Returns kOk or kInvalid.
@@ -65,8 +79,10 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out,
                      PairSet pairs = PairSet::lemmon2000);
 
 // The density root of a phase at (T, P, x). guess <= 0: the routine's own
-// start. Returns kOk, kInvalid, kNoRoot (no root of that phase: beyond its
-// spinodal) .
+// start (from the ideal gas for the vapour, from a compressed liquid for the
+// liquid); a guess > 0 is the first iterate, which should lie on the branch
+// of the phase asked for. Returns kOk, kInvalid, kOutsideRange, kNoRoot (no
+// root of that phase: beyond its spinodal) or kNotConverged.
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs = PairSet::lemmon2000);
 

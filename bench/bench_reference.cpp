@@ -1,0 +1,56 @@
+// The T, P state of air on the reference model beside the legacy routine
+// (HTVN) for the same state: one thread, the workspace kept between calls.
+#include <benchmark/benchmark.h>
+
+#include "bench_states.h"
+#include "models/reference/reference.h"
+#include "vorn32.h"
+
+namespace {
+
+using namespace vorn_bench;
+
+void reference_tp_state(benchmark::State& state, const double* z, double P, double T) {
+    vorn::reference::Workset work;
+    vorn::reference::TpState out;
+    if (vorn::reference::tp_state(z, T, P, out, work) != vorn::reference::kOk) {
+        state.SkipWithError("tp_state failed");
+        return;
+    }
+    const int phases = out.phases;
+    int worst = 0;
+    for (auto _ : state) {
+        const int rc = vorn::reference::tp_state(z, T, P, out, work);
+        if (rc != 0) worst = rc;
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.counters["phases"] = phases;
+    if (worst != 0) state.SkipWithError("tp_state failed");
+}
+
+void legacy_htvn(benchmark::State& state, const double* z, double P, double T) {
+    vorn_workspace* ws = vorn_workspace_create();
+    double rec[VORN_RECORD_FIELDS] = {};
+    int32_t status = 0;
+    vorn_htvn(ws, z, &P, &T, rec, &status);
+    for (auto _ : state) {
+        vorn_htvn(ws, z, &P, &T, rec, &status);
+        benchmark::DoNotOptimize(rec);
+        benchmark::ClobberMemory();
+    }
+    if (status != VORN_OK) state.SkipWithError("HTVN failed");
+    vorn_workspace_destroy(ws);
+}
+
+#define VORN_SIDE_BY_SIDE(name, z, P, T)                        \
+    BENCHMARK_CAPTURE(reference_tp_state, name, z, P, T);       \
+    BENCHMARK_CAPTURE(legacy_htvn, name, z, P, T)
+
+VORN_SIDE_BY_SIDE(air_1atm_70K_liquid, kAir, kAtm, 70.0);
+VORN_SIDE_BY_SIDE(air_1atm_80K_two_phase, kAir, kAtm, 80.0);
+VORN_SIDE_BY_SIDE(air_1atm_300K_gas, kAir, kAtm, 300.0);
+VORN_SIDE_BY_SIDE(air_2000kPa_119K_two_phase, kAir, 2.0e6, 119.0);
+VORN_SIDE_BY_SIDE(air_5MPa_150K_supercritical, kAir, 5.0e6, 150.0);
+
+}  // namespace
