@@ -155,7 +155,7 @@ TEST(ReferenceSaturation, EveryVapourFractionBalancesOrSaysWhy) {
                 EXPECT_NEAR((1 - q) * e.liquid[c] + q * e.vapour[c], k.z[c], 1e-12);
                 dx = std::fmax(dx, std::fabs(e.liquid[c] - e.vapour[c]));
             }
-            EXPECT_GT(dx, 1e-6);
+            EXPECT_GT(dx, 1e-3);
             EXPECT_GT(e.rho_liquid, e.rho_vapour);
             // the same point from its temperature
             Equilibrium back;

@@ -202,14 +202,11 @@ int density_near(const double* x, const PairSetTable& set, double T, double P, P
             }
         }
     }
-    return solve_density(x, set, red, T, P, phase, rho);
+    return solve_density(x, set, red, T, P, phase, 0.0, rho);
 }
-
-namespace {
 
 constexpr int kMaxNewton = 60;
 
-// Solve A s = b (n <= kMaxUnknowns) by elimination with partial pivoting.
 bool solve_linear(int n, double (*A)[kMaxUnknowns], double* b, double* s) {
     for (int k = 0; k < n; ++k) {
         int p = k;
@@ -241,8 +238,6 @@ bool solve_linear(int n, double (*A)[kMaxUnknowns], double* b, double* s) {
     }
     return true;
 }
-
-}  // namespace
 
 int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& u,
                           EquilibriumEval& e) {
@@ -334,7 +329,7 @@ bool identical_phases(const double* x, const double* y, double rho_liquid, doubl
     double dx = 0;
     for (int c = 0; c < kN; ++c) dx = std::fmax(dx, std::fabs(x[c] - y[c]));
     return std::fabs(rho_liquid - rho_vapour) <= 2e-2 * std::fmax(rho_liquid, rho_vapour) &&
-           dx <= 1e-6;
+           dx <= 1e-3;
 }
 
 int equilibrium_newton(const EquilibriumSystem& sys, EquilibriumPoint& u, EquilibriumEval& e,

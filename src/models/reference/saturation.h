@@ -6,8 +6,8 @@
 //
 // Every routine returns kOk or one of the Result codes of reference.h; on any
 // code but kOk the output holds no answer. A solution whose two phases have
-// densities within 2e-2 (relative) and equal compositions is the trivial
-// one and is reported as kTrivial, never as a success.
+// densities within 2e-2 (relative) and equal compositions (1e-3 in every
+// mole fraction) is the trivial one and is reported as kTrivial, never as a success.
 #pragma once
 
 #include "models/reference/reference.h"
@@ -66,15 +66,9 @@ inline int dew_pressure(const double* z, double T, Equilibrium& out,
     return pressure_at_vapour_fraction(z, T, 1.0, out, pairs);
 }
 
-// The equilibrium at T, P of a feed known to split (or the one phase, when
-// it does not): starts from the ideal-solution K values. Fills out as
-// tp_state does.
-int split_at_tp(const double* z, double T, double P, TpState& out,
-                PairSet pairs = PairSet::lemmon2000);
-
 // The state of feed z at P with molar enthalpy h (J/mol) or entropy s
 // (J/(mol K)), one phase or two; the target met to 1e-12 relative (of
-// max(|h|, R T), or of max(|s|, R)).
+// max(|h|, R T), or of max(|s|, R)). out is filled as tp_state fills it.
 int state_at_enthalpy(const double* z, double P, double h, TpState& out,
                       PairSet pairs = PairSet::lemmon2000);
 int state_at_entropy(const double* z, double P, double s, TpState& out,

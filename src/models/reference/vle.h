@@ -52,10 +52,16 @@ double ancillary_value(const Ancillary& a, double T);
 int density_near(const double* x, const PairSetTable& set, double T, double P, Phase phase,
                  double guess, double& rho);
 
+// Solve A s = b (n <= kMaxUnknowns) by elimination with partial pivoting;
+// false when A is singular. A and b are overwritten.
+bool solve_linear(int n, double (*A)[kMaxUnknowns], double* b, double* s);
+
 bool setup_system(const double* z, const PairSetTable& set, EquilibriumSystem& sys);
 int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& u,
                           EquilibriumEval& e);
-// Two phases within 2e-2 in density with equal compositions (1e-6).
+// Two phases within 2e-2 in density with equal compositions (1e-3 in every
+// mole fraction): near the critical region the equations also hold between
+// two nearby roots of one branch, and such a point is no equilibrium.
 bool identical_phases(const double* x, const double* y, double rho_liquid, double rho_vapour);
 // Newton from u to max |F| <= 1e-12; kOk, kTrivial or kNotConverged.
 int equilibrium_newton(const EquilibriumSystem& sys, EquilibriumPoint& u, EquilibriumEval& e,
