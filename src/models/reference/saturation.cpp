@@ -190,13 +190,14 @@ int density_near(const double* x, const PairSetTable& set, double T, double P, P
         double r = guess;
         for (int it = 0; it < 12; ++it) {
             const Pressure p = pressure(x, set, red, T, r);
-            if (!(p.dP_drho > 0) || !(p.P > 0)) break;
+            if (!(p.dP_drho > 0) || (phase == Phase::vapour && !(p.P > 0))) break;
             const double step = phase == Phase::vapour
                                     ? -std::log(p.P / P) * p.P / (r * p.dP_drho)
                                     : -(p.P - P) / (r * p.dP_drho);
             if (!(std::fabs(step) < 0.2)) break;
             r *= std::exp(step);
-            if (std::fabs(step) < 1e-13) {
+            // Newton's error after a step s is of order s^2
+            if (std::fabs(step) < 1e-8) {
                 rho = r;
                 return kOk;
             }
@@ -442,6 +443,25 @@ void ideal_start(const EquilibriumSystem& sys, double q, bool solve_T, Equilibri
     }
 }
 
+// Starting densities for the first Newton step: the liquid's from the
+// components' saturated-liquid curves (molar volumes added), the vapour's
+// the ideal gas at low pressure; 0 (the full search) where they do not apply.
+void starting_densities(const EquilibriumSystem& sys, const EquilibriumPoint& u,
+                        EquilibriumEval& e) {
+    const double T = std::exp(u.v[kVarLnT]), P = std::exp(u.v[kVarLnP]);
+    double v = 0;
+    for (int a = 0; a < sys.present; ++a) {
+        const int c = sys.comp[a];
+        if (!(T < kFluids[c].T_crit - 5)) {
+            v = 0;
+            break;
+        }
+        v += sys.z[c] / ancillary_value(kFluids[c].rho_liquid, T);
+    }
+    e.rho_liquid = v > 0 ? 1 / v : 0;
+    e.rho_vapour = P < 3e5 ? P / (gas_constant(sys.z) * T) : 0;
+}
+
 void fill_equilibrium(const EquilibriumEval& e, double q, int iterations, Equilibrium& out) {
     out.T = e.T;
     out.P = e.P;
@@ -490,6 +510,7 @@ int at_vapour_fraction(const double* z, double value, double q, bool solve_T, Eq
     sys.spec[1] = kVarQ;
     sys.value[1] = q;
     EquilibriumEval e;
+    starting_densities(sys, u, e);
     int iterations = 0;
     int r = equilibrium_newton(sys, u, e, iterations);
     if (r != kOk && r != kInvalid) {
