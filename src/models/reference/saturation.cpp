@@ -262,9 +262,11 @@ int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& 
         yh[c] = y[c] / Sy;
     }
     const PairSetTable& set = *sys.set;
-    int r = density_near(xh, set, T, P, Phase::liquid, e.rho_liquid, e.rho_liquid);
+    const Phase px = sys.swapped ? Phase::vapour : Phase::liquid;
+    const Phase py = sys.swapped ? Phase::liquid : Phase::vapour;
+    int r = density_near(xh, set, T, P, px, e.rho_liquid, e.rho_liquid);
     if (r != kOk) return r;
-    r = density_near(yh, set, T, P, Phase::vapour, e.rho_vapour, e.rho_vapour);
+    r = density_near(yh, set, T, P, py, e.rho_vapour, e.rho_vapour);
     if (r != kOk) return r;
     Fugacity fl, fv;
     fugacity(xh, set, T, e.rho_liquid, true, fl);
@@ -357,7 +359,8 @@ int equilibrium_newton(const EquilibriumSystem& sys, EquilibriumPoint& u, Equili
         double fmax = 0;
         for (int i = 0; i < m; ++i) fmax = std::fmax(fmax, std::fabs(e.F[i]));
         if (!std::isfinite(fmax)) return kNotConverged;
-        if (identical_phases(e.x, e.y, e.rho_liquid, e.rho_vapour)) return kTrivial;
+        if (sys.stop_when_identical && identical_phases(e.x, e.y, e.rho_liquid, e.rho_vapour))
+            return kTrivial;
         if (fmax <= 1e-12 && it > 0) return kOk;
         double A[kMaxUnknowns][kMaxUnknowns], b[kMaxUnknowns], s[kMaxUnknowns];
         for (int i = 0; i < m; ++i) {

@@ -74,5 +74,40 @@ int state_at_enthalpy(const double* z, double P, double h, TpState& out,
 int state_at_entropy(const double* z, double P, double s, TpState& out,
                      PairSet pairs = PairSet::lemmon2000);
 
+// The phase envelope of a mixture: its saturation line traced by
+// continuation from the bubble point at 1e5 Pa up through the critical
+// point and down the dew side to 1e5 Pa again, each step specifying the
+// unknown (ln K_i, ln T or ln P) that changes fastest along the line.
+struct EnvelopePoint {
+    double T = 0, P = 0;
+    double incipient[kComponents] = {0, 0, 0};   // the phase in equilibrium with the feed
+    double rho_feed = 0, rho_incipient = 0;
+    int dew = 0;   // 0: bubble side (the incipient phase the lighter), 1: dew side
+};
+constexpr int kEnvelopePoints = 400;
+struct Envelope {
+    int count = 0;
+    EnvelopePoint point[kEnvelopePoints];
+    // the critical point, where every ln K passes 0 between points
+    // critical_after and critical_after + 1, solved from the conditions of
+    // criticality (a singular matrix of d ln f_i/dn_j at T, V and a zero
+    // cubic form along its null vector)
+    int critical = 0;   // 1: found
+    int critical_after = -1;
+    double T_critical = 0, P_critical = 0, rho_critical = 0;
+    // the line's largest pressure and temperature, solved where
+    // d ln P/d ln T (d ln T/d ln P) along the line is 0
+    double T_cricondenbar = 0, P_cricondenbar = 0;
+    double T_cricondentherm = 0, P_cricondentherm = 0;
+};
+// kOk: the line traced from bubble to dew side and its three points found;
+// kNotConverged: the tracing stopped (the points so far are in out); a
+// pure fluid has no envelope (kInvalid).
+int phase_envelope(const double* z, Envelope& out, PairSet pairs = PairSet::lemmon2000);
+
+// The critical point of a mixture from a start (T, rho) near it.
+int critical_point(const double* z, double T, double rho, double& T_c, double& rho_c,
+                   double& P_c, PairSet pairs = PairSet::lemmon2000);
+
 }  // namespace reference
 }  // namespace vorn

@@ -27,6 +27,13 @@ struct EquilibriumSystem {
     int spec[2] = {kVarLnP, kVarQ};   // the two fixed unknowns and their values
     double value[2] = {0, 0};
     const PairSetTable* set = nullptr;
+    // beyond a mixture's critical point along a line of fixed q the phase
+    // of composition x (the feed, at q = 0) takes the vapour root and y the
+    // liquid root
+    bool swapped = false;
+    // the identical-phase rule stops the Newton (off on the envelope, whose
+    // points near the critical point are legitimately close)
+    bool stop_when_identical = true;
 };
 
 // The residuals and Jacobian at one point (columns: ln K of comp[0..present-1],
@@ -38,7 +45,7 @@ struct EquilibriumEval {
     double step[kMaxUnknowns] = {};
     double x[kN] = {}, y[kN] = {};
     double T = 0, P = 0;
-    double rho_liquid = 0, rho_vapour = 0;
+    double rho_liquid = 0, rho_vapour = 0;   // of x and of y
 };
 
 // The starting estimate of ln p_sat of component c at T (its ancillary curve,
