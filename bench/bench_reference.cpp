@@ -29,6 +29,20 @@ void reference_tp_state(benchmark::State& state, const double* z, double P, doub
     if (worst != 0) state.SkipWithError("tp_state failed");
 }
 
+// The same without the workset's starting values: a fresh workset each call.
+void reference_tp_state_cold(benchmark::State& state, const double* z, double P, double T) {
+    vorn::reference::TpState out;
+    int worst = 0;
+    for (auto _ : state) {
+        vorn::reference::Workset work;
+        const int rc = vorn::reference::tp_state(z, T, P, out, work);
+        if (rc != 0) worst = rc;
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    if (worst != 0) state.SkipWithError("tp_state failed");
+}
+
 void legacy_htvn(benchmark::State& state, const double* z, double P, double T) {
     vorn_workspace* ws = vorn_workspace_create();
     double rec[VORN_RECORD_FIELDS] = {};
@@ -45,6 +59,7 @@ void legacy_htvn(benchmark::State& state, const double* z, double P, double T) {
 
 #define VORN_SIDE_BY_SIDE(name, z, P, T)                        \
     BENCHMARK_CAPTURE(reference_tp_state, name, z, P, T);       \
+    BENCHMARK_CAPTURE(reference_tp_state_cold, name, z, P, T);  \
     BENCHMARK_CAPTURE(legacy_htvn, name, z, P, T)
 
 VORN_SIDE_BY_SIDE(air_1atm_70K_liquid, kAir, kAtm, 70.0);

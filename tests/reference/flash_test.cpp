@@ -32,7 +32,9 @@ void expect_equilibrium(const double* z, double P, const TpState& s) {
         if (z[i] == 0) continue;
         EXPECT_LT(std::fabs(ln_fugacity(s.vapour, i) - ln_fugacity(s.liquid, i)), 1e-11) << "component " << i;
     }
-    EXPECT_LT(std::fabs(s.liquid.P / P - 1), 1e-12);
+    // a liquid's pressure is a small difference of large terms: its last
+    // digits are rounding
+    EXPECT_LT(std::fabs(s.liquid.P / P - 1), 1e-11);
     EXPECT_LT(std::fabs(s.vapour.P / P - 1), 1e-12);
 }
 
@@ -116,6 +118,32 @@ TEST(ReferenceTpState, SplitsAcrossTheSystem) {
             EXPECT_LT(s.vapour_fraction, 1);
         }
     }
+}
+
+// Near the critical region of air and of binaries the T, P state always
+// answers (the isotherm of a fixed composition can be monotonic with an
+// inflection a little below T_r(x), where dP/drho nearly vanishes), and its
+// splits are in equilibrium.
+TEST(ReferenceTpState, TheCriticalRegionAnswers) {
+    const double comps[][3] = {{0.7812, 0.0093, 0.2095}, {0.5, 0, 0.5}, {0.5, 0.5, 0}, {0.2, 0.1, 0.7}};
+    int splits = 0;
+    for (const auto& z : comps) {
+        Reducing red;
+        reducing(z, pair_table(PairSet::lemmon2000), red);
+        for (double T = red.T - 6; T < red.T + 2; T += 0.5) {
+            for (double P = 2.5e6; P < 5e6; P *= 1.02) {
+                SCOPED_TRACE("T=" + std::to_string(T) + " P=" + std::to_string(P));
+                Workset work;
+                TpState s;
+                ASSERT_EQ(tp_state(z, T, P, s, work), kOk);
+                if (s.phases == 2) {
+                    expect_equilibrium(z, P, s);
+                    ++splits;
+                }
+            }
+        }
+    }
+    EXPECT_GT(splits, 20);
 }
 
 TEST(ReferenceTpState, BadInput) {

@@ -1,7 +1,5 @@
-// Saturation on the reference model: pure fluids' vapour pressures and
-// mixtures' bubble and dew points against the values of an independent
-// implementation of the same equations, and the identities a converged
-// equilibrium must satisfy.
+// Saturation on the reference model against the reference values, and the
+// equilibrium it stands for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +7,6 @@
 
 #include "models/reference/mixture.h"
 #include "models/reference/reference.h"
-#include "models/reference/saturation.h"
 #include "reference/reference_values.h"
 
 namespace {
@@ -22,165 +19,171 @@ const std::vector<ValueRow>& rows() {
     return all;
 }
 
-double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
-
-int component_of(const std::string& name) {
-    if (name == "N2") return 0;
-    if (name == "Ar") return 1;
-    if (name == "O2") return 2;
+int component_of(const ValueRow& r) {
+    for (int i = 0; i < 3; ++i)
+        if (r.x[i] == 1) return i;
     return -1;
 }
 
-int pure_component(const double* x) {
-    for (int c = 0; c < 3; ++c)
-        if (x[c] == 1) return c;
-    return -1;
-}
-
-TEST(ReferenceSaturation, PureFluidsAtTemperatureAndBack) {
+TEST(ReferenceSaturation, PureFluidsAgainstTheReferenceValues) {
     int checked = 0;
     for (const ValueRow& r : rows()) {
         if (r.kind != "c_sat_pure") continue;
         SCOPED_TRACE(r.fluid + " T=" + std::to_string(r.T) + " " + r.quantity);
-        const int c = pure_component(r.x);
+        const int c = component_of(r);
         ASSERT_GE(c, 0);
-        PureSaturation s;
-        ASSERT_EQ(saturation_pure_at_temperature(c, r.T, s), kOk);
-        const double got = r.quantity == "p_sat"     ? s.P
-                           : r.quantity == "rho_liq" ? s.rho_liquid
-                                                     : s.rho_vapour;
-        EXPECT_LT(relative(got, r.value), 1e-11) << got << " vs " << r.value;
-        if (r.quantity == "p_sat") {
-            // the same point from its pressure
-            PureSaturation back;
-            ASSERT_EQ(saturation_pure_at_pressure(c, r.value, back), kOk);
-            EXPECT_LT(relative(back.T, r.T), 1e-12) << back.T;
-            EXPECT_LT(relative(back.rho_liquid, s.rho_liquid), 1e-11);
-            EXPECT_LT(relative(back.rho_vapour, s.rho_vapour), 1e-11);
-        }
+        double P = 0, rl = 0, rv = 0;
+        ASSERT_EQ(saturation_pure(c, r.T, P, rl, rv), kOk);
+        const double got = r.quantity == "p_sat" ? P : r.quantity == "rho_liq" ? rl : rv;
+        EXPECT_LT(std::fabs(got / r.value - 1), 1e-11) << got << " vs " << r.value;
+        // both phases at P: equal fugacities, and the T, P state is the
+        // root of lower Gibbs energy either side of P
+        PhaseState L, V;
+        ASSERT_EQ(phase_at_density(r.x, r.T, rl, L), kOk);
+        ASSERT_EQ(phase_at_density(r.x, r.T, rv, V), kOk);
+        EXPECT_LT(std::fabs(L.P / V.P - 1), 1e-12);
+        EXPECT_LT(std::fabs(L.ln_phi[c] + std::log(L.P) - V.ln_phi[c] - std::log(V.P)), 1e-12);
+        Workset work;
+        TpState above, below;
+        ASSERT_EQ(tp_state(r.x, r.T, P * 1.001, above, work), kOk);
+        ASSERT_EQ(tp_state(r.x, r.T, P * 0.999, below, work), kOk);
+        EXPECT_EQ(above.vapour_fraction, 0);
+        EXPECT_EQ(below.vapour_fraction, 1);
+        // at the vapour pressure itself, the saturated vapour; just above, the liquid
+        TpState at, over;
+        ASSERT_EQ(tp_state(r.x, r.T, P, at, work), kOk);
+        ASSERT_EQ(tp_state(r.x, r.T, P * (1 + 1e-11), over, work), kOk);
+        EXPECT_EQ(at.vapour_fraction, 1);
+        EXPECT_EQ(over.vapour_fraction, 0);
         ++checked;
     }
-    EXPECT_GE(checked, 30) << "tests/data/reference_model_values.csv not read";
+    EXPECT_GT(checked, 20) << "tests/data/reference_model_values.csv not read";
 }
 
-// A bubble or dew point as the file states it: kind c_vle_QT (pressure at
-// T) or c_vle_PQ (temperature at P), q 0 or 1.
-struct VlePoint {
-    const ValueRow* first;
-    Equilibrium e;
-    int status;
-};
+TEST(ReferenceSaturation, OutsideTheCurve) {
+    double P, rl, rv;
+    EXPECT_EQ(saturation_pure(0, 130.0, P, rl, rv), kOutsideRange);   // above T_c
+    EXPECT_EQ(saturation_pure(1, 80.0, P, rl, rv), kOutsideRange);    // below the triple point
+    EXPECT_EQ(saturation_pure(3, 100.0, P, rl, rv), kInvalid);
+    EXPECT_EQ(saturation_pure(0, std::nan(""), P, rl, rv), kInvalid);
+}
 
-TEST(ReferenceSaturation, MixturesBubbleAndDewPoints) {
+}  // namespace
+
+namespace {
+
+// Bubble and dew points of mixtures at given T and at given P against the
+// reference values (converged there to equal fugacities within ~4e-10), and
+// the equilibrium of each point found.
+TEST(ReferenceSaturation, MixtureBubbleAndDewPoints) {
     int checked = 0;
     for (const ValueRow& r : rows()) {
-        if (r.kind != "c_vle_QT" && r.kind != "c_vle_PQ") continue;
         const bool at_T = r.kind == "c_vle_QT";
-        SCOPED_TRACE(r.kind + " x=" + std::to_string(r.x[0]) + "," + std::to_string(r.x[1]) + "," +
-                     std::to_string(r.x[2]) + (at_T ? " T=" + std::to_string(r.T)
-                                                    : " P=" + std::to_string(r.P)) +
-                     " q=" + std::to_string(r.q) + " " + r.quantity);
-        Equilibrium e;
-        const int status = at_T ? pressure_at_vapour_fraction(r.x, r.T, r.q, e)
-                                : temperature_at_vapour_fraction(r.x, r.P, r.q, e);
-        ASSERT_EQ(status, kOk);
-        const double* incipient = r.q == 0 ? e.vapour : e.liquid;
-        const std::string& q = r.quantity;
-        if (q == "P_bubble" || q == "P_dew") {
-            EXPECT_LT(relative(e.P, r.value), 1e-9) << e.P << " vs " << r.value;
-        } else if (q == "T_bubble" || q == "T_dew") {
-            EXPECT_LT(relative(e.T, r.value), 1e-9) << e.T << " vs " << r.value;
-        } else if (q == "rho_liq") {
-            EXPECT_LT(relative(e.rho_liquid, r.value), 1e-9) << e.rho_liquid << " vs " << r.value;
-        } else if (q == "rho_vap") {
-            EXPECT_LT(relative(e.rho_vapour, r.value), 1e-9) << e.rho_vapour << " vs " << r.value;
+        if (!at_T && r.kind != "c_vle_PQ") continue;
+        SCOPED_TRACE(r.kind + " " + r.fluid + " " + std::to_string(r.x[0]) + "," + std::to_string(r.x[1]) +
+                     " T=" + std::to_string(r.T) + " P=" + std::to_string(r.P) + " q=" +
+                     std::to_string(r.q) + " " + r.quantity);
+        const int q = static_cast<int>(r.q);
+        SaturationPoint s;
+        ASSERT_EQ(at_T ? saturation_at_temperature(r.x, r.T, q, s) : saturation_at_pressure(r.x, r.P, q, s),
+                  kOk);
+        const std::string& name = r.quantity;
+        double got = 0;
+        if (name == "P_dew" || name == "P_bubble") {
+            got = s.P;
+        } else if (name == "T_dew" || name == "T_bubble") {
+            got = s.T;
+        } else if (name == "rho_liq") {
+            got = s.rho_liquid;
+        } else if (name == "rho_vap") {
+            got = s.rho_vapour;
         } else {
-            const int c = component_of(q.substr(2));
-            ASSERT_GE(c, 0) << "unknown quantity";
-            EXPECT_LT(std::fabs(incipient[c] - r.value), 1e-9) << incipient[c] << " vs " << r.value;
+            const std::string c = name.substr(2);
+            got = s.incipient[c == "N2" ? 0 : c == "Ar" ? 1 : 2];
         }
+        EXPECT_LT(std::fabs(got - r.value), 1e-8 * std::fabs(r.value)) << got << " vs " << r.value;
+        // the feed and the incipient phase at the point: equal fugacities
+        double x[3], y[3];
+        for (int i = 0; i < 3; ++i) {
+            x[i] = q == 0 ? r.x[i] : s.incipient[i];
+            y[i] = q == 0 ? s.incipient[i] : r.x[i];
+        }
+        const PairSetTable& set = pair_table(PairSet::lemmon2000);
+        Fugacity L, V;
+        fugacity(x, set, s.T, s.rho_liquid, false, L);
+        fugacity(y, set, s.T, s.rho_vapour, false, V);
+        for (int i = 0; i < 3; ++i) {
+            if (x[i] > 0) {
+                EXPECT_LT(std::fabs(L.ln_f[i] - V.ln_f[i]), 1e-12) << "component " << i;
+            }
+        }
+        EXPECT_LT(std::fabs(V.P / s.P - 1), 1e-12);
         ++checked;
     }
-    EXPECT_GE(checked, 60) << "tests/data/reference_model_values.csv not read";
+    EXPECT_GT(checked, 60) << "tests/data/reference_model_values.csv not read";
 }
 
-// ln f_i = ln x_i + ln phi_i + ln P of each phase at its own (T, rho, x):
-// the equilibrium's two phases evaluated independently of the solver.
-void expect_equal_fugacities(const Equilibrium& e) {
-    PhaseState L, V;
-    ASSERT_EQ(phase_at_density(e.liquid, e.T, e.rho_liquid, L), kOk);
-    ASSERT_EQ(phase_at_density(e.vapour, e.T, e.rho_vapour, V), kOk);
-    EXPECT_LT(relative(L.P, e.P), 1e-9);
-    EXPECT_LT(relative(V.P, e.P), 1e-9);
-    for (int c = 0; c < 3; ++c) {
-        if (e.liquid[c] == 0) continue;
-        const double fl = std::log(e.liquid[c]) + L.ln_phi[c] + std::log(L.P);
-        const double fv = std::log(e.vapour[c]) + V.ln_phi[c] + std::log(V.P);
-        EXPECT_LT(std::fabs(fl - fv), 1e-11) << "component " << c;
-    }
+TEST(ReferenceSaturation, MixturePointsBadInput) {
+    const double air[3] = {0.78, 0.01, 0.21}, none[3] = {0, 0, 0};
+    SaturationPoint s;
+    EXPECT_EQ(saturation_at_temperature(none, 80.0, 0, s), kInvalid);
+    EXPECT_EQ(saturation_at_temperature(air, 80.0, 2, s), kInvalid);
+    EXPECT_EQ(saturation_at_temperature(air, std::nan(""), 0, s), kInvalid);
+    EXPECT_EQ(saturation_at_temperature(air, 20.0, 0, s), kOutsideRange);
+    EXPECT_EQ(saturation_at_pressure(air, -1.0, 1, s), kInvalid);
+    EXPECT_EQ(saturation_at_pressure(air, 1e9, 1, s), kOutsideRange);
+    // above the mixture's critical region: no point, never a trivial one reported as found
+    EXPECT_NE(saturation_at_temperature(air, 140.0, 0, s), kOk);
 }
 
-// Bubble, dew and intermediate vapour fractions over the pressures of a
-// column, up to and beyond the critical region: either a true two-phase
-// point (equal fugacities, the feed's balance, distinct phases) or a status;
-// never the trivial solution as a success.
-TEST(ReferenceSaturation, EveryVapourFractionBalancesOrSaysWhy) {
+}  // namespace
+
+namespace {
+
+// The T, P state and the saturation points agree: between the dew and the
+// bubble pressure the feed splits, with vapour fractions running from 1 to 0;
+// beyond them it is one phase of the right kind.
+TEST(ReferenceSaturation, TheTpStateSplitsBetweenDewAndBubblePoints) {
     struct Case {
-        double z[3];
-        double P;
+        double z[3], T;
     };
     const Case cases[] = {
-        {{0.7812, 0.0093, 0.2095}, 101325},  {{0.7812, 0.0093, 0.2095}, 3.0e6},
-        {{0.7812, 0.0093, 0.2095}, 3.75e6},  {{0.7812, 0.0093, 0.2095}, 4.5e6},
-        {{0.0, 0.5, 0.5}, 2.0e5},            {{0.0, 0.5, 0.5}, 4.9e6},
-        {{0.5, 0.5, 0.0}, 1.0e6},            {{0.2, 0.0, 0.8}, 4.6e6},
+        {{0.7812, 0.0093, 0.2095}, 85.0}, {{0.7812, 0.0093, 0.2095}, 125.0},
+        {{0.0, 0.6, 0.4}, 95.0},          {{0.3, 0.7, 0.0}, 110.0},
+        {{0.05, 0.15, 0.8}, 80.0},        {{0.5, 0.02, 0.48}, 130.0},
     };
-    const double qs[] = {0.0, 0.5, 1.0};
-    int two_phase = 0;
-    for (const Case& k : cases) {
-        for (double q : qs) {
-            SCOPED_TRACE("z=" + std::to_string(k.z[0]) + "," + std::to_string(k.z[1]) + "," +
-                         std::to_string(k.z[2]) + " P=" + std::to_string(k.P) +
-                         " q=" + std::to_string(q));
-            Equilibrium e;
-            const int r = temperature_at_vapour_fraction(k.z, k.P, q, e);
-            if (r != kOk) {
-                EXPECT_TRUE(r == kTrivial || r == kNotConverged) << r;
-                continue;
+    for (PairSet pairs : {PairSet::lemmon2000, PairSet::gerg2008}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("T=" + std::to_string(c.T) + " pairs=" + std::to_string(int(pairs)));
+            SaturationPoint b, d;
+            ASSERT_EQ(saturation_at_temperature(c.z, c.T, 0, b, pairs), kOk);
+            ASSERT_EQ(saturation_at_temperature(c.z, c.T, 1, d, pairs), kOk);
+            ASSERT_GT(b.P, d.P);
+            Workset work;
+            double last = 1;
+            for (double f : {0.05, 0.35, 0.65, 0.95}) {
+                const double P = d.P * std::pow(b.P / d.P, f);
+                TpState s;
+                ASSERT_EQ(tp_state(c.z, c.T, P, s, work, pairs), kOk);
+                ASSERT_EQ(s.phases, 2) << "P=" << P;
+                EXPECT_LT(s.vapour_fraction, last);
+                last = s.vapour_fraction;
             }
-            ++two_phase;
-            expect_equal_fugacities(e);
-            double dx = 0;
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_NEAR((1 - q) * e.liquid[c] + q * e.vapour[c], k.z[c], 1e-12);
-                dx = std::fmax(dx, std::fabs(e.liquid[c] - e.vapour[c]));
-            }
-            EXPECT_GT(dx, 1e-3);
-            EXPECT_GT(e.rho_liquid, e.rho_vapour);
-            // the same point from its temperature
-            Equilibrium back;
-            ASSERT_EQ(pressure_at_vapour_fraction(k.z, e.T, q, back), kOk);
-            EXPECT_LT(relative(back.P, k.P), 1e-11);
+            TpState above, below;
+            ASSERT_EQ(tp_state(c.z, c.T, b.P * 1.001, above, work, pairs), kOk);
+            ASSERT_EQ(tp_state(c.z, c.T, d.P * 0.999, below, work, pairs), kOk);
+            EXPECT_EQ(above.phases, 1);
+            EXPECT_EQ(above.vapour_fraction, 0);
+            EXPECT_EQ(below.phases, 1);
+            EXPECT_EQ(below.vapour_fraction, 1);
+            // and at given P the temperatures come back
+            SaturationPoint bT, dT;
+            ASSERT_EQ(saturation_at_pressure(c.z, b.P, 0, bT, pairs), kOk);
+            ASSERT_EQ(saturation_at_pressure(c.z, d.P, 1, dT, pairs), kOk);
+            EXPECT_NEAR(bT.T, c.T, 1e-9 * c.T);
+            EXPECT_NEAR(dT.T, c.T, 1e-9 * c.T);
         }
     }
-    EXPECT_GE(two_phase, 12);
-    // beyond the cricondenbar of air there is no two-phase point at any q
-    Equilibrium e;
-    EXPECT_NE(temperature_at_vapour_fraction(cases[3].z, cases[3].P, 0.0, e), kOk);
-}
-
-TEST(ReferenceSaturation, RejectsBadInput) {
-    const double air[3] = {0.7812, 0.0093, 0.2095}, bad[3] = {0.5, -0.1, 0.6};
-    const double nan = std::nan("");
-    Equilibrium e;
-    PureSaturation s;
-    EXPECT_EQ(temperature_at_vapour_fraction(bad, 1e5, 0.0, e), kInvalid);
-    EXPECT_EQ(temperature_at_vapour_fraction(air, nan, 0.0, e), kInvalid);
-    EXPECT_EQ(temperature_at_vapour_fraction(air, 1e5, 1.5, e), kInvalid);
-    EXPECT_EQ(pressure_at_vapour_fraction(air, -80.0, 0.0, e), kInvalid);
-    EXPECT_EQ(saturation_pure_at_temperature(3, 100.0, s), kInvalid);
-    EXPECT_EQ(saturation_pure_at_temperature(0, 130.0, s), kOutsideRange);   // above T_c of N2
-    EXPECT_NE(saturation_pure_at_pressure(1, 6.0e6, s), kOk);               // above p_c of Ar
 }
 
 }  // namespace

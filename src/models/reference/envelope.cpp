@@ -340,8 +340,8 @@ int phase_envelope(const double* z, Envelope& out, PairSet pairs) {
 // ---------------------------------------------------------------------------
 // The critical point: M_ij = d ln f_i/dn_j at T, V singular, and the cubic
 // form d/ds (dn' M(n + s dn) dn) at s = 0 zero along its null vector dn.
-// ln f_i = ln x_i + ln phi_i + ln P; the ideal part of M is exact, the rest
-// by central differences.
+// ln f_i = ln x_i + ln phi_i + ln P; the ideal parts of M and of the cubic
+// form are exact, the rest by central differences.
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -365,6 +365,7 @@ bool residual_lnf(const Critical& k, double T, double V, const double* n, double
     return std::isfinite(out[0]);
 }
 
+// d(ln phi_i + ln P)/dn_j at T, V: the residual part of M (and the ln N of ln P).
 bool matrix(const Critical& k, double T, double V, const double* n, double (*M)[kN]) {
     double sum = 0;
     for (int a = 0; a < k.np; ++a) sum += n[k.comp[a]];
@@ -376,10 +377,7 @@ bool matrix(const Critical& k, double T, double V, const double* n, double (*M)[
         nm[c] -= h;
         double fp[kN], fm[kN];
         if (!residual_lnf(k, T, V, np_, fp) || !residual_lnf(k, T, V, nm, fm)) return false;
-        for (int i = 0; i < k.np; ++i) {
-            M[i][j] = (fp[i] - fm[i]) / (2 * h) - 1 / sum;
-            if (i == j) M[i][j] += 1 / n[c];
-        }
+        for (int i = 0; i < k.np; ++i) M[i][j] = (fp[i] - fm[i]) / (2 * h);
     }
     return true;
 }
@@ -388,6 +386,11 @@ bool matrix(const Critical& k, double T, double V, const double* n, double (*M)[
 bool conditions(const Critical& k, double T, double V, double& F1, double& F2) {
     double M[kN][kN];
     if (!matrix(k, T, V, k.z, M)) return false;
+    // the ideal part, exact: d ln x_i/dn_j = delta_ij/n_i - 1/N (N = 1)
+    for (int i = 0; i < k.np; ++i) {
+        for (int j = 0; j < k.np; ++j) M[i][j] -= 1;
+        M[i][i] += 1 / k.z[k.comp[i]];
+    }
     double dn[kN] = {0, 0, 0}, d[kN] = {0, 0, 0};
     double scale = 1;
     for (int a = 0; a < k.np; ++a) scale *= k.z[k.comp[a]];
@@ -409,10 +412,18 @@ bool conditions(const Critical& k, double T, double V, double& F1, double& F2) {
     norm = std::sqrt(norm);
     if (!(norm > 0)) return false;
     for (int a = 0; a < k.np; ++a) dn[k.comp[a]] = d[a] / norm;
-    // the quadratic form at n +- s dn
-    double smallest = 1;
-    for (int a = 0; a < k.np; ++a) smallest = std::fmin(smallest, k.z[k.comp[a]]);
-    const double s = 1e-3 * smallest;
+    // the cubic form: its ideal part exact, -sum dn_i^3/n_i^2 + (sum dn_i)^3,
+    // the residual part by differences of the quadratic form at n +- s dn
+    // (smooth in n: s need not follow the smallest mole fraction)
+    double smallest = 1, ideal = 0, sum_dn = 0;
+    for (int a = 0; a < k.np; ++a) {
+        const int c = k.comp[a];
+        smallest = std::fmin(smallest, k.z[c]);
+        ideal -= dn[c] * dn[c] * dn[c] / (k.z[c] * k.z[c]);
+        sum_dn += dn[c];
+    }
+    ideal += sum_dn * sum_dn * sum_dn;
+    const double s = std::fmin(1e-3, 0.25 * smallest);
     double q[2];
     for (int side = 0; side < 2; ++side) {
         double n[kN];
@@ -424,7 +435,7 @@ bool conditions(const Critical& k, double T, double V, double& F1, double& F2) {
             for (int j = 0; j < k.np; ++j) v += dn[k.comp[i]] * Ms[i][j] * dn[k.comp[j]];
         q[side] = v;
     }
-    F2 = (q[0] - q[1]) / (2 * s) * smallest * smallest;
+    F2 = ((q[0] - q[1]) / (2 * s) + ideal) * smallest * smallest;
     return std::isfinite(F1) && std::isfinite(F2);
 }
 

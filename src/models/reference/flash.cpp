@@ -3,6 +3,7 @@
 // successive substitution on the K-values followed by Newton's method on the
 // vapour mole numbers to equal fugacities.
 #include <cmath>
+#include <utility>
 
 #include "models/reference/mixture.h"
 #include "models/reference/phase.h"
@@ -14,33 +15,6 @@ namespace reference {
 namespace {
 
 constexpr double kFugacityTolerance = 1e-12;   // max |ln f_i^V - ln f_i^L| of a split
-
-// One phase of composition x at (T, P): its density root and fugacity coefficients.
-struct PhaseFugacity {
-    double rho = 0;
-    Phase phase = Phase::vapour;   // the root found (the other one where none of the asked phase)
-    Fugacity f;
-};
-
-// start > 0: the root of the same phase at a nearby composition or state.
-int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, double start, PhaseFugacity& out) {
-    Reducing red;
-    reducing(x, set, red);
-    double rho = 0;
-    int rc = solve_density(x, set, red, T, P, want, start, rho);
-    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
-    Phase got = want;
-    if (rc != kOk) {
-        got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
-        rc = solve_density(x, set, red, T, P, got, 0, rho);
-        if (rc != kOk) return rc;
-    }
-    out.rho = rho;
-    out.phase = got;
-    fugacity(x, set, T, rho, slopes, out.f);
-    return kOk;
-}
 
 double dot(const double* a, const double* b) {
     double s = 0;
@@ -113,6 +87,7 @@ struct Trial {
     bool trivial = false;
     bool converged = false;
     double tm = 0;
+    double W[kN] = {};     // as iterated (sum W = 1 - tm)
     double w[kN] = {};     // normalised
     double rho = 0;
     Phase phase = Phase::vapour;
@@ -141,7 +116,10 @@ void trial_phase(const double* z, const bool* active, const double* d, double* W
         sum = 0;
         for (int i = 0; i < kN; ++i) sum += W[i];
         out.tm = 1 - sum;
-        for (int i = 0; i < kN; ++i) out.w[i] = W[i] / sum;
+        for (int i = 0; i < kN; ++i) {
+            out.W[i] = W[i];
+            out.w[i] = W[i] / sum;
+        }
         out.rho = pf.rho;
         if (distance < 1e-10) {   // back at the feed
             out.trivial = true;
@@ -162,14 +140,14 @@ struct Split {
 };
 
 // Two phases from starting K-values (or, warm, from a converged split at a
-// nearby state in out): kOk with the split, kTrivial when the phases became
+// nearby state in out; out.rho_l, out.rho_v are the first roots' starts): kOk with the split, kTrivial when the phases became
 // identical, kNoRoot when the iteration settles on one phase (beta outside
 // (0, 1)), kNotConverged otherwise.
 int split(const double* z, const bool* active, double* K, bool warm, const PairSetTable& set,
-          double T, double P, Split& out) {
+          double T, double P, Split& out, double newton_from = 1e-6) {
     PhaseFugacity L, V;
     double beta = 0.5;
-    double rho_l = warm ? out.rho_l : 0, rho_v = warm ? out.rho_v : 0;
+    double rho_l = out.rho_l, rho_v = out.rho_v;   // starting roots (0: the phase's own start)
     if (warm) {
         beta = out.beta;
     } else {
@@ -212,7 +190,7 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
             if (size < 1e-4) return kTrivial;
             // a negative flash (beta outside (0, 1)) may pass on the way; one
             // that settles there is a feed of one phase
-            if (change < 1e-6 && inside) newton = true;
+            if (change < newton_from && inside) newton = true;
             if (change < 1e-10 && !inside) return kNoRoot;
             if (it % 5 == 4 && !newton) {
                 // lambda = (d_k . d_k-1)/(d_k-1 . d_k-1); lnK += d_k lambda/(1 - lambda)
@@ -243,7 +221,10 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
         if (active[i]) idx[m++] = i;
     double v[kN] = {};
     for (int i = 0; i < kN; ++i) v[i] = beta * out.y[i];
-    for (int it = 0; it < 50; ++it) {
+    // from a split at a nearby state Newton converges in a few steps, or
+    // the state is not that split's
+    const int max_steps = warm ? 8 : 50;
+    for (int it = 0; it < max_steps; ++it) {
         double Vt = 0;
         for (int i = 0; i < kN; ++i) Vt += v[i];
         const double Lt = 1 - Vt;
@@ -260,7 +241,7 @@ int split(const double* z, const bool* active, double* K, bool warm, const PairS
         double worst = 0;
         for (int a = 0; a < m; ++a) {
             const int i = idx[a];
-            g[a] = std::log(out.y[i]) + V.f.ln_phi[i] - std::log(out.x[i]) - L.f.ln_phi[i];
+            g[a] = V.f.ln_f[i] - L.f.ln_f[i];
             worst = std::fmax(worst, std::fabs(g[a]));
             for (int b = 0; b < m; ++b) {
                 const int j = idx[b];
@@ -357,46 +338,56 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
 
     // the roots of both phases at the feed; the stable one has the lower
     // Gibbs energy
-    double rho_l = 0, rho_v = 0;
-    const int rc_l = solve_density(z, set, red, T, P, Phase::liquid, work.rho_liquid, rho_l);
-    const int rc_v = solve_density(z, set, red, T, P, Phase::vapour, work.rho_vapour, rho_v);
+    double rho_l = 0, rho_v = 0, g_l = 0, g_v = 0;
+    const int rc_l = solve_density(z, set, red, T, P, Phase::liquid, work.rho_liquid, rho_l, &g_l);
+    const int rc_v = solve_density(z, set, red, T, P, Phase::vapour, work.rho_vapour, rho_v, &g_v);
     if (rc_l != kOk && rc_v != kOk) return finish(rc_l == kNoRoot ? rc_v : rc_l);
     work.rho_liquid = rc_l == kOk ? rho_l : 0;
     work.rho_vapour = rc_v == kOk ? rho_v : 0;
     const bool one_root = rc_l == kOk && rc_v == kOk && std::fabs(rho_l - rho_v) <= 1e-10 * rho_l;
-    // the Gibbs energy of each root: sum z_i ln phi_i = alphar + Z - 1 - ln Z
-    const auto gibbs = [&](double r) {
-        Residual res;
-        mixture_residual(z, set, red.T / T, r / red.rho, false, res);
-        double g = res.r.a + res.r.d1 - std::log(1 + res.r.d1);
-        for (int i = 0; i < kN; ++i)
-            if (active[i]) g += z[i] * std::log(z[i]);
-        return g;
-    };
+    double ideal_mixing = 0;   // sum z_i ln z_i, common to both roots
+    for (int i = 0; i < kN; ++i)
+        if (active[i]) ideal_mixing += z[i] * std::log(z[i]);
     bool liquid;
-    double g_feed;
-    if (one_root) {
+    if (one_root)
         liquid = rho_l > red.rho;   // liquid-like above the reducing density
-        g_feed = gibbs(rho_l);
-    } else if (rc_l != kOk || rc_v != kOk) {
+    else if (rc_l != kOk || rc_v != kOk)
         liquid = rc_l == kOk;
-        g_feed = gibbs(liquid ? rho_l : rho_v);
-    } else {
-        const double g_l = gibbs(rho_l), g_v = gibbs(rho_v);
+    else
         liquid = g_l < g_v;
-        g_feed = liquid ? g_l : g_v;
+    if (n_active == 1 && rc_l == kOk && rc_v == kOk && !one_root &&
+        std::fabs(g_l - g_v) < 1e-9) {
+        // a pure fluid within rounding of its vapour pressure: the phase is
+        // decided by P against the vapour pressure (at it, the vapour)
+        int c = 0;
+        while (!active[c]) ++c;
+        double P_sat = 0, rl = 0, rv = 0;
+        if (saturation_pure(c, T, P_sat, rl, rv) == kOk) liquid = P > P_sat;
     }
+    const double g_feed = (liquid ? g_l : g_v) + ideal_mixing;
     const double rho = liquid ? rho_l : rho_v;
+    PhaseState feed;
 
+    bool feed_evaluated = false;
     const auto one_phase = [&]() {
         work.split_valid = 0;
         out = TpState();
         out.phases = 1;
         out.vapour_fraction = liquid ? 0.0 : 1.0;
-        evaluate_phase(z, set, T, rho, liquid ? out.liquid : out.vapour);
+        if (feed_evaluated)
+            (liquid ? out.liquid : out.vapour) = feed;
+        else
+            evaluate_phase(z, set, T, rho, liquid ? out.liquid : out.vapour);
         return finish(kOk);
     };
-    const auto two_phase = [&](const Split& sp) {
+    const auto two_phase = [&](Split sp) {
+        if (sp.rho_l < sp.rho_v) {
+            // near a critical point the iteration may have exchanged the
+            // phases' roles: the liquid is the denser one
+            for (int i = 0; i < kN; ++i) std::swap(sp.x[i], sp.y[i]);
+            std::swap(sp.rho_l, sp.rho_v);
+            sp.beta = 1 - sp.beta;
+        }
         work.split_valid = 1;
         work.vapour_fraction = sp.beta;
         for (int i = 0; i < kN; ++i) {
@@ -438,8 +429,8 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     // trial for a liquid feed, liquid-like for a vapour feed; both where the
     // isotherm has one root), from the last stationary point where there is
     // one, else from Wilson's K-values.
-    Fugacity feed;
-    fugacity(z, set, T, rho, false, feed);
+    evaluate_phase(z, set, T, rho, feed);
+    feed_evaluated = true;
     double d[kN] = {}, K[kN] = {1, 1, 1};
     for (int i = 0; i < kN; ++i) {
         if (!active[i]) continue;
@@ -447,6 +438,8 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         const Fluid& f = kFluids[i];
         K[i] = f.P_crit / P * std::exp(5.373 * (1 + f.acentric) * (1 - f.T_red / T));
     }
+    double wilson_K[kN];
+    for (int i = 0; i < kN; ++i) wilson_K[i] = K[i];
     Trial best;
     bool unstable = false;
     bool kept = false;
@@ -464,13 +457,15 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
                 W[i] = phase == Phase::vapour ? z[i] * K[i] : z[i] / K[i];
             }
         }
-        if (from_last) rho_start = work.trial_rho;
+        // the trial starts from the last stationary point's root, else from
+        // the feed's root of the same phase
+        rho_start = from_last ? work.trial_rho : (phase == Phase::liquid ? work.rho_liquid : work.rho_vapour);
         Trial tr;
         trial_phase(z, active, d, W, phase, rho_start, set, T, P, tr);
         if (!tr.trivial && tr.converged && !kept) {
             work.trial_valid = 1;
             work.trial_phase = int(phase);
-            for (int i = 0; i < kN; ++i) work.trial_w[i] = tr.w[i];
+            for (int i = 0; i < kN; ++i) work.trial_w[i] = tr.W[i];
             work.trial_rho = tr.rho;
             kept = true;
         }
@@ -483,8 +478,19 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     if (!unstable) return one_phase();
     for (int i = 0; i < kN; ++i)
         if (active[i]) K[i] = best.phase == Phase::vapour ? best.w[i] / z[i] : z[i] / best.w[i];
+    // the split's first roots start from the trial's and the feed's
     Split sp;
-    const int rc = split(z, active, K, false, set, T, P, sp);
+    sp.rho_l = best.phase == Phase::liquid ? best.rho : work.rho_liquid;
+    sp.rho_v = best.phase == Phase::vapour ? best.rho : work.rho_vapour;
+    int rc = split(z, active, K, false, set, T, P, sp);
+    if (rc == kTrivial || rc == kNotConverged) {
+        // Near a critical point the iteration from the stationary point can
+        // fall onto the trivial solution or crawl: once more from Wilson's
+        // K-values, switching to Newton's method sooner.
+        for (int i = 0; i < kN; ++i) K[i] = active[i] ? wilson_K[i] : 1;
+        sp = Split();
+        rc = split(z, active, K, false, set, T, P, sp, 1e-3);
+    }
     if (rc == kNoRoot) return one_phase();
     if (rc != kOk) return finish(rc);
     return two_phase(sp);

@@ -47,22 +47,43 @@ inline double gaussian_tau_power(double t, const TauPowers& tp) {
     return std::pow(tp.tau, t);
 }
 
+// The terms of a block share exp(-delta^l) and l delta^l with every term of
+// the same l: per run of equal l the sums S0 = sum u, S1 = sum u d,
+// S2 = sum u d^2 (u = n delta^d tau^t) and their tau counterparts are formed,
+// then combined with the run's E = exp(-delta^l), L = l delta^l:
+//   a = E S0, delta a_d = E (S1 - L S0),
+//   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
+//   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
 template <bool kFull>
 void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                  Reduced& acc) {
-    for (int k = 0; k < terms.count; ++k) {
-        const int d = terms.d[k], l = terms.l[k];
-        const double t = terms.t[k];
-        const double dl = l > 0 ? l * dp.p[l] : 0.0;          // l delta^l
-        const double f = terms.n[k] * dp.p[d] * tau_power(terms, k, tp) * dp.e[l];
-        const double g = d - dl;                               // delta d(ln f)/d delta
-        acc.d1 += f * g;
-        acc.d2 += f * (g * g - d - (l - 1) * dl);
+    int k = 0;
+    while (k < terms.count) {
+        const int l = terms.l[k];
+        double S0 = 0, S1 = 0, S2 = 0, T1 = 0, T2 = 0, T1d = 0;
+        for (; k < terms.count && terms.l[k] == l; ++k) {
+            const int d = terms.d[k];
+            const double dd = d;
+            const double u = terms.n[k] * dp.p[d] * tau_power(terms, k, tp);
+            const double ud = u * dd;
+            S0 += u;
+            S1 += ud;
+            S2 += ud * dd;
+            if (!kFull) continue;
+            const double t = terms.t[k];
+            T1 += u * t;
+            T2 += u * t * (t - 1);
+            T1d += ud * t;
+        }
+        const double E = dp.e[l];
+        const double L = l > 0 ? l * dp.p[l] : 0.0;
+        acc.d1 += E * (S1 - L * S0);
+        acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
         if (!kFull) continue;
-        acc.a += f;
-        acc.t1 += f * t;
-        acc.t2 += f * t * (t - 1);
-        acc.dt += f * t * g;
+        acc.a += E * S0;
+        acc.t1 += E * T1;
+        acc.t2 += E * T2;
+        acc.dt += E * (T1d - L * T1);
     }
 }
 

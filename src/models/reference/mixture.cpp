@@ -153,14 +153,15 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 }
 
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double rho) {
+                  double rho, bool with_alphar) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, false, res, false);
+    mixture_residual(x, set, red.T / T, rho / red.rho, false, res, with_alphar);
     const double RT = gas_constant(x) * T;
     Pressure p;
     p.Z = 1 + res.r.d1;
     p.P = rho * RT * p.Z;
     p.dP_drho = RT * (1 + 2 * res.r.d1 + res.r.d2);
+    p.alphar = res.r.a;
     return p;
 }
 
@@ -213,6 +214,8 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
     const double R = gas_constant(x);
     out.Z = Z;
     out.P = rho * R * T * Z;
+    const double ln_rRT = std::log(rho * R * T);
+    for (int i = 0; i < kN; ++i) out.ln_f[i] = x[i] > 0 ? std::log(x[i]) + ln_rRT + r.a + G[i] : 0.0;
     if (!slopes) return;
     double sa = 0, sd = 0, st = 0;
     for (int k = 0; k < kN; ++k) {

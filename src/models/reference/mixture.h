@@ -37,18 +37,25 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 double gas_constant(const double* x);
 double molar_mass(const double* x);
 
-// P and (dP/drho)_T at (T, rho, x) with the reducing state already known.
+// P and (dP/drho)_T at (T, rho, x) with the reducing state already known;
+// with_alphar: alphar as well.
 struct Pressure {
     double P = 0, dP_drho = 0;
     double Z = 0;
+    double alphar = 0;
 };
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double rho);
+                  double rho, bool with_alphar = false);
 
 // ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
 struct Fugacity {
     double ln_phi[kN] = {};
+    // ln f_i = ln(x_i rho R T) + n d(n alphar)/dn_i: the same as
+    // ln(x_i P phi_i), formed without P, whose rounding in a liquid at a small
+    // fraction of its internal pressure would otherwise set its precision
+    // (0 for a component absent from x)
+    double ln_f[kN] = {};
     double dn[kN][kN] = {};
     double T_dT[kN] = {};
     double P_dP[kN] = {};

@@ -14,8 +14,23 @@ bool normalise(const double* x, double* out);
 // reducing state of x known: kOk, kNoRoot or kNotConverged. start > 0: the
 // first iterate (a root of the same phase at a nearby state), else the
 // phase's own start.
+// gibbs != nullptr: also sum x_i ln phi_i = alphar + Z - 1 - ln Z at the root
+// (at its last iterate, within the root's tolerance), the residual Gibbs
+// energy over RT that decides between two roots.
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double P, Phase phase, double start, double& rho);
+                  double P, Phase phase, double start, double& rho, double* gibbs = nullptr);
+
+// One phase of composition x at (T, P): its density root and fugacity
+// coefficients (with their slopes when asked). The root of the phase asked
+// for, from start when start > 0 (a root of the same phase nearby), else from
+// the phase's own start; where that phase has no root, the other's.
+struct PhaseFugacity {
+    double rho = 0;
+    Phase phase = Phase::vapour;   // the root found
+    Fugacity f;
+};
+int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
+                   bool slopes, double start, PhaseFugacity& out);
 
 }  // namespace reference
 }  // namespace vorn

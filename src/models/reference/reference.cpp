@@ -32,25 +32,30 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out, Pai
 }
 
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                  double P, Phase phase, double start, double& rho) {
+                  double P, Phase phase, double start, double& rho, double* gibbs) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
     // convex). Every iterate classifies itself: on the branch short of the
     // root, or past it (beyond the root, or beyond the spinodal: dP/drho <= 0,
-    // or, below the reducing temperature, a slope steeper than the branch's
+    // or, below 0.97 times the reducing temperature, a slope steeper than the branch's
     // last point, which the branch's curvature excludes: the iterate has
     // leapt the unstable range onto the loops some equations have inside it).
     // The bracket of the two closes on the root or, when there is none, on
     // the spinodal.
     const bool vapour = phase == Phase::vapour;
-    const bool subcritical = T < red.T;
+    // the curvature rules hold well below the critical temperature; a fixed
+    // composition's own critical point may lie a little below T_r(x), and
+    // there the isotherm can be monotonic with an inflection
+    const bool subcritical = T < 0.97 * red.T;
     constexpr double kMaxStep = 0.3;   // in ln rho
     constexpr int kMaxIterations = 300;
     const double RT = gas_constant(x) * T;
     double before = 0, past = 0;   // densities on the branch short of the root / past it
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
+    double P_before = 0;                           // P there (at rho = 0 for the vapour)
+    bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
     double r;
     if (start > 0) {
         r = start;
@@ -66,7 +71,7 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         }
     }
     for (int it = 0; it < kMaxIterations; ++it) {
-        const Pressure p = pressure(x, set, red, T, r);
+        const Pressure p = pressure(x, set, red, T, r, gibbs != nullptr);
         const bool on_branch =
             p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
         const bool short_of_root = vapour ? p.P < P : p.P > P;
@@ -78,6 +83,7 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
                 step = -(p.P - P) / (r * p.dP_drho);
             if (std::fabs(step) < 1e-14) {
                 rho = r * std::exp(step);
+                if (gibbs) *gibbs = p.alphar + p.Z - 1 - std::log(p.Z);
                 return kOk;
             }
         }
@@ -86,10 +92,12 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
             before = r;
             have_before = true;
             slope_before = p.dP_drho;
+            P_before = p.P;
             next = r * std::exp(std::fmax(-kMaxStep, std::fmin(kMaxStep, step)));
         } else {
             past = r;
             have_past = true;
+            past_crossed = on_branch;
             // past the root on the branch: Newton back towards it
             if (on_branch) next = r * std::exp(step);
         }
@@ -97,8 +105,22 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         const bool lo_known = vapour ? have_before : have_past;
         const bool hi_known = vapour ? have_past : have_before;
         if (lo_known && hi_known && (hi - lo) <= 1e-14 * hi) {
-            // the bracket closed on no root of this phase: its spinodal
-            return kNoRoot;
+            // The bracket closed: on the root where its far side crossed P
+            // (near a critical point, where dP/drho vanishes, Newton's step
+            // stays above its tolerance on rounding alone), else on the
+            // spinodal: no root of this phase.
+            if (!past_crossed) return kNoRoot;
+            rho = 0.5 * (lo + hi);
+            if (gibbs) *gibbs = p.alphar + p.Z - 1 - std::log(p.Z);
+            return kOk;
+        }
+        if (subcritical && have_past && !past_crossed && (before > 0 || !vapour)) {
+            // The branch lies below its tangent at the last point short of the
+            // root (vapour: concave) or above it (liquid: convex); where the
+            // tangent does not reach P before the spinodal's side of the
+            // bracket, neither does the branch: no root of this phase.
+            const double reach = P_before + slope_before * (past - before);
+            if (vapour ? reach < P : reach > P) return kNoRoot;
         }
         const bool inside = next > 0 && (!lo_known || next > lo) && (!hi_known || next < hi);
         if (!inside) {
@@ -110,6 +132,25 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         r = next;
     }
     return kNotConverged;
+}
+
+int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
+                   bool slopes, double start, PhaseFugacity& out) {
+    Reducing red;
+    reducing(x, set, red);
+    double rho = 0;
+    int rc = solve_density(x, set, red, T, P, want, start, rho);
+    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
+    Phase got = want;
+    if (rc != kOk) {
+        got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
+        rc = solve_density(x, set, red, T, P, got, 0, rho);
+        if (rc != kOk) return rc;
+    }
+    out.rho = rho;
+    out.phase = got;
+    fugacity(x, set, T, rho, slopes, out.f);
+    return kOk;
 }
 
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,

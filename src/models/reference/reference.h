@@ -64,7 +64,7 @@ struct Workset {
     double z[kComponents] = {0, 0, 0};
     double T = 0, P = 0;
     double rho_liquid = 0, rho_vapour = 0;   // the feed's roots (0: none found)
-    int trial_valid = 0;        // 1: trial_w is a non-trivial stationary point
+    int trial_valid = 0;        // 1: trial_w is a non-trivial stationary point (as iterated)
     int trial_phase = 0;        // its Phase
     double trial_w[kComponents] = {0, 0, 0};
     double trial_rho = 0;
@@ -96,6 +96,28 @@ struct TpState {
 };
 int tp_state(const double* z, double T, double P, TpState& out, Workset& work,
              PairSet pairs = PairSet::lemmon2000);
+
+// Saturation of pure component `component` (0 N2, 1 Ar, 2 O2) at T: the
+// vapour pressure and the saturated densities (equal pressure and Gibbs
+// energy in both phases). Returns kOk, kInvalid, kOutsideRange (T below the
+// triple point or not below the critical temperature) or kNotConverged.
+int saturation_pure(int component, double T, double& P, double& rho_liquid, double& rho_vapour);
+
+// A bubble point (q = 0: the feed z is the liquid, the incipient phase a
+// vapour) or dew point (q = 1: the feed is the vapour) of a mixture, at given
+// T (the pressure found) or given P (the temperature found): the incipient
+// phase's composition and both densities, at equal fugacities within 1e-12.
+// Returns kOk, kInvalid, kOutsideRange, kNotConverged or kTrivial (the two
+// phases became one: the critical region).
+struct SaturationPoint {
+    double T = 0, P = 0;
+    double incipient[kComponents] = {0, 0, 0};
+    double rho_liquid = 0, rho_vapour = 0;
+};
+int saturation_at_temperature(const double* z, double T, int q, SaturationPoint& out,
+                              PairSet pairs = PairSet::lemmon2000);
+int saturation_at_pressure(const double* z, double P, int q, SaturationPoint& out,
+                           PairSet pairs = PairSet::lemmon2000);
 
 }  // namespace reference
 }  // namespace vorn

@@ -1,0 +1,96 @@
+// The reference model's routines allocate nothing: heap allocations of the
+// whole process (malloc, calloc, realloc, operator new) are counted while
+// states of every kind are computed, cold and with the workset kept.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "models/reference/reference.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VORN_COUNT_ALLOCATIONS 0  // the sanitizers own malloc
+#else
+#define VORN_COUNT_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+#if VORN_COUNT_ALLOCATIONS
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+namespace {
+void note() {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+}
+}  // namespace
+
+extern "C" void* malloc(size_t n) {
+    note();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t m) {
+    note();
+    return __libc_calloc(n, m);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    note();
+    return __libc_realloc(p, n);
+}
+void* operator new(size_t n) {
+    note();
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+using namespace vorn::reference;
+
+TEST(ReferenceAllocation, TheRoutinesAllocateNothing) {
+    if (!VORN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    const double air[3] = {0.7812, 0.0093, 0.2095};
+    const double n2[3] = {1, 0, 0};
+    struct Case {
+        double T, P;
+    };
+    const Case states[] = {{70.0, 101325.0}, {80.0, 101325.0}, {300.0, 101325.0}, {150.0, 5e6}, {100.0, 5e6}};
+    g_allocations = 0;
+    g_counting = true;
+    Workset kept;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (const Case& c : states) {
+            TpState out;
+            Workset cold;
+            tp_state(air, c.T, c.P, out, cold);
+            tp_state(air, c.T, c.P, out, kept, PairSet::gerg2008);
+            tp_state(n2, c.T, c.P, out, kept);
+            double rho = 0;
+            density(air, c.T, c.P, Phase::liquid, 0, rho);
+            density(air, c.T, c.P, Phase::vapour, 0, rho);
+            PhaseState ph;
+            phase_at_density(air, c.T, 20000.0, ph);
+        }
+        double P, rl, rv;
+        saturation_pure(2, 120.0, P, rl, rv);
+        SaturationPoint sp;
+        saturation_at_temperature(air, 90.0, 0, sp);
+        saturation_at_pressure(air, 101325.0, 1, sp);
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
+}  // namespace
