@@ -150,6 +150,44 @@ int state_at(const double* z, double P, double target, bool entropy, TpState& ou
         return kInvalid;
     if (P > kPressureHigh) return kOutsideRange;
     const double lo = kTemperatureLow, hi = kTemperatureHigh;
+    if (sys.present > 1) {
+        // the ends of the two-phase range estimated from the ideal solution:
+        // a target well inside goes straight to the two-phase Newton
+        EquilibriumPoint ub, ud;
+        ub.v[kVarLnP] = ud.v[kVarLnP] = std::log(P);
+        ideal_start(sys, 0.0, true, ub);
+        ideal_start(sys, 1.0, true, ud);
+        const double Tb = std::exp(ub.v[kVarLnT]), Td = std::exp(ud.v[kVarLnT]);
+        double rl = 0, rv = 0;
+        if (Td > Tb && density_near(sys.z, set, Tb, P, Phase::liquid, 0, rl) == kOk &&
+            density_near(sys.z, set, Td, P, Phase::vapour, 0, rv) == kOk) {
+            PhaseState L, V;
+            evaluate_phase(sys.z, set, Tb, rl, L);
+            evaluate_phase(sys.z, set, Td, rv, V);
+            const double a = entropy ? L.s : L.h, b = entropy ? V.s : V.h;
+            const double q = (target - a) / (b - a);
+            if (q > 0.02 && q < 0.98) {
+                EquilibriumPoint u;
+                u.v[kVarLnP] = std::log(P);
+                u.v[kVarLnT] = std::log(Tb + q * (Td - Tb));
+                u.v[kVarQ] = q;
+                for (int k = 0; k < sys.present; ++k) {
+                    const int c = sys.comp[k];
+                    double lp, slope;
+                    vapour_pressure_estimate(c, std::exp(u.v[kVarLnT]), lp, slope);
+                    u.v[c] = lp - u.v[kVarLnP];
+                }
+                EquilibriumEval e;
+                starting_densities(sys, u, e);
+                TpState found;
+                if (two_phase(sys, P, target, entropy, u, e, found) == kOk &&
+                    found.vapour_fraction > 0 && found.vapour_fraction < 1) {
+                    out = found;
+                    return kOk;
+                }
+            }
+        }
+    }
     // the saturation points at P: the two-phase range's ends
     Equilibrium bubble, dew;
     const int rb = temperature_at_vapour_fraction(sys.z, P, 0.0, bubble, pairs);

@@ -183,7 +183,7 @@ int saturation_pure_at_pressure(int c, double P, PureSaturation& out) {
 // ---------------------------------------------------------------------------
 
 int density_near(const double* x, const PairSetTable& set, double T, double P, Phase phase,
-                 double guess, double& rho) {
+                 double guess, double& rho, double tolerance) {
     Reducing red;
     reducing(x, set, red);
     if (guess > 0) {
@@ -194,10 +194,16 @@ int density_near(const double* x, const PairSetTable& set, double T, double P, P
             const double step = phase == Phase::vapour
                                     ? -std::log(p.P / P) * p.P / (r * p.dP_drho)
                                     : -(p.P - P) / (r * p.dP_drho);
-            if (!(std::fabs(step) < 0.2)) break;
+            // from below the vapour branch is climbed safely in bounded
+            // steps; a liquid start that far off is not trusted
+            if (!(std::fabs(step) < 0.3)) {
+                if (phase != Phase::vapour || !(step > 0)) break;
+                r *= std::exp(0.3);
+                continue;
+            }
             r *= std::exp(step);
             // Newton's error after a step s is of order s^2
-            if (std::fabs(step) < 1e-8) {
+            if (std::fabs(step) < tolerance) {
                 rho = r;
                 return kOk;
             }
@@ -264,9 +270,9 @@ int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& 
     const PairSetTable& set = *sys.set;
     const Phase px = sys.swapped ? Phase::vapour : Phase::liquid;
     const Phase py = sys.swapped ? Phase::liquid : Phase::vapour;
-    int r = density_near(xh, set, T, P, px, e.rho_liquid, e.rho_liquid);
+    int r = density_near(xh, set, T, P, px, e.rho_liquid, e.rho_liquid, e.density_tolerance);
     if (r != kOk) return r;
-    r = density_near(yh, set, T, P, py, e.rho_vapour, e.rho_vapour);
+    r = density_near(yh, set, T, P, py, e.rho_vapour, e.rho_vapour, e.density_tolerance);
     if (r != kOk) return r;
     Fugacity fl, fv;
     fugacity(xh, set, T, e.rho_liquid, true, fl);
@@ -362,6 +368,9 @@ int equilibrium_newton(const EquilibriumSystem& sys, EquilibriumPoint& u, Equili
         if (sys.stop_when_identical && identical_phases(e.x, e.y, e.rho_liquid, e.rho_vapour))
             return kTrivial;
         if (fmax <= 1e-12 && it > 0) return kOk;
+        // the next point's densities as close as its residuals need (the
+        // residuals themselves tell: a loose density shows in them)
+        e.density_tolerance = std::fmin(1e-4, std::fmax(1e-8, 1e-3 * fmax));
         double A[kMaxUnknowns][kMaxUnknowns], b[kMaxUnknowns], s[kMaxUnknowns];
         for (int i = 0; i < m; ++i) {
             for (int j = 0; j < m; ++j) A[i][j] = e.J[i][j];
@@ -397,8 +406,6 @@ bool setup_system(const double* z, const PairSetTable& set, EquilibriumSystem& s
 // Ideal-solution starting values: K_i = p_sat,i(T) / P, with
 // g = sum z (K - 1) / (1 - q + q K) = 0 solved for ln T (P given) or ln P
 // ---------------------------------------------------------------------------
-
-namespace {
 
 void ideal_start(const EquilibriumSystem& sys, double q, bool solve_T, EquilibriumPoint& u) {
     double lnT = u.v[kVarLnT], lnP = u.v[kVarLnP];
@@ -446,24 +453,34 @@ void ideal_start(const EquilibriumSystem& sys, double q, bool solve_T, Equilibri
     }
 }
 
-// Starting densities for the first Newton step: the liquid's from the
-// components' saturated-liquid curves (molar volumes added), the vapour's
-// the ideal gas at low pressure; 0 (the full search) where they do not apply.
+// Starting densities for the first Newton step, of the phases' estimated
+// compositions: the liquid's from the components' saturated-liquid curves
+// (molar volumes added; a component above its critical temperature at 5 K
+// below it), the vapour's the ideal gas, below its root on the vapour branch.
 void starting_densities(const EquilibriumSystem& sys, const EquilibriumPoint& u,
                         EquilibriumEval& e) {
-    const double T = std::exp(u.v[kVarLnT]), P = std::exp(u.v[kVarLnP]);
+    const double T = std::exp(u.v[kVarLnT]), P = std::exp(u.v[kVarLnP]), q = u.v[kVarQ];
+    double x[kN] = {0, 0, 0}, y[kN] = {0, 0, 0}, Sx = 0, Sy = 0;
+    for (int a = 0; a < sys.present; ++a) {
+        const int c = sys.comp[a];
+        const double K = std::exp(u.v[c]);
+        x[c] = sys.z[c] / (1 - q + q * K);
+        y[c] = K * x[c];
+        Sx += x[c];
+        Sy += y[c];
+    }
     double v = 0;
     for (int a = 0; a < sys.present; ++a) {
         const int c = sys.comp[a];
-        if (!(T < kFluids[c].T_crit - 5)) {
-            v = 0;
-            break;
-        }
-        v += sys.z[c] / ancillary_value(kFluids[c].rho_liquid, T);
+        const double Tc = std::fmin(T, kFluids[c].T_crit - 5);
+        v += x[c] / Sx / ancillary_value(kFluids[c].rho_liquid, Tc);
     }
-    e.rho_liquid = v > 0 ? 1 / v : 0;
-    e.rho_vapour = P < 3e5 ? P / (gas_constant(sys.z) * T) : 0;
+    for (int c = 0; c < kN; ++c) y[c] /= Sy;
+    e.rho_liquid = 1 / v;
+    e.rho_vapour = P / (gas_constant(y) * T);
 }
+
+namespace {
 
 void fill_equilibrium(const EquilibriumEval& e, double q, int iterations, Equilibrium& out) {
     out.T = e.T;

@@ -46,6 +46,7 @@ struct EquilibriumEval {
     double x[kN] = {}, y[kN] = {};
     double T = 0, P = 0;
     double rho_liquid = 0, rho_vapour = 0;   // of x and of y
+    double density_tolerance = 1e-8;          // last Newton step in ln rho of the roots
 };
 
 // The starting estimate of ln p_sat of component c at T (its ancillary curve,
@@ -57,11 +58,19 @@ double ancillary_value(const Ancillary& a, double T);
 // The density root of a phase from a starting density (Newton, a few steps),
 // or the full search when the start is 0 or the steps do not settle.
 int density_near(const double* x, const PairSetTable& set, double T, double P, Phase phase,
-                 double guess, double& rho);
+                 double guess, double& rho, double tolerance = 1e-8);
 
 // Solve A s = b (n <= kMaxUnknowns) by elimination with partial pivoting;
 // false when A is singular. A and b are overwritten.
 bool solve_linear(int n, double (*A)[kMaxUnknowns], double* b, double* s);
+
+// Ideal-solution starting values at fraction q: K_i = p_sat,i(T)/P from the
+// ancillary curves, with sum z (K - 1)/(1 - q + q K) = 0 solved for ln T
+// (solve_T, ln P of u given) or ln P (ln T of u given); fills u.
+void ideal_start(const EquilibriumSystem& sys, double q, bool solve_T, EquilibriumPoint& u);
+// Starting densities of the phases of u for its first evaluation.
+void starting_densities(const EquilibriumSystem& sys, const EquilibriumPoint& u,
+                        EquilibriumEval& e);
 
 bool setup_system(const double* z, const PairSetTable& set, EquilibriumSystem& sys);
 int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& u,
