@@ -121,6 +121,7 @@ int two_phase(const EquilibriumSystem& base, double P, double target, bool entro
             out.vapour = V;
             return kOk;
         }
+        e.density_tolerance = std::fmin(1e-4, std::fmax(1e-8, 1e-3 * fmax));
         double A[kMaxUnknowns][kMaxUnknowns], rhs[kMaxUnknowns], s[kMaxUnknowns];
         for (int i = 0; i < m; ++i) {
             for (int j = 0; j < m; ++j) A[i][j] = e.J[i][j];
@@ -158,9 +159,13 @@ int state_at(const double* z, double P, double target, bool entropy, TpState& ou
         ideal_start(sys, 0.0, true, ub);
         ideal_start(sys, 1.0, true, ud);
         const double Tb = std::exp(ub.v[kVarLnT]), Td = std::exp(ud.v[kVarLnT]);
+        EquilibriumEval guess_b, guess_d;   // the feed's densities from its curves
+        starting_densities(sys, ub, guess_b);
+        starting_densities(sys, ud, guess_d);
         double rl = 0, rv = 0;
-        if (Td > Tb && density_near(sys.z, set, Tb, P, Phase::liquid, 0, rl) == kOk &&
-            density_near(sys.z, set, Td, P, Phase::vapour, 0, rv) == kOk) {
+        if (Td > Tb &&
+            density_near(sys.z, set, Tb, P, Phase::liquid, guess_b.rho_liquid, rl) == kOk &&
+            density_near(sys.z, set, Td, P, Phase::vapour, guess_d.rho_vapour, rv) == kOk) {
             PhaseState L, V;
             evaluate_phase(sys.z, set, Tb, rl, L);
             evaluate_phase(sys.z, set, Td, rv, V);
