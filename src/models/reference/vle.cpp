@@ -407,50 +407,74 @@ bool setup_system(const double* z, const PairSetTable& set, EquilibriumSystem& s
 // g = sum z (K - 1) / (1 - q + q K) = 0 solved for ln T (P given) or ln P
 // ---------------------------------------------------------------------------
 
-void ideal_start(const EquilibriumSystem& sys, double q, bool solve_T, EquilibriumPoint& u) {
-    double lnT = u.v[kVarLnT], lnP = u.v[kVarLnP];
-    double lo = std::log(40.0), hi = std::log(400.0);
-    if (!solve_T) {
-        lo = std::log(1e-2);
-        hi = std::log(1e9);
+namespace {
+
+// ln p_sat of the components at T: the ancillary curves (accurate: false,
+// the corresponding-states line, cheaper, for a first solve) and slopes.
+void vapour_pressures(const EquilibriumSystem& sys, double T, bool accurate, double* lp,
+                      double* slope) {
+    for (int a = 0; a < sys.present; ++a) {
+        const int c = sys.comp[a];
+        if (accurate) {
+            vapour_pressure_estimate(c, T, lp[c], slope[c]);
+        } else {
+            const Fluid& f = kFluids[c];
+            const double A = 5.373 * (1 + f.acentric);
+            lp[c] = std::log(f.P_crit) + A * (1 - f.T_crit / T);
+            slope[c] = A * f.T_crit / T;
+        }
     }
-    double& v = solve_T ? lnT : lnP;
-    if (!solve_T) v = std::log(1e5);
-    else v = std::log(90.0);
+}
+
+// Newton with bisection on g(v) = sum z (K - 1)/(1 - q + q K) = 0 in v = ln T
+// or ln P, inside [lo, hi], to |step| < tol.
+double ideal_solve(const EquilibriumSystem& sys, double q, bool solve_T, bool accurate,
+                   double lnT, double lnP, double lo, double hi, double tol) {
+    double lp[kN] = {}, slope[kN] = {};
+    if (!solve_T) vapour_pressures(sys, std::exp(lnT), accurate, lp, slope);
+    double v = solve_T ? lnT : lnP;
     for (int it = 0; it < 60; ++it) {
-        const double T = std::exp(lnT);
+        if (solve_T) vapour_pressures(sys, std::exp(v), accurate, lp, slope);
+        const double lP = solve_T ? lnP : v;
         double g = 0, dg = 0;
         for (int a = 0; a < sys.present; ++a) {
             const int c = sys.comp[a];
-            double lp, slope;
-            vapour_pressure_estimate(c, T, lp, slope);
-            const double K = std::exp(lp - lnP), D = 1 - q + q * K;
+            const double K = std::exp(lp[c] - lP), D = 1 - q + q * K;
             g += sys.z[c] * (K - 1) / D;
-            const double dK = solve_T ? K * slope : -K;   // dK/dv
+            const double dK = solve_T ? K * slope[c] : -K;   // dK/dv
             dg += sys.z[c] * dK / (D * D);
         }
         // g increases with T and decreases with P
-        const bool below = solve_T ? g < 0 : g > 0;
-        if (below) lo = v;
+        if (solve_T ? g < 0 : g > 0) lo = v;
         else hi = v;
         double next = v - g / dg;
         if (!(next > lo && next < hi) || !std::isfinite(next)) next = 0.5 * (lo + hi);
-        if (std::fabs(next - v) < 1e-10) {
-            v = next;
-            break;
-        }
+        const bool done = std::fabs(next - v) < tol;
         v = next;
+        if (done) break;
+    }
+    return v;
+}
+
+}  // namespace
+
+void ideal_start(const EquilibriumSystem& sys, double q, bool solve_T, EquilibriumPoint& u) {
+    double lnT = u.v[kVarLnT], lnP = u.v[kVarLnP];
+    if (solve_T) {
+        // the corresponding-states line first (no powers), then the curves
+        const double lo = std::log(40.0), hi = std::log(400.0);
+        lnT = ideal_solve(sys, q, true, false, std::log(90.0), lnP, lo, hi, 1e-3);
+        lnT = ideal_solve(sys, q, true, true, lnT, lnP, lo, hi, 1e-8);
+    } else {
+        lnP = ideal_solve(sys, q, false, true, lnT, std::log(1e5), std::log(1e-2), std::log(1e9),
+                          1e-8);
     }
     u.v[kVarLnT] = lnT;
     u.v[kVarLnP] = lnP;
     u.v[kVarQ] = q;
-    const double T = std::exp(lnT);
-    for (int a = 0; a < sys.present; ++a) {
-        const int c = sys.comp[a];
-        double lp, slope;
-        vapour_pressure_estimate(c, T, lp, slope);
-        u.v[c] = lp - lnP;
-    }
+    double lp[kN] = {}, slope[kN] = {};
+    vapour_pressures(sys, std::exp(lnT), true, lp, slope);
+    for (int a = 0; a < sys.present; ++a) u.v[sys.comp[a]] = lp[sys.comp[a]] - lnP;
 }
 
 // Starting densities for the first Newton step, of the phases' estimated
