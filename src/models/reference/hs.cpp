@@ -2,10 +2,10 @@
 // bound the two-phase range: below the bubble point's h (or s) the feed is
 // liquid, above the dew point's vapour, and between them one Newton on
 // (ln K_i, ln T, q) solves equal fugacities, the Rachford-Rice sum and the
-// energy balance together. Its energy row follows from
-//   dH = n_L cp_L dT + n_V cp_V dT + sum_i (hbar_i^V - hbar_i^L) dn_i^V   (P fixed),
-// with hbar_i^V - hbar_i^L = -R T (T dln phi_i^V/dT - T dln phi_i^L/dT) (the
-// ideal-gas parts cancel) and dS the same over T at equal chemical potentials.
+// energy balance h = (1 - q) h_L(x) + q h_V(y) together. Its energy row: at P,
+// dh_phase = cp dT + sum_i (hbar_i - h) dx_i over the normalised fractions,
+// with hbar_i = h_i(ideal gas) - R T (T d ln phi_i/dT); s the same with
+// sbar_i - s = (hbar_i - h)/T - (mu_i - g)/T.
 #include <cmath>
 
 #include "models/reference/mixture.h"
@@ -99,14 +99,38 @@ int two_phase(const EquilibriumSystem& base, double P, double target, bool entro
         for (int j = 0; j < m; ++j) e.J[row][j] = 0;
         const double cp = (1 - q) * L.cp + q * V.cp;
         e.J[row][np] = (entropy ? cp : T * cp) / scale;
-        double dq = 0;
+        // partial molar h (s) of each phase less the phase's own:
+        // hbar_i = h_i(ideal gas, T) - R T (T d ln phi_i/dT);
+        // sbar_i - s = (hbar_i - h)/T - (mu_i - g)/T, with
+        // mu_i/T = mu0_i(T, P0)/T + R ln(x_i phi_i P/P0)
+        const double RL = gas_constant(e.x), RV = gas_constant(e.y);
+        const double YL = entropy ? L.s : L.h, YV = entropy ? V.s : V.h;
+        double dL[kN] = {}, dV[kN] = {}, mu0[kN] = {}, gl = 0, gv = 0;
+        for (int a = 0; a < np; ++a) {
+            const int c = sys.comp[a];
+            const Fluid& f = kFluids[c];
+            const Reduced id = ideal(f, f.T_crit / T, 1e5 / (f.R * T * f.rho_crit));
+            const double hig = f.R * T * (1 + id.t1);
+            dL[c] = hig - RL * T * e.T_dT_x[c] - L.h;
+            dV[c] = hig - RV * T * e.T_dT_y[c] - V.h;
+            if (!entropy) continue;
+            mu0[c] = f.R * (id.a + 1);
+            gl += e.x[c] * (RL * (std::log(e.x[c]) + e.ln_phi_x[c]) + mu0[c]);
+            gv += e.y[c] * (RV * (std::log(e.y[c]) + e.ln_phi_y[c]) + mu0[c]);
+        }
+        if (entropy)
+            for (int a = 0; a < np; ++a) {
+                const int c = sys.comp[a];
+                dL[c] = dL[c] / T - (RL * (std::log(e.x[c]) + e.ln_phi_x[c]) + mu0[c] - gl);
+                dV[c] = dV[c] / T - (RV * (std::log(e.y[c]) + e.ln_phi_y[c]) + mu0[c] - gv);
+            }
+        double dq = YV - YL;
         for (int a = 0; a < np; ++a) {
             const int c = sys.comp[a];
             const double K = std::exp(u.v[c]), D = 1 - q + q * K;
-            const double y = K * sys.z[c] / D, b = q * K / D, ck = -(K - 1) / D;
-            const double dh = -R * T * e.J[a][np] / (entropy ? T : 1.0);
-            e.J[row][a] = dh * q * y * (1 - b) / scale;
-            dq += dh * (y + q * y * ck);
+            const double b = q * K / D, ck = -(K - 1) / D;
+            e.J[row][a] = (-(1 - q) * b * e.x[c] * dL[c] + q * (1 - b) * e.y[c] * dV[c]) / scale;
+            dq += ck * ((1 - q) * e.x[c] * dL[c] + q * e.y[c] * dV[c]);
         }
         e.J[row][np + 2] = dq / scale;
         double fmax = 0;

@@ -328,6 +328,10 @@ int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& 
     for (int c = 0; c < kN; ++c) {
         e.x[c] = xh[c];
         e.y[c] = yh[c];
+        e.ln_phi_x[c] = fl.ln_phi[c];
+        e.ln_phi_y[c] = fv.ln_phi[c];
+        e.T_dT_x[c] = fl.T_dT[c];
+        e.T_dT_y[c] = fv.T_dT[c];
     }
     e.T = T;
     e.P = P;

@@ -47,6 +47,9 @@ struct EquilibriumEval {
     double T = 0, P = 0;
     double rho_liquid = 0, rho_vapour = 0;   // of x and of y
     double density_tolerance = 1e-8;          // last Newton step in ln rho of the roots
+    // ln phi_i at T, P and T d ln phi_i/dT of the phases of x and y
+    double ln_phi_x[kN] = {}, ln_phi_y[kN] = {};
+    double T_dT_x[kN] = {}, T_dT_y[kN] = {};
 };
 
 // The starting estimate of ln p_sat of component c at T (its ancillary curve,
