@@ -17,6 +17,17 @@ namespace {
 
 constexpr double kEnvelopeStartPressure = 1e5;
 
+// The trivial solution itself (one phase twice). The identical-phase rule
+// of the saturation routines (2e-2 in density, 1e-3 in composition) would
+// stop the line short of the critical point of a nearly ideal pair such as
+// Ar-O2, whose phases there differ by a few per cent in density and less
+// than 1e-3 in composition.
+bool collapsed(const EquilibriumEval& e) {
+    double dx = 0;
+    for (int c = 0; c < kN; ++c) dx = std::fmax(dx, std::fabs(e.x[c] - e.y[c]));
+    return std::fabs(e.rho_liquid - e.rho_vapour) <= 1e-6 * e.rho_liquid && dx <= 1e-10;
+}
+
 struct Trace {
     EquilibriumSystem sys;
     EquilibriumPoint u;
@@ -58,14 +69,22 @@ int solve_at(Trace& t, int var, double value, int& iterations) {
 }
 
 // The same from a converged point specified in var, its other unknowns
-// moved along the tangent to the new value first.
+// moved along the tangent to the new value first; in short steps, and a
+// point that lands more than 1e-2 in ln T or 5e-2 in ln P from the start
+// is another part of the line (kNotConverged).
 int solve_predicted(Trace& t, int var, double value, int& iterations) {
     double dU[kMaxUnknowns];
+    const double lnT = t.u.v[kVarLnT], lnP = t.u.v[kVarLnP];
     if (t.sys.spec[0] == var && tangent(t, dU)) {
         const double d = value - t.u.v[var];
         for (int a = 0; a < t.sys.present + 3; ++a) t.u.v[variable_of(t.sys, a)] += d * dU[a];
     }
-    return solve_at(t, var, value, iterations);
+    t.sys.step_bound = 0.1;
+    const int r = solve_at(t, var, value, iterations);
+    t.sys.step_bound = 1;
+    if (r == kOk && (std::fabs(t.u.v[kVarLnT] - lnT) > 1e-2 || std::fabs(t.u.v[kVarLnP] - lnP) > 5e-2))
+        return kNotConverged;
+    return r;
 }
 
 void record(const Trace& t, Envelope& out) {
@@ -103,7 +122,7 @@ bool extremum(Trace a, double sa, Trace b, double sb, int spec, int other, Trace
         Trace t = a_first ? a : b;
         int n = 0;
         if (solve_predicted(t, spec, v, n) != kOk ||
-            identical_phases(t.e.x, t.e.y, t.e.rho_liquid, t.e.rho_vapour)) {
+            collapsed(t.e)) {
             t = a_first ? b : a;
             if (solve_predicted(t, spec, v, n) != kOk) return false;
         }
@@ -161,6 +180,8 @@ int phase_envelope(const double* z, Envelope& out, PairSet pairs) {
     double previous[kMaxUnknowns] = {};   // the last tangent, unit length
     bool have_previous = false;
     double scale = 1;
+    double near_critical = 2e-3;   // halved after each crossing from near it that failed
+    bool reflection_failed = false;
     Trace last = t;
     bool bracket[2] = {false, false};   // of the cricondenbar, the cricondentherm
     Trace lower[2] = {t, t}, upper[2] = {t, t};
@@ -210,27 +231,48 @@ int phase_envelope(const double* z, Envelope& out, PairSet pairs) {
         }
         Trace next = t;
         for (int a = 0; a < m; ++a) next.u.v[variable_of(t.sys, a)] += length * dU[a];
-        // every ln K through zero: the critical point lies within this step;
-        // step to the same distance beyond it, the phases' roots exchanged
-        double before = 0, beyond = 0;
-        for (int a = 0; a < np; ++a) {
-            before = std::fmax(before, std::fabs(t.u.v[t.sys.comp[a]]));
-            beyond = std::fmax(beyond, std::fabs(next.u.v[t.sys.comp[a]]));
-        }
-        const int k0 = t.sys.comp[0];
-        const bool crossing = (t.u.v[k0] > 0) != (next.u.v[k0] > 0);
-        if (crossing) {
-            const double extend = beyond < before ? before / beyond : 1.0;
+        // every ln K passes zero at the critical point
+        // every ln K passes zero at the critical point. A step whose
+        // predictor crosses it goes as far beyond as the point before lies
+        // short of it; a line within 2e-3 of it in every ln K (less after a
+        // crossing from there failed) and heading there is reflected: every
+        // ln K negated at the same T and P, where the curve's near-symmetry
+        // puts the point beyond; failing that, the mirror along the tangent. (Near the critical point the equations also hold
+        // between two nearby roots of one branch; a line that creeps up to
+        // K = 1 slides onto those.)
+        int kf = 0;   // the component farthest from K = 1
+        for (int a = 1; a < np; ++a)
+            if (std::fabs(t.u.v[t.sys.comp[a]]) > std::fabs(t.u.v[t.sys.comp[kf]])) kf = a;
+        const int vf = t.sys.comp[kf];
+        const bool heading = t.u.v[vf] * dU[kf] < 0;
+        const bool close = heading && std::fabs(t.u.v[vf]) < near_critical;
+        // tried in turn: the reflection, then the mirror along the tangent
+        const bool reflect = close && !reflection_failed;
+        const bool crossing = close || (t.u.v[vf] > 0) != (next.u.v[vf] > 0);
+        int col_next = col;
+        if (close) col_next = kf;
+        if (reflect) {
             next = t;
-            for (int a = 0; a < m; ++a)
-                next.u.v[variable_of(t.sys, a)] += extend * length * dU[a];
+            for (int a = 0; a < np; ++a) next.u.v[t.sys.comp[a]] = -t.u.v[t.sys.comp[a]];
+            col_next = kf;
+        } else if (crossing) {
+            // along the tangent to the mirror of this point's ln K
+            const double to_mirror = -2 * t.u.v[vf] / dU[kf];
+            next = t;
+            for (int a = 0; a < m; ++a) next.u.v[variable_of(t.sys, a)] += to_mirror * dU[a];
+        }
+        if (crossing) {
             next.sys.swapped = !t.sys.swapped;
             next.e.rho_liquid = t.e.rho_vapour;
             next.e.rho_vapour = t.e.rho_liquid;
         }
-        const int var = variable_of(t.sys, col);
+        const int var = variable_of(t.sys, col_next);
         const EquilibriumPoint predicted = next.u;
+        // the reflected point's corrector in short steps: near the critical
+        // point the Jacobian is nearly singular in T and P
+        next.sys.step_bound = close ? 0.02 : 1.0;
         const int r = solve_at(next, var, next.u.v[var], n);
+        next.sys.step_bound = 1;
         // the corrector must stay near the predictor (within a fifth of
         // the step's limits), or it has found another part of the line
         bool near = r == kOk;
@@ -240,6 +282,10 @@ int phase_envelope(const double* z, Envelope& out, PairSet pairs) {
             near = std::fabs(next.u.v[v] - predicted.v[v]) <= lim;
         }
         if (!near || identical_phases(next.e.x, next.e.y, next.e.rho_liquid, next.e.rho_vapour)) {
+            if (close) {
+                if (reflection_failed) near_critical *= 0.5;
+                reflection_failed = !reflection_failed;
+            }
             scale *= 0.5;
             if (scale < 1e-4) break;
             continue;
@@ -261,7 +307,18 @@ int phase_envelope(const double* z, Envelope& out, PairSet pairs) {
         }
         if (t.e.T < kTemperatureLow || t.e.T > kTemperatureHigh || t.e.P > kPressureHigh) break;
     }
-    if (out.critical_after < 0) return kNotConverged;
+    if (out.critical_after < 0) {
+        // the line stopped short of crossing; within 2e-3 of K = 1 in every
+        // ln K it stands next to the critical point, which is solved from
+        // there (the dew side stays untraced: kNotConverged all the same)
+        double far = 0;
+        for (int a = 0; a < np; ++a) far = std::fmax(far, std::fabs(t.u.v[t.sys.comp[a]]));
+        if (far < 2e-3)
+            out.critical = critical_point(t.sys.z, t.e.T, 0.5 * (t.e.rho_liquid + t.e.rho_vapour),
+                                          out.T_critical, out.rho_critical, out.P_critical,
+                                          pairs) == kOk;
+        return kNotConverged;
+    }
     // the critical point from between the two points on either side of it
     const double Tc0 = 0.5 * (critical_before.e.T + critical_beyond.e.T);
     const double rc0 = 0.25 * (critical_before.e.rho_liquid + critical_before.e.rho_vapour +
@@ -310,7 +367,7 @@ int phase_envelope(const double* z, Envelope& out, PairSet pairs) {
                 double si = 0;
                 if (!(spec < kN && solve_predicted(inner, spec, 0.3 * inner.u.v[spec], n) == kOk &&
                       slope(inner, other, si))) {
-                    unresolved = unresolved || k > 0;
+                    unresolved = true;
                     *open_[e2] = false;
                     continue;
                 }

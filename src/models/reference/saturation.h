@@ -101,8 +101,9 @@ struct Envelope {
     double T_cricondentherm = 0, P_cricondentherm = 0;
 };
 // kOk: the line traced from bubble to dew side and its three points found;
-// kNotConverged: the tracing stopped (the points so far are in out); a
-// pure fluid has no envelope (kInvalid).
+// kNotConverged: the tracing stopped (the points so far are in out, and the
+// critical point when the line stopped next to it); a pure fluid has no
+// envelope (kInvalid).
 int phase_envelope(const double* z, Envelope& out, PairSet pairs = PairSet::lemmon2000);
 
 // The critical point of a mixture from a start (T, rho) near it.

@@ -384,7 +384,8 @@ int equilibrium_newton(const EquilibriumSystem& sys, EquilibriumPoint& u, Equili
         // bound the step: ln K and ln P by 1, ln T by 0.05, q by 0.25
         double scale = 1;
         for (int a = 0; a < m; ++a) {
-            const double lim = a < np ? 1.0 : (a == np ? 0.05 : (a == np + 1 ? 1.0 : 0.25));
+            const double lim =
+                sys.step_bound * (a < np ? 1.0 : (a == np ? 0.05 : (a == np + 1 ? 1.0 : 0.25)));
             if (std::fabs(s[a]) * scale > lim) scale = lim / std::fabs(s[a]);
         }
         for (int a = 0; a < m; ++a) {
@@ -431,10 +432,11 @@ void vapour_pressures(const EquilibriumSystem& sys, double T, bool accurate, dou
 }
 
 // Newton with bisection on g(v) = sum z (K - 1)/(1 - q + q K) = 0 in v = ln T
-// or ln P, inside [lo, hi], to |step| < tol.
+// or ln P, inside [lo, hi], to |step| < tol; lp: ln p_sat at the v returned
+// (the last one evaluated).
 double ideal_solve(const EquilibriumSystem& sys, double q, bool solve_T, bool accurate,
-                   double lnT, double lnP, double lo, double hi, double tol) {
-    double lp[kN] = {}, slope[kN] = {};
+                   double lnT, double lnP, double lo, double hi, double tol, double* lp) {
+    double slope[kN] = {};
     if (!solve_T) vapour_pressures(sys, std::exp(lnT), accurate, lp, slope);
     double v = solve_T ? lnT : lnP;
     for (int it = 0; it < 60; ++it) {
@@ -453,9 +455,8 @@ double ideal_solve(const EquilibriumSystem& sys, double q, bool solve_T, bool ac
         else hi = v;
         double next = v - g / dg;
         if (!(next > lo && next < hi) || !std::isfinite(next)) next = 0.5 * (lo + hi);
-        const bool done = std::fabs(next - v) < tol;
+        if (std::fabs(next - v) < tol) break;
         v = next;
-        if (done) break;
     }
     return v;
 }
@@ -464,20 +465,19 @@ double ideal_solve(const EquilibriumSystem& sys, double q, bool solve_T, bool ac
 
 void ideal_start(const EquilibriumSystem& sys, double q, bool solve_T, EquilibriumPoint& u) {
     double lnT = u.v[kVarLnT], lnP = u.v[kVarLnP];
+    double lp[kN] = {};
     if (solve_T) {
         // the corresponding-states line first (no powers), then the curves
         const double lo = std::log(40.0), hi = std::log(400.0);
-        lnT = ideal_solve(sys, q, true, false, std::log(90.0), lnP, lo, hi, 1e-3);
-        lnT = ideal_solve(sys, q, true, true, lnT, lnP, lo, hi, 1e-8);
+        lnT = ideal_solve(sys, q, true, false, std::log(90.0), lnP, lo, hi, 1e-3, lp);
+        lnT = ideal_solve(sys, q, true, true, lnT, lnP, lo, hi, 1e-6, lp);
     } else {
         lnP = ideal_solve(sys, q, false, true, lnT, std::log(1e5), std::log(1e-2), std::log(1e9),
-                          1e-8);
+                          1e-6, lp);
     }
     u.v[kVarLnT] = lnT;
     u.v[kVarLnP] = lnP;
     u.v[kVarQ] = q;
-    double lp[kN] = {}, slope[kN] = {};
-    vapour_pressures(sys, std::exp(lnT), true, lp, slope);
     for (int a = 0; a < sys.present; ++a) u.v[sys.comp[a]] = lp[sys.comp[a]] - lnP;
 }
 

@@ -34,6 +34,8 @@ struct EquilibriumSystem {
     // the identical-phase rule stops the Newton (off on the envelope, whose
     // points near the critical point are legitimately close)
     bool stop_when_identical = true;
+    // scales the Newton's step bounds (ln K and ln P 1, ln T 0.05, q 0.25)
+    double step_bound = 1;
 };
 
 // The residuals and Jacobian at one point (columns: ln K of comp[0..present-1],
