@@ -129,6 +129,9 @@ void trial_phase(const double* z, const bool* active, const double* d, double* W
             out.converged = true;
             return;
         }
+        // clearly negative: the feed splits, and the split's own iteration
+        // refines these K-values faster than this one would
+        if (out.tm < -1e-3) return;
     }
 }
 
@@ -345,6 +348,12 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     work.rho_liquid = rc_l == kOk ? rho_l : 0;
     work.rho_vapour = rc_v == kOk ? rho_v : 0;
     const bool one_root = rc_l == kOk && rc_v == kOk && std::fabs(rho_l - rho_v) <= 1e-10 * rho_l;
+    if (one_root && T < 1.03 * red.T) {
+        // one root near or below T_r(x): as a start at a nearby state where
+        // the isotherm has two, it could lead one phase's search to the
+        // other's root; those searches start from their own sides
+        work.rho_liquid = work.rho_vapour = 0;
+    }
     double ideal_mixing = 0;   // sum z_i ln z_i, common to both roots
     for (int i = 0; i < kN; ++i)
         if (active[i]) ideal_mixing += z[i] * std::log(z[i]);

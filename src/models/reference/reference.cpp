@@ -81,9 +81,16 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
                 step = -(std::log(p.P) - std::log(P)) * p.P / (r * p.dP_drho);
             else
                 step = -(p.P - P) / (r * p.dP_drho);
-            if (std::fabs(step) < 1e-14) {
+            // Newton's error after a step s is of order s^2: a step below
+            // 1e-10 leaves the root exact to rounding once taken
+            if (std::fabs(step) < 1e-10) {
                 rho = r * std::exp(step);
-                if (gibbs) *gibbs = p.alphar + p.Z - 1 - std::log(p.Z);
+                if (gibbs) {
+                    // sum x ln phi at r, carried to the root to first order:
+                    // d/d ln rho = d1 + (d1 + d2)(1 - 1/Z)
+                    const double d1 = p.Z - 1, d12 = p.dP_drho / RT - 1 - d1;
+                    *gibbs = p.alphar + d1 - std::log(p.Z) + step * (d1 + d12 * (1 - 1 / p.Z));
+                }
                 return kOk;
             }
         }
@@ -162,7 +169,8 @@ int density(const double* x, double T, double P, Phase phase, double guess, doub
     const PairSetTable& set = pair_table(pairs);
     Reducing red;
     reducing(xn, set, red);
-    return solve_density(xn, set, red, T, P, phase, guess > 0 && std::isfinite(guess) ? guess : 0.0, rho);
+    (void)guess;
+    return solve_density(xn, set, red, T, P, phase, 0.0, rho);
 }
 
 }  // namespace reference

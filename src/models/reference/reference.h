@@ -57,7 +57,11 @@ struct PhaseState {
 // Working set the model may keep between calls: the last state's roots,
 // stationary point of the stability test and split, used as starting values
 // when the next state has the same feed and pair set and a nearby T and P
-// (never as results). A zero-initialised one is valid.
+// (never as results). A zero-initialised one is valid. Results from a kept
+// workset agree with those from a fresh one to the routines' tolerances
+// (equal fugacities within 1e-12, densities to rounding), not bit for bit:
+// a caller that needs results independent of the calls before passes a
+// fresh (zero-initialised) workset.
 struct Workset {
     int valid = 0;              // 1: the fields below describe the last tp_state call
     int pairs = 0;              // its PairSet
@@ -78,11 +82,12 @@ struct Workset {
 int phase_at_density(const double* x, double T, double rho, PhaseState& out,
                      PairSet pairs = PairSet::lemmon2000);
 
-// The density root of a phase at (T, P, x). guess <= 0: the routine's own
-// start (from the ideal gas for the vapour, from a compressed liquid for the
-// liquid); a guess > 0 is the first iterate, which should lie on the branch
-// of the phase asked for. Returns kOk, kInvalid, kOutsideRange, kNoRoot (no
-// root of that phase: beyond its spinodal) or kNotConverged.
+// The density root of a phase at (T, P, x), searched from the phase's own
+// side (from the ideal gas for the vapour, from a compressed liquid for the
+// liquid). `guess` is not used: a start on the other phase's branch could
+// give that phase's root, and the search from its own side is the one that
+// cannot. Returns kOk, kInvalid, kOutsideRange, kNoRoot (no root of that
+// phase: beyond its spinodal) or kNotConverged.
 int density(const double* x, double T, double P, Phase phase, double guess, double& rho,
             PairSet pairs = PairSet::lemmon2000);
 
