@@ -63,6 +63,36 @@ TEST(ReferenceEquilibrium, PureFluidsAtTemperatureAndBack) {
     EXPECT_GE(checked, 30) << "tests/data/reference_model_values.csv not read";
 }
 
+// Clapeyron: the slope of the vapour-pressure curve (central differences of
+// the routine's own points) equals (h_V - h_L)/(T (v_V - v_L)) of its phases,
+// from the triple point to near the critical point.
+TEST(ReferenceEquilibrium, PureFluidsObeyClapeyron) {
+    struct Case {
+        int c;
+        double T;
+    };
+    const Case cases[] = {{0, 65.0}, {0, 100.0}, {0, 124.0}, {1, 85.0},
+                          {1, 140.0}, {2, 60.0}, {2, 120.0}, {2, 152.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("component " + std::to_string(k.c) + " T=" + std::to_string(k.T));
+        const double dT = 1e-3;
+        PureSaturation s, lo, hi;
+        ASSERT_EQ(saturation_pure_at_temperature(k.c, k.T, s), kOk);
+        ASSERT_EQ(saturation_pure_at_temperature(k.c, k.T - dT, lo), kOk);
+        ASSERT_EQ(saturation_pure_at_temperature(k.c, k.T + dT, hi), kOk);
+        double x[3] = {0, 0, 0};
+        x[k.c] = 1;
+        PhaseState L, V;
+        ASSERT_EQ(phase_at_density(x, k.T, s.rho_liquid, L), kOk);
+        ASSERT_EQ(phase_at_density(x, k.T, s.rho_vapour, V), kOk);
+        const double clapeyron = (V.h - L.h) / (k.T * (1 / s.rho_vapour - 1 / s.rho_liquid));
+        const double slope = (hi.P - lo.P) / (2 * dT);
+        EXPECT_LT(relative(slope, clapeyron), 1e-6) << slope << " vs " << clapeyron;
+        // equal Gibbs energy: g = h - T s of the two phases
+        EXPECT_LT(std::fabs((V.h - k.T * V.s) - (L.h - k.T * L.s)), 1e-9 * std::fabs(V.h - L.h));
+    }
+}
+
 // A bubble or dew point as the file states it: kind c_vle_QT (pressure at
 // T) or c_vle_PQ (temperature at P), q 0 or 1.
 struct VlePoint {
