@@ -41,7 +41,9 @@ TEST(ReferenceSaturation, PureFluidsAgainstTheReferenceValues) {
         PhaseState L, V;
         ASSERT_EQ(phase_at_density(r.x, r.T, rl, L), kOk);
         ASSERT_EQ(phase_at_density(r.x, r.T, rv, V), kOk);
-        EXPECT_LT(std::fabs(L.P / V.P - 1), 1e-12);
+        // (a cold liquid's pressure is a difference of terms some thousand
+        // times larger: its rounding alone is about 1e-12 of P)
+        EXPECT_LT(std::fabs(L.P / V.P - 1), 3e-12);
         EXPECT_LT(std::fabs(L.ln_phi[c] + std::log(L.P) - V.ln_phi[c] - std::log(V.P)), 1e-12);
         Workset work;
         TpState above, below;

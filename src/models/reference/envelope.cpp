@@ -1,0 +1,551 @@
+// The phase envelope by continuation on the equilibrium equations at q = 0
+// (the feed is the phase of composition x): after each point the tangent
+// dU/dS = J^-1 e_spec gives the unknown that changes fastest, which is
+// specified next, and a linear predictor along the tangent starts the next
+// Newton. Across the critical point every ln K changes sign and the feed
+// takes the vapour root: the line goes on as the dew line.
+#include <cmath>
+
+#include "models/reference/mixture.h"
+#include "models/reference/saturation.h"
+#include "models/reference/vle.h"
+
+namespace vorn {
+namespace reference {
+
+namespace {
+
+constexpr double kEnvelopeStartPressure = 1e5;
+
+// The trivial solution itself (one phase twice). The identical-phase rule
+// of the saturation routines (2e-2 in density, 1e-3 in composition) would
+// stop the line short of the critical point of a nearly ideal pair such as
+// Ar-O2, whose phases there differ by a few per cent in density and less
+// than 1e-3 in composition.
+bool collapsed(const EquilibriumEval& e) {
+    double dx = 0;
+    for (int c = 0; c < kN; ++c) dx = std::fmax(dx, std::fabs(e.x[c] - e.y[c]));
+    return std::fabs(e.rho_liquid - e.rho_vapour) <= 1e-6 * e.rho_liquid && dx <= 1e-10;
+}
+
+struct Trace {
+    EquilibriumSystem sys;
+    EquilibriumPoint u;
+    EquilibriumEval e;
+};
+
+int column_of(const EquilibriumSystem& sys, int var) {
+    if (var < kN) {
+        for (int a = 0; a < sys.present; ++a)
+            if (sys.comp[a] == var) return a;
+        return -1;
+    }
+    return sys.present + (var - kVarLnT);
+}
+
+int variable_of(const EquilibriumSystem& sys, int col) {
+    return col < sys.present ? sys.comp[col] : kVarLnT + (col - sys.present);
+}
+
+// The tangent at a converged point: dU/dS for the specified unknown S.
+bool tangent(const Trace& t, double* dU) {
+    const int m = t.sys.present + 3;
+    double A[kMaxUnknowns][kMaxUnknowns], b[kMaxUnknowns];
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < m; ++j) A[i][j] = t.e.J[i][j];
+        b[i] = 0;
+    }
+    b[t.sys.present + 1] = 1;   // the row of spec[0]
+    return solve_linear(m, A, b, dU);
+}
+
+// Newton at the point t.u with spec[0] = (var, value); on success t holds
+// the converged point (and its Jacobian).
+int solve_at(Trace& t, int var, double value, int& iterations) {
+    t.sys.spec[0] = var;
+    t.sys.value[0] = value;
+    t.u.v[var] = value;
+    return equilibrium_newton(t.sys, t.u, t.e, iterations);
+}
+
+// The same from a converged point specified in var, its other unknowns
+// moved along the tangent to the new value first; in short steps, and a
+// point that lands more than 1e-2 in ln T or 5e-2 in ln P from the start
+// is another part of the line (kNotConverged).
+int solve_predicted(Trace& t, int var, double value, int& iterations) {
+    double dU[kMaxUnknowns];
+    const double lnT = t.u.v[kVarLnT], lnP = t.u.v[kVarLnP];
+    if (t.sys.spec[0] == var && tangent(t, dU)) {
+        const double d = value - t.u.v[var];
+        for (int a = 0; a < t.sys.present + 3; ++a) t.u.v[variable_of(t.sys, a)] += d * dU[a];
+    }
+    t.sys.step_bound = 0.1;
+    const int r = solve_at(t, var, value, iterations);
+    t.sys.step_bound = 1;
+    if (r == kOk && (std::fabs(t.u.v[kVarLnT] - lnT) > 1e-2 || std::fabs(t.u.v[kVarLnP] - lnP) > 5e-2))
+        return kNotConverged;
+    return r;
+}
+
+void record(const Trace& t, Envelope& out) {
+    if (out.count >= kEnvelopePoints) return;
+    EnvelopePoint& p = out.point[out.count++];
+    p.T = t.e.T;
+    p.P = t.e.P;
+    for (int c = 0; c < kN; ++c) p.incipient[c] = t.e.y[c];
+    p.rho_feed = t.e.rho_liquid;
+    p.rho_incipient = t.e.rho_vapour;
+    p.dew = t.sys.swapped ? 1 : 0;
+}
+
+// d(var_out)/d(var_in) along the line at a converged point specified in var_in.
+bool slope(const Trace& t, int var_out, double& s) {
+    double dU[kMaxUnknowns];
+    if (!tangent(t, dU)) return false;
+    s = dU[column_of(t.sys, var_out)];
+    return std::isfinite(s);
+}
+
+// Where d(other)/d(spec) = 0 between two points of the line (a and b,
+// converged with `spec` specified, slopes of opposite signs): regula falsi
+// on the slope, each trial a Newton in `spec`.
+bool extremum(Trace a, double sa, Trace b, double sb, int spec, int other, Trace& at) {
+    int side = 0;
+    for (int it = 0; it < 60; ++it) {
+        const double va = a.u.v[spec], vb = b.u.v[spec];
+        double v = va - sa * (vb - va) / (sb - sa);
+        if (!(v > std::fmin(va, vb) && v < std::fmax(va, vb))) v = 0.5 * (va + vb);
+        // start from the nearer end; across the critical point the ends
+        // differ in which phase takes which root, and the other end's
+        // labels may be the ones that hold at v
+        const bool a_first = std::fabs(v - va) < std::fabs(v - vb);
+        Trace t = a_first ? a : b;
+        int n = 0;
+        if (solve_predicted(t, spec, v, n) != kOk ||
+            collapsed(t.e)) {
+            t = a_first ? b : a;
+            if (solve_predicted(t, spec, v, n) != kOk) return false;
+        }
+        double s;
+        if (!slope(t, other, s)) return false;
+        if (std::fabs(vb - va) < 1e-13 || std::fabs(s) < 1e-12) {
+            at = t;
+            return true;
+        }
+        // regula falsi, Illinois: an end kept twice has its slope halved
+        if ((s > 0) == (sa > 0)) {
+            a = t;
+            sa = s;
+            if (side == -1) sb *= 0.5;
+            side = -1;
+        } else {
+            b = t;
+            sb = s;
+            if (side == 1) sa *= 0.5;
+            side = 1;
+        }
+    }
+    at = a;
+    return false;
+}
+
+}  // namespace
+
+int phase_envelope(const double* z, Envelope& out, PairSet pairs) {
+    out = Envelope();
+    Trace t;
+    if (!setup_system(z, pair_table(pairs), t.sys)) return kInvalid;
+    if (t.sys.present < 2) return kInvalid;
+    t.sys.stop_when_identical = false;
+    t.sys.spec[1] = kVarQ;
+    t.sys.value[1] = 0;
+    // the first point: the bubble point at the start pressure
+    Equilibrium start;
+    const int r0 = bubble_temperature(t.sys.z, kEnvelopeStartPressure, start, pairs);
+    if (r0 != kOk) return r0;
+    for (int a = 0; a < t.sys.present; ++a) {
+        const int c = t.sys.comp[a];
+        t.u.v[c] = std::log(start.vapour[c] / t.sys.z[c]);
+    }
+    t.u.v[kVarLnT] = std::log(start.T);
+    t.u.v[kVarLnP] = std::log(kEnvelopeStartPressure);
+    t.u.v[kVarQ] = 0;
+    t.e.rho_liquid = start.rho_liquid;
+    t.e.rho_vapour = start.rho_vapour;
+    int n = 0;
+    if (solve_at(t, kVarLnP, t.u.v[kVarLnP], n) != kOk) return kNotConverged;
+    record(t, out);
+
+    const int np = t.sys.present, m = np + 3;
+    double previous[kMaxUnknowns] = {};   // the last tangent, unit length
+    bool have_previous = false;
+    double scale = 1;
+    double near_critical = 2e-3;   // halved after each crossing from near it that failed
+    bool reflection_failed = false;
+    Trace last = t;
+    bool bracket[2] = {false, false};   // of the cricondenbar, the cricondentherm
+    Trace lower[2] = {t, t}, upper[2] = {t, t};
+    int bracket_spec[2] = {kVarLnP, kVarLnP};
+    Trace critical_before = t, critical_beyond = t;
+    int status = kNotConverged;
+    for (int step = 0; step < 4 * kEnvelopePoints && out.count < kEnvelopePoints; ++step) {
+        double dU[kMaxUnknowns];
+        if (!tangent(t, dU)) break;
+        // unit tangent, oriented along the way the line was going
+        double norm = 0;
+        for (int a = 0; a < m; ++a)
+            if (a != np + 2) norm += dU[a] * dU[a];
+        norm = std::sqrt(norm);
+        for (int a = 0; a < m; ++a) dU[a] /= norm;
+        dU[np + 2] = 0;
+        double dot = 0;
+        for (int a = 0; a < m; ++a) dot += dU[a] * previous[a];
+        if (have_previous && dot < 0)
+            for (int a = 0; a < m; ++a) dU[a] = -dU[a];
+        if (!have_previous && dU[np + 1] < 0)   // start upwards in pressure
+            for (int a = 0; a < m; ++a) dU[a] = -dU[a];
+        // the line's largest P and T: the tangent's ln P (ln T) component
+        // turns from rising to falling between the last point and this one
+        if (have_previous) {
+            for (int w = 0; w < 2; ++w) {
+                const int c = np + 1 - w;   // ln P, then ln T
+                if (bracket[w] || !(previous[c] > 0 && dU[c] <= 0)) continue;
+                bracket[w] = true;
+                lower[w] = last;
+                upper[w] = t;
+                int best = 0;
+                for (int a = 1; a < np + 2; ++a)
+                    if (std::fabs(previous[a]) > std::fabs(previous[best])) best = a;
+                bracket_spec[w] = variable_of(t.sys, best);
+            }
+        }
+        // the fastest-changing unknown is specified next
+        int col = 0;
+        for (int a = 1; a < np + 2; ++a)
+            if (std::fabs(dU[a]) > std::fabs(dU[col])) col = a;
+        // step length along the tangent: ln K and ln P by 0.1, ln T by 0.02
+        double length = 1e300;
+        for (int a = 0; a < np + 2; ++a) {
+            const double lim = (a == np ? 0.02 : 0.1) * scale;
+            if (std::fabs(dU[a]) * length > lim) length = lim / std::fabs(dU[a]);
+        }
+        Trace next = t;
+        for (int a = 0; a < m; ++a) next.u.v[variable_of(t.sys, a)] += length * dU[a];
+        // every ln K passes zero at the critical point
+        // every ln K passes zero at the critical point. A step whose
+        // predictor crosses it goes as far beyond as the point before lies
+        // short of it; a line within 2e-3 of it in every ln K (less after a
+        // crossing from there failed) and heading there is reflected: every
+        // ln K negated at the same T and P, where the curve's near-symmetry
+        // puts the point beyond; failing that, the mirror along the tangent. (Near the critical point the equations also hold
+        // between two nearby roots of one branch; a line that creeps up to
+        // K = 1 slides onto those.)
+        int kf = 0;   // the component farthest from K = 1
+        for (int a = 1; a < np; ++a)
+            if (std::fabs(t.u.v[t.sys.comp[a]]) > std::fabs(t.u.v[t.sys.comp[kf]])) kf = a;
+        const int vf = t.sys.comp[kf];
+        const bool heading = t.u.v[vf] * dU[kf] < 0;
+        const bool close = heading && std::fabs(t.u.v[vf]) < near_critical;
+        // tried in turn: the reflection, then the mirror along the tangent
+        const bool reflect = close && !reflection_failed;
+        const bool crossing = close || (t.u.v[vf] > 0) != (next.u.v[vf] > 0);
+        int col_next = col;
+        if (close) col_next = kf;
+        if (reflect) {
+            next = t;
+            for (int a = 0; a < np; ++a) next.u.v[t.sys.comp[a]] = -t.u.v[t.sys.comp[a]];
+            col_next = kf;
+        } else if (crossing) {
+            // along the tangent to the mirror of this point's ln K
+            const double to_mirror = -2 * t.u.v[vf] / dU[kf];
+            next = t;
+            for (int a = 0; a < m; ++a) next.u.v[variable_of(t.sys, a)] += to_mirror * dU[a];
+        }
+        if (crossing) {
+            next.sys.swapped = !t.sys.swapped;
+            next.e.rho_liquid = t.e.rho_vapour;
+            next.e.rho_vapour = t.e.rho_liquid;
+        }
+        const int var = variable_of(t.sys, col_next);
+        const EquilibriumPoint predicted = next.u;
+        // the reflected point's corrector in short steps: near the critical
+        // point the Jacobian is nearly singular in T and P
+        next.sys.step_bound = close ? 0.02 : 1.0;
+        const int r = solve_at(next, var, next.u.v[var], n);
+        next.sys.step_bound = 1;
+        // the corrector must stay near the predictor (within a fifth of
+        // the step's limits), or it has found another part of the line
+        bool near = r == kOk;
+        for (int a = 0; a < np + 2 && near; ++a) {
+            const int v = variable_of(t.sys, a);
+            const double lim = (a == np ? 0.02 : 0.1) * scale * (crossing ? 1.0 : 0.2);
+            near = std::fabs(next.u.v[v] - predicted.v[v]) <= lim;
+        }
+        if (!near || identical_phases(next.e.x, next.e.y, next.e.rho_liquid, next.e.rho_vapour)) {
+            if (close) {
+                if (reflection_failed) near_critical *= 0.5;
+                reflection_failed = !reflection_failed;
+            }
+            scale *= 0.5;
+            if (scale < 1e-4) break;
+            continue;
+        }
+        if (crossing) {
+            critical_before = t;
+            critical_beyond = next;
+            out.critical_after = out.count - 1;
+        }
+        for (int a = 0; a < m; ++a) previous[a] = dU[a];
+        have_previous = true;
+        if (n <= 3) scale = std::fmin(scale * 1.5, 2.0);
+        last = t;
+        t = next;
+        record(t, out);
+        if (t.sys.swapped && t.e.P <= kEnvelopeStartPressure) {
+            status = kOk;
+            break;
+        }
+        if (t.e.T < kTemperatureLow || t.e.T > kTemperatureHigh || t.e.P > kPressureHigh) break;
+    }
+    if (out.critical_after < 0) {
+        // the line stopped short of crossing; within 2e-3 of K = 1 in every
+        // ln K it stands next to the critical point, which is solved from
+        // there (the dew side stays untraced: kNotConverged all the same)
+        double far = 0;
+        for (int a = 0; a < np; ++a) far = std::fmax(far, std::fabs(t.u.v[t.sys.comp[a]]));
+        if (far < 2e-3)
+            out.critical = critical_point(t.sys.z, t.e.T, 0.5 * (t.e.rho_liquid + t.e.rho_vapour),
+                                          out.T_critical, out.rho_critical, out.P_critical,
+                                          pairs) == kOk;
+        return kNotConverged;
+    }
+    // the critical point from between the two points on either side of it
+    const double Tc0 = 0.5 * (critical_before.e.T + critical_beyond.e.T);
+    const double rc0 = 0.25 * (critical_before.e.rho_liquid + critical_before.e.rho_vapour +
+                               critical_beyond.e.rho_liquid + critical_beyond.e.rho_vapour);
+    out.critical = critical_point(t.sys.z, Tc0, rc0, out.T_critical, out.rho_critical,
+                                  out.P_critical, pairs) == kOk;
+    if (!out.critical) status = kNotConverged;
+    // the cricondenbar and cricondentherm: where d ln P (d ln T) along the
+    // line vanishes between their bracketing points, both specified in the
+    // unknown that changed fastest there
+    double* T_at[2] = {&out.T_cricondenbar, &out.T_cricondentherm};
+    double* P_at[2] = {&out.P_cricondenbar, &out.P_cricondentherm};
+    for (int w = 0; w < 2; ++w) {
+        bool found = false;
+        const int spec = bracket_spec[w], other = w == 0 ? kVarLnP : kVarLnT;
+        Trace a = lower[w], b = upper[w];
+        double sa = 0, sb = 0;
+        bool ok = bracket[w] && solve_at(a, spec, a.u.v[spec], n) == kOk && slope(a, other, sa) &&
+                  solve_at(b, spec, b.u.v[spec], n) == kOk && slope(b, other, sb) &&
+                  (sa > 0) != (sb > 0);
+        // a bracket across the critical point (a ln K through 0): closed in
+        // on from both sides; a side whose slope changes sign holds an
+        // extremum of its own; the larger of the two is the line's
+        bool unresolved = false;   // nearer the critical point than Newton resolves
+        double best = -1;
+        auto keep = [&](const Trace& at) {
+            const double v = w == 0 ? at.e.P : at.e.T;
+            if (v > best) {
+                best = v;
+                *T_at[w] = at.e.T;
+                *P_at[w] = at.e.P;
+            }
+        };
+        if (ok && a.sys.swapped == b.sys.swapped) {
+            Trace at;
+            if (extremum(a, sa, b, sb, spec, other, at)) keep(at);
+        }
+        bool side_a = ok && a.sys.swapped != b.sys.swapped, side_b = side_a;
+        for (int k = 0; (side_a || side_b) && k < 12; ++k) {
+            Trace* end_[2] = {&a, &b};
+            double* s_[2] = {&sa, &sb};
+            bool* open_[2] = {&side_a, &side_b};
+            for (int e2 = 0; e2 < 2; ++e2) {
+                if (!*open_[e2]) continue;
+                Trace inner = *end_[e2];
+                double si = 0;
+                if (!(spec < kN && solve_predicted(inner, spec, 0.3 * inner.u.v[spec], n) == kOk &&
+                      slope(inner, other, si))) {
+                    unresolved = true;
+                    *open_[e2] = false;
+                    continue;
+                }
+                if ((si > 0) != (*s_[e2] > 0)) {
+                    Trace at;
+                    if (extremum(*end_[e2], *s_[e2], inner, si, spec, other, at)) keep(at);
+                    *open_[e2] = false;
+                    continue;
+                }
+                *end_[e2] = inner;
+                *s_[e2] = si;
+            }
+        }
+        found = best > 0;
+        if (!found && unresolved && out.critical) {
+            // nearer the critical point than the Newton at fixed ln K
+            // resolves: the extremum is the critical point itself
+            *T_at[w] = out.T_critical;
+            *P_at[w] = out.P_critical;
+            found = true;
+        }
+        if (!found) status = kNotConverged;
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------------------
+// The critical point: M_ij = d ln f_i/dn_j at T, V singular, and the cubic
+// form d/ds (dn' M(n + s dn) dn) at s = 0 zero along its null vector dn.
+// ln f_i = ln x_i + ln phi_i + ln P; the ideal parts of M and of the cubic
+// form are exact, the rest by central differences.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Critical {
+    const PairSetTable* set;
+    int np;
+    int comp[kN];
+    double z[kN];
+};
+
+// ln phi_i + ln P at (T, V, n) (n not normalised).
+bool residual_lnf(const Critical& k, double T, double V, const double* n, double* out) {
+    double sum = 0, x[kN] = {0, 0, 0};
+    for (int a = 0; a < k.np; ++a) sum += n[k.comp[a]];
+    for (int a = 0; a < k.np; ++a) x[k.comp[a]] = n[k.comp[a]] / sum;
+    PhaseState ph;
+    evaluate_phase(x, *k.set, T, sum / V, ph);
+    if (!(ph.P > 0)) return false;
+    for (int a = 0; a < k.np; ++a) out[a] = ph.ln_phi[k.comp[a]] + std::log(ph.P);
+    return std::isfinite(out[0]);
+}
+
+// d(ln phi_i + ln P)/dn_j at T, V: the residual part of M (and the ln N of ln P).
+bool matrix(const Critical& k, double T, double V, const double* n, double (*M)[kN]) {
+    double sum = 0;
+    for (int a = 0; a < k.np; ++a) sum += n[k.comp[a]];
+    for (int j = 0; j < k.np; ++j) {
+        double np_[kN] = {n[0], n[1], n[2]}, nm[kN] = {n[0], n[1], n[2]};
+        const int c = k.comp[j];
+        const double h = 1e-5 * sum;
+        np_[c] += h;
+        nm[c] -= h;
+        double fp[kN], fm[kN];
+        if (!residual_lnf(k, T, V, np_, fp) || !residual_lnf(k, T, V, nm, fm)) return false;
+        for (int i = 0; i < k.np; ++i) M[i][j] = (fp[i] - fm[i]) / (2 * h);
+    }
+    return true;
+}
+
+// The scaled determinant of M and the cubic form along M's null vector.
+bool conditions(const Critical& k, double T, double V, double& F1, double& F2) {
+    double M[kN][kN];
+    if (!matrix(k, T, V, k.z, M)) return false;
+    // the ideal part, exact: d ln x_i/dn_j = delta_ij/n_i - 1/N (N = 1)
+    for (int i = 0; i < k.np; ++i) {
+        for (int j = 0; j < k.np; ++j) M[i][j] -= 1;
+        M[i][i] += 1 / k.z[k.comp[i]];
+    }
+    double dn[kN] = {0, 0, 0}, d[kN] = {0, 0, 0};
+    double scale = 1;
+    for (int a = 0; a < k.np; ++a) scale *= k.z[k.comp[a]];
+    if (k.np == 2) {
+        F1 = (M[0][0] * M[1][1] - M[0][1] * M[1][0]) * scale;
+        d[0] = M[0][1];
+        d[1] = -M[0][0];
+    } else {
+        F1 = (M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
+              M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+              M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0])) *
+             scale;
+        d[0] = M[0][1] * M[1][2] - M[0][2] * M[1][1];
+        d[1] = M[0][2] * M[1][0] - M[0][0] * M[1][2];
+        d[2] = M[0][0] * M[1][1] - M[0][1] * M[1][0];
+    }
+    double norm = 0;
+    for (int a = 0; a < k.np; ++a) norm += d[a] * d[a];
+    norm = std::sqrt(norm);
+    if (!(norm > 0)) return false;
+    for (int a = 0; a < k.np; ++a) dn[k.comp[a]] = d[a] / norm;
+    // the cubic form: its ideal part exact, -sum dn_i^3/n_i^2 + (sum dn_i)^3,
+    // the residual part by differences of the quadratic form at n +- s dn
+    // (smooth in n: s need not follow the smallest mole fraction)
+    double smallest = 1, ideal = 0, sum_dn = 0;
+    for (int a = 0; a < k.np; ++a) {
+        const int c = k.comp[a];
+        smallest = std::fmin(smallest, k.z[c]);
+        ideal -= dn[c] * dn[c] * dn[c] / (k.z[c] * k.z[c]);
+        sum_dn += dn[c];
+    }
+    ideal += sum_dn * sum_dn * sum_dn;
+    const double s = std::fmin(1e-3, 0.25 * smallest);
+    double q[2];
+    for (int side = 0; side < 2; ++side) {
+        double n[kN];
+        for (int c = 0; c < kN; ++c) n[c] = k.z[c] + (side ? -s : s) * dn[c];
+        double Ms[kN][kN];
+        if (!matrix(k, T, V, n, Ms)) return false;
+        double v = 0;
+        for (int i = 0; i < k.np; ++i)
+            for (int j = 0; j < k.np; ++j) v += dn[k.comp[i]] * Ms[i][j] * dn[k.comp[j]];
+        q[side] = v;
+    }
+    F2 = ((q[0] - q[1]) / (2 * s) + ideal) * smallest * smallest;
+    return std::isfinite(F1) && std::isfinite(F2);
+}
+
+}  // namespace
+
+int critical_point(const double* z, double T, double rho, double& T_c, double& rho_c, double& P_c,
+                   PairSet pairs) {
+    EquilibriumSystem sys;
+    if (!setup_system(z, pair_table(pairs), sys) || sys.present < 2 || !(T > 0) || !(rho > 0))
+        return kInvalid;
+    Critical k;
+    k.set = sys.set;
+    k.np = sys.present;
+    for (int c = 0; c < kN; ++c) {
+        k.comp[c] = sys.comp[c];
+        k.z[c] = sys.z[c];
+    }
+    // Newton in (ln T, ln V), the Jacobian by differences
+    double lt = std::log(T), lv = -std::log(rho);
+    for (int it = 0; it < 40; ++it) {
+        double F1, F2;
+        if (!conditions(k, std::exp(lt), std::exp(lv), F1, F2)) return kNotConverged;
+        const double h = 1e-5;
+        double a1, a2, b1, b2;
+        if (!conditions(k, std::exp(lt + h), std::exp(lv), a1, a2) ||
+            !conditions(k, std::exp(lt), std::exp(lv + h), b1, b2))
+            return kNotConverged;
+        const double J11 = (a1 - F1) / h, J21 = (a2 - F2) / h;
+        const double J12 = (b1 - F1) / h, J22 = (b2 - F2) / h;
+        const double det = J11 * J22 - J12 * J21;
+        if (!(std::fabs(det) > 0)) return kNotConverged;
+        double st = -(F1 * J22 - J12 * F2) / det, sv = -(J11 * F2 - J21 * F1) / det;
+        const double lim = 0.05;
+        const double big = std::fmax(std::fabs(st) / lim, std::fabs(sv) / (4 * lim));
+        if (big > 1) {
+            st /= big;
+            sv /= big;
+        }
+        lt += st;
+        lv += sv;
+        // the conditions are differences of differences: their noise bounds
+        // T to about 1e-8 and V to about 1e-6 (P, flat in V there, follows T)
+        if (std::fabs(st) < 1e-8 && std::fabs(sv) < 1e-6) {
+            T_c = std::exp(lt);
+            rho_c = std::exp(-lv);
+            PhaseState ph;
+            evaluate_phase(k.z, *k.set, T_c, rho_c, ph);
+            P_c = ph.P;
+            return kOk;
+        }
+    }
+    return kNotConverged;
+}
+
+}  // namespace reference
+}  // namespace vorn
