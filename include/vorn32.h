@@ -99,7 +99,7 @@ enum {
                                        it. Seen at the flash's bubble and dew boundaries and
                                        where its pass count changes (README) */
     VORN_MODEL_NOT_AVAILABLE = 14,  /* the routine is not available on the workspace's model
-                                       yet (vorn_tsat ... vorn_tq on the reference model) */
+                                       (kept for such a routine; none at present) */
     VORN_MODEL_NOT_CONVERGED = 15,  /* vorn_state/vorn_trho on the reference model: no density
                                        root of a phase, or the phase equilibrium did not
                                        settle; vorn_trho: no pressure with the density asked
@@ -270,14 +270,27 @@ VORN_API void vorn_workspace_reset(vorn_workspace* ws);
  *   VORN_MODEL_REFERENCE  the reference multiparameter equations of state of
  *                         nitrogen, argon and oxygen and their mixture model
  *                         (reducing functions and departure functions): the
- *                         T,P state (vorn_state), the T,rho state (vorn_trho)
- *                         and the derived properties (vorn_derived).
+ *                         T,P state (vorn_state), the T,rho state (vorn_trho),
+ *                         the derived properties (vorn_derived), saturation
+ *                         points (vorn_tsat, vorn_psat), T at given h or s
+ *                         (vorn_ph, vorn_ps) and states at a vapour fraction
+ *                         (vorn_pq, vorn_tq).
  * The routines named after the legacy ones (HTVN ... DEW, vorn_htvn ...
  * vorn_dew and vorn_htvn_batch ... vorn_dew_batch) are the legacy model's:
  * on a workspace set to another model they return status VORN_INVALID_INPUT
  * with the record (and L) untouched.  vorn_tsat, vorn_psat, vorn_ph,
- * vorn_ps, vorn_pq and vorn_tq are not yet available on the reference model:
- * status VORN_MODEL_NOT_AVAILABLE, the record untouched.
+ * vorn_ps, vorn_pq and vorn_tq run the workspace's model: on the legacy model
+ * exactly as described below; on the reference model its own equilibrium
+ * (equal fugacities to 1e-12, the h or s target to 1e-12 relative), the
+ * record built as the legacy ones are (a saturation point and a state at a
+ * vapour fraction with both phases and the surface tension, liquid fraction
+ * 1 - q), with the reference model's field sources (see vorn_state).  Their
+ * failures there: VORN_INVALID_INPUT, VORN_NEWTON_OUTSIDE_RANGE (no such
+ * point in the model's range: beyond a critical point, say),
+ * VORN_NEWTON_TRIVIAL (the two phases came out identical: the critical
+ * region), VORN_MODEL_NOT_CONVERGED; the record untouched.
+ * VORN_MODEL_NOT_AVAILABLE is kept for a routine a model does not offer
+ * (none at present).
  * ------------------------------------------------------------------------ */
 enum { VORN_MODEL_LEGACY = 0, VORN_MODEL_REFERENCE = 1 };
 
@@ -570,6 +583,21 @@ VORN_API int32_t vorn_trho_batch(int32_t model, size_t count, const double* z, c
                                  const double* rho, double* rec, int32_t* status, int32_t threads);
 VORN_API int32_t vorn_derived_batch(int32_t model, size_t count, const double* rec,
                                     double* derived, int32_t* status, int32_t threads);
+/* vorn_tsat_batch ... vorn_tq_batch on the model given (VORN_MODEL_*, an
+ * unknown one as for vorn_state_batch): on VORN_MODEL_LEGACY exactly the
+ * batches above, on VORN_MODEL_REFERENCE the reference model's routines. */
+VORN_API int32_t vorn_tsat_batch_model(int32_t model, size_t count, const double* x, const double* P,
+                                       int32_t kind, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_psat_batch_model(int32_t model, size_t count, const double* x, const double* T,
+                                       int32_t kind, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_ph_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* h, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_ps_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* s, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_pq_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* q, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_tq_batch_model(int32_t model, size_t count, const double* z, const double* T,
+                                     const double* q, double* rec, int32_t* status, int32_t threads);
 
 /* Starts the batch routines' worker pool with threads in all, the calling
  * thread of a batch counted (threads - 1 workers; 0: one thread per core; at

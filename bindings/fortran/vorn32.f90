@@ -500,6 +500,70 @@ module vorn32
       integer(c_int32_t), value :: threads
     end function
 
+    ! vorn_tsat_batch ... vorn_tq_batch on one model (on VORN_MODEL_LEGACY exactly
+    ! the batches without a model).
+    integer(c_int32_t) function vorn_tsat_batch_model(model, count, x, P, kind, rec, status, threads) &
+        bind(C, name="vorn_tsat_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), P(*)
+      integer(c_int32_t), value :: kind
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_psat_batch_model(model, count, x, T, kind, rec, status, threads) &
+        bind(C, name="vorn_psat_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), T(*)
+      integer(c_int32_t), value :: kind
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_ph_batch_model(model, count, z, P, h, rec, status, threads) &
+        bind(C, name="vorn_ph_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), h(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_ps_batch_model(model, count, z, P, s, rec, status, threads) &
+        bind(C, name="vorn_ps_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), s(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_pq_batch_model(model, count, z, P, q, rec, status, threads) &
+        bind(C, name="vorn_pq_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), q(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_tq_batch_model(model, count, z, T, q, rec, status, threads) &
+        bind(C, name="vorn_tq_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), T(*), q(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
     ! vorn_state, vorn_trho and vorn_derived for many points on one model.
     integer(c_int32_t) function vorn_state_batch(model, count, z, P, T, rec, status, threads) &
         bind(C, name="vorn_state_batch")

@@ -180,6 +180,48 @@ class Models(unittest.TestCase):
         self.assertEqual(got.model, "reference")
         self.assertEqual(got[3].model, "reference")
 
+    def test_saturation_inverse_and_fraction_routines_take_the_model(self):
+        """model="reference" on saturation_temperature/pressure, from_enthalpy,
+        from_entropy and state_at_vapour_fraction: the C library's record of
+        the routine on a reference workspace, bit for bit; round trips between
+        them; the batches are the single calls."""
+        z, P, T = AIR, 101325.0, 85.0
+        p = vorn32.saturation_pressure(z, T, "bubble", model="reference")
+        self.assertEqual((p.model, p.routine), ("reference", "psat"))
+        t = vorn32.saturation_temperature(z, p.P, "bubble", model="reference")
+        self.assertLess(abs(t.T / T - 1.0), 1e-10)
+        gas = vorn32.state(z, P, 300.0, model="reference")
+        split = vorn32.state(z, P, 80.0, model="reference")
+        cases = (("ph", vorn32.from_enthalpy, gas.enthalpy, 300.0), ("ps", vorn32.from_entropy, split.entropy, 80.0))
+        for routine, call, target, want in cases:
+            with self.subTest(routine=routine):
+                got = call(z, P, target, model="reference")
+                self.assertEqual(got.routine, routine)
+                self.assertLess(abs(got.T / want - 1.0), 1e-9)
+                status, record = c_state(routine, MODELS["VORN_MODEL_REFERENCE"], z, P, target)
+                self.assertEqual(status, 0)
+                self.assertTrue(same(got.record, record))
+        q = vorn32.state_at_vapour_fraction(z, 0.5, P=P, model="reference")
+        self.assertEqual(q.vapour_fraction, 0.5)
+        back = vorn32.state_at_vapour_fraction(z, 0.5, T=q.T, model="reference")
+        self.assertLess(abs(back.P / P - 1.0), 1e-9)
+        batches = (
+            (vorn32.saturation_pressure_batch(z, [T, 90.0], "bubble", model="reference"), [p.record]),
+            (vorn32.saturation_temperature_batch(z, [p.P], "bubble", model="reference"), [t.record]),
+            (vorn32.state_at_vapour_fraction_batch(z, [0.5], P=P, model="reference"), [q.record]),
+            (vorn32.from_enthalpy_batch(z, P, [gas.enthalpy], model="reference"), None),
+        )
+        for batch, singles in batches:
+            with self.subTest(routine=batch.routine):
+                self.assertEqual(batch.model, "reference")
+                self.assertTrue(all(s == 0 for s in batch.status))
+                for k, record in enumerate(singles or []):
+                    self.assertTrue(same(batch[k].record, record))
+        # the legacy model stays the default, its method as before
+        legacy = vorn32.saturation_pressure(z, T, "bubble")
+        self.assertEqual((legacy.model, legacy.routine), ("legacy", "psat"))
+        self.assertFalse(same(legacy.record, p.record))
+
     def test_bad_model_names_and_unavailable_routines(self):
         for bad in ("Reference", "gerg", 1, None):
             with self.subTest(model=bad):
@@ -195,7 +237,7 @@ class Models(unittest.TestCase):
             vorn32.state(AIR, 101325.0, 1.0, model="reference")
         self.assertEqual(caught.exception.status, vorn32.Status.INVALID_INPUT)
         self.assertEqual(vorn32.status_message(vorn32.Status.MODEL_NOT_AVAILABLE),
-                         "not available on this model yet")
+                         "not available on this model")
 
 
 if __name__ == "__main__":

@@ -544,7 +544,19 @@ def state(z, P, T, *, model="legacy", raw=False):
     return _call("htvn", composition(z, raw), _pressure(P), _temperature(T))
 
 
-def from_enthalpy(z, P, h, *, method="legacy", raw=False):
+def _on_reference(model):
+    """True for the reference model (the newer routines run it whatever the
+    method, which chooses between the legacy model's two)."""
+    return _model(model) == "reference"
+
+
+def _model_temperature(T, model):
+    """T checked against the legacy model's window, or left to the library
+    on the reference model (its own range)."""
+    return _real("T", T) if _on_reference(model) else _temperature(T)
+
+
+def from_enthalpy(z, P, h, *, method="legacy", model="legacy", raw=False):
     """Temperature and state at pressure and molar enthalpy (THVN).
 
     z       composition (a name or three mole fractions N2, Ar, O2)
@@ -555,6 +567,9 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
             versions) or "newton" (vorn_ph: Newton steps on the model's own
             state, the same K-value rule's equilibrium solved to 1e-12, the
             enthalpy met to 1e-12, agrees with THVN within its tolerance)
+    model   "legacy" or "reference" (vorn_ph on the reference equations of
+            state, one phase or two, the enthalpy met to 1e-12; the method
+            then does not matter)
 
     The temperature is searched between 63.15 and 373.15 K; a target outside
     that range raises `VornError` with code 2 (VORN_NOT_BRACKETED; with
@@ -564,10 +579,13 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
     (VORN_TARGET_NOT_MET).
     """
     fractions = composition(z, raw)
-    return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _specific("h", h, fractions))
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("ph", fractions, _pressure(P), _specific("h", h, fractions), model=model)
+    return _call("ph" if newton else "thvn", fractions, _pressure(P), _specific("h", h, fractions))
 
 
-def from_entropy(z, P, s, *, method="legacy", raw=False):
+def from_entropy(z, P, s, *, method="legacy", model="legacy", raw=False):
     """Temperature and state at pressure and molar entropy (TSVN).
 
     z       composition (a name or three mole fractions N2, Ar, O2)
@@ -575,12 +593,16 @@ def from_entropy(z, P, s, *, method="legacy", raw=False):
     s       molar entropy [J/(mol K)] (zero for each pure ideal gas at its
             normal boiling point and 100 kPa)
     method  "legacy" (TSVN) or "newton" (vorn_ps), as for `from_enthalpy`
+    model   "legacy" or "reference" (vorn_ps on the reference model)
 
     As `from_enthalpy`: codes 2 (81) and 9 when the target is not bracketed
     or not met.
     """
     fractions = composition(z, raw)
-    return _call("ps" if _newton(method) else "tsvn", fractions, _pressure(P), _specific("s", s, fractions))
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("ps", fractions, _pressure(P), _specific("s", s, fractions), model=model)
+    return _call("ps" if newton else "tsvn", fractions, _pressure(P), _specific("s", s, fractions))
 
 
 def _newton(method):
@@ -597,7 +619,7 @@ def _newton(method):
     return method.lower() == "newton"
 
 
-def saturation_temperature(x, P, kind="bubble", *, method="newton", raw=False):
+def saturation_temperature(x, P, kind="bubble", *, method="newton", model="legacy", raw=False):
     """Saturation temperature at pressure by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
@@ -610,17 +632,22 @@ def saturation_temperature(x, P, kind="bubble", *, method="newton", raw=False):
             or "legacy" (TLVN: bit-for-bit the results stored by earlier
             versions; its search stops on its own residual, which
             `warnings` then reports as incipient_not_normalised)
+    model   "legacy" or "reference" (vorn_tsat on the reference equations of
+            state: equal fugacities to 1e-12; the method then does not matter)
 
     The `State` has both phases; `state.T` [K] is the saturation temperature
     and `state.incipient` the phase that is just forming.
     """
     fractions, L = composition(x, raw), _kind(kind)
-    if _newton(method):
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("tsat", fractions, _pressure(P), None, kind=int(L), model=model)
+    if newton:
         return _call("tsat", fractions, _pressure(P), None, kind=int(L))
     return _call("tlvn", fractions, _pressure(P), L)
 
 
-def saturation_pressure(x, T, kind="bubble", *, method="newton", raw=False):
+def saturation_pressure(x, T, kind="bubble", *, method="newton", model="legacy", raw=False):
     """Saturation pressure at temperature by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
@@ -628,11 +655,16 @@ def saturation_pressure(x, T, kind="bubble", *, method="newton", raw=False):
     kind    "bubble" or "dew", as for `saturation_temperature`
     method  "newton" (the default; vorn_psat) or "legacy" (PLVN), as for
             `saturation_temperature`
+    model   "legacy" or "reference", as for `saturation_temperature` (T then
+            inside the reference model's range)
 
     `state.P` [Pa] is the saturation pressure.
     """
     fractions, L = composition(x, raw), _kind(kind)
-    if _newton(method):
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("psat", fractions, _real("T", T), None, kind=int(L), model=model)
+    if newton:
         return _call("psat", fractions, _temperature(T), None, kind=int(L))
     return _call("plvn", fractions, _temperature(T), L)
 
@@ -651,7 +683,7 @@ def _fraction_routine(P, T):
     return ("pq", P) if T is None else ("tq", T)
 
 
-def state_at_vapour_fraction(z, q, P=None, T=None, *, raw=False):
+def state_at_vapour_fraction(z, q, P=None, T=None, *, model="legacy", raw=False):
     """State at a molar vapour fraction q: the temperature at pressure P
     (vorn_pq) or the pressure at temperature T (vorn_tq) at which HTVN's flash
     gives vapour fraction q; the state is HTVN's there.
@@ -661,6 +693,9 @@ def state_at_vapour_fraction(z, q, P=None, T=None, *, raw=False):
        1: its dew boundary, next to but not on TLVN's/PLVN's points)
     P  pressure [Pa] (give P or T, not both)
     T  temperature [K]
+    model  "legacy" or "reference" (the reference equations' own equilibrium
+           at vapour fraction q, equal fugacities to 1e-12; both phases in
+           the record whatever q)
 
     A single component is split q : 1 - q at its saturation temperature.
     Raises `VornError` with code 11 (no bracket), 12 (no convergence) or 13
@@ -671,8 +706,8 @@ def state_at_vapour_fraction(z, q, P=None, T=None, *, raw=False):
     >>> vorn32.state_at_vapour_fraction("air", 0.5, P=101325.0).T   # K
     """
     routine, fixed = _fraction_routine(P, T)
-    fixed = _pressure(fixed) if routine == "pq" else _temperature(fixed)
-    return _call(routine, composition(z, raw), fixed, _vapour_fraction(q))
+    fixed = _pressure(fixed) if routine == "pq" else _model_temperature(fixed, model)
+    return _call(routine, composition(z, raw), fixed, _vapour_fraction(q), model=_model(model))
 
 
 def bubble(x, P, *, raw=False):
@@ -1004,8 +1039,9 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
     """second: the user's third argument (None for bubble/dew, tlvn, plvn,
     tsat, psat); L: the liquid-fraction argument of tlvn/plvn, one value for
     every point; kind: the VORN_KIND_* value that the batches of tsat/psat
-    take by value, after the first scalars; model: the model name of the
-    batches that take one (vorn_state_batch, vorn_trho_batch), passed first."""
+    take by value, after the first scalars; model: the model name, passed
+    first, of the batches that take one (vorn_state_batch, vorn_trho_batch,
+    and vorn_<routine>_batch_model of tsat, psat, ph, ps, pq, tq)."""
     np = _numpy()
     fractions = _plain_input(np, fractions, names[0])
     first = _plain_input(np, _pint_magnitude(names[1], first), names[1])
@@ -1022,7 +1058,8 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
         named.append(("kind", array.array("d", [L]), 1))
     threads = _threads(threads)
     lib = library()
-    function = getattr(lib, "vorn_%s_batch" % routine)
+    function = getattr(lib, "vorn_%s_batch%s" % (routine, "_model" if model is not None and routine in
+                                                  ("tsat", "psat", "ph", "ps", "pq", "tq") else ""))
     widths = [3] + [1] * (len(named) - 1)
 
     double_p = ctypes.POINTER(ctypes.c_double)
@@ -1538,50 +1575,64 @@ def state_batch(z, P, T, threads=0, check=True, *, model="legacy", raw=False):
     return _run_batch("htvn", z, P, T, threads, check, ("z", "P", "T"), raw=raw)
 
 
-def from_enthalpy_batch(z, P, h, threads=0, check=True, *, method="legacy", raw=False):
+def from_enthalpy_batch(z, P, h, threads=0, check=True, *, method="legacy", model="legacy", raw=False):
     """`from_enthalpy` for many points: h [J/mol], otherwise as `state_batch`;
-    method "legacy" (vorn_thvn_batch) or "newton" (vorn_ph_batch)."""
+    method "legacy" (vorn_thvn_batch) or "newton" (vorn_ph_batch); model
+    "reference": vorn_ph_batch_model on the reference model."""
     routine = "ph" if _newton(method) else "thvn"
+    if _on_reference(model):
+        return _run_batch("ph", z, P, h, threads, check, ("z", "P", "h"), raw=raw, model=model)
     return _run_batch(routine, z, P, h, threads, check, ("z", "P", "h"), raw=raw)
 
 
-def from_entropy_batch(z, P, s, threads=0, check=True, *, method="legacy", raw=False):
+def from_entropy_batch(z, P, s, threads=0, check=True, *, method="legacy", model="legacy", raw=False):
     """`from_entropy` for many points: s [J/(mol K)], otherwise as `state_batch`;
-    method "legacy" (vorn_tsvn_batch) or "newton" (vorn_ps_batch)."""
+    method "legacy" (vorn_tsvn_batch) or "newton" (vorn_ps_batch); model
+    "reference": vorn_ps_batch_model on the reference model."""
     routine = "ps" if _newton(method) else "tsvn"
+    if _on_reference(model):
+        return _run_batch("ps", z, P, s, threads, check, ("z", "P", "s"), raw=raw, model=model)
     return _run_batch(routine, z, P, s, threads, check, ("z", "P", "s"), raw=raw)
 
 
-def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, method, raw):
+def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, method, raw, model="legacy"):
     """The batch of TLVN/PLVN (legacy, L = the kind) or vorn_tsat/vorn_psat
-    (newton, the kind by value)."""
+    (newton, the kind by value); on the reference model vorn_tsat/vorn_psat's
+    batch on that model."""
     L = _kind(kind)
-    if _newton(method):
+    newton_method = _newton(method)
+    if _on_reference(model):
+        return _run_batch(newton, x, given, None, threads, check, names, raw=raw, kind=int(L), model=model)
+    if newton_method:
         return _run_batch(newton, x, given, None, threads, check, names, raw=raw, kind=int(L))
     return _run_batch(legacy, x, given, None, threads, check, names, L=L, raw=raw)
 
 
 def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="newton",
-                                 raw=False):
+                                 model="legacy", raw=False):
     """`saturation_temperature` for many points (one `kind` for all); method
-    "newton" (the default, vorn_tsat_batch) or "legacy" (vorn_tlvn_batch)."""
-    return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw)
+    "newton" (the default, vorn_tsat_batch) or "legacy" (vorn_tlvn_batch);
+    model "reference": vorn_tsat_batch_model on the reference model."""
+    return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw, model)
 
 
 def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="newton",
-                              raw=False):
+                              model="legacy", raw=False):
     """`saturation_pressure` for many points (one `kind` for all); method
-    "newton" (the default, vorn_psat_batch) or "legacy" (vorn_plvn_batch)."""
-    return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw)
+    "newton" (the default, vorn_psat_batch) or "legacy" (vorn_plvn_batch);
+    model "reference": vorn_psat_batch_model on the reference model."""
+    return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw, model)
 
 
-def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=0, check=True, *, raw=False):
+def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=0, check=True, *, model="legacy",
+                                   raw=False):
     """`state_at_vapour_fraction` for many points (vorn_pq_batch with P,
     vorn_tq_batch with T): q a number or n numbers in [0, 1], otherwise as
-    `state_batch`."""
+    `state_batch`; model "reference": vorn_pq_batch_model/vorn_tq_batch_model
+    on the reference model."""
     routine, fixed = _fraction_routine(P, T)
     return _run_batch(routine, z, fixed, q, threads, check, ("z", "P" if routine == "pq" else "T", "q"),
-                      raw=raw)
+                      raw=raw, model="reference" if _on_reference(model) else None)
 
 
 def bubble_batch(x, P, threads=0, check=True, *, raw=False):

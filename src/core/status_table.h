@@ -65,7 +65,7 @@ constexpr StatusInfo kStatusTable[] = {
      "Newton solver: the point found has two identical phases (or the vapour denser than the "
      "liquid): no saturation state there"},
     {VORN_MODEL_NOT_AVAILABLE, "VORN_MODEL_NOT_AVAILABLE",
-     "not available on this model yet"},
+     "not available on this model"},
     {VORN_MODEL_NOT_CONVERGED, "VORN_MODEL_NOT_CONVERGED",
      "the model's solver did not converge (no density root of a phase, no phase equilibrium, "
      "or no pressure with the density asked for)"},

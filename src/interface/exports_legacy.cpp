@@ -115,37 +115,31 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
 
 VORN_API int32_t vorn_pq(vorn_workspace* ws, const double* z, const double* P, const double* q,
                          double* rec, int32_t* status) {
-    if (refused(ws, status, VORN_MODEL_NOT_AVAILABLE)) return refusal(status);
     return run_pq(inner(ws), z, P, q, rec, status);
 }
 
 VORN_API int32_t vorn_tq(vorn_workspace* ws, const double* z, const double* T, const double* q,
                          double* rec, int32_t* status) {
-    if (refused(ws, status, VORN_MODEL_NOT_AVAILABLE)) return refusal(status);
     return run_tq(inner(ws), z, T, q, rec, status);
 }
 
 VORN_API int32_t vorn_tsat(vorn_workspace* ws, const double* x, const double* P, int32_t kind,
                            double* rec, int32_t* status) {
-    if (refused(ws, status, VORN_MODEL_NOT_AVAILABLE)) return refusal(status);
     return run_sat_newton(inner(ws), x, P, vorn::SatGiven::pressure, kind, rec, status);
 }
 
 VORN_API int32_t vorn_psat(vorn_workspace* ws, const double* x, const double* T, int32_t kind,
                            double* rec, int32_t* status) {
-    if (refused(ws, status, VORN_MODEL_NOT_AVAILABLE)) return refusal(status);
     return run_sat_newton(inner(ws), x, T, vorn::SatGiven::temperature, kind, rec, status);
 }
 
 VORN_API int32_t vorn_ph(vorn_workspace* ws, const double* z, const double* P, const double* h,
                          double* rec, int32_t* status) {
-    if (refused(ws, status, VORN_MODEL_NOT_AVAILABLE)) return refusal(status);
     return run_ph(inner(ws), z, P, h, rec, status);
 }
 
 VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, const double* s,
                          double* rec, int32_t* status) {
-    if (refused(ws, status, VORN_MODEL_NOT_AVAILABLE)) return refusal(status);
     return run_ps(inner(ws), z, P, s, rec, status);
 }
 

@@ -29,13 +29,6 @@ bool valid_state_point(const Workspace& ws, double T, double P) {
     return valid_pressure(P) && valid_temperature(T);
 }
 
-bool valid_model_temperature(const Workspace& ws, double T) {
-    if (ws.model.model == VORN_MODEL_REFERENCE)
-        return std::isfinite(T) && T >= vorn::reference::kTemperatureLow &&
-               T <= vorn::reference::kTemperatureHigh;
-    return valid_temperature(T);
-}
-
 int32_t run_state(Workspace* ws, const double* z, const double* P, const double* T, double* rec,
                   int32_t* status) {
     return run_guarded(
@@ -53,7 +46,7 @@ int32_t run_trho(Workspace* ws, const double* z, const double* T, const double* 
     return run_guarded(
         status, all_given(ws, z, T, rho, rec),
         [&] {
-            return valid_composition(z) && valid_model_temperature(*ws, *T) &&
+            return valid_composition(z) && valid_model_temperature(ws, *T) &&
                    std::isfinite(*rho) && *rho > 0.0;
         },
         rec, [&](double* out, int& st) { return vorn::STATE_AT_DENSITY(*ws, z, *T, *rho, out, st); });
@@ -71,7 +64,7 @@ bool valid_derived_record(const Workspace& ws, const double* rec) {
     const double rho =
         rec[liquid ? VORN_FIELD_LIQUID_MOLAR_DENSITY : VORN_FIELD_VAPOUR_MOLAR_DENSITY];
     const double* x = rec + (liquid ? VORN_FIELD_LIQUID_X_N2 : VORN_FIELD_VAPOUR_Y_N2);
-    return valid_model_temperature(ws, rec[VORN_FIELD_TEMPERATURE]) && std::isfinite(rho) &&
+    return valid_model_temperature(&ws, rec[VORN_FIELD_TEMPERATURE]) && std::isfinite(rho) &&
            rho > 0.0 && valid_composition(x);
 }
 
@@ -174,6 +167,58 @@ VORN_API int32_t vorn_derived_batch(int32_t model, size_t count, const double* r
                     status + i);
     });
     return 0;
+}
+
+// The newer family's batches on a model: on the legacy model exactly their
+// batches without one (vorn_tsat_batch ...), on the reference model the
+// reference routines, each point on its thread's reset workspace set to the
+// model.
+VORN_API int32_t vorn_tsat_batch_model(int32_t model, size_t count, const double* x, const double* P,
+                                       int32_t kind, double* rec, int32_t* status, int32_t threads) {
+    if (!known_model(model) && count > 0) return unknown_model_batch(count, status);
+    return saturation_batch(
+        [&](Workspace* ws, const double* xi, const double* Pi, double* ri, int32_t* si) {
+            ws->model.model = model;
+            *si = 0;
+            return run_sat_newton(ws, xi, Pi, vorn::SatGiven::pressure, kind, ri, si);
+        },
+        count, x, P, rec, status, threads);
+}
+
+VORN_API int32_t vorn_psat_batch_model(int32_t model, size_t count, const double* x, const double* T,
+                                       int32_t kind, double* rec, int32_t* status, int32_t threads) {
+    if (!known_model(model) && count > 0) return unknown_model_batch(count, status);
+    return saturation_batch(
+        [&](Workspace* ws, const double* xi, const double* Ti, double* ri, int32_t* si) {
+            ws->model.model = model;
+            *si = 0;
+            return run_sat_newton(ws, xi, Ti, vorn::SatGiven::temperature, kind, ri, si);
+        },
+        count, x, T, rec, status, threads);
+}
+
+VORN_API int32_t vorn_ph_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* h, double* rec, int32_t* status, int32_t threads) {
+    if (!known_model(model) && count > 0) return unknown_model_batch(count, status);
+    return point_batch(on_model(model, run_ph), count, z, P, h, rec, status, threads);
+}
+
+VORN_API int32_t vorn_ps_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* s, double* rec, int32_t* status, int32_t threads) {
+    if (!known_model(model) && count > 0) return unknown_model_batch(count, status);
+    return point_batch(on_model(model, run_ps), count, z, P, s, rec, status, threads);
+}
+
+VORN_API int32_t vorn_pq_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* q, double* rec, int32_t* status, int32_t threads) {
+    if (!known_model(model) && count > 0) return unknown_model_batch(count, status);
+    return point_batch(on_model(model, run_pq), count, z, P, q, rec, status, threads);
+}
+
+VORN_API int32_t vorn_tq_batch_model(int32_t model, size_t count, const double* z, const double* T,
+                                     const double* q, double* rec, int32_t* status, int32_t threads) {
+    if (!known_model(model) && count > 0) return unknown_model_batch(count, status);
+    return point_batch(on_model(model, run_tq), count, z, T, q, rec, status, threads);
 }
 
 }  // extern "C"

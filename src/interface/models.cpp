@@ -14,6 +14,7 @@
 #include "legacy/workspace.h"
 #include "models/bender/constants.h"
 #include "models/bender/phase.h"
+#include "models/reference/saturation.h"
 #include "models/reference/transport.h"
 
 namespace vorn {
@@ -64,26 +65,30 @@ void reference_transport(const reference::PhaseState& p, PhaseValues& v) {
     v.cond_cs = lambda;
 }
 
-// The record of a reference state at T (K), P (Pa): the phases present; the
-// legacy transport methods at their temperature, molar volumes and
-// compositions, then the corresponding-states slots replaced by the reference
-// model's own transport (the kinetic-theory slots keep the legacy method);
-// the reference surface tension of a split; the record builder, then field 1
-// the pressure as given.
+// The record of a reference state at T (K), P (Pa): the phases present (with
+// both_phases, a saturation point or a state at a vapour fraction: both
+// phases and the surface tension whatever the vapour fraction, as the legacy
+// saturation records are built); the legacy transport methods at their
+// temperature, molar volumes and compositions, then the corresponding-states
+// slots replaced by the reference model's own transport (the kinetic-theory
+// slots keep the legacy method); the reference surface tension of a split;
+// the record builder, then field 1 the pressure as given.
 void reference_record(ModelMemory& m, const reference::TpState& st, double P, double T,
-                      double* rec) {
+                      double* rec, bool both_phases = false) {
     const double V = st.phases == 2 ? st.vapour_fraction : (st.vapour_fraction > 0.0 ? 1.0 : 0.0);
+    const bool liquid = both_phases || V < 1.0, vapour = both_phases || V > 0.0;
     PhaseValues liq, vap;
-    if (V < 1.0) reference_values(st.liquid, true, liq);
-    if (V > 0.0) reference_values(st.vapour, false, vap);
+    if (liquid) reference_values(st.liquid, true, liq);
+    if (vapour) reference_values(st.vapour, false, vap);
     AUXSET(m.aux, kCodes, kComponents);
     IDGAS(m.aux, kComponents, T);
-    transport_pair(m.eos, m.aux, T, liq, vap, TransportPhases::present, V);
-    if (V < 1.0) reference_transport(st.liquid, liq);
-    if (V > 0.0) reference_transport(st.vapour, vap);
+    transport_pair(m.eos, m.aux, T, liq, vap,
+                   both_phases ? TransportPhases::both : TransportPhases::present, V);
+    if (liquid) reference_transport(st.liquid, liq);
+    if (vapour) reference_transport(st.vapour, vap);
     const double sigma =
-        V > 0.0 && V < 1.0 ? reference::surface_tension(st.liquid, st.vapour) : 0.0;
-    FILLREC(liq, vap, 1.0 - V, V, P / 1000.0, T, sigma, 0, rec);
+        liquid && vapour ? reference::surface_tension(st.liquid, st.vapour) : 0.0;
+    FILLREC(liq, vap, 1.0 - V, V, P / 1000.0, T, sigma, both_phases ? 1 : 0, rec);
     rec[VORN_FIELD_PRESSURE] = P;
 }
 
@@ -91,6 +96,19 @@ int reference_status(int result) {
     return result == reference::kInvalid || result == reference::kOutsideRange
                ? status::kInvalidInput
                : status::kModelNotConverged;
+}
+
+// The status of a reference saturation point, state at a vapour fraction or
+// at given h or s: an argument outside the routine's domain, no point in the
+// model's range (beyond a critical point, say), the trivial solution of two
+// identical phases, or a solver that did not converge.
+int reference_equilibrium_status(int result) {
+    switch (result) {
+        case reference::kInvalid: return status::kInvalidInput;
+        case reference::kOutsideRange: return status::kNewtonOutsideRange;
+        case reference::kTrivial: return status::kNewtonTrivial;
+        default: return status::kModelNotConverged;
+    }
 }
 
 // ---------------------------------------------------- state at a density
@@ -452,6 +470,45 @@ bool REFERENCE_STATE(Workspace& ws, const double* z, double P, double T, double*
         return false;
     }
     reference_record(ws.model, st, P, T, rec);
+    status = status::kOk;
+    return true;
+}
+
+bool REFERENCE_EQUILIBRIUM(Workspace& ws, const double* z, double given, bool pressure_given,
+                           double q, double* rec, int& status) {
+    reference::Equilibrium e;
+    const int r = pressure_given ? reference::temperature_at_vapour_fraction(z, given, q, e)
+                                 : reference::pressure_at_vapour_fraction(z, given, q, e);
+    if (r != reference::kOk) {
+        status = reference_equilibrium_status(r);
+        return false;
+    }
+    // the value given as it is, the other as found
+    const double T = pressure_given ? e.T : given, P = pressure_given ? given : e.P;
+    reference::TpState& st = ws.model.state;
+    st.phases = 2;
+    st.vapour_fraction = q;
+    if (reference::phase_at_density(e.liquid, T, e.rho_liquid, st.liquid) != reference::kOk ||
+        reference::phase_at_density(e.vapour, T, e.rho_vapour, st.vapour) != reference::kOk) {
+        status = status::kModelNotConverged;
+        return false;
+    }
+    reference_record(ws.model, st, P, T, rec, true);
+    status = status::kOk;
+    return true;
+}
+
+bool REFERENCE_HS(Workspace& ws, const double* z, double P, double target, bool entropy,
+                  double* rec, int& status) {
+    reference::TpState& st = ws.model.state;
+    const int r = entropy ? reference::state_at_entropy(z, P, target, st)
+                          : reference::state_at_enthalpy(z, P, target, st);
+    if (r != reference::kOk) {
+        status = reference_equilibrium_status(r);
+        return false;
+    }
+    const bool vapour_only = st.phases != 2 && st.vapour_fraction > 0.0;
+    reference_record(ws.model, st, P, vapour_only ? st.vapour.T : st.liquid.T, rec);
     status = status::kOk;
     return true;
 }

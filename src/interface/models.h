@@ -17,6 +17,24 @@ bool reference_range(double T, double P);
 // VORN_MODEL_NOT_CONVERGED or VORN_INVALID_INPUT, rec untouched).
 bool REFERENCE_STATE(Workspace& ws, const double* z, double P, double T, double* rec, int& status);
 
+// On the reference model: the saturation point (q = 0 bubble, 1 dew) or the
+// state at vapour fraction q of feed z at the pressure given (Pa; the
+// temperature found) or at the temperature given (K; the pressure found),
+// the record filled with both phases and the surface tension as a legacy
+// saturation record is (liquid fraction 1 - q). Returns true when it wrote
+// rec; false with status VORN_INVALID_INPUT, VORN_NEWTON_OUTSIDE_RANGE (no
+// such point in the model's range), VORN_NEWTON_TRIVIAL (two identical
+// phases) or VORN_MODEL_NOT_CONVERGED.
+bool REFERENCE_EQUILIBRIUM(Workspace& ws, const double* z, double given, bool pressure_given,
+                           double q, double* rec, int& status);
+
+// On the reference model: the state of feed z at P (Pa) with molar enthalpy
+// (or, entropy true, entropy) target, one phase or two, the target met to
+// 1e-12 relative. Returns true when it wrote rec; false with a status as
+// REFERENCE_EQUILIBRIUM's.
+bool REFERENCE_HS(Workspace& ws, const double* z, double P, double target, bool entropy,
+                  double* rec, int& status);
+
 // The state at T (K) and overall molar density rho (mol/m3) on the
 // workspace's model: the one stable phase at exactly rho, or the T,P state
 // whose split has that overall density (1/rho = L/rho_L + V/rho_V within

@@ -5,9 +5,11 @@
 // batches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -649,9 +651,8 @@ TEST(Models, TheWorkspaceKeepsItsModel) {
     EXPECT_TRUE(same_bits(ra, rb, VORN_RECORD_FIELDS));
 }
 
-// On a reference workspace the legacy-named routines refuse with status 1 and
-// the newer ones not yet on that model with VORN_MODEL_NOT_AVAILABLE; the
-// record and L stay as they were, and a NULL status is no crash.
+// On a reference workspace the legacy-named routines refuse with status 1;
+// the record and L stay as they were, and a NULL status is no crash.
 TEST(Models, RoutinesOfTheLegacyModelRefuseAnotherModel) {
     Workspace w(VORN_MODEL_REFERENCE);
     const double P = 101325.0, T = 80.0, h = 3000.0, s = -29.6, q = 0.5;
@@ -671,12 +672,6 @@ TEST(Models, RoutinesOfTheLegacyModelRefuseAnotherModel) {
         {"vorn_plvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double* L, double* r, int32_t* st) { return vorn_plvn(ws, z, &gT, L, r, st); }},
         {"vorn_bubble", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_bubble(ws, z, &gP, r, st); }},
         {"vorn_dew", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_dew(ws, z, &gP, r, st); }},
-        {"vorn_pq", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_pq(ws, z, &gP, &gq, r, st); }},
-        {"vorn_tq", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_tq(ws, z, &gT, &gq, r, st); }},
-        {"vorn_tsat", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_tsat(ws, z, &gP, VORN_KIND_BUBBLE, r, st); }},
-        {"vorn_psat", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_psat(ws, z, &gT, VORN_KIND_DEW, r, st); }},
-        {"vorn_ph", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_ph(ws, z, &gP, &gh, r, st); }},
-        {"vorn_ps", VORN_MODEL_NOT_AVAILABLE, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_ps(ws, z, &gP, &gs, r, st); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -690,7 +685,6 @@ TEST(Models, RoutinesOfTheLegacyModelRefuseAnotherModel) {
         EXPECT_EQ(c.call(w.ws, kAir, nullptr, nullptr, &L, rec.data(), nullptr), VORN_INVALID_INPUT);
         EXPECT_TRUE(untouched(rec));
     }
-    EXPECT_STREQ(vorn_status_message(VORN_MODEL_NOT_AVAILABLE), "not available on this model yet");
     // the same routines on the legacy model still answer
     vorn_workspace_set_model(w.ws, VORN_MODEL_LEGACY);
     double rec[VORN_RECORD_FIELDS];
@@ -763,6 +757,302 @@ TEST(Models, StateAndTrhoRejectBadInputs) {
 }
 
 // ------------------------------------------------------------ batches
+
+// ------------------------------------------------------------ reference saturation
+
+// One saturation point of the reference values: its kind (given T: the
+// pressure found; given P: the temperature), bubble or dew, the feed, the
+// value given and the quantities found.
+struct SaturationRow {
+    bool pressure_given;
+    bool bubble;
+    double z[3];
+    double given;
+    std::map<std::string, double> values;
+};
+
+std::vector<SaturationRow> saturation_rows() {
+    std::map<std::string, SaturationRow> by_key;
+    for (const char* kind : {"c_vle_QT", "c_vle_PQ", "c_sat_pure"}) {
+        for (const ReferenceRow& r : reference_rows(kind)) {
+            const bool pressure_given = r.kind == "c_vle_PQ";
+            const bool bubble = r.phase != "dew";  // a pure fluid's "sat": both
+            std::ostringstream key;
+            key.precision(17);
+            key << r.kind << " " << r.phase << " " << r.x[0] << " " << r.x[1] << " " << r.x[2] << " "
+                << (pressure_given ? r.P : r.T);
+            SaturationRow& row = by_key[key.str()];
+            row.pressure_given = pressure_given;
+            row.bubble = bubble;
+            for (int i = 0; i < 3; ++i) row.z[i] = r.x[i];
+            row.given = pressure_given ? r.P : r.T;
+            row.values[r.quantity] = r.value;
+        }
+    }
+    std::vector<SaturationRow> rows;
+    for (auto& kv : by_key) rows.push_back(kv.second);
+    return rows;
+}
+
+// The reference model's bubble and dew points and pure-fluid saturation
+// through vorn_psat (at T) and vorn_tsat (at P) against the reference values:
+// the pressure or temperature (1e-9 relative, 1e-8 within 5 % of a pure
+// fluid's critical temperature), both densities (1e-8) and the incipient
+// composition (1e-9 absolute); the record holds both phases, the feed's
+// block the feed, and its surface tension. The states at q = 0 and 1 by
+// vorn_tq and vorn_pq are the same records, and a point found at T is found
+// again at its pressure.
+TEST(Models, ReferenceSaturationMatchesTheReferenceValues) {
+    Workspace w(VORN_MODEL_REFERENCE);
+    const double Tc[3] = {126.192, 150.687, 154.581};
+    int checked = 0;
+    for (const SaturationRow& r : saturation_rows()) {
+        SCOPED_TRACE(testing::Message() << (r.pressure_given ? "P " : "T ") << r.given << " "
+                                        << (r.bubble ? "bubble " : "dew ") << r.z[0] << " " << r.z[1]
+                                        << " " << r.z[2]);
+        const bool pure = r.values.count("p_sat") > 0;
+        const int32_t kind = r.bubble ? VORN_KIND_BUBBLE : VORN_KIND_DEW;
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        if (r.pressure_given)
+            vorn_tsat(w.ws, r.z, &r.given, kind, rec.data(), &st);
+        else
+            vorn_psat(w.ws, r.z, &r.given, kind, rec.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        const double T = rec[VORN_FIELD_TEMPERATURE], P = rec[VORN_FIELD_PRESSURE];
+        double near_critical = 0.0;
+        for (int i = 0; i < 3; ++i) near_critical = std::fmax(near_critical, r.z[i] * T / Tc[i]);
+        const double tol = pure && near_critical > 0.95 ? 1e-8 : 1e-9;
+        const std::string point = r.bubble ? "bubble" : "dew";
+        if (pure) {
+            EXPECT_LE(relative(P, r.values.at("p_sat")), tol) << P;
+        } else if (r.pressure_given) {
+            EXPECT_EQ(P, r.given);
+            EXPECT_LE(relative(T, r.values.at("T_" + point)), tol) << T;
+        } else {
+            EXPECT_EQ(T, r.given);
+            EXPECT_LE(relative(P, r.values.at("P_" + point)), tol) << P;
+        }
+        EXPECT_LE(relative(1000.0 * rec[VORN_FIELD_LIQUID_MOLAR_DENSITY], r.values.at("rho_liq")), 1e-8);
+        EXPECT_LE(relative(1000.0 * rec[VORN_FIELD_VAPOUR_MOLAR_DENSITY], r.values.at("rho_vap")), 1e-8);
+        // the feed's block, and the incipient phase's composition
+        const int feed = r.bubble ? VORN_FIELD_LIQUID_X_N2 : VORN_FIELD_VAPOUR_Y_N2;
+        const int incipient = r.bubble ? VORN_FIELD_VAPOUR_Y_N2 : VORN_FIELD_LIQUID_X_N2;
+        const char* names[3] = {"N2", "Ar", "O2"};
+        const std::string letter = r.bubble ? "y_" : "x_";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(rec[feed + i], r.z[i], 1e-15);
+            const auto found = r.values.find(letter + names[i]);
+            const double want = pure ? r.z[i] : (found == r.values.end() ? 0.0 : found->second);
+            EXPECT_NEAR(rec[incipient + i], want, 1e-9) << names[i];
+        }
+        EXPECT_EQ(rec[VORN_FIELD_LIQUID_FRACTION], r.bubble ? 1.0 : 0.0);
+        EXPECT_GT(rec[VORN_FIELD_SURFACE_TENSION], 0.0);
+        // the state at q = 0 or 1 on the same equations: the same record
+        const double q = r.bubble ? 0.0 : 1.0;
+        std::vector<double> fraction = sentinel_record();
+        int32_t sf = -1;
+        if (r.pressure_given)
+            vorn_pq(w.ws, r.z, &r.given, &q, fraction.data(), &sf);
+        else
+            vorn_tq(w.ws, r.z, &r.given, &q, fraction.data(), &sf);
+        EXPECT_EQ(sf, VORN_OK);
+        EXPECT_TRUE(same_bits(fraction.data(), rec.data(), VORN_RECORD_FIELDS));
+        // at the pressure found, the temperature given again
+        if (!r.pressure_given) {
+            std::vector<double> back = sentinel_record();
+            int32_t sb = -1;
+            vorn_tsat(w.ws, r.z, &P, kind, back.data(), &sb);
+            EXPECT_EQ(sb, VORN_OK);
+            EXPECT_LE(relative(back[VORN_FIELD_TEMPERATURE], r.given), 1e-10);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 12 + 14);
+}
+
+// T at given h or s, and states at a vapour fraction, on the reference model:
+// a T,P state's h and s give its temperature back (1e-9 relative) and meet
+// the target (1e-12 of max(|h|, R T)); the state at q has that vapour
+// fraction, its phases at the given P or T, and at its pressure vorn_tq
+// finds its temperature's state again; the surface tension of a split.
+TEST(Models, ReferenceHsAndFractionStatesRoundTrip) {
+    Workspace w(VORN_MODEL_REFERENCE);
+    const double R = 8.314462618;
+    for (const TpCase& c : kRoundTrips) {
+        SCOPED_TRACE(testing::Message() << "P " << c.P << " T " << c.T);
+        std::vector<double> state = sentinel_record();
+        int32_t st = -1;
+        vorn_state(w.ws, c.z, &c.P, &c.T, state.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        const double h = state[VORN_FIELD_MIXTURE_ENTHALPY], s = state[VORN_FIELD_MIXTURE_ENTROPY];
+        for (bool entropy : {false, true}) {
+            std::vector<double> rec = sentinel_record();
+            int32_t sh = -1;
+            if (entropy)
+                vorn_ps(w.ws, c.z, &c.P, &s, rec.data(), &sh);
+            else
+                vorn_ph(w.ws, c.z, &c.P, &h, rec.data(), &sh);
+            ASSERT_EQ(sh, VORN_OK) << (entropy ? "ps" : "ph");
+            EXPECT_LE(relative(rec[VORN_FIELD_TEMPERATURE], c.T), 1e-9) << (entropy ? "ps" : "ph");
+            EXPECT_EQ(rec[VORN_FIELD_PRESSURE], c.P);
+            const double got = rec[entropy ? VORN_FIELD_MIXTURE_ENTROPY : VORN_FIELD_MIXTURE_ENTHALPY];
+            const double target = entropy ? s : h;
+            EXPECT_LE(std::fabs(got - target), 1.1e-12 * std::fmax(std::fabs(target), entropy ? R : R * c.T));
+            EXPECT_LE(std::fabs(rec[VORN_FIELD_LIQUID_FRACTION] - state[VORN_FIELD_LIQUID_FRACTION]), 1e-8);
+        }
+    }
+    struct FractionCase {
+        double z[3], P, q;
+    };
+    const FractionCase fractions[] = {
+        {{0.7812, 0.0093, 0.2095}, 101325.0, 0.5}, {{0.7812, 0.0093, 0.2095}, 5.0e5, 0.1},
+        {{0.5, 0.0, 0.5}, 2.0e5, 0.9},             {{0.0, 0.3, 0.7}, 1.0e5, 0.5},
+        {{1.0, 0.0, 0.0}, 101325.0, 0.25},
+    };
+    for (const FractionCase& c : fractions) {
+        SCOPED_TRACE(testing::Message() << "P " << c.P << " q " << c.q);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        vorn_pq(w.ws, c.z, &c.P, &c.q, rec.data(), &st);
+        ASSERT_EQ(st, VORN_OK);
+        EXPECT_EQ(rec[VORN_FIELD_PRESSURE], c.P);
+        EXPECT_NEAR(rec[VORN_FIELD_VAPOUR_FRACTION], c.q, 1e-15);
+        EXPECT_GT(rec[VORN_FIELD_SURFACE_TENSION], 0.0);
+        // the lever rule on the compositions
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR((1.0 - c.q) * rec[VORN_FIELD_LIQUID_X_N2 + i] + c.q * rec[VORN_FIELD_VAPOUR_Y_N2 + i],
+                        c.z[i], 1e-10);
+        const double T = rec[VORN_FIELD_TEMPERATURE];
+        std::vector<double> back = sentinel_record();
+        int32_t sb = -1;
+        vorn_tq(w.ws, c.z, &T, &c.q, back.data(), &sb);
+        ASSERT_EQ(sb, VORN_OK);
+        EXPECT_LE(relative(back[VORN_FIELD_PRESSURE], c.P), 1e-9);
+    }
+}
+
+// What the reference equilibrium cannot give is a status with the record
+// untouched: a pressure above a pure fluid's critical pressure, a
+// temperature above its critical temperature, an enthalpy beyond the
+// model's range, bad arguments.
+TEST(Models, ReferenceSaturationFailuresSayWhy) {
+    Workspace w(VORN_MODEL_REFERENCE);
+    const double N2[3] = {1.0, 0.0, 0.0};
+    const double above_Pc = 5.0e6, above_Tc = 140.0, huge_h = 1.0e9, bad_q = 1.5, neg = -1.0;
+    struct Case {
+        const char* what;
+        std::function<void(double*, int32_t*)> call;
+        std::vector<int32_t> allowed;
+    };
+    const Case cases[] = {
+        {"tsat above Pc", [&](double* r, int32_t* s) { vorn_tsat(w.ws, N2, &above_Pc, VORN_KIND_BUBBLE, r, s); },
+         {VORN_NEWTON_OUTSIDE_RANGE, VORN_NEWTON_TRIVIAL, VORN_MODEL_NOT_CONVERGED}},
+        {"psat above Tc", [&](double* r, int32_t* s) { vorn_psat(w.ws, N2, &above_Tc, VORN_KIND_DEW, r, s); },
+         {VORN_NEWTON_OUTSIDE_RANGE, VORN_NEWTON_TRIVIAL, VORN_MODEL_NOT_CONVERGED}},
+        {"ph beyond the range", [&](double* r, int32_t* s) { vorn_ph(w.ws, kAir, &above_Pc, &huge_h, r, s); },
+         {VORN_NEWTON_OUTSIDE_RANGE, VORN_MODEL_NOT_CONVERGED, VORN_INVALID_INPUT}},
+        {"pq with q > 1", [&](double* r, int32_t* s) { vorn_pq(w.ws, kAir, &above_Pc, &bad_q, r, s); },
+         {VORN_INVALID_INPUT}},
+        {"tq at a negative T", [&](double* r, int32_t* s) { double q = 0.5; vorn_tq(w.ws, kAir, &neg, &q, r, s); },
+         {VORN_INVALID_INPUT}},
+        {"tsat of a bad kind", [&](double* r, int32_t* s) { vorn_tsat(w.ws, kAir, &above_Pc, 7, r, s); },
+         {VORN_INVALID_INPUT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -1;
+        c.call(rec.data(), &st);
+        EXPECT_TRUE(std::find(c.allowed.begin(), c.allowed.end(), st) != c.allowed.end()) << st;
+        EXPECT_TRUE(untouched(rec));
+    }
+}
+
+// The newer routines' batches on a model: on the legacy model their batches
+// without one, bit for bit; on the reference model the single calls on a
+// fresh workspace, on one thread or four.
+TEST(Models, ModelBatchesOfTheNewerRoutinesAreTheirSingleCalls) {
+    const double zs[] = {0.7812, 0.0093, 0.2095, 1.0, 0.0, 0.0, 0.5, 0.0, 0.5, 0.0, 0.3, 0.7};
+    const size_t n = 4;
+    const double P[] = {101325.0, 2.0e5, 5.0e5, 1.0e5}, T[] = {80.0, 85.0, 90.0, 92.0};
+    const double q[] = {0.0, 0.5, 1.0, 0.3};
+    // targets the reference model meets: its own h and s of states at P
+    double h[n], s[n];
+    const double T_state[] = {300.0, 90.0, 85.0, 150.0};
+    for (size_t i = 0; i < n; ++i) {
+        Workspace w(VORN_MODEL_REFERENCE);
+        double rec[VORN_RECORD_FIELDS];
+        int32_t st = -1;
+        vorn_state(w.ws, zs + 3 * i, P + i, T_state + i, rec, &st);
+        ASSERT_EQ(st, VORN_OK);
+        h[i] = rec[VORN_FIELD_MIXTURE_ENTHALPY];
+        s[i] = rec[VORN_FIELD_MIXTURE_ENTROPY];
+    }
+    using Batch = std::function<int32_t(int32_t, double*, int32_t*, int32_t)>;
+    using Single = std::function<void(vorn_workspace*, size_t, double*, int32_t*)>;
+    struct Case {
+        const char* name;
+        Batch model_batch;
+        std::function<int32_t(double*, int32_t*)> legacy_batch;
+        Single single;
+    };
+    const Case cases[] = {
+        {"tsat",
+         [&](int32_t m, double* r, int32_t* s, int32_t t) { return vorn_tsat_batch_model(m, n, zs, P, VORN_KIND_DEW, r, s, t); },
+         [&](double* r, int32_t* s) { return vorn_tsat_batch(n, zs, P, VORN_KIND_DEW, r, s, 2); },
+         [&](vorn_workspace* ws, size_t i, double* r, int32_t* s) { vorn_tsat(ws, zs + 3 * i, P + i, VORN_KIND_DEW, r, s); }},
+        {"psat",
+         [&](int32_t m, double* r, int32_t* s, int32_t t) { return vorn_psat_batch_model(m, n, zs, T, VORN_KIND_BUBBLE, r, s, t); },
+         [&](double* r, int32_t* s) { return vorn_psat_batch(n, zs, T, VORN_KIND_BUBBLE, r, s, 2); },
+         [&](vorn_workspace* ws, size_t i, double* r, int32_t* s) { vorn_psat(ws, zs + 3 * i, T + i, VORN_KIND_BUBBLE, r, s); }},
+        {"ph",
+         [&](int32_t m, double* r, int32_t* s, int32_t t) { return vorn_ph_batch_model(m, n, zs, P, h, r, s, t); },
+         [&](double* r, int32_t* s) { return vorn_ph_batch(n, zs, P, h, r, s, 2); },
+         [&](vorn_workspace* ws, size_t i, double* r, int32_t* s) { vorn_ph(ws, zs + 3 * i, P + i, h + i, r, s); }},
+        {"ps",
+         [&](int32_t m, double* r, int32_t* st, int32_t t) { return vorn_ps_batch_model(m, n, zs, P, s, r, st, t); },
+         [&](double* r, int32_t* st) { return vorn_ps_batch(n, zs, P, s, r, st, 2); },
+         [&](vorn_workspace* ws, size_t i, double* r, int32_t* st) { vorn_ps(ws, zs + 3 * i, P + i, s + i, r, st); }},
+        {"pq",
+         [&](int32_t m, double* r, int32_t* s, int32_t t) { return vorn_pq_batch_model(m, n, zs, P, q, r, s, t); },
+         [&](double* r, int32_t* s) { return vorn_pq_batch(n, zs, P, q, r, s, 2); },
+         [&](vorn_workspace* ws, size_t i, double* r, int32_t* s) { vorn_pq(ws, zs + 3 * i, P + i, q + i, r, s); }},
+        {"tq",
+         [&](int32_t m, double* r, int32_t* s, int32_t t) { return vorn_tq_batch_model(m, n, zs, T, q, r, s, t); },
+         [&](double* r, int32_t* s) { return vorn_tq_batch(n, zs, T, q, r, s, 2); },
+         [&](vorn_workspace* ws, size_t i, double* r, int32_t* s) { vorn_tq(ws, zs + 3 * i, T + i, q + i, r, s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> a(n * VORN_RECORD_FIELDS, kSentinel), b(n * VORN_RECORD_FIELDS, kSentinel);
+        std::vector<int32_t> sa(n, -1), sb(n, -1);
+        EXPECT_EQ(c.model_batch(VORN_MODEL_LEGACY, a.data(), sa.data(), 3), 0);
+        EXPECT_EQ(c.legacy_batch(b.data(), sb.data()), 0);
+        EXPECT_EQ(sa, sb);
+        EXPECT_TRUE(same_bits(a.data(), b.data(), a.size()));
+        std::vector<double> one(n * VORN_RECORD_FIELDS, kSentinel), four(n * VORN_RECORD_FIELDS, kSentinel);
+        std::vector<int32_t> s1(n, -1), s4(n, -1);
+        EXPECT_EQ(c.model_batch(VORN_MODEL_REFERENCE, one.data(), s1.data(), 1), 0);
+        EXPECT_EQ(c.model_batch(VORN_MODEL_REFERENCE, four.data(), s4.data(), 4), 0);
+        EXPECT_EQ(s1, s4);
+        EXPECT_TRUE(same_bits(one.data(), four.data(), one.size()));
+        int ok = 0;
+        for (size_t i = 0; i < n; ++i) {
+            Workspace w(VORN_MODEL_REFERENCE);
+            std::vector<double> rec(VORN_RECORD_FIELDS, kSentinel);
+            int32_t st = -1;
+            c.single(w.ws, i, rec.data(), &st);
+            EXPECT_EQ(st, s1[i]) << i;
+            EXPECT_TRUE(same_bits(rec.data(), &one[i * VORN_RECORD_FIELDS], VORN_RECORD_FIELDS)) << i;
+            ok += st == VORN_OK;
+        }
+        EXPECT_GE(ok, 3);
+        std::vector<int32_t> bad(n, -1);
+        EXPECT_EQ(c.model_batch(7, one.data(), bad.data(), 1), VORN_INVALID_INPUT);
+        EXPECT_EQ(bad, std::vector<int32_t>(n, VORN_INVALID_INPUT));
+    }
+}
 
 // The batches on either model give each point's single call on a fresh
 // workspace, on one thread or several; an unknown model is refused.

@@ -434,8 +434,8 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                     p.h = h.value;
                     p.s = s.value;
                 }
-                if (((r == Routine::State || r == Routine::Trho) && p.model == VORN_MODEL_LEGACY) ||
-                    r == Routine::Psat || r == Routine::TQ)
+                if (p.model == VORN_MODEL_LEGACY && (r == Routine::State || r == Routine::Trho ||
+                                                      r == Routine::Psat || r == Routine::TQ))
                     check_temperature_window(p.T, "temperature");
             } catch (const UsageError& e) {
                 problem = where + ": " + e.what();

@@ -240,18 +240,32 @@ void add_model(CLI::App* app, Options& o) {
                     "reference multiparameter equations of state and their mixture model, vorn_state; its "
                     "corresponding-states transport fields are the reference model's own transport, the "
                     "kinetic-theory ones the legacy method at the reference state); the reference "
-                    "model offers state and trho")
+                    "model offers state, trho, tsat, psat, ph, ps, pq and tq (its own equilibrium, the Newton "
+                    "routines' records)")
         ->check(CLI::IsMember({"legacy", "reference"}));
 }
 
 // The model --model asks for (VORN_MODEL_*), refused for a routine the model
 // does not offer.
+bool takes_model(Routine r) { return r != Routine::Bubble && r != Routine::Dew; }
+
 int model_option(const Options& o, const RoutineInfo& ri) {
     if (o.model != "reference") return VORN_MODEL_LEGACY;
-    if (ri.routine != Routine::State && ri.routine != Routine::Trho)
-        throw UsageError(std::string("--model reference is for state and trho; ") + ri.command +
-                         " is on the legacy model only");
+    if (!takes_model(ri.routine))
+        throw UsageError(std::string("--model reference is for state, trho, tsat, psat, ph, ps, pq and tq; ") +
+                         ri.command + " (" + ri.name + ") is on the legacy model only");
     return VORN_MODEL_REFERENCE;
+}
+
+// Whether a point runs the Newton routine: on the reference model always
+// (the legacy searches TLVN, PLVN, THVN and TSVN are the legacy model's, so
+// --method legacy is refused there), otherwise as --method says.
+bool newton_on_model(const Options& o, const RoutineInfo& ri, int model) {
+    if (model != VORN_MODEL_REFERENCE || !has_method(ri.routine)) return newton_method(o, ri);
+    if (o.solver == "legacy")
+        throw UsageError(std::string("--method legacy runs ") + ri.name +
+                         ", the legacy model's search; --model reference runs the reference model's own");
+    return true;
 }
 
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
@@ -280,7 +294,7 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
         add_bubble_dew(sub, o);
         add_method(sub, o, r, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
     }
-    if (r == Routine::State || r == Routine::Trho) add_model(sub, o);
+    if (takes_model(r)) add_model(sub, o);
     if (r == Routine::PH || r == Routine::PS)
         add_method(sub, o, r, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
                    "about 1.3 times faster in the two-phase region, slower at a one-component jump");
@@ -303,14 +317,14 @@ Request make_request(Routine r, const Options& o) {
     if (!o.rho.empty()) p.rho = parse_density(o.rho);
     p.model = model_option(o, info(r));
     // the reference model checks its own range (status 1 beyond it)
-    if (((r == Routine::State || r == Routine::Trho) && p.model == VORN_MODEL_LEGACY) || r == Routine::Psat ||
-        r == Routine::TQ)
+    if (p.model == VORN_MODEL_LEGACY && (r == Routine::State || r == Routine::Trho || r == Routine::Psat ||
+                                          r == Routine::TQ))
         check_temperature_window(p.T, "temperature");
     if (info(r).has_L) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
     }
-    p.newton = has_method(r) && newton_method(o, info(r));
+    p.newton = has_method(r) && newton_on_model(o, info(r), p.model);
     return q;
 }
 
@@ -361,8 +375,8 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     b.composition_given = !o.z.empty();
     b.L_given = o.bubble || o.dew;
     b.L = o.dew ? 0.0 : 1.0;
-    b.newton = newton_method(o, *ri);
     b.model = model_option(o, *ri);
+    b.newton = newton_on_model(o, *ri, b.model);
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
 
     // The output file is set up first: a folder that cannot be written is
@@ -411,8 +425,8 @@ int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
     t.composition = parse_composition(o.z);
     t.display = parse_display(o);
     t.format = o.json ? TableFormat::JSON : o.csv ? TableFormat::CSV : TableFormat::Text;
-    t.newton = newton_method(o, *ri);
     t.model = model_option(o, *ri);
+    t.newton = newton_on_model(o, *ri, t.model);
     if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
     t.threads = o.threads;
     // The routine's inputs, each from its option; the others must not be given.

@@ -226,8 +226,8 @@ namespace {
 // vorn_tsat_batch and vorn_psat_batch take one kind for all their points: the
 // points of each kind (L 0 dew, else bubble) go through them apart, each
 // result back in its point's place.
-void newton_saturation_batch(Routine r, size_t count, const double* z, const double* a, const double* L,
-                             double* rec, int32_t* status, int threads) {
+void newton_saturation_batch(Routine r, int model, size_t count, const double* z, const double* a,
+                             const double* L, double* rec, int32_t* status, int threads) {
     for (const int32_t kind : {VORN_KIND_DEW, VORN_KIND_BUBBLE}) {
         std::vector<size_t> at;
         for (size_t i = 0; i < count; ++i)
@@ -240,8 +240,12 @@ void newton_saturation_batch(Routine r, size_t count, const double* z, const dou
             std::copy(z + 3 * at[k], z + 3 * at[k] + 3, zk.begin() + 3 * k);
             ak[k] = a[at[k]];
         }
-        (r == Routine::Tsat ? vorn_tsat_batch : vorn_psat_batch)(m, zk.data(), ak.data(), kind, rk.data(),
-                                                                 sk.data(), threads);
+        if (model == VORN_MODEL_LEGACY)
+            (r == Routine::Tsat ? vorn_tsat_batch : vorn_psat_batch)(m, zk.data(), ak.data(), kind, rk.data(),
+                                                                     sk.data(), threads);
+        else
+            (r == Routine::Tsat ? vorn_tsat_batch_model : vorn_psat_batch_model)(
+                model, m, zk.data(), ak.data(), kind, rk.data(), sk.data(), threads);
         for (size_t k = 0; k < m; ++k) {
             std::copy(rk.begin() + 80 * k, rk.begin() + 80 * (k + 1), rec + 80 * at[k]);
             status[at[k]] = sk[k];
@@ -286,22 +290,38 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
                     vorn_state_batch(model, count, zc, ac, bc, rc, sc, threads);
                 break;
             case Routine::PH:
-                (newton ? vorn_ph_batch : vorn_thvn_batch)(count, zc, ac, bc, rc, sc, threads);
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_ph_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    (newton ? vorn_ph_batch : vorn_thvn_batch)(count, zc, ac, bc, rc, sc, threads);
                 break;
             case Routine::PS:
-                (newton ? vorn_ps_batch : vorn_tsvn_batch)(count, zc, ac, bc, rc, sc, threads);
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_ps_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    (newton ? vorn_ps_batch : vorn_tsvn_batch)(count, zc, ac, bc, rc, sc, threads);
                 break;
             case Routine::Tsat:
             case Routine::Psat:
                 if (newton)
-                    newton_saturation_batch(r, count, zc, ac, Lc, rc, sc, threads);
+                    newton_saturation_batch(r, model, count, zc, ac, Lc, rc, sc, threads);
                 else
                     (r == Routine::Tsat ? vorn_tlvn_batch : vorn_plvn_batch)(count, zc, ac, Lc, rc, sc, threads);
                 break;
             case Routine::Bubble: vorn_bubble_batch(count, zc, ac, rc, sc, threads); break;
             case Routine::Dew: vorn_dew_batch(count, zc, ac, rc, sc, threads); break;
-            case Routine::PQ: vorn_pq_batch(count, zc, ac, bc, rc, sc, threads); break;
-            case Routine::TQ: vorn_tq_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::PQ:
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_pq_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    vorn_pq_batch(count, zc, ac, bc, rc, sc, threads);
+                break;
+            case Routine::TQ:
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_tq_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    vorn_tq_batch(count, zc, ac, bc, rc, sc, threads);
+                break;
             case Routine::Trho: vorn_trho_batch(model, count, zc, ac, bc, rc, sc, threads); break;
         }
         if (progress) progress(first + count, n);

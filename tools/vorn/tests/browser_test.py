@@ -338,6 +338,16 @@ def run_checks(args, server, chromium, driver_path, check):
             return [[float(v) for v in row] for row in rows]
         check(len(grid) == 3 and numbers(grid) == numbers(want_ref) and numbers(grid) != numbers(want_legacy),
               "the table on the reference model is the API's, not the legacy one")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("tsat")
+        browser.find_element(By.ID, "kind-bubble").click()
+        check(not browser.find_element(By.ID, "method").is_displayed(),
+              "on the reference model the legacy model's method row is hidden")
+        status, _ = submit_point()
+        ref = json.loads(subprocess.run([args.vorn, "tsat", "--z", "air", "--P", "1atm", "--bubble", "--model",
+                                         "reference", "--json"], check=True, capture_output=True, text=True).stdout)
+        cell = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='temperature'] td.value")
+        check(status.startswith("vorn_tsat ") and float(cell.get_attribute("data-value")) == ref["fields"]["temperature"],
+              f"a bubble point on the reference model is the command line's ({status[:40]})")
         Select(browser.find_element(By.ID, "routine")).select_by_value("bubble")
         check(not browser.find_element(By.ID, "model").is_displayed(), "a routine of one model hides the model row")
         Select(browser.find_element(By.ID, "routine")).select_by_value("state")

@@ -389,7 +389,8 @@ TEST(Cli, NewtonMethodInBatchesAndTables) {
 
 // --model reference: state, batch and table give the library's vorn_state
 // record on the reference model; --model legacy is the default's output
-// byte for byte; the other routines refuse the reference model.
+// byte for byte; bubble and dew, and the legacy searches, refuse the
+// reference model.
 TEST(Cli, ReferenceModelOnStateBatchAndTable) {
     Library lib;
     const double P = 101325.0, T = 80.0, T2 = 300.0;
@@ -431,12 +432,63 @@ TEST(Cli, ReferenceModelOnStateBatchAndTable) {
     EXPECT_EQ(plain.out, legacy.out);
     EXPECT_EQ(nlohmann::json::parse(plain.out)["routine"], "HTVN");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"batch", "ph", "--model", "reference"},
-          std::vector<std::string>{"table", "tsat", "--P", "1atm", "--dew", "--model", "reference"},
+         {std::vector<std::string>{"batch", "bubble", "--model", "reference"},
+          std::vector<std::string>{"table", "dew", "--P", "1atm", "--model", "reference"},
+          std::vector<std::string>{"tsat", "--P", "1atm", "--dew", "--model", "reference", "--method", "legacy"},
           std::vector<std::string>{"state", "--model", "virial", "--T", "80", "--P", "1atm"}}) {
         const Outcome refused = vorn(args, "P,h\n1atm,3000\n");
         EXPECT_EQ(refused.code, 2) << args[0] << " " << args[1];
         EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+}
+
+// --model reference on tsat, psat, ph, ps, pq and tq: the record is the
+// library's routine on a reference workspace, bit for bit, named by the
+// Newton routine's name; a table of the same routine gives the same values.
+TEST(Cli, ReferenceModelOnTheSaturationAndInverseRoutines) {
+    Library lib;
+    const double P = 101325.0, T = 85.0, h = 0.0, s = 100.0, q = 0.5;
+    struct Case {
+        std::vector<std::string> args;
+        const char* routine;
+        std::function<void(vorn_workspace*, double*, int32_t*)> call;
+    };
+    const Case cases[] = {
+        {{"tsat", "--P", "1atm", "--dew"}, "vorn_tsat",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_tsat(ws, kAir, &P, VORN_KIND_DEW, r, st); }},
+        {{"psat", "--T", "85", "--bubble"}, "vorn_psat",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_psat(ws, kAir, &T, VORN_KIND_BUBBLE, r, st); }},
+        {{"ph", "--P", "1atm", "--h", "0"}, "vorn_ph",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_ph(ws, kAir, &P, &h, r, st); }},
+        {{"ps", "--P", "1atm", "--s", "100"}, "vorn_ps",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_ps(ws, kAir, &P, &s, r, st); }},
+        {{"pq", "--P", "1atm", "--q", "0.5"}, "vorn_pq",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_pq(ws, kAir, &P, &q, r, st); }},
+        {{"tq", "--T", "85", "--q", "0.5"}, "vorn_tq",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_tq(ws, kAir, &T, &q, r, st); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Record expected = lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            c.call(ws, r, st);
+        });
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--model", "reference", "--json"});
+        const Outcome one = vorn(args);
+        ASSERT_EQ(one.code, 0) << one.err;
+        const nlohmann::json j = nlohmann::json::parse(one.out);
+        EXPECT_EQ(j["routine"], c.routine);
+        const Record got = record_from_json(j["fields"]);
+        for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[i])) << i;
+        std::vector<std::string> table = {"table"};
+        table.insert(table.end(), args.begin(), args.end());
+        const Outcome t = vorn(table);
+        ASSERT_EQ(t.code, 0) << t.err;
+        const nlohmann::json tj = nlohmann::json::parse(t.out);
+        EXPECT_EQ(tj["routine"], c.routine);
+        ASSERT_EQ(tj["rows"].size(), 1u);
+        EXPECT_TRUE(same(tj["rows"][0]["fields"]["temperature"].get<double>(), expected[VORN_FIELD_TEMPERATURE]));
     }
 }
 

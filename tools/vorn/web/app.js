@@ -23,10 +23,11 @@ const METHODS = {
          "vorn_ps finds the model's own two-phase state, about 10 mK apart on air" },
 };
 // The routines that take a model, and what each model's record holds.
-const MODEL_ROUTINES = ["state"];
+const MODEL_ROUTINES = ["state", "tsat", "psat", "ph", "ps", "pq", "tq"];
 const MODEL_HINTS = {
   legacy: "the library's own equation of state and K-value model, bit for bit the results stored by earlier versions",
-  reference: "the reference multiparameter equations of state and their mixture model; the corresponding-states " +
+  reference: "the reference multiparameter equations of state and their mixture model (its own equilibrium: " +
+             "the method row is the legacy model's); the corresponding-states " +
              "viscosity and conductivity are its own transport (read those), the kinetic-theory ones the legacy " +
              "method at its state; h and s have their own zero",
 };
@@ -105,11 +106,16 @@ function showMethod(routine) {
   $("method-hint").textContent = `default ${m.default === "newton" ? m.newton : m.legacy}: ${m.why}`;
 }
 
+// Whether the routine runs on the reference model as the form stands.
+function onReference(routine) {
+  return MODEL_ROUTINES.includes(routine) && $("model").value === "reference";
+}
+
 function showInputs() {
   const routine = $("routine").value;
   const need = INPUTS[routine];
   for (const row of document.querySelectorAll("[data-input]"))
-    row.hidden = row.dataset.input === "method" ? !METHODS[routine]
+    row.hidden = row.dataset.input === "method" ? !METHODS[routine] || onReference(routine)
       : row.dataset.input === "model" ? !MODEL_ROUTINES.includes(routine)
       : !need.includes(row.dataset.input);
   showMethod(routine);
@@ -250,7 +256,8 @@ function routineParams(params, routine, prefix) {
     if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
     else params.set(q, quantity(prefix + q));
   }
-  if (METHODS[routine]) params.set("method", $("method").value);
+  // the reference model runs its own equilibrium, by Newton steps
+  if (METHODS[routine]) params.set("method", onReference(routine) ? "newton" : $("method").value);
   if (MODEL_ROUTINES.includes(routine)) params.set("model", $("model").value);
 }
 
