@@ -1477,14 +1477,17 @@ def column_binaries(vle):
         mixture = ("%s %s" % (pair[2], "/".join(g(v, 4) for v in z if v > 0.0))) if pair else \
             "N2/Ar/O2 %s" % "/".join(g(v, 4) for v in z)
         where = "%s K" % g(given, 6) if kind == "QT" else "%s kPa" % g(given / 1000.0, 6)
-        for method in ("legacy", "newton"):
+        for method in ("legacy", "newton", "reference"):
+            # the reference model's own points: the same routines on that model
+            options = {"model": "reference"} if method == "reference" else {"method": method}
+            suffix = " (reference model)" if method == "reference" else ""
             if kind == "QT":
-                routine = "PLVN" if method == "legacy" else "vorn_psat"
-                result = call(vorn32.saturation_pressure, z, given, phase, method=method)
+                routine = ("PLVN" if method == "legacy" else "vorn_psat") + suffix
+                result = call(functools.partial(vorn32.saturation_pressure, **options), z, given, phase)
                 ref = values.get("P_" + phase)
             else:
-                routine = "TLVN" if method == "legacy" else "vorn_tsat"
-                result = call(vorn32.saturation_temperature, z, given, phase, method=method)
+                routine = ("TLVN" if method == "legacy" else "vorn_tsat") + suffix
+                result = call(functools.partial(vorn32.saturation_temperature, **options), z, given, phase)
                 ref = values.get("T_" + phase)
             if isinstance(result, Failure):
                 rows.append([mixture, phase, where, routine, "—", "—", "—", result.text])
@@ -1506,11 +1509,13 @@ def column_binaries(vle):
                                                         100.0 * (model_alpha / ref_alpha - 1.0))
             rows.append([mixture, phase, where, routine, dev, "%.4f" % dcomp, alpha,
                          ", ".join(result.warnings) or "none"])
-    lines = ["### Binaries of the argon column, and both saturation methods", ""]
+    lines = ["### Binaries of the argon column, both saturation methods and both models", ""]
     lines.append("Bubble and dew points of the reference equations themselves (`%s`, their "
                  "vapour-liquid equilibria; the Lemmon et al. (2000) mixture model) against the "
                  "model's, by the legacy searches (PLVN at the reference T, TLVN at the reference P) "
-                 "and by the Newton routines (vorn_psat, vorn_tsat, the front ends' default). "
+                 "and by the Newton routines (vorn_psat, vorn_tsat, the front ends' default), and "
+                 "the same routines on the library's reference model (its own equilibrium on the "
+                 "reference equations: these rows check it against the reference values). "
                  "Deviation: of the saturation pressure (relative) or temperature (K); incipient: "
                  "the largest |model − reference| of the incipient phase's mole fractions; "
                  "relative volatility of the binary, light over heavy component, "
