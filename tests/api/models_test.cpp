@@ -616,6 +616,70 @@ TEST(Models, RandomInputsKeepTheInvariants) {
     EXPECT_GT(succeeded[1], 500);
 }
 
+// Random and edge-value inputs to vorn_tsat ... vorn_tq on the reference
+// model: every call returns; a success is a finite record with both phases'
+// compositions summing to one, the vapour fraction asked for (or 0/1 of the
+// kind), the value given as given; a failure is a documented status with the
+// record untouched.
+TEST(Models, ReferenceEquilibriumRandomInputsKeepTheInvariants) {
+    std::mt19937_64 random(20270105);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double edges[] = {NAN, INFINITY, -INFINITY, 0.0, -0.0, -1.0, 1e-300, 1e300, 5e-324, 1.0};
+    const auto edge_or = [&](double v) { return u(random) < 0.1 ? edges[random() % 10] : v; };
+    const int32_t failures[] = {VORN_INVALID_INPUT, VORN_NOT_FINITE, VORN_MODEL_NOT_CONVERGED,
+                                VORN_NEWTON_OUTSIDE_RANGE, VORN_NEWTON_TRIVIAL, VORN_TARGET_NOT_MET,
+                                VORN_FRACTION_NOT_CONVERGED};
+    Workspace w(VORN_MODEL_REFERENCE);
+    int succeeded[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 1200; ++i) {
+        const int routine = static_cast<int>(random() % 6);  // tsat psat ph ps pq tq
+        double z[3];
+        for (double& x : z) x = edge_or(u(random) < 0.25 ? 0.0 : u(random));
+        const double P = edge_or(std::pow(10.0, 3.0 + 4.0 * u(random)));
+        const double T = edge_or(55.0 + 110.0 * u(random));
+        const double hs = edge_or(routine == 3 ? 40.0 + 180.0 * u(random) : -8000.0 + 20000.0 * u(random));
+        const double q = edge_or(u(random));
+        const int32_t kind = random() % 2 ? VORN_KIND_BUBBLE : VORN_KIND_DEW;
+        SCOPED_TRACE(testing::Message() << "routine " << routine << " z " << z[0] << " " << z[1] << " "
+                                        << z[2] << " P " << P << " T " << T << " h/s " << hs << " q " << q);
+        std::vector<double> rec = sentinel_record();
+        int32_t st = -5;
+        int32_t r = 0;
+        switch (routine) {
+            case 0: r = vorn_tsat(w.ws, z, &P, kind, rec.data(), &st); break;
+            case 1: r = vorn_psat(w.ws, z, &T, kind, rec.data(), &st); break;
+            case 2: r = vorn_ph(w.ws, z, &P, &hs, rec.data(), &st); break;
+            case 3: r = vorn_ps(w.ws, z, &P, &hs, rec.data(), &st); break;
+            case 4: r = vorn_pq(w.ws, z, &P, &q, rec.data(), &st); break;
+            default: r = vorn_tq(w.ws, z, &T, &q, rec.data(), &st); break;
+        }
+        ASSERT_EQ(r, 0);
+        if (st != VORN_OK) {
+            ASSERT_NE(std::find(std::begin(failures), std::end(failures), st), std::end(failures)) << st;
+            ASSERT_TRUE(untouched(rec)) << st;
+            continue;
+        }
+        ++succeeded[routine];
+        for (double v : rec) ASSERT_TRUE(std::isfinite(v));
+        const double L = rec[VORN_FIELD_LIQUID_FRACTION];
+        ASSERT_TRUE(L >= 0.0 && L <= 1.0) << L;
+        if (routine == 0 || routine == 1) ASSERT_EQ(L, kind == VORN_KIND_BUBBLE ? 1.0 : 0.0);
+        if (routine >= 4) ASSERT_NEAR(rec[VORN_FIELD_VAPOUR_FRACTION], q, 1e-15);
+        if (routine != 1 && routine != 5) ASSERT_EQ(rec[VORN_FIELD_PRESSURE], P);
+        if (routine == 1 || routine == 5) ASSERT_EQ(rec[VORN_FIELD_TEMPERATURE], T);
+        if (routine != 2 && routine != 3) {  // both phases in the record
+            double x = 0.0, y = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                x += rec[VORN_FIELD_LIQUID_X_N2 + k];
+                y += rec[VORN_FIELD_VAPOUR_Y_N2 + k];
+            }
+            ASSERT_NEAR(x, 1.0, 1e-12);
+            ASSERT_NEAR(y, 1.0, 1e-12);
+        }
+    }
+    for (int k = 0; k < 6; ++k) EXPECT_GT(succeeded[k], 20) << k;
+}
+
 // ------------------------------------------------------------ the model choice
 
 TEST(Models, TheWorkspaceKeepsItsModel) {
