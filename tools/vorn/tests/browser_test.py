@@ -338,6 +338,8 @@ def run_checks(args, server, chromium, driver_path, check):
             return [[float(v) for v in row] for row in rows]
         check(len(grid) == 3 and numbers(grid) == numbers(want_ref) and numbers(grid) != numbers(want_legacy),
               "the table on the reference model is the API's, not the legacy one")
+        # the later table waits for its own rows, not these
+        browser.execute_script("document.getElementById('table-result').replaceChildren()")
         Select(browser.find_element(By.ID, "routine")).select_by_value("tsat")
         browser.find_element(By.ID, "kind-bubble").click()
         check(not browser.find_element(By.ID, "method").is_displayed(),
