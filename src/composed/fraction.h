@@ -36,9 +36,12 @@ constexpr int kFractionSecantSteps = 6;
 
 // The saturation points: the bubble and dew temperature (pressure) by the
 // Newton saturation solver (newton::saturation, as vorn_tsat/vorn_psat), or
-// TLVN's (PLVN's) where it finds none. Every trial is an HTVN state evaluated
-// on a freshly reset workspace, so that the state found is HTVN's there bit
-// for bit and the result does not depend on what the workspace held.
+// TLVN's (PLVN's) where it finds none; for a single component TLVN's (PLVN's)
+// first. Where the search from them ends without a state, it runs once more
+// from the other routines' points alone, when they differ. Every trial is an
+// HTVN state evaluated on a freshly reset workspace, so that the state found
+// is HTVN's there bit for bit and the result does not depend on what the
+// workspace held.
 //
 // For a mixture and 0 < q < 1 the search starts at the point where the
 // Rachford-Rice balance at split q holds with ln K interpolated linearly
@@ -54,10 +57,12 @@ constexpr int kFractionSecantSteps = 6;
 //
 // Where the bracket closes on a jump of the flash's fraction across q, the
 // rest of the bracket is searched for a state at q: another crossing of q
-// between two states seen, states beyond an isolated one-phase state, and
+// between two states seen, states beyond an isolated one-phase state,
 // states at growing distances on both sides of the jump, out to the
-// saturation points. Only when none of them holds a crossing is the jump
-// reported.
+// saturation points, and a bisection between two neighbouring states on one
+// side of q whose fraction moved against its slope by more than their
+// distance from q (a jump there may pass q: the fraction is a sawtooth in
+// places). Only when none of them holds a crossing is the jump reported.
 //
 // q = 0 (q = 1) gives the flash's own bubble (dew) boundary: the all-liquid
 // (all-vapour) state at the end of a bracket around the temperature where its
@@ -179,11 +184,6 @@ struct Target {
     bool hit(double V) const { return q > 0.0 && q < 1.0 && std::fabs(V - q) <= kFractionTol; }
 };
 
-// The saturation points that start the search: bubble and dew temperature
-// (pressure), each on a reset workspace, by the Newton solver, or the legacy
-// routine where it finds none. With both from the Newton solver, their
-// K-values (incipient over saturated phase) for the start. When only one
-// point is found it serves for both ends.
 inline bool single_component(const double* z) {
     int present = 0;
     for (int i = 0; i < kComponents; ++i)
@@ -191,6 +191,11 @@ inline bool single_component(const double* z) {
     return present == 1;
 }
 
+// The saturation points that start the search: bubble and dew temperature
+// (pressure), each on a reset workspace, by the Newton solver or the legacy
+// routine (Source below). With both from the Newton solver, their
+// K-values (incipient over saturated phase) for the start. When only one
+// point is found it serves for both ends.
 struct Saturation {
     double x_bubble = 0.0, x_dew = 0.0;
     bool have_K = false;
@@ -232,23 +237,33 @@ bool legacy_point(R& r, const double* z, const Axis& axis, SatKind kind, double&
     return std::isfinite(found) && found > 0.0;
 }
 
-// newton_first: the Newton point, else the legacy one; otherwise the other
-// way round (a single component, whose flash jumps next to the legacy
-// routines' points rather than at the one temperature of the Newton points).
+// Where the points come from: the Newton solver, else the legacy routine;
+// the other way round (a single component, whose flash jumps next to the
+// legacy routines' points rather than at the one temperature of the Newton
+// points); or one of them alone.
+enum class Source { newton_first, legacy_first, newton_only, legacy_only };
+
 template <class R>
-bool saturation_ends(R& r, const double* z, const Axis& axis, bool newton_first,
+bool saturation_ends(R& r, const double* z, const Axis& axis, Source source,
                      Saturation& sat) {
     double found[2] = {0.0, 0.0};
     bool ok[2] = {false, false}, newton[2] = {false, false};
     for (int side = 0; side < 2; ++side) {
         const SatKind kind = side == 0 ? SatKind::bubble : SatKind::dew;
         double* lnK = side == 0 ? sat.lnK_bubble : sat.lnK_dew;
-        if (newton_first) {
-            newton[side] = newton_point(r, z, axis, kind, found[side], lnK);
-            ok[side] = newton[side] || legacy_point(r, z, axis, kind, found[side]);
-        } else {
-            ok[side] = legacy_point(r, z, axis, kind, found[side]) ||
-                       newton_point(r, z, axis, kind, found[side], lnK);
+        switch (source) {
+            case Source::newton_first:
+            case Source::newton_only:
+                newton[side] = newton_point(r, z, axis, kind, found[side], lnK);
+                ok[side] = newton[side] || (source == Source::newton_first &&
+                                            legacy_point(r, z, axis, kind, found[side]));
+                break;
+            case Source::legacy_first:
+            case Source::legacy_only:
+                ok[side] = legacy_point(r, z, axis, kind, found[side]);
+                if (!ok[side] && source == Source::legacy_first)
+                    ok[side] = newton[side] = newton_point(r, z, axis, kind, found[side], lnK);
+                break;
         }
     }
     if (!ok[0] && !ok[1]) return false;
@@ -269,7 +284,6 @@ inline bool start_estimate(const double* z, const Saturation& sat, double q, dou
                            double& slope) {
     if (!sat.have_K) return false;
     double lo = 0.0, hi = 1.0, t = q;
-    double K[kComponents];
     double dg_dt = 0.0, dg_dV = 0.0;
     for (int it = 0; it < 30; ++it) {
         double g = 0.0;
@@ -278,14 +292,17 @@ inline bool start_estimate(const double* z, const Saturation& sat, double q, dou
         for (int i = 0; i < kComponents; ++i) {
             if (z[i] <= 0.0) continue;
             const double dlnK = sat.lnK_dew[i] - sat.lnK_bubble[i];
-            K[i] = std::exp(sat.lnK_bubble[i] + t * dlnK);
-            const double d = 1.0 / (1.0 + q * (K[i] - 1.0));
-            g += z[i] * (K[i] - 1.0) * d;
-            dg_dt += z[i] * K[i] * dlnK * d * d;
-            dg_dV -= z[i] * (K[i] - 1.0) * (K[i] - 1.0) * d * d;
+            const double K = std::exp(sat.lnK_bubble[i] + t * dlnK);
+            const double d = 1.0 / (1.0 + q * (K - 1.0));
+            g += z[i] * (K - 1.0) * d;
+            dg_dt += z[i] * K * dlnK * d * d;
+            dg_dV -= z[i] * (K - 1.0) * (K - 1.0) * d * d;
         }
         if (!std::isfinite(g)) return false;
-        if (g < 0.0) lo = t; else hi = t;
+        if (g < 0.0)
+            lo = t;
+        else
+            hi = t;
         double next = dg_dt != 0.0 ? t - g / dg_dt : 0.5 * (lo + hi);
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         const bool done = std::fabs(next - t) <= 1e-13;
@@ -506,7 +523,8 @@ struct Search {
                 if (!(side == 0 ? left_in : right_in)) continue;
                 if (evaluations + 3 > kFractionEvaluations) return false;
                 ++evaluations;
-                if (!evaluate(r, z, axis, side == 0 ? left : right, probe, status)) return false;
+                // a probe whose flash fails is left out
+                if (!evaluate(r, z, axis, side == 0 ? left : right, probe, status)) continue;
                 note(probe);
                 if (target.hit(probe.V)) {
                     ends[0] = ends[1] = probe;
@@ -546,7 +564,7 @@ struct Search {
                 if (x == u.x || x == v.x) break;
                 if (evaluations + 3 > kFractionEvaluations) return false;
                 ++evaluations;
-                if (!evaluate(r, z, axis, x, probe, status)) return false;
+                if (!evaluate(r, z, axis, x, probe, status)) break;  // left out
                 if (seen_count < static_cast<int>(sizeof seen / sizeof seen[0]))
                     seen[seen_count++] = {probe.x, probe.V};
                 const Seen m = {probe.x, probe.V};
@@ -596,14 +614,38 @@ struct Search {
 };
 
 template <class R>
+bool search_from(R& r, const double* z, const Axis& axis, double q, const Saturation& sat,
+                 double* rec, int& status);
+
+// The search from the preferred saturation points; where it ends without a
+// state, once more from the other routines' points alone when they differ
+// (next to the critical point the Newton and the legacy points can lie far
+// apart, and the flash fail next to one of them).
+template <class R>
 bool search(R& r, const double* z, const Axis& axis, double q, double* rec, int& status) {
-    const Target target{q};
+    const bool mixture = !single_component(z);
     Saturation sat;
-    if (!saturation_ends(r, z, axis, !single_component(z), sat)) {
+    if (!saturation_ends(r, z, axis, mixture ? Source::newton_first : Source::legacy_first,
+                         sat)) {
         status = status::kFractionNotBracketed;
         return false;
     }
+    if (search_from(r, z, axis, q, sat, rec, status)) return true;
+    Saturation other;
+    if (!saturation_ends(r, z, axis, mixture ? Source::legacy_only : Source::newton_only,
+                         other))
+        return false;
+    if (other.x_bubble == sat.x_bubble && other.x_dew == sat.x_dew) return false;
+    int again = 0;
+    if (!search_from(r, z, axis, q, other, rec, again)) return false;
+    status = again;
+    return true;
+}
 
+template <class R>
+bool search_from(R& r, const double* z, const Axis& axis, double q, const Saturation& sat,
+                 double* rec, int& status) {
+    const Target target{q};
     const bool interpolate = q > 0.0 && q < 1.0 && !single_component(z);
     Search<R> run(r, z, axis, target, interpolate);
     // the range searched beside a jump: the saturation points, widened once

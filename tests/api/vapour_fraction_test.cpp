@@ -276,8 +276,9 @@ TEST(VapourFraction, IndependentOfTheWorkspaceHistory) {
 
 // States the search once missed: a bracket closed on a jump of the flash's
 // fraction across q while the fraction meets q elsewhere in the bracket (a
-// sawtooth of the flash's pass count), and feeds whose legacy saturation
-// points fail (TLVN status 65) where the Newton points exist. Each is found,
+// sawtooth of the flash's pass count), a feed whose legacy saturation
+// points fail (TLVN status 65) where the Newton points exist, and one whose
+// Newton bracket holds a failing flash where the legacy bracket does not. Each is found,
 // HTVN there gives the record bit for bit, and the state lies next to where
 // HTVN was seen to meet q.
 TEST(VapourFraction, StatesPastJumpsAndFailedLegacyBrackets) {
@@ -298,6 +299,11 @@ TEST(VapourFraction, StatesPastJumpsAndFailedLegacyBrackets) {
          6821.608412134268, 1e-8},
         {"TLVN fails at 3.59 MPa", true, {0.7058068122049627, 0.0, 0.29419318779503734},
          3591961.647722162, 0.4497158577420707, 132.85499243494493, 1e-6},
+        // next to the critical point: the flash fails inside the bracket from
+        // the Newton points, the legacy dew point's bracket holds the state
+        {"the Newton bracket fails, PLVN's holds the state", false,
+         {0.7347896236947915, 6.3831939818381761e-05, 0.26514654436539009}, 133.59145627282425,
+         0.71010691321488073, 3780959.7614313327, 1e-6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
