@@ -167,8 +167,10 @@ void DEW_state(benchmark::State& state, double P) {
 BENCHMARK_CAPTURE(DEW_state, air_1atm, kAtm);
 BENCHMARK_CAPTURE(DEW_state, air_1MPa, 1.0e6);
 
-// The state at a vapour fraction: the saturation bracket (two TLVN or PLVN
-// calls) and the search's HTVN states, all in the counters.
+// The state at a vapour fraction: the saturation bracket (two Newton
+// saturation points; TLVN or PLVN for a single component) and the search's
+// HTVN states, all in the counters. Air at 1 atm, q = 0.5: target 12 us
+// (55.8 us from the legacy brackets, README).
 void PQ_state(benchmark::State& state, const double* z, double P, double q) {
     run(state, [&](vorn_workspace* ws, double* rec) {
         int32_t status = 0;

@@ -87,17 +87,20 @@ enum {
                                        enthalpy (field 25) further than 1e-5 max(|h|, R T) from
                                        the h asked for (entropy, field 26: 1e-5 max(|s|, R));
                                        the record is left unchanged */
-    VORN_FRACTION_NOT_BRACKETED = 11, /* vorn_pq/vorn_tq: the saturation routines found neither
-                                       the bubble nor the dew point, or the flash did not take
-                                       the vapour fraction asked for within the widened
-                                       bracket (63.15..373.15 K for a temperature) */
+    VORN_FRACTION_NOT_BRACKETED = 11, /* vorn_pq/vorn_tq: neither the Newton saturation solver
+                                       (as vorn_tsat/vorn_psat) nor TLVN/PLVN found the bubble
+                                       or the dew point, or the flash did not take the vapour
+                                       fraction asked for within the widened bracket
+                                       (63.15..373.15 K for a temperature) */
     VORN_FRACTION_NOT_CONVERGED = 12, /* vorn_pq/vorn_tq: no state with the vapour fraction
-                                       asked for (within 1e-10) in 100 evaluations */
+                                       asked for (within 1e-10) in 200 evaluations */
     VORN_FRACTION_JUMP = 13,        /* vorn_pq/vorn_tq: the flash's vapour fraction of a mixture
                                        jumps across the one asked for (by more than 1e-7 within
-                                       1e-9 K, or 1e-9 relative in pressure): no HTVN state has
-                                       it. Seen at the flash's bubble and dew boundaries and
-                                       where its pass count changes (README) */
+                                       1e-9 K, or 1e-9 relative in pressure) at the bracket
+                                       the search closed on, and the rest of the bracket,
+                                       searched, holds no state with it. Seen at the flash's
+                                       bubble and dew boundaries and where its pass count
+                                       changes (README) */
     VORN_NO_LIQUID_ROOT = 56,       /* liquid density search found no root */
     VORN_NO_VAPOUR_ROOT = 57,       /* vapour density search found no root */
     VORN_FLASH_NOT_CONVERGED = 58,  /* isothermal flash: 20 passes without convergence */
@@ -275,13 +278,19 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
  * temperature, field 1 the pressure found): HTVN there on a freshly reset
  * workspace gives the same record bit for bit, and its field 4 lies within
  * 1e-10 of q.
- *   - The search starts from TLVN's (PLVN's) bubble and dew point, each end
- *     moved outwards until the flash lies on its side of q, then closes in on
- *     q by regula falsi (Illinois) with bisection, each trial an HTVN state on
- *     a reset workspace: the result does not depend on what the workspace
- *     held, and the workspace holds the working storage of the last trial
- *     afterwards. It stops when field 4 is within 1e-10 of q or the bracket is
- *     narrower than 1e-9 K (1e-9 relative to the pressure).
+ *   - The search starts from the bubble and dew point of the Newton
+ *     saturation solver (vorn_tsat/vorn_psat; TLVN's or PLVN's where it finds
+ *     none): for a mixture and 0 < q < 1 at the split-q balance between the
+ *     two points' K-values, then Newton and secant steps on the flash's
+ *     vapour fraction; where they do not bracket q, from the two points, each
+ *     moved outwards until the flash lies on its side of q. Inside a bracket
+ *     it closes in by regula falsi (Illinois) with bisection. Each trial is an
+ *     HTVN state on a reset workspace: the result does not depend on what the
+ *     workspace held, and the workspace holds the working storage of the last
+ *     trial afterwards. It stops when field 4 is within 1e-10 of q or the
+ *     bracket is narrower than 1e-9 K (1e-9 relative to the pressure); a
+ *     bracket closed on a jump of the fraction across q is followed by a
+ *     search of the rest of the bracket for another crossing of q.
  *   - q = 0 and q = 1 give the flash's own bubble and dew boundary: the
  *     all-liquid (all-vapour) HTVN state within 1e-9 K (1e-9 relative) of
  *     where its vapour fraction leaves 0 (reaches 1). This is not TLVN's or

@@ -44,7 +44,7 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_NOT_FINITE = 8           ! the result would hold a non-finite number
   integer(c_int32_t), parameter, public :: VORN_TARGET_NOT_MET = 9       ! THVN/TSVN: the state found misses the target h or s
   integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_BRACKETED = 11 ! vorn_pq/vorn_tq: no bracket of the vapour fraction
-  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 100 evaluations
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 200 evaluations
   integer(c_int32_t), parameter, public :: VORN_FRACTION_JUMP = 13       ! vorn_pq/vorn_tq: the flash's fraction jumps across q
   integer(c_int32_t), parameter, public :: VORN_NO_LIQUID_ROOT = 56      ! no liquid-side density root
   integer(c_int32_t), parameter, public :: VORN_NO_VAPOUR_ROOT = 57      ! no vapour-side density root
