@@ -509,15 +509,39 @@ enum {
      * residual of the search (TLVN and PLVN dew points by the K-value model
      * typically 1e-5 to 1e-4).  Normalise that composition before using it
      * as a feed; the point itself is sound. */
-    VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32u
+    VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32u,
+    /* Not a physical fault but a known inaccuracy: the liquid block is
+     * written (the incipient liquid of a dew point too) and the temperature
+     * lies below the limit at the liquid's composition where the model's
+     * liquid cp is more than 10 % from the reference equations of the
+     * validation report: 88.7 K for O2, 91.0 K for Ar, 68.0 K for N2, 79.6 K
+     * for air-like liquids (x_O2 0.2), interpolated over the composition
+     * (README, "Warnings").  The liquid cp and the cold liquid's enthalpy and
+     * entropy differences (subcooling duties) are off by that much: O2 +35 %
+     * at 80 K, Ar +20 % at its normal boiling point, air -11 % at 78.8 K.
+     * Use the reference model (VORN_MODEL_REFERENCE) for them. */
+    VORN_WARNING_LIQUID_CP_INACCURATE = 64u,
+    /* Set by vorn_bubble_dew_warnings only (the record does not tell which
+     * routine wrote it): a point of BUBBLE, DEW, vorn_bubble or vorn_dew above
+     * 1.9 MPa.  These use the K-value correlation alone, which the
+     * equation-of-state routines (TLVN, PLVN, vorn_tsat, vorn_psat) blend
+     * away above 1500 kPa; beyond 1.9 MPa the temperatures depart from
+     * vorn_tsat's by more than 0.1 K (air's bubble point 0.39 K low at 3 MPa)
+     * and vorn_dew can fail (status 6).  Use vorn_tsat or vorn_psat. */
+    VORN_WARNING_KVALUE_PRESSURE = 128u
 };
 
 /* The VORN_WARNING_* bits that apply to a record of VORN_RECORD_FIELDS
- * doubles (0 when none does, or rec is NULL). */
+ * doubles (0 when none does, or rec is NULL), any routine's: every bit but
+ * VORN_WARNING_KVALUE_PRESSURE. */
 VORN_API uint32_t vorn_record_warnings(const double* rec);
+/* The same for a record of BUBBLE, DEW, vorn_bubble or vorn_dew (and their
+ * batches): vorn_record_warnings's bits and VORN_WARNING_KVALUE_PRESSURE. */
+VORN_API uint32_t vorn_bubble_dew_warnings(const double* rec);
 /* Stable identifier of one warning bit ("impossible_heat_capacity",
  * "below_triple_point", "composition_out_of_range", "near_critical",
- * "inverted_phases", "incipient_not_normalised"), for programs and output
+ * "inverted_phases", "incipient_not_normalised", "liquid_cp_inaccurate",
+ * "kvalue_high_pressure"), for programs and output
  * files; NULL for anything that is not exactly one known bit. */
 VORN_API const char* vorn_warning_name(uint32_t bit);
 /* Constant English text for one warning bit ("unknown warning" otherwise). */

@@ -121,6 +121,8 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_WARNING_NEAR_CRITICAL = 8            ! phase molar densities within 5 %
   integer(c_int32_t), parameter, public :: VORN_WARNING_INVERTED_PHASES = 16         ! vapour denser than liquid
   integer(c_int32_t), parameter, public :: VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32 ! incipient sum off 1 by > 1e-6
+  integer(c_int32_t), parameter, public :: VORN_WARNING_LIQUID_CP_INACCURATE = 64    ! cold liquid: cp > 10 % off
+  integer(c_int32_t), parameter, public :: VORN_WARNING_KVALUE_PRESSURE = 128        ! BUBBLE/DEW above 1.9 MPa
 
   ! ------------------------------------------------------------------
   ! Legacy routines (one shared static workspace; not re-entrant).
@@ -442,6 +444,12 @@ module vorn32
 
     ! The VORN_WARNING_* bits of a record (iand(w, VORN_WARNING_...) /= 0).
     integer(c_int32_t) function vorn_record_warnings(rec) bind(C, name="vorn_record_warnings")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: rec(80)
+    end function
+    ! The same for a record of BUBBLE, DEW, vorn_bubble or vorn_dew, with
+    ! VORN_WARNING_KVALUE_PRESSURE (the record does not tell its routine).
+    integer(c_int32_t) function vorn_bubble_dew_warnings(rec) bind(C, name="vorn_bubble_dew_warnings")
       import :: c_double, c_int32_t
       real(c_double), intent(in) :: rec(80)
     end function
