@@ -469,7 +469,8 @@ int trace_reflected(const double* z, Envelope& out, PairSet pairs) {
 // ln K farthest from 0 once a step would come within near_critical of it,
 // approaches in steps that at most halve it, predicted by the polynomial
 // through the last points, and steps over to -ln K from there: first by
-// reflection, then by the polynomial, then from nearer.
+// reflection, then by the polynomial, then by reflection to -4 ln K, then
+// from nearer.
 int trace_stepped(const double* z, Envelope& out, PairSet pairs) {
     out = Envelope();
     Trace t;
@@ -506,7 +507,7 @@ int trace_stepped(const double* z, Envelope& out, PairSet pairs) {
     // value (-ln K), predicted by the polynomial through the last points.
     // A crossing that fails halves near_critical: the line goes nearer first.
     double near_critical = 1e-2;
-    bool reflection_failed = false;
+    int attempt = 0;   // of the crossing from this point: 0 reflection, 1 polynomial, 2 farther
     double crossed = 0;   // the sign of the crossing ln K's change, the step after it
     int crossed_col = 0;
     int critical_col = 0;   // the column of the ln K that crossed 0
@@ -595,12 +596,15 @@ int trace_stepped(const double* z, Envelope& out, PairSet pairs) {
             var = vf;
             const double to = crossing ? -lnk : std::copysign(std::fmax(std::fabs(lnk) - reach,
                                                                        0.5 * std::fabs(lnk)), lnk);
-            if (crossing && !reflection_failed) {
+            if (crossing && attempt != 1) {
                 // the reflection first: every ln K negated at the same T and
                 // P. The line is nearly symmetric about the critical point
                 // of a nearly ideal pair, where T and P along it are nearly
                 // even in ln K and no polynomial from one side reaches over
-                for (int a = 0; a < np; ++a) next.u.v[t.sys.comp[a]] = -t.u.v[t.sys.comp[a]];
+                // (the third try goes four times as far beyond, past where
+                // the line's two sides bend as they fail to meet exactly)
+                const double f = attempt == 2 ? -4.0 : -1.0;
+                for (int a = 0; a < np; ++a) next.u.v[t.sys.comp[a]] = f * t.u.v[t.sys.comp[a]];
             } else if (!extrapolate(past, remembered, vf, to, next.u)) {
                 next = t;
                 for (int a = 0; a < m; ++a)
@@ -619,7 +623,7 @@ int trace_stepped(const double* z, Envelope& out, PairSet pairs) {
         const EquilibriumPoint predicted = next.u;
         // near the critical point the corrector in short steps: the
         // Jacobian is nearly singular in T and P there
-        next.sys.step_bound = crossing && !reflection_failed ? 0.02 : crossing || approach ? 0.1 : 1.0;
+        next.sys.step_bound = crossing && attempt != 1 ? 0.02 : crossing || approach ? 0.1 : 1.0;
         const int r = solve_at(next, var, next.u.v[var], n);
         next.sys.step_bound = 1;
         bool good = r == kOk;
@@ -636,7 +640,8 @@ int trace_stepped(const double* z, Envelope& out, PairSet pairs) {
                 const int c = t.sys.comp[a];
                 good = (next.u.v[c] > 0) == ((t.u.v[c] > 0) != crossing) && next.u.v[c] != 0;
             }
-            const double gap = (crossing ? 0.5 : 1.0) * std::fabs(ln_rho_x - ln_rho_y);
+            const double gap =
+                (crossing ? (attempt == 2 ? 2.5 : 0.5) : 1.0) * std::fabs(ln_rho_x - ln_rho_y);
             good = good && std::fabs(std::log(next.e.rho_liquid) - ln_rho_x) < gap &&
                    std::fabs(std::log(next.e.rho_vapour) - ln_rho_y) < gap;
         } else {
@@ -652,9 +657,9 @@ int trace_stepped(const double* z, Envelope& out, PairSet pairs) {
         }
         if (!good) {
             if (crossing) {
-                // the reflection, then the polynomial, then nearer
-                reflection_failed = !reflection_failed;
-                if (!reflection_failed) near_critical = 0.5 * std::fabs(lnk);
+                // the reflection, the polynomial, four times as far, then nearer
+                attempt = (attempt + 1) % 3;
+                if (attempt == 0) near_critical = 0.5 * std::fabs(lnk);
                 if (near_critical < 1e-6) break;
             } else {
                 scale *= 0.5;
@@ -662,7 +667,7 @@ int trace_stepped(const double* z, Envelope& out, PairSet pairs) {
             }
             continue;
         }
-        reflection_failed = false;
+        attempt = 0;
         crossed = crossing ? (lnk > 0 ? -1.0 : 1.0) : 0.0;
         crossed_col = kf;
         if (crossing) {
