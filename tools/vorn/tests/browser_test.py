@@ -260,11 +260,12 @@ def run_checks(args, server, chromium, driver_path, check):
         Select(browser.find_element(By.ID, "routine")).select_by_value("state")
         Select(browser.find_element(By.ID, "P-unit")).select_by_value("atm")
         fill(browser, "T", "80")
-        fill(browser, "P", "1", enter=True)
+        fill(browser, "P", "1")
+        submit_point()   # the earlier result cleared first: no stale table read
         wait.until(EC.presence_of_element_located((By.ID, "result-table")))
         # per phase, the transport value to trust is marked, the other is not
-        marked = sorted(e.get_attribute("data-key") for e in
-                        browser.find_elements(By.CSS_SELECTOR, "#result-table tr.recommended-row"))
+        marked = sorted(browser.execute_script(
+            "return [...document.querySelectorAll('#result-table tr.recommended-row')].map(tr => tr.dataset.key)"))
         check(marked == ["liquid_conductivity_kt", "liquid_viscosity_kt", "vapour_conductivity_cs", "vapour_viscosity_cs"],
               f"air at 80 K: the recommended transport values are marked per phase ({marked})")
 
