@@ -90,6 +90,7 @@ void HTVN_state(benchmark::State& state, const double* z, double P, double T) {
 }
 BENCHMARK_CAPTURE(HTVN_state, air_1atm_70K_liquid, kAir, kAtm, 70.0);
 BENCHMARK_CAPTURE(HTVN_state, air_1atm_80K_two_phase, kAir, kAtm, 80.0);
+BENCHMARK_CAPTURE(HTVN_state, air_1MPa_80K_liquid, kAir, 1.0e6, 80.0);
 BENCHMARK_CAPTURE(HTVN_state, air_1atm_300K_gas, kAir, kAtm, 300.0);
 BENCHMARK_CAPTURE(HTVN_state, air_2000kPa_119K_two_phase_blend, kAir, 2.0e6, 119.0);
 BENCHMARK_CAPTURE(HTVN_state, air_3000kPa_127.3K_two_phase, kAir, 3.0e6, 127.3);
