@@ -90,6 +90,7 @@ void HTVN_state(benchmark::State& state, const double* z, double P, double T) {
 }
 BENCHMARK_CAPTURE(HTVN_state, air_1atm_70K_liquid, kAir, kAtm, 70.0);
 BENCHMARK_CAPTURE(HTVN_state, air_1atm_80K_two_phase, kAir, kAtm, 80.0);
+BENCHMARK_CAPTURE(HTVN_state, air_1MPa_80K_liquid, kAir, 1.0e6, 80.0);
 BENCHMARK_CAPTURE(HTVN_state, air_1atm_300K_gas, kAir, kAtm, 300.0);
 BENCHMARK_CAPTURE(HTVN_state, air_2000kPa_119K_two_phase_blend, kAir, 2.0e6, 119.0);
 BENCHMARK_CAPTURE(HTVN_state, air_3000kPa_127.3K_two_phase, kAir, 3.0e6, 127.3);
@@ -167,8 +168,10 @@ void DEW_state(benchmark::State& state, double P) {
 BENCHMARK_CAPTURE(DEW_state, air_1atm, kAtm);
 BENCHMARK_CAPTURE(DEW_state, air_1MPa, 1.0e6);
 
-// The state at a vapour fraction: the saturation bracket (two TLVN or PLVN
-// calls) and the search's HTVN states, all in the counters.
+// The state at a vapour fraction: the saturation bracket (two Newton
+// saturation points; TLVN or PLVN for a single component) and the search's
+// HTVN states, all in the counters. Air at 1 atm, q = 0.5: target 12 us
+// (55.8 us from the legacy brackets, README).
 void PQ_state(benchmark::State& state, const double* z, double P, double q) {
     run(state, [&](vorn_workspace* ws, double* rec) {
         int32_t status = 0;

@@ -87,17 +87,20 @@ enum {
                                        enthalpy (field 25) further than 1e-5 max(|h|, R T) from
                                        the h asked for (entropy, field 26: 1e-5 max(|s|, R));
                                        the record is left unchanged */
-    VORN_FRACTION_NOT_BRACKETED = 11, /* vorn_pq/vorn_tq: the saturation routines found neither
-                                       the bubble nor the dew point, or the flash did not take
-                                       the vapour fraction asked for within the widened
-                                       bracket (63.15..373.15 K for a temperature) */
+    VORN_FRACTION_NOT_BRACKETED = 11, /* vorn_pq/vorn_tq: neither the Newton saturation solver
+                                       (as vorn_tsat/vorn_psat) nor TLVN/PLVN found the bubble
+                                       or the dew point, or the flash did not take the vapour
+                                       fraction asked for within the widened bracket
+                                       (63.15..373.15 K for a temperature) */
     VORN_FRACTION_NOT_CONVERGED = 12, /* vorn_pq/vorn_tq: no state with the vapour fraction
-                                       asked for (within 1e-10) in 100 evaluations */
+                                       asked for (within 1e-10) in 200 evaluations */
     VORN_FRACTION_JUMP = 13,        /* vorn_pq/vorn_tq: the flash's vapour fraction of a mixture
                                        jumps across the one asked for (by more than 1e-7 within
-                                       1e-9 K, or 1e-9 relative in pressure): no HTVN state has
-                                       it. Seen at the flash's bubble and dew boundaries and
-                                       where its pass count changes (README) */
+                                       1e-9 K, or 1e-9 relative in pressure) at the bracket
+                                       the search closed on, and the rest of the bracket,
+                                       searched, holds no state with it. Seen at the flash's
+                                       bubble and dew boundaries and where its pass count
+                                       changes (README) */
     VORN_MODEL_NOT_AVAILABLE = 14,  /* the routine is not available on the workspace's model
                                        (kept for such a routine; none at present) */
     VORN_MODEL_NOT_CONVERGED = 15,  /* vorn_state/vorn_trho on the reference model: no density
@@ -326,13 +329,19 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
  * temperature, field 1 the pressure found): HTVN there on a freshly reset
  * workspace gives the same record bit for bit, and its field 4 lies within
  * 1e-10 of q.
- *   - The search starts from TLVN's (PLVN's) bubble and dew point, each end
- *     moved outwards until the flash lies on its side of q, then closes in on
- *     q by regula falsi (Illinois) with bisection, each trial an HTVN state on
- *     a reset workspace: the result does not depend on what the workspace
- *     held, and the workspace holds the working storage of the last trial
- *     afterwards. It stops when field 4 is within 1e-10 of q or the bracket is
- *     narrower than 1e-9 K (1e-9 relative to the pressure).
+ *   - The search starts from the bubble and dew point of the Newton
+ *     saturation solver (vorn_tsat/vorn_psat; TLVN's or PLVN's where it finds
+ *     none): for a mixture and 0 < q < 1 at the split-q balance between the
+ *     two points' K-values, then Newton and secant steps on the flash's
+ *     vapour fraction; where they do not bracket q, from the two points, each
+ *     moved outwards until the flash lies on its side of q. Inside a bracket
+ *     it closes in by regula falsi (Illinois) with bisection. Each trial is an
+ *     HTVN state on a reset workspace: the result does not depend on what the
+ *     workspace held, and the workspace holds the working storage of the last
+ *     trial afterwards. It stops when field 4 is within 1e-10 of q or the
+ *     bracket is narrower than 1e-9 K (1e-9 relative to the pressure); a
+ *     bracket closed on a jump of the fraction across q is followed by a
+ *     search of the rest of the bracket for another crossing of q.
  *   - q = 0 and q = 1 give the flash's own bubble and dew boundary: the
  *     all-liquid (all-vapour) HTVN state within 1e-9 K (1e-9 relative) of
  *     where its vapour fraction leaves 0 (reaches 1). This is not TLVN's or
@@ -673,15 +682,39 @@ enum {
      * residual of the search (TLVN and PLVN dew points by the K-value model
      * typically 1e-5 to 1e-4).  Normalise that composition before using it
      * as a feed; the point itself is sound. */
-    VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32u
+    VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32u,
+    /* Not a physical fault but a known inaccuracy: the liquid block is
+     * written (the incipient liquid of a dew point too) and the temperature
+     * lies below the limit at the liquid's composition where the model's
+     * liquid cp is more than 10 % from the reference equations of the
+     * validation report: 88.7 K for O2, 91.0 K for Ar, 68.0 K for N2, 79.6 K
+     * for air-like liquids (x_O2 0.2), interpolated over the composition
+     * (README, "Warnings").  The liquid cp and the cold liquid's enthalpy and
+     * entropy differences (subcooling duties) are off by that much: O2 +35 %
+     * at 80 K, Ar +20 % at its normal boiling point, air -11 % at 78.8 K.
+     * Use the reference model (VORN_MODEL_REFERENCE) for them. */
+    VORN_WARNING_LIQUID_CP_INACCURATE = 64u,
+    /* Set by vorn_bubble_dew_warnings only (the record does not tell which
+     * routine wrote it): a point of BUBBLE, DEW, vorn_bubble or vorn_dew above
+     * 1.9 MPa.  These use the K-value correlation alone, which the
+     * equation-of-state routines (TLVN, PLVN, vorn_tsat, vorn_psat) blend
+     * away above 1500 kPa; beyond 1.9 MPa the temperatures depart from
+     * vorn_tsat's by more than 0.1 K (air's bubble point 0.39 K low at 3 MPa)
+     * and vorn_dew can fail (status 6).  Use vorn_tsat or vorn_psat. */
+    VORN_WARNING_KVALUE_PRESSURE = 128u
 };
 
 /* The VORN_WARNING_* bits that apply to a record of VORN_RECORD_FIELDS
- * doubles (0 when none does, or rec is NULL). */
+ * doubles (0 when none does, or rec is NULL), any routine's: every bit but
+ * VORN_WARNING_KVALUE_PRESSURE. */
 VORN_API uint32_t vorn_record_warnings(const double* rec);
+/* The same for a record of BUBBLE, DEW, vorn_bubble or vorn_dew (and their
+ * batches): vorn_record_warnings's bits and VORN_WARNING_KVALUE_PRESSURE. */
+VORN_API uint32_t vorn_bubble_dew_warnings(const double* rec);
 /* Stable identifier of one warning bit ("impossible_heat_capacity",
  * "below_triple_point", "composition_out_of_range", "near_critical",
- * "inverted_phases", "incipient_not_normalised"), for programs and output
+ * "inverted_phases", "incipient_not_normalised", "liquid_cp_inaccurate",
+ * "kvalue_high_pressure"), for programs and output
  * files; NULL for anything that is not exactly one known bit. */
 VORN_API const char* vorn_warning_name(uint32_t bit);
 /* Constant English text for one warning bit ("unknown warning" otherwise). */

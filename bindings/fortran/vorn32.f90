@@ -45,7 +45,7 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_NOT_FINITE = 8           ! the result would hold a non-finite number
   integer(c_int32_t), parameter, public :: VORN_TARGET_NOT_MET = 9       ! THVN/TSVN: the state found misses the target h or s
   integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_BRACKETED = 11 ! vorn_pq/vorn_tq: no bracket of the vapour fraction
-  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 100 evaluations
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 200 evaluations
   integer(c_int32_t), parameter, public :: VORN_FRACTION_JUMP = 13       ! vorn_pq/vorn_tq: the flash's fraction jumps across q
   integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_AVAILABLE = 14 ! not available on the workspace's model yet
   integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_CONVERGED = 15 ! vorn_state/vorn_trho: the model's solver did not converge
@@ -142,6 +142,8 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_WARNING_NEAR_CRITICAL = 8            ! phase molar densities within 5 %
   integer(c_int32_t), parameter, public :: VORN_WARNING_INVERTED_PHASES = 16         ! vapour denser than liquid
   integer(c_int32_t), parameter, public :: VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32 ! incipient sum off 1 by > 1e-6
+  integer(c_int32_t), parameter, public :: VORN_WARNING_LIQUID_CP_INACCURATE = 64    ! cold liquid: cp > 10 % off
+  integer(c_int32_t), parameter, public :: VORN_WARNING_KVALUE_PRESSURE = 128        ! BUBBLE/DEW above 1.9 MPa
 
   ! ------------------------------------------------------------------
   ! Legacy routines (one shared static workspace; not re-entrant).
@@ -598,6 +600,12 @@ module vorn32
 
     ! The VORN_WARNING_* bits of a record (iand(w, VORN_WARNING_...) /= 0).
     integer(c_int32_t) function vorn_record_warnings(rec) bind(C, name="vorn_record_warnings")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: rec(80)
+    end function
+    ! The same for a record of BUBBLE, DEW, vorn_bubble or vorn_dew, with
+    ! VORN_WARNING_KVALUE_PRESSURE (the record does not tell its routine).
+    integer(c_int32_t) function vorn_bubble_dew_warnings(rec) bind(C, name="vorn_bubble_dew_warnings")
       import :: c_double, c_int32_t
       real(c_double), intent(in) :: rec(80)
     end function

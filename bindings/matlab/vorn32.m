@@ -35,8 +35,13 @@
 % S.liquid_x_o2, ...), in the units of S.units; a value of a phase that is
 % absent is NaN. S.record holds the 80 values as the library wrote them
 % (field n at S.record(n)), S.status the status code (0), S.warnings the
-% physical-validity warning bits of the record (vorn_record_warnings; 0 for
-% none, vorn_warnings names them), S.routine the library routine. Each call starts from a reset workspace. A failure
+% warning bits of the record (vorn_record_warnings, for vorn_bubble and
+% vorn_dew vorn_bubble_dew_warnings; 0 for none, vorn_warnings names them
+% and says what to use instead), S.routine the library routine, and
+% S.recommended_transport per phase the transport field to trust (the
+% validation report's better method: .liquid_viscosity is
+% 'liquid_viscosity_kt', .vapour_viscosity 'vapour_viscosity_cs', likewise
+% the conductivities). Each call starts from a reset workspace. A failure
 % raises the error 'vorn32:statusN', N the library's status code (see the
 % README); bad arguments raise 'vorn32:input'.
 %

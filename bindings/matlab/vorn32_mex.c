@@ -38,7 +38,8 @@ struct Field {
 };
 
 /* Fields of the result struct after the record's: */
-static const char* const kExtraFields[] = {"status", "warnings", "record", "units", "routine"};
+static const char* const kExtraFields[] = {"status", "warnings", "record", "units", "routine",
+                                           "recommended_transport"};
 enum { EXTRA_COUNT = sizeof kExtraFields / sizeof kExtraFields[0] };
 
 static struct Field g_fields[VORN_RECORD_FIELDS];
@@ -318,6 +319,19 @@ static int field_present(int32_t block, enum Kind kind, const double* rec) {
     return liquid && vapour;
 }
 
+/* Per phase, the transport value the validation report recommends (the
+ * liquid's by kinetic theory, the vapour's by corresponding states):
+ * s.recommended_transport.liquid_viscosity is 'liquid_viscosity_kt', ... */
+static mxArray* recommended_transport(void) {
+    static const char* const property[] = {"liquid_viscosity", "liquid_conductivity", "vapour_viscosity",
+                                           "vapour_conductivity"};
+    static const char* const field[] = {"liquid_viscosity_kt", "liquid_conductivity_kt", "vapour_viscosity_cs",
+                                        "vapour_conductivity_cs"};
+    mxArray* t = mxCreateStructMatrix(1, 1, 4, (const char**)property);
+    for (int k = 0; k < 4; ++k) mxSetFieldByNumber(t, 0, k, mxCreateString(field[k]));
+    return t;
+}
+
 static mxArray* units_struct(void) {
     mxArray* units = mxCreateStructMatrix(1, 1, g_field_count, g_key_list);
     for (int f = 0; f < g_field_count; ++f) mxSetFieldByNumber(units, 0, f, mxCreateString(g_fields[f].unit));
@@ -345,9 +359,13 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
     double* code_out = mxGetPr(codes);
     double* warning_out = mxGetPr(warnings);
     double* record_out = mxGetPr(record);
+    /* the K-value routines' records carry the high-pressure bit as well,
+     * which the record alone cannot tell */
+    const int kvalue = strcmp(r->name, "bubble") == 0 || strcmp(r->name, "dew") == 0;
     for (size_t i = 0; i < n; ++i) {
         code_out[i] = status[i];
-        warning_out[i] = vorn_record_warnings(rec + i * VORN_RECORD_FIELDS);
+        warning_out[i] = kvalue ? vorn_bubble_dew_warnings(rec + i * VORN_RECORD_FIELDS)
+                                : vorn_record_warnings(rec + i * VORN_RECORD_FIELDS);
         for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k)
             record_out[i + k * n] = rec[i * VORN_RECORD_FIELDS + k];
     }
@@ -356,6 +374,7 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
     mxSetFieldByNumber(s, 0, g_field_count + 2, record);
     mxSetFieldByNumber(s, 0, g_field_count + 3, units_struct());
     mxSetFieldByNumber(s, 0, g_field_count + 4, mxCreateString(r->routine));
+    mxSetFieldByNumber(s, 0, g_field_count + 5, recommended_transport());
     return s;
 }
 

@@ -139,6 +139,13 @@ class Physics(unittest.TestCase):
             self.assertAlmostEqual(end[0], line[-1][0], delta=1e-9 * end[0])
             self.assertAlmostEqual(end[1], line[-1][1], delta=1e-9 * end[1])
 
+    def test_th_says_where_the_cold_liquids_cp_is_inaccurate(self):
+        # air at 1 atm: flagged from 64 K into the phase change (limit 79.6 K
+        # for its liquid); oxygen at 10 bar: its liquid starts at 104 K
+        air = diagrams.th_data("air", 101325.0, T_min=64.0, points=40)
+        self.assertTrue(79.0 < air.inaccurate_cp_up_to < 80.5, air.inaccurate_cp_up_to)
+        self.assertIsNone(diagrams.th_data("O2", 1e6, points=40).inaccurate_cp_up_to)
+
     def test_th_rises_through_the_phase_change(self):
         d = diagrams.th_data("air", 101325.0)
         self.assertIsNotNone(d.bubble_point)

@@ -1,6 +1,7 @@
 """The textbook states (tests/data/textbook_states.csv) through the package
-with its defaults: no warning from a single call (warnings as errors) nor in
-a batch, the saturation points from the Newton routines."""
+with its defaults: no warning but the table's expected ones (the model's
+known inaccuracies) from a single call nor in a batch, the saturation points
+from the Newton routines."""
 
 import csv
 import os
@@ -17,6 +18,7 @@ def textbook_states():
         rows = list(csv.DictReader(line for line in f if not line.startswith("#")))
     for row in rows:
         row["z"] = tuple(float(row[c]) for c in ("N2", "Ar", "O2"))
+        row["expected"] = tuple(w for w in row["warnings"].split(";") if w)
     return rows
 
 
@@ -35,10 +37,12 @@ class TextbookStates(unittest.TestCase):
         legacy_flagged = 0
         for row in rows:
             with self.subTest(name=row["name"], kind=row["kind"]):
-                with warnings.catch_warnings():
-                    warnings.simplefilter("error", vorn32.VornWarning)
+                with warnings.catch_warnings(record=True) as caught:
+                    warnings.simplefilter("always", vorn32.VornWarning)
                     s = single(row)
-                self.assertEqual(s.warnings, ())
+                self.assertEqual(s.warnings, row["expected"])
+                self.assertEqual(len(caught), 1 if row["expected"] else 0)
+                self.assertEqual(bool(row["expected"]), bool(row["reason"]))
                 self.assertEqual(s.routine, {"tsat": "tsat", "psat": "psat"}.get(row["routine"], "htvn"))
                 if row["routine"] != "state":
                     with warnings.catch_warnings():
@@ -46,7 +50,8 @@ class TextbookStates(unittest.TestCase):
                         call = (vorn32.saturation_temperature if row["routine"] == "tsat"
                                 else vorn32.saturation_pressure)
                         given = float(row["P"] if row["routine"] == "tsat" else row["T"])
-                        legacy_flagged += bool(call(row["z"], given, row["kind"], method="legacy").warnings)
+                        legacy = call(row["z"], given, row["kind"], method="legacy").warnings
+                        legacy_flagged += len(legacy) > len(row["expected"])
         self.assertGreaterEqual(legacy_flagged, 10)  # what the legacy searches say of the same points
         for routine, batch, given in (("tsat", vorn32.saturation_temperature_batch, "P"),
                                       ("psat", vorn32.saturation_pressure_batch, "T"),
@@ -62,7 +67,7 @@ class TextbookStates(unittest.TestCase):
                     b = batch([r["z"] for r in mine], [float(r[given]) for r in mine], kind)
                 with self.subTest(routine=routine, kind=kind):
                     self.assertTrue(mine)
-                    self.assertEqual(list(b.warnings), [0] * len(mine))
+                    self.assertEqual([vorn32.warning_names(w) for w in b.warnings], [r["expected"] for r in mine])
 
 
 if __name__ == "__main__":

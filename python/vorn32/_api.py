@@ -148,11 +148,14 @@ def _error(code, routine, state=None, index=None, batch=None):
 
 
 class VornWarning(UserWarning):
-    """A state the library computed is not physical, or only partly: the
-    record carries warnings of `vorn_record_warnings` (an impossible heat
-    capacity, a liquid below its triple point, compositions outside [0, 1],
-    near-critical or inverted phases, an incipient composition that does not
-    sum to 1).  Issued through the `warnings` module by the single-state calls;
+    """A state the library computed is not physical, or only partly, or lies
+    where the model is known to be inaccurate: the record carries warnings of
+    `vorn_record_warnings` (an impossible heat capacity, a liquid below its
+    triple point, compositions outside [0, 1], near-critical or inverted
+    phases, an incipient composition that does not sum to 1, a cold liquid's
+    cp more than 10 % off) or, for BUBBLE and DEW, of
+    `vorn_bubble_dew_warnings` (above 1.9 MPa).  The messages say what to use
+    instead.  Issued through the `warnings` module by the single-state calls;
     the numbers are returned all the same.
 
     Attributes:
@@ -171,9 +174,9 @@ class VornWarning(UserWarning):
         super().__init__("vorn_%s: %s" % (state.routine, "; ".join(texts)))
 
 
-def state_warnings(record):
-    """The names of the warnings of one record (80 values), a tuple."""
-    return warning_names(record_warnings([tuple(record)])[0])
+def state_warnings(record, routine=None):
+    """The names of the warnings of one record (80 values) of `routine`, a tuple."""
+    return warning_names(record_warnings([tuple(record)], routine=routine)[0])
 
 
 # ---------------------------------------------------------------------------
@@ -1212,8 +1215,9 @@ class Batch:
                 numpy array of shape `shape`
       ok        per point, True where the status is 0 (list or bool array)
       warnings  per point, the bits of `vorn_record_warnings` (`Warning`
-                flags; 0: none), computed on first use; `warning_names(bits)`
-                names them
+                flags; 0: none; for "bubble" and "dew" those of
+                `vorn_bubble_dew_warnings`), computed on first use;
+                `warning_names(bits)` names them
 
     Named fields as arrays: `batch.T`, `batch.enthalpy`, `batch.liquid.cp`,
     `batch.vapour.composition` (shape + (3,)) ... (every `State` and `Phase`
@@ -1341,7 +1345,7 @@ class Batch:
         list, or a uint32 array of `shape`); 0 where none applies or the
         point wrote no record."""
         if self._warnings is None:
-            self._warnings = record_warnings(self.records, self.shape)
+            self._warnings = record_warnings(self.records, self.shape, self.routine)
         return self._warnings
 
     # -- named fields ------------------------------------------------------
@@ -1494,20 +1498,23 @@ def column_unit(name, basis="molar"):
     return MASS_UNITS.get(unit, unit) if _mass_basis(basis) else unit
 
 
-_warnings_function = None
+_warnings_functions = {}
 
 
-def record_warnings(records, shape=None):
+def record_warnings(records, shape=None, routine=None):
     """The `vorn_record_warnings` bits of each record: records as a numpy
     array (..., 80) gives a uint32 array of `shape` (default: records.shape[:-1]),
-    a `Records` or a sequence of 80-tuples a list of ints."""
-    global _warnings_function
+    a `Records` or a sequence of 80-tuples a list of ints.  For the records
+    of routine "bubble" or "dew" (the K-value correlation alone) the bits of
+    `vorn_bubble_dew_warnings`, which adds "kvalue_high_pressure": the record
+    itself does not tell which routine wrote it."""
     lib = library()
-    if _warnings_function is None:
+    name = "vorn_bubble_dew_warnings" if routine in ("bubble", "dew") else "vorn_record_warnings"
+    function = _warnings_functions.get(name)
+    if function is None:
         # Called with the address of each row: no ctypes array per point.
-        _warnings_function = ctypes.CFUNCTYPE(ctypes.c_uint32, ctypes.c_void_p)(
-            ("vorn_record_warnings", lib._dll))
-    function = _warnings_function
+        function = _warnings_functions[name] = ctypes.CFUNCTYPE(ctypes.c_uint32, ctypes.c_void_p)(
+            (name, lib._dll))
     np = _numpy()
     if _is_array(np, records):
         rows = np.ascontiguousarray(records, dtype=np.float64).reshape(-1, RECORD_FIELDS)

@@ -136,6 +136,7 @@ PROTOTYPES = {
     "vorn_temperature_high": _Prototype(ctypes.c_double),
     "vorn_version": _Prototype(ctypes.c_char_p),
     "vorn_record_warnings": _Prototype(ctypes.c_uint32, _D),
+    "vorn_bubble_dew_warnings": _Prototype(ctypes.c_uint32, _D),
     "vorn_warning_name": _Prototype(ctypes.c_char_p, ctypes.c_uint32),
     "vorn_warning_message": _Prototype(ctypes.c_char_p, ctypes.c_uint32),
 }

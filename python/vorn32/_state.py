@@ -195,7 +195,10 @@ class Phase:
       molar_volume [dm3/mol], molar_density [mol/dm3], cv and cp [J/(mol K)]
       (cv is None for the liquid), Z [1], viscosity_cs and viscosity_kt [Pa s],
       conductivity_cs and conductivity_kt [W/(m K)], molar_mass [kg/mol]
-    (_cs: corresponding states, _kt: kinetic theory).
+    (_cs: corresponding states, _kt: kinetic theory); viscosity and
+      conductivity: the method the validation report recommends for the
+      phase (`recommended_transport`: kinetic theory for the liquid,
+      corresponding states for the vapour).
     """
 
     __slots__ = ("name", "fraction", "incipient", "_record", "basis", "_molar_mass_key")
@@ -207,6 +210,31 @@ class Phase:
         self.incipient = incipient
         self.basis = basis  # "mass": enthalpy, entropy, cp, cv per kilogram of this phase
         self._molar_mass_key = phase_key(name, "molar_mass")
+
+    @property
+    def recommended_transport(self):
+        """The names of this phase's viscosity and thermal conductivity by the
+        method the validation report recommends for it, a dict: for the
+        liquid kinetic theory ({"viscosity": "viscosity_kt", "conductivity":
+        "conductivity_kt"}; the liquid viscosity by corresponding states is
+        20 to 44 % low in the cold liquid), for the vapour corresponding
+        states ("viscosity_cs", "conductivity_cs")."""
+        suffix = "_kt" if self.name == "liquid" else "_cs"
+        return {"viscosity": "viscosity" + suffix, "conductivity": "conductivity" + suffix}
+
+    @property
+    def viscosity(self):
+        """The viscosity [Pa s] by the recommended method for this phase
+        (`recommended_transport`): viscosity_kt for the liquid, viscosity_cs
+        for the vapour."""
+        return getattr(self, self.recommended_transport["viscosity"])
+
+    @property
+    def conductivity(self):
+        """The thermal conductivity [W/(m K)] by the recommended method for
+        this phase: conductivity_kt for the liquid, conductivity_cs for the
+        vapour."""
+        return getattr(self, self.recommended_transport["conductivity"])
 
     @property
     def composition(self):
@@ -223,11 +251,12 @@ class Phase:
 
     def _summary(self):
         letter = "x" if self.name == "liquid" else "y"
+        method = self.recommended_transport["viscosity"][-2:]  # the recommended one: "kt", "cs"
         return ("%s=(%s), h=%.6g J/mol, s=%.6g J/(mol K), rho=%.6g kg/m3, cp=%.6g J/(mol K), "
-                "Z=%.6g, eta_cs=%.6g Pa s, lambda_cs=%.6g W/(m K)"
+                "Z=%.6g, eta_%s=%.6g Pa s, lambda_%s=%.6g W/(m K)"
                 % (letter, ", ".join("%.6g" % v for v in self.composition), self.enthalpy,
-                   self.entropy, self.mass_density, self.cp, self.Z, self.viscosity_cs,
-                   self.conductivity_cs))
+                   self.entropy, self.mass_density, self.cp, self.Z, method, self.viscosity,
+                   method, self.conductivity))
 
     def __repr__(self):
         label = self.name + (" (incipient)" if self.incipient else "")
@@ -326,12 +355,13 @@ class State:
     @property
     def warnings(self):
         """The names of the library's physical-validity warnings of this
-        state (`vorn_record_warnings`), a tuple: () for a sound state, e.g.
+        state (`vorn_record_warnings`; `vorn_bubble_dew_warnings` for the
+        routines "bubble" and "dew"), a tuple: () for a sound state, e.g.
         ("impossible_heat_capacity", "below_triple_point") for air at 43 K.
         The README's table says what each means."""
         if self._warnings is None:
             from ._api import state_warnings  # the library is loaded there
-            self._warnings = state_warnings(self._record)
+            self._warnings = state_warnings(self._record, self.routine)
         return self._warnings
 
     @property

@@ -55,8 +55,10 @@ class ThData(_Data):
     """Temperature-enthalpy data at one pressure: `liquid`, `two_phase`,
     `vapour` [(h [J/mol], T [K])], `bubble_point` and `dew_point` (h, T) from
     TLVN or None (when there is no two-phase region), `failed` and `flagged`
-    (states left out for a warning, `DRAWN_IN_DOUBT`), and the
-    inputs `z`, `P` [Pa], `T_min`, `T_max` [K]."""
+    (states left out for a warning, `DRAWN_IN_DOUBT`), `inaccurate_cp_up_to`
+    the warmest state drawn whose liquid carries "liquid_cp_inaccurate" (its
+    cp, and the slope of the line with it, more than 10 % off; None when no
+    state does), and the inputs `z`, `P` [Pa], `T_min`, `T_max` [K]."""
 
 
 class PhData(_Data):
@@ -81,6 +83,11 @@ class TsData(_Data):
 # which no diagram draws.
 DRAWN_IN_DOUBT = ("impossible_heat_capacity", "below_triple_point", "near_critical", "inverted_phases")
 _doubt_bits = None
+
+
+def _warning_bit(name):
+    """The bit of the warning of this stable name (0 if the library has none)."""
+    return next((bit for bit, known, _ in _warning_table() if known == name), 0)
 
 
 def diagram_doubts(bits):
@@ -306,8 +313,10 @@ def th_data(z="air", P=101325.0, T_min=0.0, T_max=0.0, points=200, threads=0):
     d.liquid, d.two_phase, d.vapour = [], [], []
     d.failed = 0
     d.flagged = 0
+    d.inaccurate_cp_up_to = None
+    cp_bit = _warning_bit("liquid_cp_inaccurate")
     for T, result in zip(temps, res):
-        ok, record, _ = result
+        ok, record, bits = result
         if not ok:
             d.failed += 1
             continue
@@ -316,6 +325,8 @@ def th_data(z="air", P=101325.0, T_min=0.0, T_max=0.0, points=200, threads=0):
             continue
         aL = record[L_]
         (d.liquid if aL == 1.0 else d.vapour if aL == 0.0 else d.two_phase).append((record[h_], T))
+        if bits & cp_bit:
+            d.inaccurate_cp_up_to = T
     d.bubble_point = d.dew_point = None
     if two_phase:
         b, e = (rb[1][h_], Tb), (rd[1][h_], Td)

@@ -40,7 +40,7 @@ constexpr StatusInfo kStatusTable[] = {
      "no bracket of the vapour fraction: the saturation routines found neither point, or the "
      "flash did not reach the vapour fraction asked for"},
     {VORN_FRACTION_NOT_CONVERGED, "VORN_FRACTION_NOT_CONVERGED",
-     "no state with the vapour fraction asked for: the search did not converge in 100 "
+     "no state with the vapour fraction asked for: the search did not converge in 200 "
      "evaluations"},
     {VORN_FRACTION_JUMP, "VORN_FRACTION_JUMP",
      "no state with the vapour fraction asked for: the flash's vapour fraction " "jumps across it"},

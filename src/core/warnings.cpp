@@ -1,5 +1,6 @@
 #include "core/warnings.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "core/constants.h"
@@ -14,7 +15,35 @@ struct Phase {
     const double* x;  // mole fractions N2, Ar, O2
 };
 
+// Position of node (i, j) (x_O2 = i/10, x_Ar = j/10) in kCpLimitNodes.
+constexpr int node(int i, int j) { return i * (kCpLimitSteps + 1) - i * (i - 1) / 2 + j; }
+static_assert(node(kCpLimitSteps, 0) + 1 == sizeof kCpLimitNodes / sizeof kCpLimitNodes[0],
+              "one node per grid point of the composition triangle");
+
 }  // namespace
+
+double liquid_cp_limit(const double* x) {
+    for (int k = 0; k < kComponents; ++k)
+        if (!std::isfinite(x[k])) return std::nan("");
+    const double ar = x[1] > 0.0 ? x[1] : 0.0, o2 = x[2] > 0.0 ? x[2] : 0.0;
+    const double sum = (x[0] > 0.0 ? x[0] : 0.0) + ar + o2;
+    if (!(sum > 0.0)) return std::nan("");
+    const double u = kCpLimitSteps * o2 / sum, v = kCpLimitSteps * ar / sum;
+    // the grid triangle that holds (u, v): i + j <= steps - 1 keeps its
+    // lower corners inside, and then u + v <= steps puts a point of the last
+    // row of cells into their lower triangle
+    int i = static_cast<int>(u), j = static_cast<int>(v);
+    if (i > kCpLimitSteps - 1) i = kCpLimitSteps - 1;
+    if (j > kCpLimitSteps - 1 - i) j = kCpLimitSteps - 1 - i;
+    const double fu = u - i, fv = v - j;
+    const double a10 = kCpLimitNodes[node(i + 1, j)], a01 = kCpLimitNodes[node(i, j + 1)];
+    if (fu + fv <= 1.0) {
+        const double a00 = kCpLimitNodes[node(i, j)];
+        return a00 + fu * (a10 - a00) + fv * (a01 - a00);
+    }
+    const double a11 = kCpLimitNodes[node(i + 1, j + 1)];
+    return a11 + (1.0 - fu) * (a01 - a11) + (1.0 - fv) * (a10 - a11);
+}
 
 uint32_t record_warnings(const double* rec) {
     if (rec == nullptr) return 0;
@@ -40,6 +69,9 @@ uint32_t record_warnings(const double* rec) {
             if (liquid.x[i] > 0.0 && (lowest == 0.0 || kTriplePoint[i] < lowest))
                 lowest = kTriplePoint[i];
         if (rec[VORN_FIELD_TEMPERATURE] < lowest) w |= VORN_WARNING_BELOW_TRIPLE_POINT;
+        // the liquid's own composition: for the incipient liquid of a dew
+        // point, too, whose cp the record carries
+        if (rec[VORN_FIELD_TEMPERATURE] < liquid_cp_limit(liquid.x)) w |= VORN_WARNING_LIQUID_CP_INACCURATE;
     }
 
     for (const Phase* p : {&liquid, &vapour}) {
@@ -62,6 +94,13 @@ uint32_t record_warnings(const double* rec) {
         if (rec[VORN_FIELD_VAPOUR_MASS_DENSITY] > rec[VORN_FIELD_LIQUID_MASS_DENSITY])
             w |= VORN_WARNING_INVERTED_PHASES;
     }
+    return w;
+}
+
+uint32_t bubble_dew_warnings(const double* rec) {
+    if (rec == nullptr) return 0;
+    uint32_t w = record_warnings(rec);
+    if (rec[VORN_FIELD_PRESSURE] > kKValuePressureLimit) w |= VORN_WARNING_KVALUE_PRESSURE;
     return w;
 }
 

@@ -45,6 +45,8 @@ VORN_API const char* vorn_field_source(int32_t model, int32_t index) {
 
 VORN_API uint32_t vorn_record_warnings(const double* rec) { return vorn::record_warnings(rec); }
 
+VORN_API uint32_t vorn_bubble_dew_warnings(const double* rec) { return vorn::bubble_dew_warnings(rec); }
+
 VORN_API const char* vorn_warning_name(uint32_t bit) {
     for (const vorn::WarningInfo& w : vorn::kWarningTable)
         if (w.bit == bit) return w.name;

@@ -27,6 +27,12 @@
 // passed. The caller waits for the last workers of its job the same way:
 // kSpin of spinning, then sleeping until the last one leaves.
 //
+// Starting: vorn_pool_start starts every worker at once. A pool that a batch
+// starts starts with that batch: first the workers the batch takes, then the
+// job is opened and, while they work on it, the caller starts the others
+// (each start costs the caller some tens of microseconds) before it takes
+// its own share; the batch returns with every worker started, as before.
+//
 // After fork() the child has none of the parent's workers: a fork handler
 // abandons the parent's pool in the child (its memory is not freed there,
 // since its threads and locks are the parent's), and the child's first batch
@@ -138,20 +144,21 @@ struct alignas(kLine) Bed {
 class Pool {
 public:
     // threads in all, the caller of a batch counted: threads - 1 workers, or
-    // as many as the system lets start.
-    explicit Pool(size_t threads) : size_(threads) {
+    // as many as the system lets start. eager: all started here; otherwise
+    // by the first job, which starts those it takes, opens the job and
+    // starts the others while they work on it.
+    Pool(size_t threads, bool eager) : size_(threads) {
         const size_t workers = threads > 0 ? threads - 1 : 0;
         beds_.reset(new Bed[std::max<size_t>(1, workers)]);
         try {
             spaces_.reserve(workers);
             workers_.reserve(workers);
-            for (size_t i = 0; i < workers; ++i) {
-                spaces_.push_back(std::unique_ptr<Workspace>(new Workspace{}));
-                workers_.emplace_back(&Pool::work, this, i, spaces_.back().get());
-            }
         } catch (...) {
-            // fewer workers than asked for: the batches share the ones started
+            // no room: no workers
+            return;
         }
+        pending_ = !eager;
+        if (eager) grow(workers);
     }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
@@ -161,8 +168,13 @@ public:
 
     void run(const Job& job, size_t threads, Workspace& own) {
         std::lock_guard<std::mutex> turn(turn_);
+        const size_t all = size_ > 0 ? size_ - 1 : 0;
+        const bool first = pending_;  // the workers start with this job
+        if (first) grow(std::min(threads - 1, all));
+        pending_ = false;
         const size_t helpers = std::min(threads - 1, workers_.size());
         if (helpers == 0) {
+            if (first) grow(all);
             run_inline(job, own);
             return;
         }
@@ -173,6 +185,9 @@ public:
         const uint64_t open = gen_.load(std::memory_order_relaxed) + 1;
         gen_.store(open);  // publishes the job
         wake_rest(helpers);
+        // the pool's other workers, while the job's work on it (they find
+        // the job not theirs and sleep)
+        if (first) grow(all);
         take_chunks(job, helpers + 1, next_, own);
         // every point is claimed: no worker joins any more, and the job ends
         // when the last one inside leaves
@@ -193,6 +208,22 @@ public:
     }
 
 private:
+    // Starts workers until there are `workers` (none of them inside a job
+    // of its index or above); stops at the first the system refuses: the
+    // jobs share the ones started.
+    void grow(size_t workers) {
+        try {
+            while (workers_.size() < workers) {
+                const size_t i = workers_.size();
+                if (spaces_.size() == i)
+                    spaces_.push_back(std::unique_ptr<Workspace>(new Workspace{}));
+                workers_.emplace_back(&Pool::work, this, i, spaces_[i].get());
+            }
+        } catch (...) {
+            // fewer workers than asked for
+        }
+    }
+
     // Wakes the job's workers not woken yet (one that spins needs no more
     // than a look at its flag).
     void wake_rest(size_t helpers) {
@@ -236,6 +267,7 @@ private:
     }
 
     size_t size_;  // threads asked for, the caller of a batch counted
+    bool pending_ = false;  // the workers wait for the first job to start them (under turn_)
     std::unique_ptr<Bed[]> beds_;                     // one per worker
     std::vector<std::unique_ptr<Workspace>> spaces_;  // one per worker
     std::vector<std::thread> workers_;
@@ -296,7 +328,7 @@ void watch_forks() {
 std::shared_ptr<Pool> running_pool() {
     watch_forks();
     std::lock_guard<std::mutex> lock(g_lock);
-    if (!g_holder.pool) g_holder.pool = std::make_shared<Pool>(cores());
+    if (!g_holder.pool) g_holder.pool = std::make_shared<Pool>(cores(), false);
     return g_holder.pool;
 }
 
@@ -332,7 +364,7 @@ bool start(int threads) {
         if (g_holder.pool && g_holder.pool->size() == n) return true;
         old = std::move(g_holder.pool);
         try {
-            g_holder.pool = std::make_shared<Pool>(n);
+            g_holder.pool = std::make_shared<Pool>(n, true);
         } catch (...) {
             // no pool: the next batch on more than one thread tries again
         }

@@ -1,7 +1,7 @@
 // The legacy routines the vapour-fraction searches (composed/fraction.h) are
 // built from: HTVN's flash state on a freshly reset workspace, its record,
-// TLVN's and PLVN's saturation points, and the lever split of a
-// single-component feed.
+// the model on the workspace (for the Newton saturation points), TLVN's and
+// PLVN's saturation points, and the lever split of a single-component feed.
 #pragma once
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "legacy/tlvn.h"
 #include "legacy/tpstat.h"
 #include "legacy/workspace.h"
+#include "models/bender/model.h"
 #include "models/bender/phase.h"
 
 namespace vorn {
@@ -26,7 +27,12 @@ public:
         double cpig[kComponents];
     };
 
+    using Model = bender::Model;
+
     explicit FractionSteps(Workspace& ws) : ws_(ws) {}
+
+    // The model on the workspace's working sets.
+    Model model() { return Model(ws_.eos, ws_.aux); }
 
     // Back to the at-load state, the evaluation counters (which no result
     // depends on) kept running.

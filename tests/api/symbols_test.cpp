@@ -92,7 +92,7 @@ TEST(Symbols, HeaderDeclaresTheSevenLegacyRoutinesAmongOthers) {
     const std::set<std::string> declared = declared_routines();
     for (const char* name : {"HTVN", "THVN", "TSVN", "TLVN", "PLVN", "BUBBLE", "DEW",
                              "vorn_workspace_create", "vorn_htvn", "vorn_status_message", "vorn_status_info", "vorn_version",
-                             "vorn_record_warnings", "vorn_warning_name", "vorn_warning_message",
+                             "vorn_record_warnings", "vorn_bubble_dew_warnings", "vorn_warning_name", "vorn_warning_message",
                              "vorn_pq", "vorn_tq", "vorn_pq_batch", "vorn_tq_batch",
                              "vorn_tsat", "vorn_psat", "vorn_tsat_batch", "vorn_psat_batch",
                              "vorn_ph", "vorn_ps", "vorn_ph_batch", "vorn_ps_batch",

@@ -2,9 +2,11 @@
 // the state found has the vapour fraction asked for and is HTVN's there bit
 // for bit; the endpoints q = 0 and 1 lie next to TLVN's and PLVN's points; a
 // single-component feed is split by the lever rule at its saturation
-// temperature; bad input, a missing bracket and a vapour fraction the flash
-// jumps over leave the record untouched; batches give the single calls'
-// results in any order and on any number of threads.
+// temperature; a jump of the flash's fraction is reported only where the
+// fraction meets q nowhere else in the bracket; bad input, a missing bracket
+// and a vapour fraction the flash jumps over leave the record untouched;
+// batches give the single calls' results in any order and on any number of
+// threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -270,6 +272,58 @@ TEST(VapourFraction, IndependentOfTheWorkspaceHistory) {
     vorn_pq(w.ws, z, &P, &q, used.rec.data(), &used.status);
     EXPECT_EQ(used.status, VORN_OK);
     EXPECT_TRUE(same_bits(used.rec, fresh.rec));
+}
+
+// States the search once missed: a bracket closed on a jump of the flash's
+// fraction across q while the fraction meets q elsewhere in the bracket (a
+// sawtooth of the flash's pass count), a feed whose legacy saturation
+// points fail (TLVN status 65) where the Newton points exist, and one whose
+// Newton bracket holds a failing flash where the legacy bracket does not. Each is found,
+// HTVN there gives the record bit for bit, and the state lies next to where
+// HTVN was seen to meet q.
+TEST(VapourFraction, StatesPastJumpsAndFailedLegacyBrackets) {
+    struct Case {
+        const char* what;
+        bool temperature_searched;
+        double z[3];
+        double fixed;  // P (Pa) or T (K)
+        double q;
+        double near;   // T (K) or P (Pa) where HTVN meets q
+        double within; // K, or relative
+    } cases[] = {
+        {"q inside a small jump, crossed again 7 mK above", true,
+         {0.05534799211039475, 0.38257898881118163, 0.5620730190784237}, 718288.4556497034,
+         0.6129683057247697, 111.89133620169012, 1e-6},
+        {"argon-oxygen near its triple point (T given)", false,
+         {0.0, 0.9828294653887377, 0.017170534611262278}, 67.91708312815881, 0.6798170276290821,
+         6821.608412134268, 1e-8},
+        {"TLVN fails at 3.59 MPa", true, {0.7058068122049627, 0.0, 0.29419318779503734},
+         3591961.647722162, 0.4497158577420707, 132.85499243494493, 1e-6},
+        // next to the critical point: the flash fails inside the bracket from
+        // the Newton points, the legacy dew point's bracket holds the state
+        {"the Newton bracket fails, PLVN's holds the state", false,
+         {0.7347896236947915, 6.3831939818381761e-05, 0.26514654436539009}, 133.59145627282425,
+         0.71010691321488073, 3780959.7614313327, 1e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = c.temperature_searched ? pq(c.z, c.fixed, c.q) : tq(c.z, c.fixed, c.q);
+        ASSERT_EQ(r.status, VORN_OK) << vorn_status_message(r.status);
+        const double P = r.rec[VORN_FIELD_PRESSURE], T = r.rec[VORN_FIELD_TEMPERATURE];
+        EXPECT_EQ(c.temperature_searched ? P : T, c.fixed);
+        EXPECT_NEAR(r.rec[VORN_FIELD_VAPOUR_FRACTION], c.q, kFractionTol);
+        const Result again = htvn(c.z, P, T);
+        ASSERT_EQ(again.status, VORN_OK);
+        EXPECT_TRUE(same_bits(r.rec, again.rec)) << "HTVN at T = " << T << " K, P = " << P;
+        if (c.temperature_searched)
+            EXPECT_NEAR(T, c.near, c.within);
+        else
+            EXPECT_NEAR(P / c.near, 1.0, c.within);
+    }
+    // the legacy bracket of the last case does fail
+    const Case& last = cases[2];
+    EXPECT_NE(saturation(last.z, last.fixed, 1.0, true).status, VORN_OK);
+    EXPECT_NE(saturation(last.z, last.fixed, 0.0, true).status, VORN_OK);
 }
 
 // Failures: the status says why, the record is as the caller left it.

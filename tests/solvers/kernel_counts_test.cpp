@@ -141,7 +141,7 @@ TEST(KernelCounts, VapourFractionSearchKeepsCountingAcrossItsResets) {
     ASSERT_TRUE(composed::fraction::at_pressure(steps, kAir, 101325.0, q, c.rec, c.status));
     EXPECT_GT(c.k().records, 2);
     EXPECT_EQ(c.k().records, c.k().transport_calls);
-    EXPECT_GT(c.k().setups, c.ws->flash.tpstat_calls);  // the bracket's TLVN calls set up too
+    EXPECT_GT(c.k().setups, c.ws->flash.tpstat_calls);  // the bracket's saturation points set up too
 }
 
 TEST(KernelCounts, NoResultDependsOnTheCounters) {

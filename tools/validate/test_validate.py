@@ -201,13 +201,14 @@ class Warnings(unittest.TestCase):
         )
         for state, warning, text in cases:
             with self.subTest(warning=warning):
-                names = [name for name, _ in warnings_of(state().record)]
+                result = state()
+                names = [name for name, _ in warnings_of(result.record, result.routine)]
                 self.assertIn(warning, names)
                 row = next(line for line in section.splitlines() if line.startswith("| %s |" % warning))
                 self.assertIn(text, row)
         # A state of the report that is plainly physical carries none, and the
         # report says the region of a warning nobody reaches is not covered.
-        self.assertEqual(warnings_of(vorn32.state("N2", 101325.0, 300.0).record), [])
+        self.assertEqual(warnings_of(vorn32.state("N2", 101325.0, 300.0).record, "htvn"), [])
         self.assertIn("`impossible_heat_capacity`", section)
 
 

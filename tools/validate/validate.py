@@ -799,20 +799,24 @@ def line_end_table(ends, tc):
 
 
 def validity_check():
-    """The library's physical-validity check of a record, as a function from
-    a record to [(name, message)] of the warnings it raises; None when the
-    library has no such check."""
+    """The library's warnings of a record, as a function from a record and
+    the routine that wrote it to [(name, message)] of the warnings it raises
+    (vorn_bubble_dew_warnings for BUBBLE and DEW, vorn_record_warnings for the
+    others); None when the library has no such check."""
     lib = ctypes.CDLL(vorn32.library_path())
     try:
         check, name, message = lib.vorn_record_warnings, lib.vorn_warning_name, lib.vorn_warning_message
     except AttributeError:
         return None
-    check.restype, check.argtypes = ctypes.c_uint32, [ctypes.POINTER(ctypes.c_double)]
+    kvalue_check = getattr(lib, "vorn_bubble_dew_warnings", check)
+    for f in (check, kvalue_check):
+        f.restype, f.argtypes = ctypes.c_uint32, [ctypes.POINTER(ctypes.c_double)]
     for f in (name, message):
         f.restype, f.argtypes = ctypes.c_char_p, [ctypes.c_uint32]
 
-    def warnings_of(record):
-        bits = check((ctypes.c_double * vorn32.RECORD_FIELDS)(*record))
+    def warnings_of(record, routine):
+        function = kvalue_check if routine in ("bubble", "dew") else check
+        bits = function((ctypes.c_double * vorn32.RECORD_FIELDS)(*record))
         return [(name(1 << i).decode("utf-8", "replace"), message(1 << i).decode("utf-8", "replace"))
                 for i in range(32) if bits & (1 << i)]
     return warnings_of
@@ -828,19 +832,22 @@ def warnings_section(points, frozen):
     for p in points:
         if p.result is None or isinstance(p.result, Failure):
             continue
-        entry = states.setdefault(id(p.result), (p.result, [], warnings_of(p.result.record)))
+        entry = states.setdefault(id(p.result), (p.result, [], warnings_of(p.result.record, p.result.routine)))
         entry[1].append(p)
     flagged = {}
     for result, pts, found in states.values():
         for name, message in found:
             flagged.setdefault((name, message), []).append((result, pts))
     lines = ["### Warnings of the validity check", "",
-             "`vorn_record_warnings` flags records that are not physical. Of the %d model states "
+             "`vorn_record_warnings` flags records that are not physical, and liquids whose heat "
+             "capacity lies outside the model's validated accuracy (`liquid_cp_inaccurate`); "
+             "`vorn_bubble_dew_warnings` adds, for BUBBLE and DEW, the pressures where their "
+             "correlation departs from the equation-of-state routines. Of the %d model states "
              "behind this report (each computed once, with the reference's inputs), %d carry a "
              "warning:" % (len(states), len({id(r) for v in flagged.values() for r, _ in v})), ""]
     for fluid, T, result in frozen:
         if not isinstance(result, Failure):
-            for name, message in warnings_of(result.record):
+            for name, message in warnings_of(result.record, result.routine):
                 flagged.setdefault((name, message), []).append((result, []))
     rows = []
     for (name, message), items in sorted(flagged.items()):
@@ -884,7 +891,7 @@ def warnings_section(points, frozen):
             names[text.decode()] = i
     missing = sorted(n for n in names if n not in {name for name, _ in flagged}
                      and not any(n == w for _, _, r in frozen if not isinstance(r, Failure)
-                                 for w, _ in warnings_of(r.record)))
+                                 for w, _ in warnings_of(r.record, r.routine)))
     if missing:
         lines.append("No reference state reaches the regions flagged %s: the reference file "
                      "does not cover them, and this report says nothing about the model there." %
@@ -892,11 +899,12 @@ def warnings_section(points, frozen):
         lines.append("")
     big = sorted([p for p in points if p.ok and p.quantity.kind == "rel" and abs(p.deviation) > 20.0
                   and p.result is not None and not isinstance(p.result, Failure)
-                  and not warnings_of(p.result.record) and not p.quantity.weak],
+                  and not warnings_of(p.result.record, p.result.routine) and not p.quantity.weak],
                  key=lambda p: -abs(p.deviation))
     if big:
-        lines.append("The check flags impossible values, not inaccurate ones: the largest deviations "
-                     "of this report carry no warning (%s)." % "; ".join(
+        lines.append("Of the other inaccuracies, the largest deviations of this report carry no "
+                     "warning (%s); where these are transport values, the front ends mark the "
+                     "other method's value as the one to use (see below)." % "; ".join(
                          "%s %s %s %+.0f %% at %s" % (short_fluid(p.row["fluid"]), p.quantity.region,
                                                       p.quantity.name, p.deviation, state_text([p]))
                          for p in big[:4]))

@@ -31,6 +31,7 @@ constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
 constexpr int kSentinelField = 33;
 
 void finish(Routine r, Result& res) {
+    res.routine = r;
     res.written = !std::isnan(res.rec[kSentinelField]);
     if (r == Routine::Bubble || r == Routine::Dew) {
         res.ok = res.written && res.status == VORN_OK;
@@ -114,7 +115,11 @@ const RoutineInfo* find_routine(const std::string& name) {
     return nullptr;
 }
 
-uint32_t warnings_of(const Result& r) { return r.ok ? vorn_record_warnings(r.rec.data()) : 0u; }
+uint32_t warnings_of(const Result& r) {
+    if (!r.ok) return 0u;
+    const bool kvalue = r.routine == Routine::Bubble || r.routine == Routine::Dew;
+    return kvalue ? vorn_bubble_dew_warnings(r.rec.data()) : vorn_record_warnings(r.rec.data());
+}
 
 namespace {
 

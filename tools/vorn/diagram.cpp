@@ -520,13 +520,19 @@ Plot th_diagram(const ThOptions& o, std::ostream& notes) {
     Series mixed{"liquid + vapour", "lines", kGreen, {}};
     Series vapour{"vapour", "lines", kRed, {}};
     Omitted omitted;
+    double inaccurate_cp = 0.0;  // the warmest state drawn whose liquid cp is flagged
     for (size_t k = 0; k < pts.size(); ++k) {
         if (!omitted.keeps(res[k])) continue;
         const double aL = res[k].rec[VORN_FIELD_LIQUID_FRACTION];
         const std::pair<double, double> xy{h_of(res[k]), shown_T(pts[k].T, o.units)};
         (aL == 1.0 ? liquid : aL == 0.0 ? vapour : mixed).xy.push_back(xy);
+        if (warnings_of(res[k]) & VORN_WARNING_LIQUID_CP_INACCURATE) inaccurate_cp = std::max(inaccurate_cp, pts[k].T);
     }
     omitted.report(notes, "vorn diagram th", pts.size(), "states");
+    if (inaccurate_cp > 0.0)
+        notes << "vorn diagram th: the states up to " << temperature_text(inaccurate_cp, o.units)
+              << " carry liquid_cp_inaccurate: their liquid's cp, and the slope of the line with it, is more than"
+                 " 10 % from the real fluid's (the reference model gives it)\n";
     Series marks{"", "points", kGrey, {}};
     if (two_phase) {
         // Join the three pieces at the saturation points.

@@ -159,6 +159,19 @@ std::string column_title(const Field& f, const Display& d) {
     return std::string(f.key) + " [" + shown_unit(f, d).ascii + "]";
 }
 
+const std::array<TransportAdvice, 4> kTransportAdvice = {{
+    {"liquid_viscosity", "liquid_viscosity_kt", "liquid_viscosity_cs"},
+    {"liquid_conductivity", "liquid_conductivity_kt", "liquid_conductivity_cs"},
+    {"vapour_viscosity", "vapour_viscosity_cs", "vapour_viscosity_kt"},
+    {"vapour_conductivity", "vapour_conductivity_cs", "vapour_conductivity_kt"},
+}};
+
+bool is_recommended(const Field& f) {
+    for (const TransportAdvice& a : kTransportAdvice)
+        if (std::strcmp(a.recommended, f.key) == 0) return true;
+    return false;
+}
+
 const Field* find_field(const char* key) {
     for (const Field& f : kFields)
         if (std::strcmp(f.key, key) == 0) return &f;

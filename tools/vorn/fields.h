@@ -50,4 +50,20 @@ std::string column_title(const Field& f, const Display& d);
 // The field with this key, or nullptr.
 const Field* find_field(const char* key);
 
+// The transport method the validation report recommends, per phase: for the
+// liquid kinetic theory (viscosity: mean deviation 5.8 % against 21.4 % by
+// corresponding states, which is 20 to 44 % low in the cold liquid;
+// conductivity: 4.9 against 5.1 % for the pure liquids, 7.5 against 9.9 % for
+// air), for the vapour corresponding states (viscosity 1.8 against 3.3 %,
+// conductivity 8.4 against 11.4 %). Each entry: the phase's property and the
+// record key of the value to use.
+struct TransportAdvice {
+    const char* property;     // "liquid_viscosity"
+    const char* recommended;  // "liquid_viscosity_kt"
+    const char* other;        // "liquid_viscosity_cs"
+};
+extern const std::array<TransportAdvice, 4> kTransportAdvice;
+// True when the field is the recommended one of its phase's property.
+bool is_recommended(const Field& f);
+
 }  // namespace vorn::cli

@@ -70,9 +70,13 @@ std::string render_table(const Request& q, const Result& r, const Display& d) {
             if (f.group != g || !is_written(f, r.rec.data(), info(q.routine).both_blocks)) continue;
             const Unit u = shown_unit(f, d);
             const double v = shown_value(f, r.rec.data(), d);
-            lines += "  " + pad_right(shown_label(f, d), 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text + "\n";
+            lines += "  " + pad_right(shown_label(f, d), 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text +
+                     (is_recommended(f) ? "  (recommended)" : "") + "\n";
         }
         if (lines.empty()) continue;
+        if (g == Group::Liquid || g == Group::Vapour)
+            lines += std::string("  (recommended: the transport method of the validation report for the ") +
+                     (g == Group::Liquid ? "liquid, kinetic theory" : "vapour, corresponding states") + ")\n";
         out += "\n";
         out += group_title(g);
         if (g == Group::Liquid && r.rec[VORN_FIELD_LIQUID_FRACTION] == 0.0)
@@ -148,6 +152,12 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
     j["units"] = unit_names;
     j["labels"] = labels;
     j["fields"] = fields;
+    // per phase shown, the transport value to use (the validation report's
+    // better method): {"liquid_viscosity": "liquid_viscosity_kt", ...}
+    ordered_json recommended = ordered_json::object();
+    for (const TransportAdvice& a : kTransportAdvice)
+        if (fields.contains(a.recommended)) recommended[a.property] = a.recommended;
+    j["recommended_transport"] = recommended;
     return j;
 }
 

@@ -106,6 +106,22 @@ function warnings()
   expect_error('vorn32:input', @() vorn_warnings([1 2]));
   [n0, m0] = vorn_warnings(0);
   expect(isempty(n0) && isempty(m0), 'no warning for 0');
+  % the accuracy bits: cold liquid oxygen's cp (+35 % at 80 K, +8 % at 90 K),
+  % the K-value routines above 1.9 MPa (in a batch too), not vorn_tsat there
+  cp = 64; kv = 128;
+  expect(bitand(vorn_state([0 0 1], 1e6, 80).warnings, cp) && ~vorn_state([0 0 1], 1e6, 90).warnings, 'cold O2 cp');
+  high = vorn_bubble(air(), 3e6);
+  [names, messages] = vorn_warnings(high.warnings);
+  expect(high.warnings == kv && strcmp(names{1}, 'kvalue_high_pressure') && ~isempty(strfind(messages{1}, 'vorn_tsat')), ...
+         'air bubble at 3 MPa: %d', high.warnings);
+  expect(vorn_bubble(air(), 1.9e6).warnings == 0 && vorn_tsat(air(), 3e6, 'bubble').warnings == 0, 'no K-value bit');
+  hb = vorn_bubble_batch(air(), [1.9e6; 3e6]);
+  expect(isequal(hb.warnings, [0; kv]), 'K-value bit in a batch');
+  % per phase, the transport field to trust
+  t = vorn_state(air(), 101325, 80).recommended_transport;
+  expect(strcmp(t.liquid_viscosity, 'liquid_viscosity_kt') && strcmp(t.vapour_viscosity, 'vapour_viscosity_cs') ...
+         && strcmp(t.liquid_conductivity, 'liquid_conductivity_kt') && strcmp(t.vapour_conductivity, 'vapour_conductivity_cs'), ...
+         'recommended transport');
 end
 
 function absent_phase()
@@ -389,7 +405,8 @@ function models()
 end
 
 % The textbook states of tests/data/textbook_states.csv with the functions'
-% defaults: no warning bit, the saturation points by the Newton routines.
+% defaults: no warning but the table's expected ones, the saturation points by
+% the Newton routines.
 function textbook_states()
   here = fileparts(mfilename('fullpath'));
   f = fopen(fullfile(here, '..', '..', '..', 'tests', 'data', 'textbook_states.csv'), 'r');
@@ -410,8 +427,11 @@ function textbook_states()
       case 'tsat', s = vorn_tsat(z, str2double(c{6}), c{8}); want = 'vorn_tsat';
       case 'psat', s = vorn_psat(z, str2double(c{7}), c{8}); want = 'vorn_psat';
     end
-    expect(s.warnings == 0 && strcmp(s.routine, want), '%s %s: warnings %d from %s', c{1}, c{8}, ...
-           s.warnings, s.routine);
+    names = vorn_warnings(s.warnings);
+    expected = strsplit(c{9}, ';');
+    expected = expected(~cellfun(@isempty, expected));
+    expect(numel(names) == numel(expected) && all(strcmp(names(:)', expected(:)')) && strcmp(s.routine, want) && isempty(c{9}) == isempty(c{10}), ...
+           '%s %s: warnings %d from %s', c{1}, c{8}, s.warnings, s.routine);
     seen = seen + 1;
   end
   fclose(f);

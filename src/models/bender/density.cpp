@@ -81,15 +81,42 @@ void pressure_and_slope(double rho, double R, double T, const MIXCOF& mix, doubl
 namespace {
 
 // RHOBIS, its pressure evaluations added to evaluations.
+//
+// Halving [a, b] at mid = (a + b) / 2 until |PRESS(mid) - P| <= the
+// tolerance. Two halvings a pass: the pressures at mid and at both points the
+// next halving may take, (a + mid) / 2 and (mid + b) / 2, are independent of
+// each other and evaluated together (the processor overlaps them instead of
+// waiting for each sign in turn); the one the sign at mid picks is the next
+// midpoint, the same number as (a + b) / 2 of the interval it leaves, and
+// the other is dropped. The points, pressures and result are those of one
+// halving at a time; evaluations counts the halvings.
 double bisect(double lo, double hi, double R, double T, double P, const MIXCOF& mix,
               long& evaluations) {
     double a = lo, b = hi, mid = 0.0;
-    for (int it = 0; it < kBisectionIterations; ++it) {
+    int it = 0;
+    while (it < kBisectionIterations) {
         mid = (a + b) * 0.5;
-        ++evaluations;
+        const bool last = it + 1 >= kBisectionIterations;
+        const double left = (a + mid) * 0.5, right = (mid + b) * 0.5;
         const double f = PRESS(mid, R, T, mix) - P;
+        const double f_left = last ? 0.0 : PRESS(left, R, T, mix) - P;
+        const double f_right = last ? 0.0 : PRESS(right, R, T, mix) - P;
+        ++evaluations;
+        ++it;
         if (std::fabs(f) <= kBisectionTolerance) break;
         if (f > 0.0) {
+            b = mid;
+        } else {
+            a = mid;
+        }
+        if (last) break;
+        // the next halving, its pressure already at hand
+        mid = f > 0.0 ? left : right;
+        const double g = f > 0.0 ? f_left : f_right;
+        ++evaluations;
+        ++it;
+        if (std::fabs(g) <= kBisectionTolerance) break;
+        if (g > 0.0) {
             b = mid;
         } else {
             a = mid;

@@ -211,8 +211,9 @@ def run_checks(args, server, chromium, driver_path, check):
         check("status 0" in status, f"the status is shown: {status}")
 
         # The textbook states through the page's form with its defaults: no
-        # warning shown, the saturation points by the Newton routines; the
-        # method row offers both and explains the default.
+        # warning shown but the table's expected ones (with their messages),
+        # the saturation points by the Newton routines; the method row offers
+        # both and explains the default.
         def submit_point():
             browser.execute_script("document.getElementById('point-result').replaceChildren()")
             browser.find_element(By.ID, "calculate").click()
@@ -234,8 +235,13 @@ def run_checks(args, server, chromium, driver_path, check):
                 browser.find_element(By.ID, "kind-" + t["kind"]).click()
             status, warned = submit_point()
             want = {"tsat": "vorn_tsat", "psat": "vorn_psat"}.get(t["routine"], "HTVN")
-            check(status.startswith(want + " ") and "status 0" in status and not warned,
-                  f"{t['name']} ({t['kind'] or 'state'}) on the page: {want}, no warning ({status[:60]}...)")
+            expected = [w for w in t["warnings"].split(";") if w]
+            shown_text = text_of(browser, "warnings") if warned else ""
+            check(status.startswith(want + " ") and "status 0" in status and warned == bool(expected)
+                  and all(w in shown_text for w in expected)
+                  and ("reference model" in shown_text) == bool(expected),
+                  f"{t['name']} ({t['kind'] or 'state'}) on the page: {want}, warnings {expected or 'none'} "
+                  f"({status[:60]}... {shown_text[:60]})")
         Select(browser.find_element(By.ID, "routine")).select_by_value("tsat")
         method = Select(browser.find_element(By.ID, "method"))
         labels = [o.text for o in method.options]
@@ -254,14 +260,20 @@ def run_checks(args, server, chromium, driver_path, check):
         Select(browser.find_element(By.ID, "routine")).select_by_value("state")
         Select(browser.find_element(By.ID, "P-unit")).select_by_value("atm")
         fill(browser, "T", "80")
-        fill(browser, "P", "1", enter=True)
+        fill(browser, "P", "1")
+        submit_point()   # the earlier result cleared first: no stale table read
         wait.until(EC.presence_of_element_located((By.ID, "result-table")))
+        # per phase, the transport value to trust is marked, the other is not
+        marked = sorted(browser.execute_script(
+            "return [...document.querySelectorAll('#result-table tr.recommended-row')].map(tr => tr.dataset.key)"))
+        check(marked == ["liquid_conductivity_kt", "liquid_viscosity_kt", "vapour_conductivity_cs", "vapour_viscosity_cs"],
+              f"air at 80 K: the recommended transport values are marked per phase ({marked})")
 
         # The fields by the command line's names; the basis, per-kilogram
         # inputs, a unit typed with its value, per cent for 79/21.
         labels = browser.execute_script(
             "return Object.fromEntries([...document.querySelectorAll('#result-table tr[data-key]')]"
-            ".map(tr => [tr.dataset.key, tr.querySelector('th').textContent]))")
+            ".map(tr => [tr.dataset.key, tr.querySelector('th').firstChild.textContent]))")  # the name, not its badge
         check(labels and labels == cli["labels"] and labels["liquid_cp"] == "isobaric heat capacity cp",
               f"each field is named as the command line names it ({labels.get('liquid_cp')!r}, "
               f"{labels.get('liquid_x_n2')!r}, {labels.get('mixture_viscosity_cs')!r})")

@@ -214,9 +214,12 @@ TEST(Cli, EverySubcommandGivesTheLibraryRecord) {
 // A state the model gives with impossible numbers carries the library's
 // warnings in every format: a warning line in the table and on standard
 // error, a "warnings" list in JSON, a warnings cell in CSV and in a batch row.
+// (Its liquid, far below the limit of the model's accurate cp, carries that
+// warning as well.)
 TEST(Cli, WarningsInEveryFormat) {
     const std::vector<std::string> impossible = {"state", "--z", "air", "--T", "55", "--P", "2bar"};
     const std::string name = vorn_warning_name(VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY);
+    const std::string cp = vorn_warning_name(VORN_WARNING_LIQUID_CP_INACCURATE);
     const std::string line = "warning: " + name + ": " + vorn_warning_message(VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY);
 
     const Outcome table = vorn(impossible);
@@ -228,7 +231,7 @@ TEST(Cli, WarningsInEveryFormat) {
     args.push_back("--json");
     const Outcome json = vorn(args);
     ASSERT_EQ(json.code, 0) << json.err;
-    EXPECT_EQ(nlohmann::json::parse(json.out)["warnings"], nlohmann::json::array({name}));
+    EXPECT_EQ(nlohmann::json::parse(json.out)["warnings"], nlohmann::json::array({name, cp}));
     EXPECT_NE(json.err.find(line), std::string::npos);
 
     args.back() = "--csv";
@@ -237,16 +240,16 @@ TEST(Cli, WarningsInEveryFormat) {
     const auto rows = parse_csv(csv.out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].back(), "warnings");
-    EXPECT_EQ(rows[1].back(), name);
+    EXPECT_EQ(rows[1].back(), name + ";" + cp);
 
     const Outcome batch = vorn({"batch", "state", "--z", "air", "--no-progress"}, "T,P\n55,2bar\n80,1atm\n43,1atm\n");
     ASSERT_EQ(batch.code, 0) << batch.err;
     const auto out = parse_csv(batch.out);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].back(), "warnings");
-    EXPECT_EQ(out[1].back(), name);
+    EXPECT_EQ(out[1].back(), name + ";" + cp);
     EXPECT_EQ(out[2].back(), "");
-    EXPECT_EQ(out[3].back(), name + ";" + vorn_warning_name(VORN_WARNING_BELOW_TRIPLE_POINT));
+    EXPECT_EQ(out[3].back(), name + ";" + vorn_warning_name(VORN_WARNING_BELOW_TRIPLE_POINT) + ";" + cp);
     EXPECT_NE(batch.err.find("2 of 3 points carry warnings"), std::string::npos) << batch.err;
 
     // a sound state: no warning anywhere

@@ -48,6 +48,8 @@ size_t column(const std::vector<std::string>& header, const std::string& key) {
 // One row of tests/data/textbook_states.csv.
 struct TextbookState {
     std::string name, routine, z, P, T, kind;
+    std::vector<std::string> warnings;  // expected, in bit order
+    std::string cell;                   // the same joined by ";", as a CSV cell
 };
 
 std::vector<TextbookState> textbook_states() {
@@ -55,9 +57,17 @@ std::vector<TextbookState> textbook_states() {
     const auto csv = parse_csv(slurp(std::string(VORN_TEST_DATA_DIR) + "/textbook_states.csv"));
     for (const auto& cells : csv) {
         if (cells.empty() || cells[0].empty() || cells[0][0] == '#' || cells[0] == "name") continue;
-        EXPECT_EQ(cells.size(), 8u) << cells[0];
-        if (cells.size() != 8u) continue;
-        rows.push_back({cells[0], cells[1], cells[2] + "," + cells[3] + "," + cells[4], cells[5], cells[6], cells[7]});
+        EXPECT_EQ(cells.size(), 10u) << cells[0];
+        if (cells.size() != 10u) continue;
+        TextbookState t{cells[0], cells[1], cells[2] + "," + cells[3] + "," + cells[4], cells[5], cells[6], cells[7], {},
+                        cells[8]};
+        for (size_t at = 0; !cells[8].empty() && at != std::string::npos;) {
+            const size_t end = cells[8].find(';', at);
+            t.warnings.push_back(cells[8].substr(at, end == std::string::npos ? end : end - at));
+            at = end == std::string::npos ? end : end + 1;
+        }
+        EXPECT_EQ(t.warnings.empty(), cells[9].empty()) << cells[0] << ": an expected warning needs its reason";
+        rows.push_back(t);
     }
     EXPECT_GE(rows.size(), 19u);
     return rows;
@@ -71,10 +81,11 @@ std::vector<std::string> textbook_arguments(const TextbookState& t) {
     return args;
 }
 
-// The textbook states with the program's defaults: no warning in the single
-// command (neither in its JSON nor on standard error), in a table of the same
-// point, or in a batch of all of them; the saturation points by the Newton
-// routines. The legacy searches, asked for, still flag some (their residuals).
+// The textbook states with the program's defaults: no warning but the table's
+// expected ones (the model's known inaccuracies) in the single command (in its
+// JSON and on standard error), in a table of the same point, or in a batch of
+// all of them; the saturation points by the Newton routines. The legacy
+// searches, asked for, still flag some more (their residuals).
 TEST(Daily, TextbookStatesCarryNoWarningWithTheDefaults) {
     const std::vector<TextbookState> states = textbook_states();
     int legacy_flagged = 0;
@@ -86,9 +97,15 @@ TEST(Daily, TextbookStatesCarryNoWarningWithTheDefaults) {
         json_args.push_back("--json");
         const Outcome one = vorn(json_args);
         ASSERT_EQ(one.code, kExitOk) << one.err;
-        EXPECT_EQ(one.err, "");
         const auto j = nlohmann::json::parse(one.out);
-        EXPECT_EQ(j["warnings"], nlohmann::json::array());
+        EXPECT_EQ(j["warnings"], nlohmann::json(t.warnings));
+        std::string err;
+        for (const std::string& w : t.warnings) err += "vorn " + t.routine + ": warning: " + w + ": ";
+        if (t.warnings.empty()) {
+            EXPECT_EQ(one.err, "");
+        } else {
+            EXPECT_EQ(one.err.compare(0, err.size(), err), 0) << one.err;  // one expected warning per row
+        }
         EXPECT_EQ(j["routine"], t.routine == "tsat" ? "vorn_tsat" : t.routine == "psat" ? "vorn_psat" : "HTVN");
 
         std::vector<std::string> table = args;
@@ -96,17 +113,16 @@ TEST(Daily, TextbookStatesCarryNoWarningWithTheDefaults) {
         table.push_back("--json");
         const Outcome tab = vorn(table);
         ASSERT_EQ(tab.code, kExitOk) << tab.err;
-        EXPECT_EQ(tab.err, "");
         const auto rows = nlohmann::json::parse(tab.out)["rows"];
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0]["flags"], nlohmann::json::array());
+        EXPECT_EQ(rows[0]["flags"], nlohmann::json(t.warnings));
 
         if (t.routine != "state") {
             std::vector<std::string> legacy = json_args;
             legacy.insert(legacy.end(), {"--method", "legacy"});
             const Outcome old = vorn(legacy);
             ASSERT_EQ(old.code, kExitOk) << old.err;
-            legacy_flagged += !nlohmann::json::parse(old.out)["warnings"].empty();
+            legacy_flagged += nlohmann::json::parse(old.out)["warnings"].size() > t.warnings.size();
             const std::string given = t.routine == "tsat" ? t.P : t.T;
             batch_input[t.routine == "tsat" ? 0 : 1] += "\"" + t.name + "\"," + t.z + "," + given + "," +
                                                         (t.kind == "dew" ? "0" : "1") + "\n";
@@ -116,12 +132,75 @@ TEST(Daily, TextbookStatesCarryNoWarningWithTheDefaults) {
     for (int k = 0; k < 2; ++k) {
         const Outcome b = vorn({"batch", k == 0 ? "tsat" : "psat"}, batch_input[k]);
         ASSERT_EQ(b.code, kExitOk) << b.err;
-        EXPECT_EQ(b.err, "");
         const auto rows = parse_csv(b.out);
         ASSERT_GT(rows.size(), 1u);
         const size_t w = column(rows[0], "warnings");
-        for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][w], "") << rows[i][0];
+        for (size_t i = 1; i < rows.size(); ++i) {
+            std::string expected;
+            for (const TextbookState& t : states)
+                if (t.name == rows[i][0] && (t.kind == "dew") == (rows[i][column(rows[0], "L")] == "0")) expected = t.cell;
+            EXPECT_EQ(rows[i][w], expected) << rows[i][0];
+        }
     }
+}
+
+// The accuracy warnings where the numbers are shown: the K-value routines'
+// high-pressure bit (which the library gives for their records only) in the
+// single command, the table and the batch, and not for vorn_tsat at the same
+// pressure; and per phase shown, the transport value to use, in the JSON and
+// marked in the text.
+TEST(Daily, AccuracyWarningsAndTheTransportToUse) {
+    struct Case {
+        std::vector<std::string> args;
+        bool kvalue;
+    };
+    const Case cases[] = {
+        {{"bubble", "--z", "air", "--P", "3MPa"}, true},
+        {{"dew", "--z", "0.5,0,0.5", "--P", "2.6MPa"}, true},
+        {{"bubble", "--z", "air", "--P", "1.9MPa"}, false},
+        {{"tsat", "--z", "air", "--P", "3MPa", "--bubble"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const auto j = json_of(c.args);
+        const bool flagged = j["warnings"] == nlohmann::json({"kvalue_high_pressure"});
+        EXPECT_EQ(flagged, c.kvalue) << j["warnings"];
+        if (!c.kvalue) EXPECT_EQ(j["warnings"], nlohmann::json::array());
+        std::vector<std::string> table = c.args;
+        table.insert(table.begin(), "table");
+        table.push_back("--json");
+        const Outcome tab = vorn(table);
+        ASSERT_EQ(tab.code, kExitOk) << tab.err;
+        EXPECT_EQ(nlohmann::json::parse(tab.out)["rows"][0]["flags"], j["warnings"]);
+    }
+    const Outcome b = vorn({"batch", "bubble"}, "name,N2,Ar,O2,P\nlow,0.7812,0.0093,0.2095,1.9e6\nhigh,0.7812,0.0093,0.2095,3e6\n");
+    ASSERT_EQ(b.code, kExitOk) << b.err;
+    const auto rows = parse_csv(b.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][column(rows[0], "warnings")], "");
+    EXPECT_EQ(rows[2][column(rows[0], "warnings")], "kvalue_high_pressure");
+
+    // two phases: each phase's own method; one phase: only its own
+    const nlohmann::json both = {{"liquid_viscosity", "liquid_viscosity_kt"},
+                                 {"liquid_conductivity", "liquid_conductivity_kt"},
+                                 {"vapour_viscosity", "vapour_viscosity_cs"},
+                                 {"vapour_conductivity", "vapour_conductivity_cs"}};
+    EXPECT_EQ(json_of({"state", "--z", "air", "--T", "80", "--P", "1atm"})["recommended_transport"], both);
+    const nlohmann::json gas = {{"vapour_viscosity", "vapour_viscosity_cs"},
+                                {"vapour_conductivity", "vapour_conductivity_cs"}};
+    EXPECT_EQ(json_of({"state", "--z", "air", "--T", "300", "--P", "1atm"})["recommended_transport"], gas);
+    const Outcome text = vorn({"state", "--z", "air", "--T", "80", "--P", "1atm"});
+    ASSERT_EQ(text.code, kExitOk);
+    const std::string liquid = text.out.substr(text.out.find("\nLiquid\n"), text.out.find("\nVapour\n") - text.out.find("\nLiquid\n"));
+    const std::string vapour = text.out.substr(text.out.find("\nVapour\n"));
+    auto line_of = [](const std::string& block, const char* label) {
+        const size_t at = block.find(label);
+        return at == std::string::npos ? std::string() : block.substr(at, block.find('\n', at) - at);
+    };
+    EXPECT_NE(line_of(liquid, "viscosity, kinetic theory").find("(recommended)"), std::string::npos) << liquid;
+    EXPECT_EQ(line_of(liquid, "viscosity, corresponding states").find("(recommended)"), std::string::npos) << liquid;
+    EXPECT_NE(line_of(vapour, "viscosity, corresponding states").find("(recommended)"), std::string::npos) << vapour;
+    EXPECT_EQ(line_of(vapour, "viscosity, kinetic theory").find("(recommended)"), std::string::npos) << vapour;
 }
 
 // A value and its unit as two arguments read as one; an enthalpy or entropy

@@ -272,5 +272,29 @@ TEST(Diagrams, LabelsAndDataAReaderNeeds) {
     EXPECT_NE(th["title"].get<std::string>().find(air), std::string::npos) << th["title"];
 }
 
+// The T-h diagram says where its cold liquid's cp (and so the line's slope)
+// lies outside the model's accuracy: air at 1 atm from 64 K up to the states
+// of the phase change just above 79.6 K; oxygen at 10 bar not at all (its
+// liquid starts at 104 K).
+TEST(Diagram, ThNotesTheColdLiquidsInaccurateCp) {
+    struct Case {
+        const char* z;
+        double P, T_min;
+        bool noted;
+    };
+    const Case cases[] = {{"air", 101325.0, 64.0, true}, {"O2", 1e6, 0.0, false}};
+    for (const Case& c : cases) {
+        ThOptions o;
+        o.composition = parse_composition(c.z);
+        o.P = c.P;
+        o.T_min = c.T_min;
+        o.points = 40;
+        std::ostringstream notes;
+        th_diagram(o, notes);
+        const size_t at = notes.str().find("carry liquid_cp_inaccurate");
+        EXPECT_EQ(at != std::string::npos, c.noted) << c.z << ": " << notes.str();
+    }
+}
+
 }  // namespace
 }  // namespace vorn::cli

@@ -59,7 +59,7 @@ TEST(Output, FailedWritesExitThreeWithTheReason) {
     const std::vector<std::vector<std::string>> commands = {
         {"state", "--T", "80", "--P", "1atm"},
         {"state", "--T", "80", "--P", "1atm", "--json"},
-        {"bubble", "--P", "1atm", "--csv"},
+        {"bubble", "--P", "5bar", "--csv"},
         {"batch", "state", "--z", "air"},
         {"state", "--help"},
     };

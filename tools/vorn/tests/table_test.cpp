@@ -116,8 +116,8 @@ TEST(Table, GridRowsAreTheSingleCommandsRecords) {
 }
 
 TEST(Table, FailedAndFlaggedRowsAreMarked) {
-    // Bubble points of air at 1 bar and 50 bar (above the critical region: TLVN fails).
-    const Outcome csv = vorn({"table", "tsat", "--P", "1bar,50bar", "--bubble", "--method", "legacy", "--csv"});
+    // Bubble points of air at 5 bar and 50 bar (above the critical region: TLVN fails).
+    const Outcome csv = vorn({"table", "tsat", "--P", "5bar,50bar", "--bubble", "--method", "legacy", "--csv"});
     ASSERT_EQ(csv.code, kExitOk) << csv.err;
     const auto rows = parse_csv(csv.out);
     ASSERT_EQ(rows.size(), 3u);

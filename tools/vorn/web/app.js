@@ -207,6 +207,8 @@ function renderPoint(json, notes) {
   table.append(head);
   const body = el("tbody");
   const keys = Object.keys(json.fields);
+  // per phase, the transport value the validation report recommends
+  const recommended = new Set(Object.values(json.recommended_transport || {}));
   const groupOf = (k) => (GROUPS.find(([p]) => k.startsWith(p)) || ["", "State"])[1];
   pointRows = [];
   for (const g of ["State", "Liquid", "Vapour", "Mixture"]) {
@@ -219,7 +221,15 @@ function renderPoint(json, notes) {
       const v = json.fields[k];
       const unit = json.units[k] || "";
       const tr = el("tr", { "data-key": k });
-      tr.append(el("th", { scope: "row" }, (json.labels && json.labels[k]) || humanize(k)));
+      const th = el("th", { scope: "row" }, (json.labels && json.labels[k]) || humanize(k));
+      if (recommended.has(k)) {
+        th.append(" ");
+        th.append(el("span", { class: "recommended", title: g === "Liquid"
+          ? "the liquid's better transport method in the validation report: kinetic theory"
+          : "the vapour's better transport method in the validation report: corresponding states" }, "recommended"));
+        tr.classList.add("recommended-row");
+      }
+      tr.append(th);
       tr.append(el("td", { class: "value", "data-value": v === null ? "" : String(v) }, shown(v)));
       tr.append(el("td", { class: "unit" }, unit === "1" ? "" : unit));
       body.append(tr);
