@@ -342,7 +342,7 @@ static mxArray* units_struct(void) {
  * status each. Named fields are n x 1; a value of a phase that is absent is
  * NaN (the record keeps what the library wrote). */
 static mxArray* result_struct(const struct Routine* r, size_t n, const double* rec,
-                              const int32_t* status) {
+                              const int32_t* status, int32_t model) {
     mxArray* s = mxCreateStructMatrix(1, 1, g_field_count + EXTRA_COUNT, g_key_list);
     for (int f = 0; f < g_field_count; ++f) {
         mxArray* column = mxCreateDoubleMatrix(n, 1, mxREAL);
@@ -362,10 +362,12 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
     /* the K-value routines' records carry the high-pressure bit as well,
      * which the record alone cannot tell */
     const int kvalue = strcmp(r->name, "bubble") == 0 || strcmp(r->name, "dew") == 0;
+    /* the legacy model's liquid-cp inaccuracy is no warning of a reference record */
+    const uint32_t mask = model == VORN_MODEL_REFERENCE ? ~(uint32_t)VORN_WARNING_LIQUID_CP_INACCURATE : ~0u;
     for (size_t i = 0; i < n; ++i) {
         code_out[i] = status[i];
-        warning_out[i] = kvalue ? vorn_bubble_dew_warnings(rec + i * VORN_RECORD_FIELDS)
-                                : vorn_record_warnings(rec + i * VORN_RECORD_FIELDS);
+        warning_out[i] = (kvalue ? vorn_bubble_dew_warnings(rec + i * VORN_RECORD_FIELDS)
+                                 : vorn_record_warnings(rec + i * VORN_RECORD_FIELDS)) & mask;
         for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k)
             record_out[i + k * n] = rec[i * VORN_RECORD_FIELDS + k];
     }
@@ -569,7 +571,7 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
                               vorn_status_message(status[0]));
         }
     }
-    *out = result_struct(r, n, rec, status);
+    *out = result_struct(r, n, rec, status, model);
     if (zero) mxDestroyArray(zero);
     mxFree(zs);
     mxFree(first);

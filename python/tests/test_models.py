@@ -222,6 +222,20 @@ class Models(unittest.TestCase):
         self.assertEqual((legacy.model, legacy.routine), ("legacy", "psat"))
         self.assertFalse(same(legacy.record, p.record))
 
+    def test_the_liquid_cp_warning_is_the_legacy_models(self):
+        """Cold liquid oxygen: "liquid_cp_inaccurate" on the legacy model's
+        state and batch, not on the reference model's."""
+        import warnings
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            legacy = vorn32.state("O2", 101325.0, 80.0)
+        reference = vorn32.state("O2", 101325.0, 80.0, model="reference")
+        self.assertIn("liquid_cp_inaccurate", legacy.warnings)
+        self.assertNotIn("liquid_cp_inaccurate", reference.warnings)
+        batch = vorn32.state_batch("O2", 101325.0, [80.0, 85.0], model="reference")
+        self.assertEqual(list(batch.warnings), [0, 0])
+        self.assertEqual(vorn32.record_warnings([legacy.record], model="reference"), [0])
+
     def test_bad_model_names_and_unavailable_routines(self):
         for bad in ("Reference", "gerg", 1, None):
             with self.subTest(model=bad):

@@ -174,9 +174,9 @@ class VornWarning(UserWarning):
         super().__init__("vorn_%s: %s" % (state.routine, "; ".join(texts)))
 
 
-def state_warnings(record, routine=None):
+def state_warnings(record, routine=None, model="legacy"):
     """The names of the warnings of one record (80 values) of `routine`, a tuple."""
-    return warning_names(record_warnings([tuple(record)], routine=routine)[0])
+    return warning_names(record_warnings([tuple(record)], routine=routine, model=model)[0])
 
 
 # ---------------------------------------------------------------------------
@@ -1345,7 +1345,7 @@ class Batch:
         list, or a uint32 array of `shape`); 0 where none applies or the
         point wrote no record."""
         if self._warnings is None:
-            self._warnings = record_warnings(self.records, self.shape, self.routine)
+            self._warnings = record_warnings(self.records, self.shape, self.routine, self.model)
         return self._warnings
 
     # -- named fields ------------------------------------------------------
@@ -1501,13 +1501,21 @@ def column_unit(name, basis="molar"):
 _warnings_functions = {}
 
 
-def record_warnings(records, shape=None, routine=None):
+# The legacy model's own inaccuracy (its liquid cp): no warning of a
+# reference-model record.
+_LEGACY_ONLY_WARNINGS = 64
+
+
+def record_warnings(records, shape=None, routine=None, model="legacy"):
     """The `vorn_record_warnings` bits of each record: records as a numpy
     array (..., 80) gives a uint32 array of `shape` (default: records.shape[:-1]),
     a `Records` or a sequence of 80-tuples a list of ints.  For the records
     of routine "bubble" or "dew" (the K-value correlation alone) the bits of
     `vorn_bubble_dew_warnings`, which adds "kvalue_high_pressure": the record
-    itself does not tell which routine wrote it."""
+    itself does not tell which routine wrote it.  model "reference": the
+    records of the reference model, without the legacy model's
+    "liquid_cp_inaccurate"."""
+    mask = 0xFFFFFFFF & ~_LEGACY_ONLY_WARNINGS if _model(model) == "reference" else 0xFFFFFFFF
     lib = library()
     name = "vorn_bubble_dew_warnings" if routine in ("bubble", "dew") else "vorn_record_warnings"
     function = _warnings_functions.get(name)
@@ -1519,7 +1527,7 @@ def record_warnings(records, shape=None, routine=None):
     if _is_array(np, records):
         rows = np.ascontiguousarray(records, dtype=np.float64).reshape(-1, RECORD_FIELDS)
         base, stride = rows.ctypes.data, RECORD_FIELDS * 8
-        bits = np.fromiter((function(base + k * stride) for k in range(rows.shape[0])),
+        bits = np.fromiter((function(base + k * stride) & mask for k in range(rows.shape[0])),
                            dtype=np.uint32, count=rows.shape[0])
         return bits.reshape(records.shape[:-1] if shape is None else shape)
     values = records.array if isinstance(records, Records) else \
@@ -1527,7 +1535,7 @@ def record_warnings(records, shape=None, routine=None):
     if len(values) == 0:
         return []
     base, stride = values.buffer_info()[0], RECORD_FIELDS * values.itemsize
-    return [function(base + k * stride) for k in range(len(values) // RECORD_FIELDS)]
+    return [function(base + k * stride) & mask for k in range(len(values) // RECORD_FIELDS)]
 
 
 _warnings_known = None

@@ -361,7 +361,7 @@ class State:
         The README's table says what each means."""
         if self._warnings is None:
             from ._api import state_warnings  # the library is loaded there
-            self._warnings = state_warnings(self._record, self.routine)
+            self._warnings = state_warnings(self._record, self.routine, self.model)
         return self._warnings
 
     @property

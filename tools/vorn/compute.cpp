@@ -118,7 +118,8 @@ const RoutineInfo* find_routine(const std::string& name) {
 uint32_t warnings_of(const Result& r) {
     if (!r.ok) return 0u;
     const bool kvalue = r.routine == Routine::Bubble || r.routine == Routine::Dew;
-    return kvalue ? vorn_bubble_dew_warnings(r.rec.data()) : vorn_record_warnings(r.rec.data());
+    const uint32_t w = kvalue ? vorn_bubble_dew_warnings(r.rec.data()) : vorn_record_warnings(r.rec.data());
+    return r.model == VORN_MODEL_LEGACY ? w : w & ~static_cast<uint32_t>(VORN_WARNING_LIQUID_CP_INACCURATE);
 }
 
 namespace {
@@ -204,6 +205,7 @@ Result compute(Routine r, const Point& p) {
         case Routine::Trho: vorn_trho(ws, p.z.data(), &p.T, &p.rho, rec, st); break;
     }
     res.L = L;
+    res.model = p.model;
     finish(r, res);
     return res;
 }
@@ -336,6 +338,7 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
         std::copy(rec.begin() + 80 * i, rec.begin() + 80 * (i + 1), results[i].rec.begin());
         results[i].status = status[i];
         results[i].L = L[i];
+        results[i].model = model;
         finish(r, results[i]);
     }
     return results;

@@ -69,11 +69,13 @@ struct Result {
     bool ok = false;       // the record holds a computed state
     double L = 0.0;        // L after the call (TLVN writes it back)
     Routine routine = Routine::State;  // the routine that computed it
+    int model = 0;                     // the model it was computed on (VORN_MODEL_*)
 };
 
 // The library's warnings of a computed record (vorn_record_warnings, and
 // vorn_bubble_dew_warnings for BUBBLE and DEW, whose records the library
-// cannot tell from TLVN's; 0 when the point failed).
+// cannot tell from TLVN's; 0 when the point failed). The legacy model's
+// liquid-cp inaccuracy is no warning of a reference-model record.
 uint32_t warnings_of(const Result& r);
 // The stable names of the bits of w ("near_critical", ...), in bit order.
 std::vector<std::string> warning_names(uint32_t w);

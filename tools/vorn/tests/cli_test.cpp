@@ -495,6 +495,23 @@ TEST(Cli, ReferenceModelOnTheSaturationAndInverseRoutines) {
     }
 }
 
+// The legacy model's liquid-cp warning is the legacy model's: cold liquid
+// oxygen carries it on the legacy model and not on the reference one, in the
+// JSON of a point, a table row and a batch row.
+TEST(Cli, TheLiquidCpWarningIsTheLegacyModels) {
+    for (const char* model : {"legacy", "reference"}) {
+        SCOPED_TRACE(model);
+        const bool legacy = std::string(model) == "legacy";
+        const Outcome one = vorn({"state", "--z", "O2", "--T", "80", "--P", "1atm", "--model", model, "--json"});
+        ASSERT_EQ(one.code, 0) << one.err;
+        const auto warned = nlohmann::json::parse(one.out)["warnings"];
+        EXPECT_EQ(std::find(warned.begin(), warned.end(), "liquid_cp_inaccurate") != warned.end(), legacy);
+        const Outcome batch = vorn({"batch", "state", "--z", "O2", "--model", model}, "T,P\n80,1atm\n");
+        ASSERT_EQ(batch.code, 0) << batch.err;
+        EXPECT_EQ(batch.out.find("liquid_cp_inaccurate") != std::string::npos, legacy) << batch.out;
+    }
+}
+
 // vorn trho: the library's vorn_trho record on either model, single and in
 // a batch, densities with units; tables and bad densities refused.
 TEST(Cli, TrhoGivesTheLibraryRecordOnEitherModel) {
