@@ -321,14 +321,19 @@ static int field_present(int32_t block, enum Kind kind, const double* rec) {
 
 /* Per phase, the transport value the validation report recommends (the
  * liquid's by kinetic theory, the vapour's by corresponding states):
- * s.recommended_transport.liquid_viscosity is 'liquid_viscosity_kt', ... */
-static mxArray* recommended_transport(void) {
+ * s.recommended_transport.liquid_viscosity is 'liquid_viscosity_kt', ...; on
+ * the reference model the corresponding-states fields of both phases, which
+ * hold that model's own transport. */
+static mxArray* recommended_transport(int32_t model) {
     static const char* const property[] = {"liquid_viscosity", "liquid_conductivity", "vapour_viscosity",
                                            "vapour_conductivity"};
     static const char* const field[] = {"liquid_viscosity_kt", "liquid_conductivity_kt", "vapour_viscosity_cs",
                                         "vapour_conductivity_cs"};
+    static const char* const reference[] = {"liquid_viscosity_cs", "liquid_conductivity_cs",
+                                            "vapour_viscosity_cs", "vapour_conductivity_cs"};
     mxArray* t = mxCreateStructMatrix(1, 1, 4, (const char**)property);
-    for (int k = 0; k < 4; ++k) mxSetFieldByNumber(t, 0, k, mxCreateString(field[k]));
+    for (int k = 0; k < 4; ++k)
+        mxSetFieldByNumber(t, 0, k, mxCreateString(model == VORN_MODEL_REFERENCE ? reference[k] : field[k]));
     return t;
 }
 
@@ -376,7 +381,7 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
     mxSetFieldByNumber(s, 0, g_field_count + 2, record);
     mxSetFieldByNumber(s, 0, g_field_count + 3, units_struct());
     mxSetFieldByNumber(s, 0, g_field_count + 4, mxCreateString(r->routine));
-    mxSetFieldByNumber(s, 0, g_field_count + 5, recommended_transport());
+    mxSetFieldByNumber(s, 0, g_field_count + 5, recommended_transport(model));
     return s;
 }
 

@@ -235,6 +235,13 @@ class Models(unittest.TestCase):
         batch = vorn32.state_batch("O2", 101325.0, [80.0, 85.0], model="reference")
         self.assertEqual(list(batch.warnings), [0, 0])
         self.assertEqual(vorn32.record_warnings([legacy.record], model="reference"), [0])
+        # the transport to read: the legacy model's better method, the reference model's own
+        self.assertEqual(legacy.liquid.recommended_transport["viscosity"], "viscosity_kt")
+        self.assertEqual(legacy.liquid.viscosity, legacy.liquid.viscosity_kt)
+        self.assertEqual(reference.liquid.recommended_transport,
+                         {"viscosity": "viscosity_cs", "conductivity": "conductivity_cs"})
+        self.assertEqual(reference.liquid.viscosity, reference.liquid.viscosity_cs)
+        self.assertEqual(reference.liquid.conductivity, reference.liquid.conductivity_cs)
 
     def test_bad_model_names_and_unavailable_routines(self):
         for bad in ("Reference", "gerg", 1, None):

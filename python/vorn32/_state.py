@@ -198,12 +198,15 @@ class Phase:
     (_cs: corresponding states, _kt: kinetic theory); viscosity and
       conductivity: the method the validation report recommends for the
       phase (`recommended_transport`: kinetic theory for the liquid,
-      corresponding states for the vapour).
+      corresponding states for the vapour; on the reference model
+      corresponding states for both, the fields that hold its own
+      transport).
     """
 
-    __slots__ = ("name", "fraction", "incipient", "_record", "basis", "_molar_mass_key")
+    __slots__ = ("name", "fraction", "incipient", "_record", "basis", "_molar_mass_key", "model")
 
-    def __init__(self, record, name, fraction, incipient, basis="molar"):
+    def __init__(self, record, name, fraction, incipient, basis="molar", model="legacy"):
+        self.model = model
         self._record = record
         self.name = name
         self.fraction = fraction
@@ -218,8 +221,10 @@ class Phase:
         liquid kinetic theory ({"viscosity": "viscosity_kt", "conductivity":
         "conductivity_kt"}; the liquid viscosity by corresponding states is
         20 to 44 % low in the cold liquid), for the vapour corresponding
-        states ("viscosity_cs", "conductivity_cs")."""
-        suffix = "_kt" if self.name == "liquid" else "_cs"
+        states ("viscosity_cs", "conductivity_cs"); on the reference model
+        "viscosity_cs" and "conductivity_cs" for both phases (its own
+        transport; the kinetic-theory fields are the legacy method there)."""
+        suffix = "_kt" if self.name == "liquid" and self.model == "legacy" else "_cs"
         return {"viscosity": "viscosity" + suffix, "conductivity": "conductivity" + suffix}
 
     @property
@@ -333,9 +338,9 @@ class State:
         liquid_fraction = record[field_index("liquid_fraction")]
         vapour_fraction = record[field_index("vapour_fraction")]
         self.liquid = (Phase(record, "liquid", liquid_fraction, saturation and liquid_fraction == 0.0,
-                             self.basis) if has_liquid else None)
+                             self.basis, self.model) if has_liquid else None)
         self.vapour = (Phase(record, "vapour", vapour_fraction, saturation and liquid_fraction == 1.0,
-                             self.basis) if has_vapour else None)
+                             self.basis, self.model) if has_vapour else None)
 
     def with_basis(self, basis):
         """The same state on the basis "molar" (the record's units: J/mol,

@@ -71,10 +71,12 @@ std::string render_table(const Request& q, const Result& r, const Display& d) {
             const Unit u = shown_unit(f, d);
             const double v = shown_value(f, r.rec.data(), d);
             lines += "  " + pad_right(shown_label(f, d), 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text +
-                     (is_recommended(f) ? "  (recommended)" : "") + "\n";
+                     (is_recommended(f, q.point.model) ? "  (recommended)" : "") + "\n";
         }
         if (lines.empty()) continue;
-        if (g == Group::Liquid || g == Group::Vapour)
+        if ((g == Group::Liquid || g == Group::Vapour) && q.point.model != VORN_MODEL_LEGACY)
+            lines += "  (recommended: the reference model's own transport, in the corresponding-states fields)\n";
+        else if (g == Group::Liquid || g == Group::Vapour)
             lines += std::string("  (recommended: the transport method of the validation report for the ") +
                      (g == Group::Liquid ? "liquid, kinetic theory" : "vapour, corresponding states") + ")\n";
         out += "\n";
@@ -156,7 +158,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
     // better method): {"liquid_viscosity": "liquid_viscosity_kt", ...}
     ordered_json recommended = ordered_json::object();
     for (const TransportAdvice& a : kTransportAdvice)
-        if (fields.contains(a.recommended)) recommended[a.property] = a.recommended;
+        if (fields.contains(recommended_key(a, p.model))) recommended[a.property] = recommended_key(a, p.model);
     j["recommended_transport"] = recommended;
     return j;
 }

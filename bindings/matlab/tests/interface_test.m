@@ -378,6 +378,9 @@ function models()
   same_bits(vorn_state(air(), 101325, 300, 'legacy').record, h.record, 'legacy model');
   r = vorn_state(air(), 101325, 300, 'reference');
   expect(strcmp(r.routine, 'vorn_state') && r.status == 0, 'reference routine %s', r.routine);
+  expect(strcmp(r.recommended_transport.liquid_viscosity, 'liquid_viscosity_cs') && ...
+         strcmp(h.recommended_transport.liquid_viscosity, 'liquid_viscosity_kt'), ...
+         'the reference model recommends its own transport fields');
   after = vorn_state(air(), 101325, 300);
   same_bits(after.record, h.record, 'HTVN after a reference call');
   b = vorn_state_batch(air(), 101325, [300; 250], 2, 'reference');

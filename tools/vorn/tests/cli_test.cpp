@@ -495,17 +495,29 @@ TEST(Cli, ReferenceModelOnTheSaturationAndInverseRoutines) {
     }
 }
 
-// The legacy model's liquid-cp warning is the legacy model's: cold liquid
-// oxygen carries it on the legacy model and not on the reference one, in the
-// JSON of a point, a table row and a batch row.
+// The legacy model's liquid-cp warning and transport advice are the legacy
+// model's: cold liquid oxygen carries the warning on the legacy model and
+// not on the reference one (JSON of a point, a batch row), and the
+// recommended liquid transport is the kinetic-theory field on the legacy
+// model, the corresponding-states field (the reference transport) on the
+// reference one.
 TEST(Cli, TheLiquidCpWarningIsTheLegacyModels) {
     for (const char* model : {"legacy", "reference"}) {
         SCOPED_TRACE(model);
         const bool legacy = std::string(model) == "legacy";
         const Outcome one = vorn({"state", "--z", "O2", "--T", "80", "--P", "1atm", "--model", model, "--json"});
         ASSERT_EQ(one.code, 0) << one.err;
-        const auto warned = nlohmann::json::parse(one.out)["warnings"];
+        const nlohmann::json j = nlohmann::json::parse(one.out);
+        const auto warned = j["warnings"];
         EXPECT_EQ(std::find(warned.begin(), warned.end(), "liquid_cp_inaccurate") != warned.end(), legacy);
+        EXPECT_EQ(j["recommended_transport"]["liquid_viscosity"], legacy ? "liquid_viscosity_kt" : "liquid_viscosity_cs");
+        EXPECT_EQ(j["recommended_transport"]["liquid_conductivity"],
+                  legacy ? "liquid_conductivity_kt" : "liquid_conductivity_cs");
+        const Outcome text = vorn({"state", "--z", "O2", "--T", "80", "--P", "1atm", "--model", model});
+        const size_t line = text.out.find("viscosity, corresponding states");
+        ASSERT_NE(line, std::string::npos) << text.out;
+        const std::string shown = text.out.substr(line, text.out.find('\n', line) - line);
+        EXPECT_EQ(shown.find("(recommended)") != std::string::npos, !legacy) << shown;
         const Outcome batch = vorn({"batch", "state", "--z", "O2", "--model", model}, "T,P\n80,1atm\n");
         ASSERT_EQ(batch.code, 0) << batch.err;
         EXPECT_EQ(batch.out.find("liquid_cp_inaccurate") != std::string::npos, legacy) << batch.out;

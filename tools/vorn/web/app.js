@@ -224,7 +224,9 @@ function renderPoint(json, notes) {
       const th = el("th", { scope: "row" }, (json.labels && json.labels[k]) || humanize(k));
       if (recommended.has(k)) {
         th.append(" ");
-        th.append(el("span", { class: "recommended", title: g === "Liquid"
+        th.append(el("span", { class: "recommended", title: k.endsWith("_cs") && g === "Liquid"
+          ? "on the reference model: its own transport, in the corresponding-states fields"
+          : g === "Liquid"
           ? "the liquid's better transport method in the validation report: kinetic theory"
           : "the vapour's better transport method in the validation report: corresponding states" }, "recommended"));
         tr.classList.add("recommended-row");
