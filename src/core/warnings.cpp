@@ -37,7 +37,9 @@ double liquid_cp_limit(const double* x) {
     if (j > kCpLimitSteps - 1 - i) j = kCpLimitSteps - 1 - i;
     const double fu = u - i, fv = v - j;
     const double a10 = kCpLimitNodes[node(i + 1, j)], a01 = kCpLimitNodes[node(i, j + 1)];
-    if (fu + fv <= 1.0) {
+    // (on the last row of cells the upper triangle lies outside the grid; a
+    // point there past fu + fv = 1 by rounding of u + v stays in the lower one)
+    if (fu + fv <= 1.0 || i + j == kCpLimitSteps - 1) {
         const double a00 = kCpLimitNodes[node(i, j)];
         return a00 + fu * (a10 - a00) + fv * (a01 - a00);
     }
