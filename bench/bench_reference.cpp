@@ -57,9 +57,28 @@ void legacy_htvn(benchmark::State& state, const double* z, double P, double T) {
     vorn_workspace_destroy(ws);
 }
 
+// vorn_state on a reference workspace: the state and its record (the
+// reference transport, the legacy kinetic-theory values, the surface tension
+// of a split), what a caller of the library pays beside tp_state alone.
+void reference_vorn_state(benchmark::State& state, const double* z, double P, double T) {
+    vorn_workspace* ws = vorn_workspace_create();
+    vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+    double rec[VORN_RECORD_FIELDS] = {};
+    int32_t status = 0;
+    vorn_state(ws, z, &P, &T, rec, &status);
+    for (auto _ : state) {
+        vorn_state(ws, z, &P, &T, rec, &status);
+        benchmark::DoNotOptimize(rec);
+        benchmark::ClobberMemory();
+    }
+    if (status != VORN_OK) state.SkipWithError("vorn_state failed");
+    vorn_workspace_destroy(ws);
+}
+
 #define VORN_SIDE_BY_SIDE(name, z, P, T)                        \
     BENCHMARK_CAPTURE(reference_tp_state, name, z, P, T);       \
     BENCHMARK_CAPTURE(reference_tp_state_cold, name, z, P, T);  \
+    BENCHMARK_CAPTURE(reference_vorn_state, name, z, P, T);     \
     BENCHMARK_CAPTURE(legacy_htvn, name, z, P, T)
 
 VORN_SIDE_BY_SIDE(air_1atm_70K_liquid, kAir, kAtm, 70.0);

@@ -101,6 +101,15 @@ enum {
                                        searched, holds no state with it. Seen at the flash's
                                        bubble and dew boundaries and where its pass count
                                        changes (README) */
+    VORN_MODEL_NOT_AVAILABLE = 14,  /* the routine is not available on the workspace's model
+                                       (kept for such a routine; none at present) */
+    VORN_MODEL_NOT_CONVERGED = 15,  /* vorn_state/vorn_trho on the reference model: no density
+                                       root of a phase, or the phase equilibrium did not
+                                       settle; vorn_trho: no pressure with the density asked
+                                       for within 200 evaluations (or, on the legacy model, the
+                                       flash's overall density jumps across it) */
+    VORN_TWO_PHASE = 16,            /* vorn_derived: the record holds two phases; the derived
+                                       properties are those of one phase */
     VORN_NO_LIQUID_ROOT = 56,       /* liquid density search found no root */
     VORN_NO_VAPOUR_ROOT = 57,       /* vapour density search found no root */
     VORN_FLASH_NOT_CONVERGED = 58,  /* isothermal flash: 20 passes without convergence */
@@ -251,8 +260,50 @@ VORN_API vorn_workspace* vorn_workspace_create(void);
  * to free), are left alone: a no-op.  A workspace must not be used or
  * destroyed again after it has been destroyed. */
 VORN_API void vorn_workspace_destroy(vorn_workspace* ws);
-/* Back to the at-load state (all working storage zero). */
+/* Back to the at-load state (all working storage zero). The model chosen
+ * by vorn_workspace_set_model is kept. */
 VORN_API void vorn_workspace_reset(vorn_workspace* ws);
+
+/* ------------------------------------------------------------------------
+ * Models.  A workspace evaluates one model, the legacy one unless set
+ * otherwise (a new or initialised workspace, and every point of a batch
+ * without a model argument, is on the legacy model).
+ *   VORN_MODEL_LEGACY     the library's equation of state, K-value model and
+ *                         transport correlations: every routine below.
+ *   VORN_MODEL_REFERENCE  the reference multiparameter equations of state of
+ *                         nitrogen, argon and oxygen and their mixture model
+ *                         (reducing functions and departure functions): the
+ *                         T,P state (vorn_state), the T,rho state (vorn_trho),
+ *                         the derived properties (vorn_derived), saturation
+ *                         points (vorn_tsat, vorn_psat), T at given h or s
+ *                         (vorn_ph, vorn_ps) and states at a vapour fraction
+ *                         (vorn_pq, vorn_tq).
+ * The routines named after the legacy ones (HTVN ... DEW, vorn_htvn ...
+ * vorn_dew and vorn_htvn_batch ... vorn_dew_batch) are the legacy model's:
+ * on a workspace set to another model they return status VORN_INVALID_INPUT
+ * with the record (and L) untouched.  vorn_tsat, vorn_psat, vorn_ph,
+ * vorn_ps, vorn_pq and vorn_tq run the workspace's model: on the legacy model
+ * exactly as described below; on the reference model its own equilibrium
+ * (equal fugacities to 1e-12, the h or s target to 1e-12 relative), the
+ * record built as the legacy ones are (a saturation point and a state at a
+ * vapour fraction with both phases and the surface tension, liquid fraction
+ * 1 - q), with the reference model's field sources (see vorn_state).  Their
+ * failures there: VORN_INVALID_INPUT, VORN_NEWTON_OUTSIDE_RANGE (no such
+ * point in the model's range: beyond a critical point, say),
+ * VORN_NEWTON_TRIVIAL (the two phases came out identical: the critical
+ * region), VORN_MODEL_NOT_CONVERGED; the record untouched.
+ * VORN_MODEL_NOT_AVAILABLE is kept for a routine a model does not offer
+ * (none at present).
+ * ------------------------------------------------------------------------ */
+enum { VORN_MODEL_LEGACY = 0, VORN_MODEL_REFERENCE = 1 };
+
+/* Chooses the workspace's model: 0, or VORN_INVALID_INPUT for a NULL
+ * workspace or an unknown model (nothing changed).  The working storage is
+ * left as it is; the legacy model's results for a given history of legacy
+ * calls are the same whatever models the workspace was set to in between. */
+VORN_API int32_t vorn_workspace_set_model(vorn_workspace* ws, int32_t model);
+/* The workspace's model (VORN_MODEL_*), -1 for a NULL workspace. */
+VORN_API int32_t vorn_workspace_model(const vorn_workspace* ws);
 
 VORN_API int32_t vorn_htvn(vorn_workspace* ws, const double* z, const double* P, const double* T,
                            double* rec, int32_t* status);
@@ -370,6 +421,94 @@ VORN_API int32_t vorn_ps(vorn_workspace* ws, const double* z, const double* P, c
                          double* rec, int32_t* status);
 
 /* ------------------------------------------------------------------------
+ * States on the workspace's model.  The record is the 80-field record above,
+ * its fields meaning the same on both models; where a field's source differs
+ * on the reference model:
+ *   - h and s (fields 5-8, 25, 26) are the reference equations' own, whose
+ *     zero is not the legacy model's: compare differences, not values;
+ *   - molar masses (29, 31, 32) and the mass densities use the reference
+ *     equations' molar masses;
+ *   - of each transport pair the corresponding-states fields (21-24, and the
+ *     system viscosity 28 mixed from them) are the reference model's own
+ *     transport: the pure fluids' and air's correlations, extended
+ *     corresponding states for other mixtures; the kinetic-theory fields
+ *     (35-39) are the legacy method evaluated at the reference state (its
+ *     temperature, molar volumes and compositions);
+ *   - the surface tension (30) of a split is the reference model's own, on
+ *     its two saturated phases;
+ *   - field 1 is the pressure passed (vorn_state) or found (vorn_trho) as it
+ *     is, not formed again from kPa.
+ * The cv slot conventions are those of every record: field 15 holds the
+ * liquid's cp, field 16 the vapour's cv.
+ *
+ * vorn_state: the equilibrium state at temperature T [K] and pressure P [Pa].
+ * On the legacy model exactly vorn_htvn: its record, status and return bit
+ * for bit, on the same working storage.  On the reference model one phase
+ * (the stable density root: liquid block for a liquid-like root, vapour
+ * block otherwise) or two phases in equilibrium (equal fugacities to
+ * 1e-12), after a tangent-plane stability test.  Inputs on the reference
+ * model: a composition as for HTVN, the reference model's temperature range
+ * and 0 < P <= its upper pressure limit (otherwise VORN_INVALID_INPUT).
+ * Failures there: VORN_MODEL_NOT_CONVERGED, VORN_NOT_FINITE; the record is
+ * then untouched.  The reference model starts its solvers from what the
+ * workspace kept of its last states: a result on a kept workspace agrees
+ * with a freshly reset one's within the solvers' tolerances, not bit for bit
+ * (the batches reset every point's workspace).
+ *
+ * vorn_trho: the state at temperature T [K] and overall molar density rho
+ * [mol/m3].  Where the feed at that density is one stable phase, that phase
+ * at exactly rho (its pressure from the model's equation of state); where it
+ * lies inside the two-phase region, the T,P state (as vorn_state) at the
+ * pressure whose split has that overall density, 1/rho = L/rho_L + V/rho_V
+ * within 1e-10 relative (within 1e-6 where the bracket closed to 1e-13
+ * relative first: next to a bubble point, where the overall density is
+ * steeper in P than the split's convergence resolves; a one-component feed:
+ * the lever split at the saturation pressure, bracketed to 1e-13 relative).
+ * A trial the model cannot evaluate is stepped over (at most 8).  rho must be finite and
+ * positive.  On the legacy model each trial is a vorn_htvn state on the
+ * reset workspace (as vorn_pq's), T inside the window of vorn_htvn.  Failures:
+ * VORN_MODEL_NOT_CONVERGED, the flash's code (56, 57, 58), VORN_NOT_FINITE;
+ * the record is then untouched.
+ * ------------------------------------------------------------------------ */
+VORN_API int32_t vorn_state(vorn_workspace* ws, const double* z, const double* P, const double* T,
+                            double* rec, int32_t* status);
+VORN_API int32_t vorn_trho(vorn_workspace* ws, const double* z, const double* T, const double* rho,
+                           double* rec, int32_t* status);
+
+/* ------------------------------------------------------------------------
+ * Properties beyond the record, of a one-phase state, in a second array of
+ * VORN_DERIVED_FIELDS doubles.  vorn_field_info and vorn_field_block describe
+ * derived field k at index VORN_DERIVED_FIELD_BASE + k (block
+ * VORN_FIELD_BLOCK_ALWAYS; the indexes between the record's last and 100 hold
+ * no field); positions that hold no field are written 0.0.
+ * ------------------------------------------------------------------------ */
+#define VORN_DERIVED_FIELDS 8
+#define VORN_DERIVED_FIELD_BASE 100
+
+enum {
+    VORN_DERIVED_SPEED_OF_SOUND = 0,              /* m/s */
+    VORN_DERIVED_JOULE_THOMSON = 1,               /* (dT/dP) at constant h, K/Pa */
+    VORN_DERIVED_ISOTHERMAL_COMPRESSIBILITY = 2,  /* (1/rho)(drho/dP) at constant T, 1/Pa */
+    VORN_DERIVED_ISOBARIC_EXPANSIVITY = 3,        /* -(1/rho)(drho/dT) at constant P, 1/K */
+    VORN_DERIVED_CP = 4,                          /* isobaric heat capacity, J/(mol K) */
+    VORN_DERIVED_CV = 5                           /* isochoric heat capacity, J/(mol K) */
+};
+
+/* The derived properties of the one-phase state a record describes (from any
+ * routine, of either model), on the workspace's model, at the record's
+ * temperature (field 2) and its phase's molar density and composition (the
+ * liquid block when field 3 is 1, the vapour block when it is 0).  On the
+ * legacy model from its own equation of state (cp and cv are then the
+ * record's, bit for bit, when the record is the legacy model's).  A record of
+ * two phases (field 3 strictly between 0 and 1): VORN_TWO_PHASE, nothing
+ * written.  A record whose temperature, density or composition is not
+ * finite, not positive (a composition: negative, or summing to 0) or outside
+ * the model's range: VORN_INVALID_INPUT, nothing written; VORN_NOT_FINITE
+ * when a value would not be finite. */
+VORN_API int32_t vorn_derived(vorn_workspace* ws, const double* rec, double* derived,
+                              int32_t* status);
+
+/* ------------------------------------------------------------------------
  * Batch routines.  Arrays: compositions count x 3 contiguous, scalars count,
  * rec count x 80, status count.  Each point is evaluated as on a freshly
  * reset workspace, so results depend neither on the order of the points nor
@@ -442,6 +581,33 @@ VORN_API int32_t vorn_tsat_batch(size_t count, const double* x, const double* P,
 VORN_API int32_t vorn_psat_batch(size_t count, const double* x, const double* T, int32_t kind,
                                  double* rec, int32_t* status, int32_t threads);
 
+/* vorn_state, vorn_trho and vorn_derived for many points on the model given
+ * (VORN_MODEL_*; an unknown model is treated as a NULL array: every status
+ * VORN_INVALID_INPUT, nothing written). rho one per point in mol/m3;
+ * vorn_derived_batch: rec count x 80 (read), derived count x
+ * VORN_DERIVED_FIELDS. */
+VORN_API int32_t vorn_state_batch(int32_t model, size_t count, const double* z, const double* P,
+                                  const double* T, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_trho_batch(int32_t model, size_t count, const double* z, const double* T,
+                                 const double* rho, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_derived_batch(int32_t model, size_t count, const double* rec,
+                                    double* derived, int32_t* status, int32_t threads);
+/* vorn_tsat_batch ... vorn_tq_batch on the model given (VORN_MODEL_*, an
+ * unknown one as for vorn_state_batch): on VORN_MODEL_LEGACY exactly the
+ * batches above, on VORN_MODEL_REFERENCE the reference model's routines. */
+VORN_API int32_t vorn_tsat_batch_model(int32_t model, size_t count, const double* x, const double* P,
+                                       int32_t kind, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_psat_batch_model(int32_t model, size_t count, const double* x, const double* T,
+                                       int32_t kind, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_ph_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* h, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_ps_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* s, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_pq_batch_model(int32_t model, size_t count, const double* z, const double* P,
+                                     const double* q, double* rec, int32_t* status, int32_t threads);
+VORN_API int32_t vorn_tq_batch_model(int32_t model, size_t count, const double* z, const double* T,
+                                     const double* q, double* rec, int32_t* status, int32_t threads);
+
 /* Starts the batch routines' worker pool with threads in all, the calling
  * thread of a batch counted (threads - 1 workers; 0: one thread per core; at
  * most one per core).  A running pool of another size is stopped first (as by
@@ -471,6 +637,13 @@ VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** q
                                  const char** unit);
 /* The block of the field at index (VORN_FIELD_BLOCK_*), or -1 when it holds none. */
 VORN_API int32_t vorn_field_block(int32_t index);
+/* Where the value of the field at index (a record field or a derived value)
+ * comes from on a model (VORN_MODEL_*), a constant English phrase: "legacy
+ * model" for every field on the legacy model; on the reference model
+ * "reference equations of state", or where the source differs, e.g. "legacy
+ * correlation at the reference state" for the transport fields. NULL for an
+ * index that holds no field or an unknown model. */
+VORN_API const char* vorn_field_source(int32_t model, int32_t index);
 
 /* ------------------------------------------------------------------------
  * Physical-validity warnings.  A record that a routine returned with success

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
-# total fuzz time, shared equally by the three fuzz modes
+# total fuzz time, shared equally by the four fuzz modes
 fuzz_seconds=${VORN_FUZZ_SECONDS:-150}
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the test suite"
@@ -44,5 +44,5 @@ for t in threads pool; do
   grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests? ran|DISABLED' build-tsan/$t.log
 done
 
-echo "== libFuzzer over the exported routines, three modes (${fuzz_seconds} s in all)"
-./scripts/fuzz.sh $(( (fuzz_seconds + 2) / 3 ))
+echo "== libFuzzer over the exported routines, four modes (${fuzz_seconds} s in all)"
+./scripts/fuzz.sh $(( (fuzz_seconds + 3) / 4 ))

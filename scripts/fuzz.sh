@@ -4,7 +4,8 @@
 # each mode for a bounded time, one after the other:
 #   scripts/fuzz.sh [seconds-per-mode] [mode ...]
 # seconds-per-mode defaults to 600; the modes are fresh, history and entry
-# (all three by default; see fuzz/fuzz_exports.cpp). The corpora are kept in
+# (see fuzz/fuzz_exports.cpp) and models (fuzz/fuzz_models.cpp), all four by
+# default. The corpora are kept in
 # build-fuzz/corpus/<mode> (VORN_FUZZ_CORPUS overrides the folder), so that
 # long runs build on each other. For every mode the last line reports the
 # executions, the coverage (edges of the library and the harness together,
@@ -18,7 +19,7 @@ vorn_require_packages fuzz.sh library fuzz || exit 1
 seconds=${1:-600}
 shift || true
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(fresh history entry)
+[ ${#modes[@]} -gt 0 ] || modes=(fresh history entry models)
 jobs=$(nproc 2>/dev/null || echo 2)
 corpora=${VORN_FUZZ_CORPUS:-build-fuzz/corpus}
 

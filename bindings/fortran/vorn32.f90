@@ -19,7 +19,8 @@
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
 !
-! vorn_status_message, vorn_status_info, vorn_field_info, vorn_field_block, vorn_version,
+! vorn_status_message, vorn_status_info, vorn_field_info, vorn_field_block, vorn_field_source,
+! vorn_version,
 ! vorn_warning_name and vorn_warning_message are procedures
 ! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
 ! program) that hand back Fortran strings and take 1-based field numbers.
@@ -46,6 +47,9 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_BRACKETED = 11 ! vorn_pq/vorn_tq: no bracket of the vapour fraction
   integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 200 evaluations
   integer(c_int32_t), parameter, public :: VORN_FRACTION_JUMP = 13       ! vorn_pq/vorn_tq: the flash's fraction jumps across q
+  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_AVAILABLE = 14 ! not available on the workspace's model yet
+  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_CONVERGED = 15 ! vorn_state/vorn_trho: the model's solver did not converge
+  integer(c_int32_t), parameter, public :: VORN_TWO_PHASE = 16           ! vorn_derived: the record holds two phases
   integer(c_int32_t), parameter, public :: VORN_NO_LIQUID_ROOT = 56      ! no liquid-side density root
   integer(c_int32_t), parameter, public :: VORN_NO_VAPOUR_ROOT = 57      ! no vapour-side density root
   integer(c_int32_t), parameter, public :: VORN_FLASH_NOT_CONVERGED = 58 ! isothermal flash: 20 passes without convergence
@@ -54,6 +58,23 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_NEWTON_NOT_CONVERGED = 80 ! vorn_tsat/vorn_psat: no residuals of 1e-12 in 100 steps
   integer(c_int32_t), parameter, public :: VORN_NEWTON_OUTSIDE_RANGE = 81 ! vorn_tsat/vorn_psat: point outside the T window or 1 Pa..20 MPa
   integer(c_int32_t), parameter, public :: VORN_NEWTON_TRIVIAL = 82       ! vorn_tsat/vorn_psat: identical phases found
+
+  ! The models of a workspace (vorn_workspace_set_model) and of the batches
+  ! that take one.
+  integer(c_int32_t), parameter, public :: VORN_MODEL_LEGACY = 0
+  integer(c_int32_t), parameter, public :: VORN_MODEL_REFERENCE = 1
+
+  ! The derived properties of a one-phase state (vorn_derived): 1-based
+  ! positions in derived(VORN_DERIVED_FIELDS); vorn_field_info describes
+  ! position k as field VORN_DERIVED_FIELD_BASE + k.
+  integer, parameter, public :: VORN_DERIVED_FIELDS = 8
+  integer, parameter, public :: VORN_DERIVED_FIELD_BASE = 100
+  integer, parameter, public :: VORN_DERIVED_SPEED_OF_SOUND = 1              ! m/s
+  integer, parameter, public :: VORN_DERIVED_JOULE_THOMSON = 2               ! K/Pa
+  integer, parameter, public :: VORN_DERIVED_ISOTHERMAL_COMPRESSIBILITY = 3  ! 1/Pa
+  integer, parameter, public :: VORN_DERIVED_ISOBARIC_EXPANSIVITY = 4        ! 1/K
+  integer, parameter, public :: VORN_DERIVED_CP = 5                          ! J/(mol K)
+  integer, parameter, public :: VORN_DERIVED_CV = 6                          ! J/(mol K)
 
   ! kind of vorn_tsat and vorn_psat
   integer(c_int32_t), parameter, public :: VORN_KIND_DEW = 0
@@ -311,6 +332,45 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
+
+    ! The workspace's model (VORN_MODEL_*): set_model returns 0, or
+    ! VORN_INVALID_INPUT for an unknown model; model gives -1 for no workspace.
+    integer(c_int32_t) function vorn_workspace_set_model(ws, model) &
+        bind(C, name="vorn_workspace_set_model")
+      import :: c_ptr, c_int32_t
+      type(c_ptr), value :: ws
+      integer(c_int32_t), value :: model
+    end function
+    integer(c_int32_t) function vorn_workspace_model(ws) bind(C, name="vorn_workspace_model")
+      import :: c_ptr, c_int32_t
+      type(c_ptr), value :: ws
+    end function
+    ! State at temperature T [K] and pressure P [Pa] on the workspace's
+    ! model (the legacy model: exactly vorn_htvn).
+    integer(c_int32_t) function vorn_state(ws, z, P, T, rec, status) bind(C, name="vorn_state")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, T
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! State at temperature T [K] and overall molar density rho [mol/m3].
+    integer(c_int32_t) function vorn_trho(ws, z, T, rho, rec, status) bind(C, name="vorn_trho")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), T, rho
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    ! The derived properties of the one-phase state of a record (status
+    ! VORN_TWO_PHASE for two phases, derived untouched).
+    integer(c_int32_t) function vorn_derived(ws, rec, derived, status) bind(C, name="vorn_derived")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: rec(80)
+      real(c_double), intent(inout) :: derived(8)
+      integer(c_int32_t), intent(inout) :: status
+    end function
   end interface
 
   ! ------------------------------------------------------------------
@@ -442,6 +502,102 @@ module vorn32
       integer(c_int32_t), value :: threads
     end function
 
+    ! vorn_tsat_batch ... vorn_tq_batch on one model (on VORN_MODEL_LEGACY exactly
+    ! the batches without a model).
+    integer(c_int32_t) function vorn_tsat_batch_model(model, count, x, P, kind, rec, status, threads) &
+        bind(C, name="vorn_tsat_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), P(*)
+      integer(c_int32_t), value :: kind
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_psat_batch_model(model, count, x, T, kind, rec, status, threads) &
+        bind(C, name="vorn_psat_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: x(3, *), T(*)
+      integer(c_int32_t), value :: kind
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_ph_batch_model(model, count, z, P, h, rec, status, threads) &
+        bind(C, name="vorn_ph_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), h(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_ps_batch_model(model, count, z, P, s, rec, status, threads) &
+        bind(C, name="vorn_ps_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), s(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_pq_batch_model(model, count, z, P, q, rec, status, threads) &
+        bind(C, name="vorn_pq_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), q(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_tq_batch_model(model, count, z, T, q, rec, status, threads) &
+        bind(C, name="vorn_tq_batch_model")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), T(*), q(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    ! vorn_state, vorn_trho and vorn_derived for many points on one model.
+    integer(c_int32_t) function vorn_state_batch(model, count, z, P, T, rec, status, threads) &
+        bind(C, name="vorn_state_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), T(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_trho_batch(model, count, z, T, rho, rec, status, threads) &
+        bind(C, name="vorn_trho_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), T(*), rho(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_derived_batch(model, count, rec, derived, status, threads) &
+        bind(C, name="vorn_derived_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: rec(80, *)
+      real(c_double), intent(inout) :: derived(8, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+
     ! The VORN_WARNING_* bits of a record (iand(w, VORN_WARNING_...) /= 0).
     integer(c_int32_t) function vorn_record_warnings(rec) bind(C, name="vorn_record_warnings")
       import :: c_double, c_int32_t
@@ -556,6 +712,23 @@ contains
       end function
     end interface
     block = c_field_block(int(field - 1, c_int32_t))
+  end function
+
+  ! Where the value of field number `field` (1-based; a derived value:
+  ! VORN_DERIVED_FIELD_BASE + position) comes from on a model (VORN_MODEL_*):
+  ! "legacy model", "reference equations of state", "legacy kinetic-theory
+  ! method at the reference state" ...; empty for no field or an unknown model.
+  function vorn_field_source(model, field) result(text)
+    integer(c_int32_t), intent(in) :: model
+    integer, intent(in) :: field
+    character(len=:), allocatable :: text
+    interface
+      type(c_ptr) function c_field_source(model, index) bind(C, name="vorn_field_source")
+        import :: c_int32_t, c_ptr
+        integer(c_int32_t), value :: model, index
+      end function
+    end interface
+    text = fortran_string(c_field_source(model, int(field - 1, c_int32_t)))
   end function
 
   ! The library's version, "MAJOR.MINOR.PATCH".

@@ -3,8 +3,10 @@
  *   s = vorn32_mex(routine, inputs...)
  *
  * called by the functions vorn_state, vorn_ph, vorn_ps, vorn_tsat, vorn_psat,
- * vorn_bubble, vorn_dew, vorn_pq, vorn_tq and their _batch forms (the .m files
- * beside this one, which document the arguments). vorn_ph, vorn_ps, vorn_tsat
+ * vorn_bubble, vorn_dew, vorn_pq, vorn_tq, vorn_trho and their _batch forms,
+ * and vorn_derived (the .m files beside this one, which document the
+ * arguments). vorn_state and vorn_trho take a last argument 'legacy' or
+ * 'reference', the model (vorn_state without it: HTVN). vorn_ph, vorn_ps, vorn_tsat
  * and vorn_psat take a last argument 'legacy' (THVN, TSVN, TLVN, PLVN) or
  * 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat, vorn_psat). Built with
  *
@@ -86,6 +88,8 @@ typedef int32_t (*SaturationNewton)(vorn_workspace*, const double*, const double
                                     double*, int32_t*);
 typedef int32_t (*SaturationNewtonBatch)(size_t, const double*, const double*, int32_t, double*,
                                          int32_t*, int32_t);
+typedef int32_t (*ModelBatch)(int32_t, size_t, const double*, const double*, const double*,
+                              double*, int32_t*, int32_t);
 
 struct Routine {
     const char* name;    /* vorn_<name> in MATLAB */
@@ -97,23 +101,31 @@ struct Routine {
     const char* newton;    /* method 'newton': its library routine (NULL: no such method) */
     void (*newton_single)(void);
     void (*newton_batch)(void);
+    /* a last argument 'legacy' or 'reference': these on a workspace set to
+     * that model (NULL: the routine has no model argument) */
+    const char* model_routine;
+    void (*model_single)(void);
+    void (*model_batch)(void);
 };
 
 #define FN(f) ((void (*)(void))(f))
 static const struct Routine kRoutines[] = {
-    {"state", "HTVN", TWO_INPUTS, {"P", "T"}, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL},
+    {"state", "HTVN", TWO_INPUTS, {"P", "T"}, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL,
+     "vorn_state", FN(vorn_state), FN(vorn_state_batch)},
+    {"trho", "vorn_trho", TWO_INPUTS, {"T", "rho"}, NULL, NULL, NULL, NULL, NULL,
+     "vorn_trho", FN(vorn_trho), FN(vorn_trho_batch)},
     {"ph", "THVN", TWO_INPUTS, {"P", "h"}, FN(vorn_thvn), FN(vorn_thvn_batch),
-     "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch)},
+     "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch), NULL, NULL, NULL},
     {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, FN(vorn_tsvn), FN(vorn_tsvn_batch),
-     "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch)},
+     "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch), NULL, NULL, NULL},
     {"tsat", "TLVN", SATURATION, {"P", "kind"}, FN(vorn_tlvn), FN(vorn_tlvn_batch),
-     "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch)},
+     "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch), NULL, NULL, NULL},
     {"psat", "PLVN", SATURATION, {"T", "kind"}, FN(vorn_plvn), FN(vorn_plvn_batch),
-     "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch)},
-    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL},
-    {"dew", "DEW", ONE_INPUT, {"P", NULL}, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL},
-    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL},
-    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL},
+     "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch), NULL, NULL, NULL},
+    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"dew", "DEW", ONE_INPUT, {"P", NULL}, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
 };
 #undef FN
 enum { ROUTINE_COUNT = sizeof kRoutines / sizeof kRoutines[0] };
@@ -199,7 +211,7 @@ static int newton_method(const char* function, const mxArray* a) {
 
 /* Name-value arguments after the composition, in any order and case
  * (vorn_state(z, 'T', 80, 'P', 101325); a batch also 'threads', a routine
- * with a method 'method'), put in the positional order: ordered[] gets the
+ * with a method 'method', one with a model 'model'), put in the positional order: ordered[] gets the
  * arguments and the count is returned. Positional calls come back as they are. */
 static int name_value(const char* function, const struct Routine* r, int nrhs, const mxArray* prhs[],
                       const mxArray* ordered[8], mxArray** zero) {
@@ -207,18 +219,20 @@ static int name_value(const char* function, const struct Routine* r, int nrhs, c
     const int inputs = r->kind == ONE_INPUT ? 1 : 2;
     if (nrhs < 4 || !mxIsChar(prhs[2]) || mxGetString(prhs[2], key, sizeof key) != 0 ||
         !(same_name(key, r->inputs[0]) || (inputs == 2 && same_name(key, r->inputs[1])) ||
-          same_name(key, "threads") || (r->newton && same_name(key, "method")))) {
+          same_name(key, "threads") || (r->newton && same_name(key, "method")) ||
+          (r->model_routine && same_name(key, "model")))) {
         for (int k = 0; k < nrhs && k < 8; ++k) ordered[k] = prhs[k];
         return nrhs;
     }
-    const mxArray* slot[4] = {NULL, NULL, NULL, NULL}; /* the inputs, threads, method */
-    const char* names[4] = {r->inputs[0], inputs == 2 ? r->inputs[1] : NULL, "threads", r->newton ? "method" : NULL};
+    const mxArray* slot[5] = {NULL, NULL, NULL, NULL, NULL}; /* the inputs, threads, method, model */
+    const char* names[5] = {r->inputs[0], inputs == 2 ? r->inputs[1] : NULL, "threads",
+                            r->newton ? "method" : NULL, r->model_routine ? "model" : NULL};
     for (int k = 2; k < nrhs; k += 2) {
         char what[160];
         if (k + 1 >= nrhs || !mxIsChar(prhs[k]) || mxGetString(prhs[k], key, sizeof key) != 0)
             input_error(function, "name-value arguments come in pairs: a name, then its value");
         int at = -1;
-        for (int j = 0; j < 4; ++j)
+        for (int j = 0; j < 5; ++j)
             if (names[j] && same_name(key, names[j]) && (j != 2 || strstr(function, "_batch"))) at = j;
         if (at < 0) {
             snprintf(what, sizeof what, "unknown argument name '%s' (expected %s%s%s)", key, r->inputs[0],
@@ -242,11 +256,12 @@ static int name_value(const char* function, const struct Routine* r, int nrhs, c
         }
         ordered[n++] = slot[j];
     }
-    if (slot[2] || (slot[3] && strstr(function, "_batch"))) {
+    if (slot[2] || ((slot[3] || slot[4]) && strstr(function, "_batch"))) {
         if (!slot[2]) slot[2] = *zero = mxCreateDoubleScalar(0.0);
         ordered[n++] = slot[2];
     }
     if (slot[3]) ordered[n++] = slot[3];
+    if (slot[4]) ordered[n++] = slot[4];
     return n;
 }
 
@@ -306,14 +321,19 @@ static int field_present(int32_t block, enum Kind kind, const double* rec) {
 
 /* Per phase, the transport value the validation report recommends (the
  * liquid's by kinetic theory, the vapour's by corresponding states):
- * s.recommended_transport.liquid_viscosity is 'liquid_viscosity_kt', ... */
-static mxArray* recommended_transport(void) {
+ * s.recommended_transport.liquid_viscosity is 'liquid_viscosity_kt', ...; on
+ * the reference model the corresponding-states fields of both phases, which
+ * hold that model's own transport. */
+static mxArray* recommended_transport(int32_t model) {
     static const char* const property[] = {"liquid_viscosity", "liquid_conductivity", "vapour_viscosity",
                                            "vapour_conductivity"};
     static const char* const field[] = {"liquid_viscosity_kt", "liquid_conductivity_kt", "vapour_viscosity_cs",
                                         "vapour_conductivity_cs"};
+    static const char* const reference[] = {"liquid_viscosity_cs", "liquid_conductivity_cs",
+                                            "vapour_viscosity_cs", "vapour_conductivity_cs"};
     mxArray* t = mxCreateStructMatrix(1, 1, 4, (const char**)property);
-    for (int k = 0; k < 4; ++k) mxSetFieldByNumber(t, 0, k, mxCreateString(field[k]));
+    for (int k = 0; k < 4; ++k)
+        mxSetFieldByNumber(t, 0, k, mxCreateString(model == VORN_MODEL_REFERENCE ? reference[k] : field[k]));
     return t;
 }
 
@@ -327,7 +347,7 @@ static mxArray* units_struct(void) {
  * status each. Named fields are n x 1; a value of a phase that is absent is
  * NaN (the record keeps what the library wrote). */
 static mxArray* result_struct(const struct Routine* r, size_t n, const double* rec,
-                              const int32_t* status) {
+                              const int32_t* status, int32_t model) {
     mxArray* s = mxCreateStructMatrix(1, 1, g_field_count + EXTRA_COUNT, g_key_list);
     for (int f = 0; f < g_field_count; ++f) {
         mxArray* column = mxCreateDoubleMatrix(n, 1, mxREAL);
@@ -347,10 +367,12 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
     /* the K-value routines' records carry the high-pressure bit as well,
      * which the record alone cannot tell */
     const int kvalue = strcmp(r->name, "bubble") == 0 || strcmp(r->name, "dew") == 0;
+    /* the legacy model's liquid-cp inaccuracy is no warning of a reference record */
+    const uint32_t mask = model == VORN_MODEL_REFERENCE ? ~(uint32_t)VORN_WARNING_LIQUID_CP_INACCURATE : ~0u;
     for (size_t i = 0; i < n; ++i) {
         code_out[i] = status[i];
-        warning_out[i] = kvalue ? vorn_bubble_dew_warnings(rec + i * VORN_RECORD_FIELDS)
-                                : vorn_record_warnings(rec + i * VORN_RECORD_FIELDS);
+        warning_out[i] = (kvalue ? vorn_bubble_dew_warnings(rec + i * VORN_RECORD_FIELDS)
+                                 : vorn_record_warnings(rec + i * VORN_RECORD_FIELDS)) & mask;
         for (size_t k = 0; k < VORN_RECORD_FIELDS; ++k)
             record_out[i + k * n] = rec[i * VORN_RECORD_FIELDS + k];
     }
@@ -359,7 +381,7 @@ static mxArray* result_struct(const struct Routine* r, size_t n, const double* r
     mxSetFieldByNumber(s, 0, g_field_count + 2, record);
     mxSetFieldByNumber(s, 0, g_field_count + 3, units_struct());
     mxSetFieldByNumber(s, 0, g_field_count + 4, mxCreateString(r->routine));
-    mxSetFieldByNumber(s, 0, g_field_count + 5, recommended_transport());
+    mxSetFieldByNumber(s, 0, g_field_count + 5, recommended_transport(model));
     return s;
 }
 
@@ -380,7 +402,17 @@ static vorn_workspace* workspace(void) {
         mexAtExit(destroy_workspace);
     }
     vorn_workspace_reset(g_workspace);
+    vorn_workspace_set_model(g_workspace, VORN_MODEL_LEGACY);  /* the reset keeps the model */
     return g_workspace;
+}
+
+/* A model argument: 'legacy' or 'reference' (VORN_MODEL_*), in any case. */
+static int32_t model_of(const char* function, const mxArray* a) {
+    char text[16];
+    if (!mxIsChar(a) || mxGetString(a, text, sizeof text) != 0 ||
+        (!same_name(text, "legacy") && !same_name(text, "reference")))
+        input_error(function, "model must be 'legacy' or 'reference'");
+    return same_name(text, "reference") ? VORN_MODEL_REFERENCE : VORN_MODEL_LEGACY;
 }
 
 /* The two numeric inputs of point i (the C order, as the functions take them). */
@@ -450,6 +482,18 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         }
         --nrhs;
     }
+    /* a routine with a model takes it last: then the model's routines */
+    struct Routine modelled = *r;
+    int32_t model = -1;
+    if (r->model_routine && nrhs >= 2 && mxIsChar(prhs[nrhs - 1])) {
+        model = model_of(function, prhs[nrhs - 1]);
+        --nrhs;
+    }
+    if (r->model_routine && (model >= 0 || !r->single)) {
+        if (model < 0) model = VORN_MODEL_LEGACY;
+        modelled.routine = r->model_routine;
+        r = &modelled;
+    }
     const int inputs = r->kind == ONE_INPUT ? 1 : 2;
     const int given = nrhs - 1; /* after the routine name */
     if (given != 1 + inputs && !(batch && given == 2 + inputs)) {
@@ -489,7 +533,10 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         status[i] = 0;
     }
 
-    if (batch) {
+    if (batch && model >= 0) {
+        const int32_t code = ((ModelBatch)r->model_batch)(model, n, zs, first, second, rec, status, threads);
+        if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
+    } else if (batch) {
         int32_t code = 0;
         switch (r->kind) {
             case TWO_INPUTS: code = ((TwoInputsBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
@@ -502,7 +549,10 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
     } else {
         vorn_workspace* ws = workspace();
-        switch (r->kind) {
+        if (model >= 0) {
+            vorn_workspace_set_model(ws, model);
+            ((TwoInputs)r->model_single)(ws, zs, first, second, rec, status);
+        } else switch (r->kind) {
             case TWO_INPUTS: ((TwoInputs)r->single)(ws, zs, first, second, rec, status); break;
             case SATURATION: ((Saturation)r->single)(ws, zs, first, second, rec, status); break;
             case SATURATION_NEWTON:
@@ -526,13 +576,63 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
                               vorn_status_message(status[0]));
         }
     }
-    *out = result_struct(r, n, rec, status);
+    *out = result_struct(r, n, rec, status, model);
     if (zero) mxDestroyArray(zero);
     mxFree(zs);
     mxFree(first);
     mxFree(second);
     mxFree(rec);
     mxFree(status);
+}
+
+/* d = vorn32_mex('derived', records, model): the derived properties of the
+ * one-phase states of an n x 80 matrix of records (s.record) on a model, a
+ * struct of n x 1 columns named by the library (NaN for a point that is not
+ * one phase) with their status and units. */
+static void derived(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    const char* function = "vorn_derived";
+    (void)nlhs;
+    if (nrhs != 3 || !is_real_double(prhs[1]) || mxGetN(prhs[1]) != VORN_RECORD_FIELDS)
+        input_error(function, "expected the n x 80 records (s.record) and the model");
+    const int32_t model = model_of(function, prhs[2]);
+    const size_t n = mxGetM(prhs[1]);
+    const double* records = mxGetPr(prhs[1]);
+    const char* keys[VORN_DERIVED_FIELDS + 2];
+    int index[VORN_DERIVED_FIELDS];
+    const char* units[VORN_DERIVED_FIELDS];
+    int count = 0;
+    for (int k = 0; k < VORN_DERIVED_FIELDS; ++k) {
+        const char *key = NULL, *unit = NULL;
+        if (vorn_field_info(VORN_DERIVED_FIELD_BASE + k, &key, NULL, &unit) != VORN_OK) continue;
+        keys[count] = key;
+        units[count] = unit;
+        index[count++] = k;
+    }
+    keys[count] = "status";
+    keys[count + 1] = "units";
+    mxArray* s = mxCreateStructMatrix(1, 1, count + 2, keys);
+    mxArray* u = mxCreateStructMatrix(1, 1, count, keys);
+    double* columns[VORN_DERIVED_FIELDS];
+    for (int f = 0; f < count; ++f) {
+        mxArray* column = mxCreateDoubleMatrix(n, 1, mxREAL);
+        columns[f] = mxGetPr(column);
+        mxSetFieldByNumber(s, 0, f, column);
+        mxSetFieldByNumber(u, 0, f, mxCreateString(units[f]));
+    }
+    mxArray* codes = mxCreateDoubleMatrix(n, 1, mxREAL);
+    vorn_workspace* ws = workspace();
+    vorn_workspace_set_model(ws, model);
+    for (size_t i = 0; i < n; ++i) {
+        double rec[VORN_RECORD_FIELDS], values[VORN_DERIVED_FIELDS];
+        int32_t status = 0;
+        for (int k = 0; k < VORN_RECORD_FIELDS; ++k) rec[k] = records[i + (size_t)k * n];
+        vorn_derived(ws, rec, values, &status);
+        mxGetPr(codes)[i] = status;
+        for (int f = 0; f < count; ++f) columns[f][i] = status == VORN_OK ? values[index[f]] : NAN;
+    }
+    mxSetFieldByNumber(s, 0, count, codes);
+    mxSetFieldByNumber(s, 0, count + 1, u);
+    plhs[0] = s;
 }
 
 /* The identifiers and texts of the warning bits set in bits (s.warnings). */
@@ -572,6 +672,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (nrhs < 1 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], name, sizeof name) != 0)
         input_error("vorn32_mex", "the first argument names the routine");
     read_fields();
+    if (strcmp(name, "derived") == 0) {
+        derived(nlhs, plhs, nrhs, prhs);
+        return;
+    }
     if (strcmp(name, "fields") == 0) { /* the named fields and their units */
         plhs[0] = units_struct();
         return;
@@ -600,6 +704,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
             return;
         }
     }
-    input_error("vorn32_mex", "unknown routine (state, ph, ps, tsat, psat, bubble, dew, pq, tq, "
-                              "with or without _batch)");
+    input_error("vorn32_mex", "unknown routine (state, ph, ps, tsat, psat, bubble, dew, pq, tq, trho, "
+                              "with or without _batch, or derived)");
 }

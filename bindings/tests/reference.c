@@ -112,6 +112,14 @@ static void with_workspace(vorn_workspace* ws, const struct Case* c, struct Resu
     else if (!strcmp(n, "DEW")) vorn_dew(ws, c->z, &c->first, r->rec, &r->status);
 }
 
+/* On a workspace set to the reference model: the T,P cases through
+ * vorn_state, every other routine as the workspace section calls it (the
+ * legacy-named routines refuse that model: status 1, record untouched). */
+static void on_reference_model(vorn_workspace* ws, const struct Case* c, struct Result* r) {
+    if (!strcmp(c->routine, "HTVN")) vorn_state(ws, c->z, &c->first, &c->second, r->rec, &r->status);
+    else with_workspace(ws, c, r);
+}
+
 /* All cases of each routine in one batch call, results back in file order. */
 static void batch(const struct Case* cases, int n, struct Result* results) {
     static const char* routines[] = {"HTVN", "THVN", "TSVN", "TLVN", "PLVN", "BUBBLE", "DEW"};
@@ -152,7 +160,7 @@ static void batch(const struct Case* cases, int n, struct Result* results) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s CASES SECTION... (legacy, workspace, batch)\n", argv[0]);
+        fprintf(stderr, "usage: %s CASES SECTION... (legacy, workspace, batch, models)\n", argv[0]);
         return 2;
     }
     static struct Case cases[MAX_CASES];
@@ -162,6 +170,7 @@ int main(int argc, char** argv) {
         const char* section = argv[s];
         vorn_workspace* ws = vorn_workspace_create();
         if (!ws) return 2;
+        if (!strcmp(section, "models")) vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
         if (!strcmp(section, "batch")) {
             batch(cases, n, results);
         } else {
@@ -171,6 +180,8 @@ int main(int argc, char** argv) {
                     legacy(&cases[i], &results[i]);
                 } else if (!strcmp(section, "workspace")) {
                     with_workspace(ws, &cases[i], &results[i]);
+                } else if (!strcmp(section, "models")) {
+                    on_reference_model(ws, &cases[i], &results[i]);
                 } else {
                     fprintf(stderr, "unknown section %s\n", section);
                     return 2;

@@ -122,7 +122,8 @@ class LibraryFailures(unittest.TestCase):
     def test_status_codes_are_the_headers(self):
         codes = {name[len("VORN_"):]: value for name, value in header_enum("VORN_").items()
                  if not name.startswith(("VORN_FIELD_", "VORN_RECORD_", "VORN_WARNING_",
-                                         "VORN_KIND_", "VORN_API",
+                                         "VORN_KIND_", "VORN_API", "VORN_DERIVED_",
+                                         "VORN_MODEL_LEGACY", "VORN_MODEL_REFERENCE",
                                          "VORN_CALL"))}
         self.assertEqual({s.name: int(s) for s in vorn32.Status}, codes)
         for status in vorn32.Status:

@@ -25,6 +25,12 @@ belongs to the calling thread, reset before the call: results do not depend
 on what was computed before, and threads may call concurrently.  The *_batch
 functions evaluate many points on all cores.
 
+Models: `state`, `state_batch`, `state_at_density` and its batch take
+model="legacy" (the default, the library's legacy equation of state) or
+model="reference" (the reference equations of state of the three fluids and
+their mixture model).  A one-phase `State` also gives speed_of_sound,
+joule_thomson, isothermal_compressibility, isobaric_expansivity, cp and cv.
+
 With numpy arrays the batches broadcast any shapes and give named fields as
 arrays (`batch.T`, `batch.liquid.cp`) and `batch.to_dataframe()` (pandas).
 Submodules, imported on demand: `vorn32.diagrams` (the data of the program's
@@ -71,8 +77,9 @@ from ._api import (
     warning_names,
 )
 from ._library import ENVIRONMENT_VARIABLE, RECORD_FIELDS, LibraryNotFoundError, library_path
+from ._models import state_at_density, state_at_density_batch
 from ._props import props
-from ._state import Phase, State
+from ._state import MODELS, Phase, State
 
 # The project's version (CMakeLists.txt, project(VERSION)); the test
 # package.version checks that the two agree.
@@ -85,5 +92,6 @@ __all__ = [
     "from_enthalpy", "from_enthalpy_batch", "from_entropy", "from_entropy_batch",
     "library_path", "library_version", "saturation_pressure", "saturation_pressure_batch",
     "saturation_temperature", "saturation_temperature_batch",
+    "MODELS", "state_at_density", "state_at_density_batch",
     "props", "record_warnings", "state", "state_at_vapour_fraction", "state_at_vapour_fraction_batch", "state_batch", "status_message", "temperature_window", "triple_points", "warning_names",
 ]

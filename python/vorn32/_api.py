@@ -16,8 +16,8 @@ import warnings as _warnings
 
 from . import _units
 from ._library import RECORD_FIELDS, library
-from ._state import (COMPONENTS, MASS_UNITS, PHASE_NAMES, SATURATION_ROUTINES, State, check_basis, columns,
-                     field_index, record_fields)
+from ._state import (COMPONENTS, MASS_UNITS, MODELS, PHASE_NAMES, SATURATION_ROUTINES, State, _model,
+                     check_basis, columns, field_index, record_fields)
 
 NAN = float("nan")
 
@@ -47,6 +47,9 @@ class Status(enum.IntEnum):
     FRACTION_NOT_BRACKETED = 11
     FRACTION_NOT_CONVERGED = 12
     FRACTION_JUMP = 13
+    MODEL_NOT_AVAILABLE = 14
+    MODEL_NOT_CONVERGED = 15
+    TWO_PHASE = 16
     NO_LIQUID_ROOT = 56
     NO_VAPOUR_ROOT = 57
     FLASH_NOT_CONVERGED = 58
@@ -171,9 +174,9 @@ class VornWarning(UserWarning):
         super().__init__("vorn_%s: %s" % (state.routine, "; ".join(texts)))
 
 
-def state_warnings(record, routine=None):
+def state_warnings(record, routine=None, model="legacy"):
     """The names of the warnings of one record (80 values) of `routine`, a tuple."""
-    return warning_names(record_warnings([tuple(record)], routine=routine)[0])
+    return warning_names(record_warnings([tuple(record)], routine=routine, model=model)[0])
 
 
 # ---------------------------------------------------------------------------
@@ -479,14 +482,16 @@ def _workspace():
     return ws
 
 
-def _call(routine, fractions, first, second, kind=None):
+def _call(routine, fractions, first, second, kind=None, model="legacy"):
     """Runs vorn_<routine> on this thread's workspace, reset first, so that
     every call is evaluated from the at-load state whatever ran before.
-    kind: the VORN_KIND_* value that vorn_tsat/vorn_psat take by value."""
+    kind: the VORN_KIND_* value that vorn_tsat/vorn_psat take by value;
+    model: the workspace's model for the call (a name of `MODELS`)."""
     ws = _workspace()
     lib = ws.lib
     function = getattr(lib, "vorn_" + routine)
     lib.vorn_workspace_reset(ws.handle)
+    lib.vorn_workspace_set_model(ws.handle, MODELS[model])
     ws.fractions[:] = fractions
     ws.first.value = first
     ws.record[:] = _NAN_RECORD
@@ -504,10 +509,10 @@ def _call(routine, fractions, first, second, kind=None):
     record = tuple(ws.record)
     written = any(v == v for v in record)
     if status != 0:
-        raise _error(status, routine, State(record, routine, status) if written else None)
+        raise _error(status, routine, State(record, routine, status, model=model) if written else None)
     if not written:
         raise VornError(0, routine, message="the routine reported success but wrote no record")
-    result = State(record, routine)
+    result = State(record, routine, model=model)
     if result.warnings:
         # stacklevel 3: the line of the caller of state(), bubble(), ...
         _warnings.warn(VornWarning(result), stacklevel=3)
@@ -518,12 +523,17 @@ def _call(routine, fractions, first, second, kind=None):
 # Single states
 # ---------------------------------------------------------------------------
 
-def state(z, P, T, *, raw=False):
+def state(z, P, T, *, model="legacy", raw=False):
     """Equilibrium state of a mixture at temperature and pressure (HTVN).
 
     z  composition: "air", "N2", "Ar", "O2" or three mole fractions (N2, Ar, O2)
     P  pressure [Pa], > 0
-    T  temperature [K], inside `temperature_window()`
+    T  temperature [K], inside `temperature_window()` (the legacy model)
+    model  "legacy" (HTVN) or "reference" (vorn_state on the reference
+           equations of state: T and P inside that model's range, checked by
+           the library; its corresponding-states transport fields are the
+           reference model's own transport, the kinetic-theory ones the
+           legacy method at the reference state)
 
     Returns a `State`; a phase that is absent is None:
 
@@ -532,10 +542,24 @@ def state(z, P, T, *, raw=False):
 
     Raises ValueError for invalid arguments and `VornError` when the library fails.
     """
+    if _model(model) != "legacy":
+        return _call("state", composition(z, raw), _pressure(P), _real("T", T), model=model)
     return _call("htvn", composition(z, raw), _pressure(P), _temperature(T))
 
 
-def from_enthalpy(z, P, h, *, method="legacy", raw=False):
+def _on_reference(model):
+    """True for the reference model (the newer routines run it whatever the
+    method, which chooses between the legacy model's two)."""
+    return _model(model) == "reference"
+
+
+def _model_temperature(T, model):
+    """T checked against the legacy model's window, or left to the library
+    on the reference model (its own range)."""
+    return _real("T", T) if _on_reference(model) else _temperature(T)
+
+
+def from_enthalpy(z, P, h, *, method="legacy", model="legacy", raw=False):
     """Temperature and state at pressure and molar enthalpy (THVN).
 
     z       composition (a name or three mole fractions N2, Ar, O2)
@@ -546,6 +570,9 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
             versions) or "newton" (vorn_ph: Newton steps on the model's own
             state, the same K-value rule's equilibrium solved to 1e-12, the
             enthalpy met to 1e-12, agrees with THVN within its tolerance)
+    model   "legacy" or "reference" (vorn_ph on the reference equations of
+            state, one phase or two, the enthalpy met to 1e-12; the method
+            then does not matter)
 
     The temperature is searched between 63.15 and 373.15 K; a target outside
     that range raises `VornError` with code 2 (VORN_NOT_BRACKETED; with
@@ -555,10 +582,13 @@ def from_enthalpy(z, P, h, *, method="legacy", raw=False):
     (VORN_TARGET_NOT_MET).
     """
     fractions = composition(z, raw)
-    return _call("ph" if _newton(method) else "thvn", fractions, _pressure(P), _specific("h", h, fractions))
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("ph", fractions, _pressure(P), _specific("h", h, fractions), model=model)
+    return _call("ph" if newton else "thvn", fractions, _pressure(P), _specific("h", h, fractions))
 
 
-def from_entropy(z, P, s, *, method="legacy", raw=False):
+def from_entropy(z, P, s, *, method="legacy", model="legacy", raw=False):
     """Temperature and state at pressure and molar entropy (TSVN).
 
     z       composition (a name or three mole fractions N2, Ar, O2)
@@ -566,12 +596,16 @@ def from_entropy(z, P, s, *, method="legacy", raw=False):
     s       molar entropy [J/(mol K)] (zero for each pure ideal gas at its
             normal boiling point and 100 kPa)
     method  "legacy" (TSVN) or "newton" (vorn_ps), as for `from_enthalpy`
+    model   "legacy" or "reference" (vorn_ps on the reference model)
 
     As `from_enthalpy`: codes 2 (81) and 9 when the target is not bracketed
     or not met.
     """
     fractions = composition(z, raw)
-    return _call("ps" if _newton(method) else "tsvn", fractions, _pressure(P), _specific("s", s, fractions))
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("ps", fractions, _pressure(P), _specific("s", s, fractions), model=model)
+    return _call("ps" if newton else "tsvn", fractions, _pressure(P), _specific("s", s, fractions))
 
 
 def _newton(method):
@@ -588,7 +622,7 @@ def _newton(method):
     return method.lower() == "newton"
 
 
-def saturation_temperature(x, P, kind="bubble", *, method="newton", raw=False):
+def saturation_temperature(x, P, kind="bubble", *, method="newton", model="legacy", raw=False):
     """Saturation temperature at pressure by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
@@ -601,17 +635,22 @@ def saturation_temperature(x, P, kind="bubble", *, method="newton", raw=False):
             or "legacy" (TLVN: bit-for-bit the results stored by earlier
             versions; its search stops on its own residual, which
             `warnings` then reports as incipient_not_normalised)
+    model   "legacy" or "reference" (vorn_tsat on the reference equations of
+            state: equal fugacities to 1e-12; the method then does not matter)
 
     The `State` has both phases; `state.T` [K] is the saturation temperature
     and `state.incipient` the phase that is just forming.
     """
     fractions, L = composition(x, raw), _kind(kind)
-    if _newton(method):
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("tsat", fractions, _pressure(P), None, kind=int(L), model=model)
+    if newton:
         return _call("tsat", fractions, _pressure(P), None, kind=int(L))
     return _call("tlvn", fractions, _pressure(P), L)
 
 
-def saturation_pressure(x, T, kind="bubble", *, method="newton", raw=False):
+def saturation_pressure(x, T, kind="bubble", *, method="newton", model="legacy", raw=False):
     """Saturation pressure at temperature by the equation of state.
 
     x       composition of the saturated phase (a name or three mole fractions)
@@ -619,11 +658,16 @@ def saturation_pressure(x, T, kind="bubble", *, method="newton", raw=False):
     kind    "bubble" or "dew", as for `saturation_temperature`
     method  "newton" (the default; vorn_psat) or "legacy" (PLVN), as for
             `saturation_temperature`
+    model   "legacy" or "reference", as for `saturation_temperature` (T then
+            inside the reference model's range)
 
     `state.P` [Pa] is the saturation pressure.
     """
     fractions, L = composition(x, raw), _kind(kind)
-    if _newton(method):
+    newton = _newton(method)
+    if _on_reference(model):
+        return _call("psat", fractions, _real("T", T), None, kind=int(L), model=model)
+    if newton:
         return _call("psat", fractions, _temperature(T), None, kind=int(L))
     return _call("plvn", fractions, _temperature(T), L)
 
@@ -642,7 +686,7 @@ def _fraction_routine(P, T):
     return ("pq", P) if T is None else ("tq", T)
 
 
-def state_at_vapour_fraction(z, q, P=None, T=None, *, raw=False):
+def state_at_vapour_fraction(z, q, P=None, T=None, *, model="legacy", raw=False):
     """State at a molar vapour fraction q: the temperature at pressure P
     (vorn_pq) or the pressure at temperature T (vorn_tq) at which HTVN's flash
     gives vapour fraction q; the state is HTVN's there.
@@ -652,6 +696,9 @@ def state_at_vapour_fraction(z, q, P=None, T=None, *, raw=False):
        1: its dew boundary, next to but not on TLVN's/PLVN's points)
     P  pressure [Pa] (give P or T, not both)
     T  temperature [K]
+    model  "legacy" or "reference" (the reference equations' own equilibrium
+           at vapour fraction q, equal fugacities to 1e-12; both phases in
+           the record whatever q)
 
     A single component is split q : 1 - q at its saturation temperature.
     Raises `VornError` with code 11 (no bracket), 12 (no convergence) or 13
@@ -662,8 +709,8 @@ def state_at_vapour_fraction(z, q, P=None, T=None, *, raw=False):
     >>> vorn32.state_at_vapour_fraction("air", 0.5, P=101325.0).T   # K
     """
     routine, fixed = _fraction_routine(P, T)
-    fixed = _pressure(fixed) if routine == "pq" else _temperature(fixed)
-    return _call(routine, composition(z, raw), fixed, _vapour_fraction(q))
+    fixed = _pressure(fixed) if routine == "pq" else _model_temperature(fixed, model)
+    return _call(routine, composition(z, raw), fixed, _vapour_fraction(q), model=_model(model))
 
 
 def bubble(x, P, *, raw=False):
@@ -990,11 +1037,14 @@ def _pointer_at(buffer, start, ctype=ctypes.c_double):
     return ctypes.cast(buffer.buffer_info()[0] + start * buffer.itemsize, ctypes.POINTER(ctype))
 
 
-def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False, kind=None):
+def _run_batch(routine, fractions, first, second, threads, check, names, L=None, raw=False, kind=None,
+               model=None):
     """second: the user's third argument (None for bubble/dew, tlvn, plvn,
     tsat, psat); L: the liquid-fraction argument of tlvn/plvn, one value for
     every point; kind: the VORN_KIND_* value that the batches of tsat/psat
-    take by value, after the first scalars."""
+    take by value, after the first scalars; model: the model name, passed
+    first, of the batches that take one (vorn_state_batch, vorn_trho_batch,
+    and vorn_<routine>_batch_model of tsat, psat, ph, ps, pq, tq)."""
     np = _numpy()
     fractions = _plain_input(np, fractions, names[0])
     first = _plain_input(np, _pint_magnitude(names[1], first), names[1])
@@ -1011,7 +1061,8 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
         named.append(("kind", array.array("d", [L]), 1))
     threads = _threads(threads)
     lib = library()
-    function = getattr(lib, "vorn_%s_batch" % routine)
+    function = getattr(lib, "vorn_%s_batch%s" % (routine, "_model" if model is not None and routine in
+                                                  ("tsat", "psat", "ph", "ps", "pq", "tq") else ""))
     widths = [3] + [1] * (len(named) - 1)
 
     double_p = ctypes.POINTER(ctypes.c_double)
@@ -1070,7 +1121,10 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
         parts, args = chunk_inputs(a, b)   # parts: kept alive through the call
         if kind is not None:
             args.insert(2, ctypes.c_int32(kind))
-        code = function(b - a, *args, threads)
+        if model is not None:
+            code = function(MODELS[model], b - a, *args, threads)
+        else:
+            code = function(b - a, *args, threads)
         if code != 0:
             raise _error(code, routine)
         del parts
@@ -1080,7 +1134,7 @@ def _run_batch(routine, fractions, first, second, threads, check, names, L=None,
     else:
         records = Records(record_buf)
         status = status_buf.tolist()   # codes are small ints: shared objects
-    result = Batch(routine, records, status)
+    result = Batch(routine, records, status, model or "legacy")
     if check:
         result.raise_for_status()
     return result
@@ -1181,10 +1235,11 @@ class Batch:
     in C order).
     """
 
-    def __init__(self, routine, records, status):
+    def __init__(self, routine, records, status, model="legacy"):
         self.routine = routine
         self.records = records
         self.status = status
+        self.model = model
         self._warnings = None
 
     # -- shape -------------------------------------------------------------
@@ -1232,14 +1287,14 @@ class Batch:
         records, status = self._flat()
         code = int(status[i])
         record = tuple(float(v) for v in records[i])
-        return State(record, self.routine, code) if any(v == v for v in record) else None
+        return State(record, self.routine, code, model=self.model) if any(v == v for v in record) else None
 
     def __getitem__(self, i):
         if self.ndim != 1:
             np = _numpy()
             status = self.status[i]
             if np.ndim(status) != 0:
-                return Batch(self.routine, self.records[i], status)
+                return Batch(self.routine, self.records[i], status, self.model)
             flat = int(np.ravel_multi_index(tuple(np.atleast_1d(k)[0] % n for k, n in
                                                   zip(i if isinstance(i, tuple) else (i,), self.shape)),
                                             self.shape))
@@ -1290,7 +1345,7 @@ class Batch:
         list, or a uint32 array of `shape`); 0 where none applies or the
         point wrote no record."""
         if self._warnings is None:
-            self._warnings = record_warnings(self.records, self.shape, self.routine)
+            self._warnings = record_warnings(self.records, self.shape, self.routine, self.model)
         return self._warnings
 
     # -- named fields ------------------------------------------------------
@@ -1446,13 +1501,21 @@ def column_unit(name, basis="molar"):
 _warnings_functions = {}
 
 
-def record_warnings(records, shape=None, routine=None):
+# The legacy model's own inaccuracy (its liquid cp): no warning of a
+# reference-model record.
+_LEGACY_ONLY_WARNINGS = 64
+
+
+def record_warnings(records, shape=None, routine=None, model="legacy"):
     """The `vorn_record_warnings` bits of each record: records as a numpy
     array (..., 80) gives a uint32 array of `shape` (default: records.shape[:-1]),
     a `Records` or a sequence of 80-tuples a list of ints.  For the records
     of routine "bubble" or "dew" (the K-value correlation alone) the bits of
     `vorn_bubble_dew_warnings`, which adds "kvalue_high_pressure": the record
-    itself does not tell which routine wrote it."""
+    itself does not tell which routine wrote it.  model "reference": the
+    records of the reference model, without the legacy model's
+    "liquid_cp_inaccurate"."""
+    mask = 0xFFFFFFFF & ~_LEGACY_ONLY_WARNINGS if _model(model) == "reference" else 0xFFFFFFFF
     lib = library()
     name = "vorn_bubble_dew_warnings" if routine in ("bubble", "dew") else "vorn_record_warnings"
     function = _warnings_functions.get(name)
@@ -1464,7 +1527,7 @@ def record_warnings(records, shape=None, routine=None):
     if _is_array(np, records):
         rows = np.ascontiguousarray(records, dtype=np.float64).reshape(-1, RECORD_FIELDS)
         base, stride = rows.ctypes.data, RECORD_FIELDS * 8
-        bits = np.fromiter((function(base + k * stride) for k in range(rows.shape[0])),
+        bits = np.fromiter((function(base + k * stride) & mask for k in range(rows.shape[0])),
                            dtype=np.uint32, count=rows.shape[0])
         return bits.reshape(records.shape[:-1] if shape is None else shape)
     values = records.array if isinstance(records, Records) else \
@@ -1472,7 +1535,7 @@ def record_warnings(records, shape=None, routine=None):
     if len(values) == 0:
         return []
     base, stride = values.buffer_info()[0], RECORD_FIELDS * values.itemsize
-    return [function(base + k * stride) for k in range(len(values) // RECORD_FIELDS)]
+    return [function(base + k * stride) & mask for k in range(len(values) // RECORD_FIELDS)]
 
 
 _warnings_known = None
@@ -1499,7 +1562,7 @@ def warning_names(bits):
     return tuple(named.get(1 << k, "unknown_%d" % (1 << k)) for k in range(32) if bits & (1 << k))
 
 
-def state_batch(z, P, T, threads=0, check=True, *, raw=False):
+def state_batch(z, P, T, threads=0, check=True, *, model="legacy", raw=False):
     """`state` for many points at once on all cores (vorn_htvn_batch).
 
     z  one composition or a sequence of n compositions (an (n, 3) array)
@@ -1513,6 +1576,8 @@ def state_batch(z, P, T, threads=0, check=True, *, raw=False):
              to 1 within 1e-4 raises ValueError naming the point (per cent
              by mistake, say); True hands every composition to the library
              as it is
+    model    "legacy" (vorn_htvn_batch) or "reference" (vorn_state_batch on
+             the reference model), as for `state`
 
     Arguments of length 1 are used for every point.  Shapes and types are
     checked here; values that are out of range (a negative or non-finite
@@ -1520,53 +1585,69 @@ def state_batch(z, P, T, threads=0, check=True, *, raw=False):
     the results equal those of `state` point by point.  Returns a `Batch`
     (numpy arrays inside when any argument is a numpy array).
     """
+    if _model(model) != "legacy":
+        return _run_batch("state", z, P, T, threads, check, ("z", "P", "T"), raw=raw, model=model)
     return _run_batch("htvn", z, P, T, threads, check, ("z", "P", "T"), raw=raw)
 
 
-def from_enthalpy_batch(z, P, h, threads=0, check=True, *, method="legacy", raw=False):
+def from_enthalpy_batch(z, P, h, threads=0, check=True, *, method="legacy", model="legacy", raw=False):
     """`from_enthalpy` for many points: h [J/mol], otherwise as `state_batch`;
-    method "legacy" (vorn_thvn_batch) or "newton" (vorn_ph_batch)."""
+    method "legacy" (vorn_thvn_batch) or "newton" (vorn_ph_batch); model
+    "reference": vorn_ph_batch_model on the reference model."""
     routine = "ph" if _newton(method) else "thvn"
+    if _on_reference(model):
+        return _run_batch("ph", z, P, h, threads, check, ("z", "P", "h"), raw=raw, model=model)
     return _run_batch(routine, z, P, h, threads, check, ("z", "P", "h"), raw=raw)
 
 
-def from_entropy_batch(z, P, s, threads=0, check=True, *, method="legacy", raw=False):
+def from_entropy_batch(z, P, s, threads=0, check=True, *, method="legacy", model="legacy", raw=False):
     """`from_entropy` for many points: s [J/(mol K)], otherwise as `state_batch`;
-    method "legacy" (vorn_tsvn_batch) or "newton" (vorn_ps_batch)."""
+    method "legacy" (vorn_tsvn_batch) or "newton" (vorn_ps_batch); model
+    "reference": vorn_ps_batch_model on the reference model."""
     routine = "ps" if _newton(method) else "tsvn"
+    if _on_reference(model):
+        return _run_batch("ps", z, P, s, threads, check, ("z", "P", "s"), raw=raw, model=model)
     return _run_batch(routine, z, P, s, threads, check, ("z", "P", "s"), raw=raw)
 
 
-def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, method, raw):
+def _saturation_batch(legacy, newton, x, given, kind, threads, check, names, method, raw, model="legacy"):
     """The batch of TLVN/PLVN (legacy, L = the kind) or vorn_tsat/vorn_psat
-    (newton, the kind by value)."""
+    (newton, the kind by value); on the reference model vorn_tsat/vorn_psat's
+    batch on that model."""
     L = _kind(kind)
-    if _newton(method):
+    newton_method = _newton(method)
+    if _on_reference(model):
+        return _run_batch(newton, x, given, None, threads, check, names, raw=raw, kind=int(L), model=model)
+    if newton_method:
         return _run_batch(newton, x, given, None, threads, check, names, raw=raw, kind=int(L))
     return _run_batch(legacy, x, given, None, threads, check, names, L=L, raw=raw)
 
 
 def saturation_temperature_batch(x, P, kind="bubble", threads=0, check=True, *, method="newton",
-                                 raw=False):
+                                 model="legacy", raw=False):
     """`saturation_temperature` for many points (one `kind` for all); method
-    "newton" (the default, vorn_tsat_batch) or "legacy" (vorn_tlvn_batch)."""
-    return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw)
+    "newton" (the default, vorn_tsat_batch) or "legacy" (vorn_tlvn_batch);
+    model "reference": vorn_tsat_batch_model on the reference model."""
+    return _saturation_batch("tlvn", "tsat", x, P, kind, threads, check, ("x", "P"), method, raw, model)
 
 
 def saturation_pressure_batch(x, T, kind="bubble", threads=0, check=True, *, method="newton",
-                              raw=False):
+                              model="legacy", raw=False):
     """`saturation_pressure` for many points (one `kind` for all); method
-    "newton" (the default, vorn_psat_batch) or "legacy" (vorn_plvn_batch)."""
-    return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw)
+    "newton" (the default, vorn_psat_batch) or "legacy" (vorn_plvn_batch);
+    model "reference": vorn_psat_batch_model on the reference model."""
+    return _saturation_batch("plvn", "psat", x, T, kind, threads, check, ("x", "T"), method, raw, model)
 
 
-def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=0, check=True, *, raw=False):
+def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=0, check=True, *, model="legacy",
+                                   raw=False):
     """`state_at_vapour_fraction` for many points (vorn_pq_batch with P,
     vorn_tq_batch with T): q a number or n numbers in [0, 1], otherwise as
-    `state_batch`."""
+    `state_batch`; model "reference": vorn_pq_batch_model/vorn_tq_batch_model
+    on the reference model."""
     routine, fixed = _fraction_routine(P, T)
     return _run_batch(routine, z, fixed, q, threads, check, ("z", "P" if routine == "pq" else "T", "q"),
-                      raw=raw)
+                      raw=raw, model="reference" if _on_reference(model) else None)
 
 
 def bubble_batch(x, P, threads=0, check=True, *, raw=False):

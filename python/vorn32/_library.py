@@ -20,6 +20,10 @@ import threading
 
 ENVIRONMENT_VARIABLE = "VORN32_LIBRARY"
 RECORD_FIELDS = 80
+# The derived-property array (vorn_derived) and the index at which the record
+# table describes its first value.
+DERIVED_FIELDS = 8
+DERIVED_FIELD_BASE = 100
 
 if sys.platform.startswith("win"):
     LIBRARY_NAMES = ("vorn32.dll", "libvorn32.dll")
@@ -108,6 +112,20 @@ PROTOTYPES = {
     "vorn_ps": _Prototype(_T, _W, _D, _D, _D, _D, _I),
     "vorn_ph_batch": _Prototype(_T, _N, _D, _D, _D, _D, _I, _T),
     "vorn_ps_batch": _Prototype(_T, _N, _D, _D, _D, _D, _I, _T),
+    "vorn_workspace_set_model": _Prototype(_T, _W, _T),
+    "vorn_workspace_model": _Prototype(_T, _W),
+    "vorn_state": _Prototype(_T, _W, _D, _D, _D, _D, _I),
+    "vorn_trho": _Prototype(_T, _W, _D, _D, _D, _D, _I),
+    "vorn_derived": _Prototype(_T, _W, _D, _D, _I),
+    "vorn_state_batch": _Prototype(_T, _T, _N, _D, _D, _D, _D, _I, _T),
+    "vorn_trho_batch": _Prototype(_T, _T, _N, _D, _D, _D, _D, _I, _T),
+    "vorn_derived_batch": _Prototype(_T, _T, _N, _D, _D, _I, _T),
+    "vorn_tsat_batch_model": _Prototype(_T, _T, _N, _D, _D, _T, _D, _I, _T),
+    "vorn_psat_batch_model": _Prototype(_T, _T, _N, _D, _D, _T, _D, _I, _T),
+    "vorn_ph_batch_model": _Prototype(_T, _T, _N, _D, _D, _D, _D, _I, _T),
+    "vorn_ps_batch_model": _Prototype(_T, _T, _N, _D, _D, _D, _D, _I, _T),
+    "vorn_pq_batch_model": _Prototype(_T, _T, _N, _D, _D, _D, _D, _I, _T),
+    "vorn_tq_batch_model": _Prototype(_T, _T, _N, _D, _D, _D, _D, _I, _T),
     "vorn_pool_start": _Prototype(_T, _T),
     "vorn_pool_stop": _Prototype(None),
     "vorn_status_message": _Prototype(ctypes.c_char_p, _T),
@@ -151,6 +169,17 @@ class Library:
                 self._bound[name] = function
         return function
 
+
+    def derived_fields(self):
+        """{key: (position, quantity, unit)} of every value of the derived
+        array, from the library's table (index DERIVED_FIELD_BASE + position)."""
+        fields = {}
+        key, quantity, unit = ctypes.c_char_p(), ctypes.c_char_p(), ctypes.c_char_p()
+        for k in range(DERIVED_FIELDS):
+            if self.vorn_field_info(DERIVED_FIELD_BASE + k, ctypes.byref(key), ctypes.byref(quantity),
+                                    ctypes.byref(unit)) == 0:
+                fields[key.value.decode()] = (k, quantity.value.decode(), unit.value.decode())
+        return fields
 
     def record_fields(self):
         """{key: (index, quantity, unit)} of every field of the record, from

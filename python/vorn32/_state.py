@@ -7,7 +7,28 @@ from ._library import RECORD_FIELDS, library
 # the phase of fraction 0 is the incipient one).
 SATURATION_ROUTINES = frozenset(("tlvn", "plvn", "bubble", "dew", "tsat", "psat"))
 ROUTINES = ("htvn", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew", "pq", "tq", "tsat", "psat", "ph",
-            "ps")
+            "ps", "state", "trho")
+
+# The models a state can be computed on: name -> VORN_MODEL_* value.
+MODELS = {"legacy": 0, "reference": 1}
+
+
+def _model(name):
+    """name when it names a model of `MODELS`; ValueError otherwise."""
+    if not isinstance(name, str) or name not in MODELS:
+        raise ValueError("model must be one of %s, not %r" % (", ".join(repr(m) for m in MODELS), name))
+    return name
+
+# (attribute, derived key, meaning): the properties beyond the record of a
+# one-phase state (vorn_derived), None for a two-phase state.
+DERIVED_ATTRIBUTES = (
+    ("speed_of_sound", "speed_of_sound", "speed of sound"),
+    ("joule_thomson", "joule_thomson", "Joule-Thomson coefficient (dT/dP) at constant enthalpy"),
+    ("isothermal_compressibility", "isothermal_compressibility", "isothermal compressibility"),
+    ("isobaric_expansivity", "isobaric_expansivity", "isobaric expansivity"),
+    ("cp", "cp", "isobaric heat capacity of the system"),
+    ("cv", "cv", "isochoric heat capacity of the system"),
+)
 
 # Where each value sits in the record, what it is and its unit are the
 # library's record table (vorn_field_info), read once on first use; this
@@ -177,12 +198,15 @@ class Phase:
     (_cs: corresponding states, _kt: kinetic theory); viscosity and
       conductivity: the method the validation report recommends for the
       phase (`recommended_transport`: kinetic theory for the liquid,
-      corresponding states for the vapour).
+      corresponding states for the vapour; on the reference model
+      corresponding states for both, the fields that hold its own
+      transport).
     """
 
-    __slots__ = ("name", "fraction", "incipient", "_record", "basis", "_molar_mass_key")
+    __slots__ = ("name", "fraction", "incipient", "_record", "basis", "_molar_mass_key", "model")
 
-    def __init__(self, record, name, fraction, incipient, basis="molar"):
+    def __init__(self, record, name, fraction, incipient, basis="molar", model="legacy"):
+        self.model = model
         self._record = record
         self.name = name
         self.fraction = fraction
@@ -197,8 +221,10 @@ class Phase:
         liquid kinetic theory ({"viscosity": "viscosity_kt", "conductivity":
         "conductivity_kt"}; the liquid viscosity by corresponding states is
         20 to 44 % low in the cold liquid), for the vapour corresponding
-        states ("viscosity_cs", "conductivity_cs")."""
-        suffix = "_kt" if self.name == "liquid" else "_cs"
+        states ("viscosity_cs", "conductivity_cs"); on the reference model
+        "viscosity_cs" and "conductivity_cs" for both phases (its own
+        transport; the kinetic-theory fields are the legacy method there)."""
+        suffix = "_kt" if self.name == "liquid" and self.model == "legacy" else "_cs"
         return {"viscosity": "viscosity" + suffix, "conductivity": "conductivity" + suffix}
 
     @property
@@ -277,7 +303,12 @@ class State:
       record           the 80 values of the record (a tuple; index n - 1 is
                        field n, as the header's VORN_FIELD_* indexes)
       routine          the C routine that computed it ("htvn", "thvn", "tsvn",
-                       "tlvn", "plvn", "bubble", "dew")
+                       "tlvn", "plvn", "bubble", "dew", "state", "trho" ...)
+      model            the model it was computed on ("legacy", "reference")
+    Derived properties of a one-phase state (vorn_derived on the state's
+    model, computed on first use; None for a two-phase state):
+      speed_of_sound [m/s], joule_thomson [K/Pa], isothermal_compressibility
+      [1/Pa], isobaric_expansivity [1/K], cp and cv of the system [J/(mol K)]
       status           the status code (0, except on a state attached to a
                        VornError)
       warnings         names of the library's warnings of the record (a
@@ -285,9 +316,10 @@ class State:
                        calls also issue a `VornWarning` for them
     """
 
-    __slots__ = ("_record", "routine", "status", "liquid", "vapour", "_warnings", "basis", "_molar_mass_key")
+    __slots__ = ("_record", "routine", "status", "liquid", "vapour", "_warnings", "model", "_derived", "basis",
+                 "_molar_mass_key")
 
-    def __init__(self, record, routine, status=0, basis="molar"):
+    def __init__(self, record, routine, status=0, basis="molar", model="legacy"):
         record = tuple(float(v) for v in record)
         if len(record) != RECORD_FIELDS:
             raise ValueError("a record has %d values, not %d" % (RECORD_FIELDS, len(record)))
@@ -296,7 +328,9 @@ class State:
         self._record = record
         self.routine = routine
         self.status = int(status)
+        self.model = _model(model)
         self._warnings = None
+        self._derived = None
         self.basis = check_basis(basis)
         self._molar_mass_key = "mixture_molar_mass"
         has_liquid, has_vapour = phases_present(record, routine)
@@ -304,9 +338,9 @@ class State:
         liquid_fraction = record[field_index("liquid_fraction")]
         vapour_fraction = record[field_index("vapour_fraction")]
         self.liquid = (Phase(record, "liquid", liquid_fraction, saturation and liquid_fraction == 0.0,
-                             self.basis) if has_liquid else None)
+                             self.basis, self.model) if has_liquid else None)
         self.vapour = (Phase(record, "vapour", vapour_fraction, saturation and liquid_fraction == 1.0,
-                             self.basis) if has_vapour else None)
+                             self.basis, self.model) if has_vapour else None)
 
     def with_basis(self, basis):
         """The same state on the basis "molar" (the record's units: J/mol,
@@ -314,7 +348,7 @@ class State:
         capacities in J/(kg K), each phase's divided by its own molar mass,
         the system's by the system's, as the command line's --basis mass).
         `record` stays the raw record on either basis."""
-        result = State(self._record, self.routine, self.status, basis)
+        result = State(self._record, self.routine, self.status, basis, self.model)
         result._warnings = self._warnings
         return result
 
@@ -332,7 +366,7 @@ class State:
         The README's table says what each means."""
         if self._warnings is None:
             from ._api import state_warnings  # the library is loaded there
-            self._warnings = state_warnings(self._record, self.routine)
+            self._warnings = state_warnings(self._record, self.routine, self.model)
         return self._warnings
 
     @property
@@ -352,6 +386,15 @@ class State:
     def two_phase(self):
         """True when both phases are present."""
         return self.liquid is not None and self.vapour is not None
+
+    @property
+    def derived(self):
+        """The derived properties as a dict (key -> value, SI units), None for
+        a two-phase state; computed once, on first use."""
+        if self._derived is None:
+            from ._models import derived_of  # the library is loaded there
+            self._derived = derived_of(self._record, self.model)
+        return self._derived or None
 
     def as_dict(self):
         """The state as plain dicts and floats (phases absent are None)."""
@@ -399,3 +442,17 @@ def _surface_tension(self):
 State.surface_tension = property(
     _surface_tension, doc="Surface tension [N/m]; None for a single-phase state")
 
+
+
+def _derived_value(key):
+    def get(self):
+        values = self.derived
+        return None if values is None else values[key]
+    return get
+
+
+for _name, _key, _meaning in DERIVED_ATTRIBUTES:
+    setattr(State, _name, property(_derived_value(_key),
+                                   doc="%s%s; None for a two-phase state (vorn_derived)"
+                                   % (_meaning[0].upper(), _meaning[1:],)))
+del _name, _key, _meaning

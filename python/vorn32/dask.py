@@ -53,8 +53,9 @@ except ImportError as error:  # pragma: no cover - the module is optional
 
 from . import _api
 from ._library import RECORD_FIELDS
+from ._state import _model
 
-__all__ = ["DaskBatch", "check_workers", "state_batch", "from_enthalpy_batch", "from_entropy_batch",
+__all__ = ["DaskBatch", "check_workers", "state_batch", "state_at_density_batch", "from_enthalpy_batch", "from_entropy_batch",
            "saturation_temperature_batch", "saturation_pressure_batch",
            "state_at_vapour_fraction_batch", "bubble_batch", "dew_batch"]
 
@@ -70,6 +71,9 @@ PACKED = RECORD_FIELDS + 2
 # the third argument is given as. A name is what a task carries to a worker.
 _FUNCTIONS = {
     "state_batch": ("state_batch", "htvn", None),
+    "state_batch/reference": ("state_batch", "state", None),
+    "state_at_density_batch": ("state_at_density_batch", "trho", None),
+    "state_at_density_batch/reference": ("state_at_density_batch", "trho", None),
     "from_enthalpy_batch": ("from_enthalpy_batch", "thvn", None),
     "from_enthalpy_batch/newton": ("from_enthalpy_batch", "ph", None),
     "from_entropy_batch": ("from_entropy_batch", "tsvn", None),
@@ -118,7 +122,8 @@ def _unpack(name, packed):
     shape = packed.shape[:-1]
     records = np.ascontiguousarray(packed[..., :RECORD_FIELDS])
     status = packed[..., STATUS].astype(np.int32)
-    batch = _api.Batch(routine, records.reshape(shape + (RECORD_FIELDS,)), status)
+    model = "reference" if name.endswith("/reference") else "legacy"
+    batch = _api.Batch(routine, records.reshape(shape + (RECORD_FIELDS,)), status, model)
     batch._warnings = packed[..., WARNINGS].astype(np.uint32)
     return batch
 
@@ -287,9 +292,25 @@ def _dispatch(name, args, kwargs, threads, check):
     return _array_batch(name, args, kwargs, threads, check)
 
 
-def state_batch(z, P, T, threads=1, check=True):
-    """`vorn32.state_batch` on dask arrays or DataFrame columns (HTVN): P [Pa], T [K]."""
-    return _dispatch("state_batch", (z, P, T), {}, threads, check)
+def _with_model(name, kwargs, model):
+    """The name of the lazy batch for a model (checked here, before anything
+    is built), the model among its keyword arguments."""
+    if _model(model) != "legacy":
+        return name + "/" + model, dict(kwargs, model=model)
+    return name, kwargs
+
+
+def state_batch(z, P, T, threads=1, check=True, *, model="legacy"):
+    """`vorn32.state_batch` on dask arrays or DataFrame columns (HTVN, or
+    vorn_state on model "reference"): P [Pa], T [K]."""
+    name, kwargs = _with_model("state_batch", {}, model)
+    return _dispatch(name, (z, P, T), kwargs, threads, check)
+
+
+def state_at_density_batch(z, T, rho, threads=1, check=True, *, model="legacy"):
+    """`vorn32.state_at_density_batch` on dask (vorn_trho): T [K], rho [mol/m3]."""
+    name, kwargs = _with_model("state_at_density_batch", {"model": model}, model)
+    return _dispatch(name, (z, T, rho), kwargs, threads, check)
 
 
 def _with_method(name, kwargs, method):

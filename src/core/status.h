@@ -32,6 +32,9 @@ constexpr int kPsatFailed = VORN_PSAT_FAILED;                // PLVN (PDEW, PBUB
 constexpr int kNewtonNotConverged = VORN_NEWTON_NOT_CONVERGED;  // the Newton solvers
 constexpr int kNewtonOutsideRange = VORN_NEWTON_OUTSIDE_RANGE;  // the Newton solvers
 constexpr int kNewtonTrivial = VORN_NEWTON_TRIVIAL;             // newton::saturation::record, newton::hs
+constexpr int kModelNotAvailable = VORN_MODEL_NOT_AVAILABLE;    // the exports, on another model
+constexpr int kModelNotConverged = VORN_MODEL_NOT_CONVERGED;    // the reference state, T,rho states
+constexpr int kTwoPhase = VORN_TWO_PHASE;                       // the derived properties
 
 // --- intermediate codes, left in the status word by TSATRF between its
 // --- passes. The density searches at the start of the next pass reset the
@@ -55,7 +58,9 @@ static_assert(is_public_code(kOk) && is_public_code(kInvalidInput) && is_public_
                   is_public_code(kNoLiquidRoot) && is_public_code(kNoVapourRoot) &&
                   is_public_code(kFlashNotConverged) && is_public_code(kTsatRefinement) &&
                   is_public_code(kPsatFailed) && is_public_code(kNewtonNotConverged) &&
-                  is_public_code(kNewtonOutsideRange) && is_public_code(kNewtonTrivial),
+                  is_public_code(kNewtonOutsideRange) && is_public_code(kNewtonTrivial) &&
+                  is_public_code(kModelNotAvailable) && is_public_code(kModelNotConverged) &&
+                  is_public_code(kTwoPhase),
               "every code a caller sees has its row in the status table");
 static_assert(!is_public_code(kTsatrfMoved), "the moved-temperature code is no public code");
 static_assert(kTsatrfKChanging == kPsatFailed,

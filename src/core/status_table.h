@@ -64,6 +64,13 @@ constexpr StatusInfo kStatusTable[] = {
     {VORN_NEWTON_TRIVIAL, "VORN_NEWTON_TRIVIAL",
      "Newton solver: the point found has two identical phases (or the vapour denser than the "
      "liquid): no saturation state there"},
+    {VORN_MODEL_NOT_AVAILABLE, "VORN_MODEL_NOT_AVAILABLE",
+     "not available on this model"},
+    {VORN_MODEL_NOT_CONVERGED, "VORN_MODEL_NOT_CONVERGED",
+     "the model's solver did not converge (no density root of a phase, no phase equilibrium, "
+     "or no pressure with the density asked for)"},
+    {VORN_TWO_PHASE, "VORN_TWO_PHASE",
+     "the state has two phases: the derived properties are those of one phase"},
 };
 constexpr int kStatusCount = static_cast<int>(sizeof kStatusTable / sizeof kStatusTable[0]);
 

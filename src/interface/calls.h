@@ -23,6 +23,7 @@
 #include "core/record.h"
 #include "core/status_table.h"
 #include "core/warnings.h"
+#include "interface/models.h"
 #include "interface/pool.h"
 #include "interface/workspace_handle.h"
 #include "legacy/bubble.h"
@@ -48,6 +49,24 @@ inline Workspace g_workspace;
 // The working storage behind a handle (NULL for a NULL handle).
 inline Workspace* inner(vorn_workspace* ws) { return ws ? &ws->ws : nullptr; }
 
+// The routines named after the legacy ones are the legacy model's, and the
+// newer ones not yet brought to another model are not available there: on a
+// workspace set to another model such a routine sets code (when it has a
+// status) and touches nothing else. True when it refused.
+inline bool refused(const vorn_workspace* ws, int32_t* status, int32_t code) {
+    if (!ws || ws->ws.model.model == VORN_MODEL_LEGACY) return false;
+    if (status) *status = code;
+    return true;
+}
+// What a refusing routine returns: 0 as with any status, VORN_INVALID_INPUT
+// without one.
+inline int32_t refusal(const int32_t* status) { return status ? 0 : VORN_INVALID_INPUT; }
+
+// Whether a workspace is set to the reference model.
+inline bool on_reference(const Workspace* ws) {
+    return ws && ws->model.model == VORN_MODEL_REFERENCE;
+}
+
 // --- input checks: run before anything else, so a rejected call changes
 // --- neither the caller's record nor any working storage.
 
@@ -64,6 +83,15 @@ inline bool valid_pressure(double P) { return std::isfinite(P) && P > 0.0; }
 
 inline bool valid_temperature(double T) {
     return std::isfinite(T) && T > vorn::eos_t_low() && T < vorn::eos_t_high();
+}
+
+// A temperature the workspace's model evaluates: the legacy window, or the
+// reference model's range.
+inline bool valid_model_temperature(const Workspace* ws, double T) {
+    if (on_reference(ws))
+        return std::isfinite(T) && T >= vorn::reference::kTemperatureLow &&
+               T <= vorn::reference::kTemperatureHigh;
+    return valid_temperature(T);
 }
 
 // Every pointer argument given. A routine with a status reports a NULL
@@ -239,12 +267,16 @@ inline int32_t run_fraction(Workspace* ws, const double* z, const double* fixed,
         status, all_given(ws, z, fixed, q, rec),
         [&] {
             return valid_composition(z) &&
-                   (temperature_searched ? valid_pressure(*fixed) : valid_temperature(*fixed)) &&
+                   (temperature_searched ? valid_pressure(*fixed)
+                                         : valid_model_temperature(ws, *fixed)) &&
                    *q >= 0.0 && *q <= 1.0;
         },
         rec,
         [&](double* out, int& st) {
             target = *q;
+            if (on_reference(ws))
+                return vorn::REFERENCE_EQUILIBRIUM(*ws, z, *fixed, temperature_searched, target, out,
+                                                   st);
             vorn::legacy::FractionSteps steps(*ws);
             namespace fraction = vorn::composed::fraction;
             return temperature_searched
@@ -269,10 +301,13 @@ inline int32_t run_sat_newton(Workspace* ws, const double* x, const double* give
         [&] {
             return valid_composition(x) &&
                    (what == vorn::SatGiven::pressure ? valid_pressure(*given)
-                                                     : valid_temperature(*given)) &&
+                                                     : valid_model_temperature(ws, *given)) &&
                    (kind == VORN_KIND_BUBBLE || kind == VORN_KIND_DEW);
         },
         rec, [&](double* out, int& st) {
+            if (on_reference(ws))
+                return vorn::REFERENCE_EQUILIBRIUM(*ws, x, *given, what == vorn::SatGiven::pressure,
+                                                   kind == VORN_KIND_BUBBLE ? 0.0 : 1.0, out, st);
             const vorn::SatKind k =
                 kind == VORN_KIND_BUBBLE ? vorn::SatKind::bubble : vorn::SatKind::dew;
             vorn::SatSolution sol;
@@ -292,6 +327,7 @@ inline int32_t run_hs_newton(Workspace* ws, const double* z, const double* P, co
         [&] { return valid_composition(z) && valid_pressure(*P) && std::isfinite(*q); }, rec,
         [&](double* out, int& st) {
             target = *q;
+            if (on_reference(ws)) return vorn::REFERENCE_HS(*ws, z, *P, target, entropy, out, st);
             // the solver reports a record written with status VORN_OK only
             vorn::bender::Model m(ws->eos, ws->aux);
             vorn::legacy::FlashSteps flash(*ws);

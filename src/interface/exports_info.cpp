@@ -1,5 +1,6 @@
 // The exported descriptions: status messages and names, the record layout,
 // warnings, the worker pool, the triple points and the temperature window.
+#include "core/derived_fields.h"
 #include "interface/calls.h"
 
 using namespace vorn_calls;
@@ -25,7 +26,7 @@ VORN_API int32_t vorn_status_info(int32_t code, const char** name, const char** 
 
 VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** quantity,
                                  const char** unit) {
-    const vorn::FieldInfo* f = vorn::field_info(index);
+    const vorn::FieldInfo* f = vorn::any_field_info(index);
     if (f == nullptr) return VORN_INVALID_INPUT;
     if (key) *key = f->key;
     if (quantity) *quantity = f->quantity;
@@ -34,8 +35,12 @@ VORN_API int32_t vorn_field_info(int32_t index, const char** key, const char** q
 }
 
 VORN_API int32_t vorn_field_block(int32_t index) {
-    const vorn::FieldInfo* f = vorn::field_info(index);
+    const vorn::FieldInfo* f = vorn::any_field_info(index);
     return f ? static_cast<int32_t>(f->block) : -1;
+}
+
+VORN_API const char* vorn_field_source(int32_t model, int32_t index) {
+    return vorn::field_source(model, index);
 }
 
 VORN_API uint32_t vorn_record_warnings(const double* rec) { return vorn::record_warnings(rec); }

@@ -63,42 +63,52 @@ VORN_API void vorn_workspace_destroy(vorn_workspace* ws) {
 }
 
 VORN_API void vorn_workspace_reset(vorn_workspace* ws) {
-    if (ws) ws->ws = Workspace();
+    if (!ws) return;
+    const int32_t model = ws->ws.model.model;  // the model chosen stays
+    ws->ws = Workspace();
+    ws->ws.model.model = model;
 }
 
 VORN_API int32_t vorn_htvn(vorn_workspace* ws, const double* z, const double* P, const double* T,
                            double* rec, int32_t* status) {
+    if (refused(ws, status, VORN_INVALID_INPUT)) return refusal(status);
     return run_htvn(inner(ws), z, P, T, rec, status);
 }
 
 VORN_API int32_t vorn_thvn(vorn_workspace* ws, const double* z, const double* P, const double* h,
                            double* rec, int32_t* status) {
+    if (refused(ws, status, VORN_INVALID_INPUT)) return refusal(status);
     return run_thvn(inner(ws), z, P, h, rec, status);
 }
 
 VORN_API int32_t vorn_tsvn(vorn_workspace* ws, const double* z, const double* P, const double* s,
                            double* rec, int32_t* status) {
+    if (refused(ws, status, VORN_INVALID_INPUT)) return refusal(status);
     return run_tsvn(inner(ws), z, P, s, rec, status);
 }
 
 VORN_API int32_t vorn_tlvn(vorn_workspace* ws, const double* x, const double* P, double* L,
                            double* rec, int32_t* status) {
+    if (refused(ws, status, VORN_INVALID_INPUT)) return refusal(status);
     return run_tlvn(inner(ws), x, P, L, rec, status);
 }
 
 VORN_API int32_t vorn_plvn(vorn_workspace* ws, const double* x, const double* T, double* L,
                            double* rec, int32_t* status) {
+    if (refused(ws, status, VORN_INVALID_INPUT)) return refusal(status);
     return run_plvn(inner(ws), x, T, L, rec, status);
 }
 
 VORN_API int32_t vorn_bubble(vorn_workspace* ws, const double* x, const double* P, double* rec,
                              int32_t* status) {
+    if (refused(ws, status, VORN_INVALID_INPUT)) return refusal(status);
     if (!status) return VORN_INVALID_INPUT;
     return run_bubble(inner(ws), x, P, rec, status);
 }
 
 VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, double* rec,
                           int32_t* status) {
+    if (refused(ws, status, VORN_INVALID_INPUT)) return refusal(status);
     if (!status) return VORN_INVALID_INPUT;
     return run_dew(inner(ws), y, P, rec, status);
 }

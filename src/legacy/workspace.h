@@ -5,6 +5,7 @@
 
 #include "models/bender/eos.h"
 #include "legacy/flash.h"
+#include "legacy/model_memory.h"
 #include "legacy/plvn.h"
 #include "legacy/thvn.h"
 #include "legacy/tlvn.h"
@@ -21,6 +22,7 @@ struct Workspace {
     TsvnMemory tsvn;
     TlvnMemory tlvn;
     PlvnMemory plvn;
+    ModelMemory model;   // the model chosen (kept by a reset) and the reference model's memory
 };
 
 }  // namespace vorn

@@ -93,6 +93,36 @@ TEST(Allocation, TheExportedRoutinesAllocateNothing) {
     EXPECT_EQ(g_allocations.load(), 0);
 }
 
+// The routines of both models on a workspace: the T,P state (one and two
+// phases), the T,rho state (one phase, a split, a pure fluid's lever split)
+// and the derived properties.
+TEST(Allocation, TheModelRoutinesAllocateNothing) {
+    if (!VORN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    const double air[3] = {0.7812, 0.0093, 0.2095};
+    const double n2[3] = {1.0, 0.0, 0.0};
+    const double P1 = 101325.0, T1 = 80.0, T2 = 300.0, T3 = 90.0;
+    const double rho1 = 40.0, rho2 = 5000.0;
+    double rec[VORN_RECORD_FIELDS], derived[VORN_DERIVED_FIELDS];
+    int32_t status = 0;
+    vorn_workspace* ws = vorn_workspace_create();
+    ASSERT_NE(ws, nullptr);
+    g_allocations = 0;
+    g_counting = true;
+    for (int32_t model : {VORN_MODEL_LEGACY, VORN_MODEL_REFERENCE}) {
+        vorn_workspace_set_model(ws, model);
+        vorn_state(ws, air, &P1, &T1, rec, &status);
+        vorn_state(ws, air, &P1, &T2, rec, &status);
+        vorn_derived(ws, rec, derived, &status);
+        vorn_trho(ws, air, &T2, &rho1, rec, &status);
+        vorn_trho(ws, air, &T1, &rho2, rec, &status);
+        vorn_trho(ws, n2, &T3, &rho2, rec, &status);
+        vorn_workspace_reset(ws);
+    }
+    g_counting = false;
+    vorn_workspace_destroy(ws);
+    EXPECT_EQ(g_allocations.load(), 0);
+}
+
 TEST(Allocation, BatchesAllocateNothingPerPoint) {
     // the batch routines allocate their threads and the list of them, once
     // per call: as many allocations for 640 points as for 10, none on one thread

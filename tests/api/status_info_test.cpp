@@ -35,11 +35,11 @@ TEST(StatusInfo, EveryHeaderCodeHasItsNameAndMessage) {
         EXPECT_STRNE(got_message, "unknown status");
         EXPECT_EQ(vorn_status_info(code, nullptr, nullptr), 0);
     }
-    EXPECT_EQ(rows, 21);
+    EXPECT_EQ(rows, 24);
 }
 
 TEST(StatusInfo, OtherCodesAreRefusedAndTouchNothing) {
-    for (int code : {-1, 10, 14, 55, 59, 64, 67, 79, 83, 1 << 30}) {
+    for (int code : {-1, 10, 17, 55, 59, 64, 67, 79, 83, 1 << 30}) {
         const char* name = "kept";
         const char* message = "kept";
         EXPECT_EQ(vorn_status_info(code, &name, &message), 1) << code;

@@ -60,7 +60,7 @@ TEST(StatusTable, RowsAreDistinctAndEachCodeFindsItsRow) {
     }
     // the intermediate codes of the saturation refinement are no caller's
     EXPECT_EQ(status_info(status::kTsatrfMoved), nullptr);
-    for (int code : {-1, 10, 14, 55, 59, 83, 1000}) EXPECT_EQ(status_info(code), nullptr) << code;
+    for (int code : {-1, 10, 17, 55, 59, 83, 1000}) EXPECT_EQ(status_info(code), nullptr) << code;
 }
 
 TEST(StatusTable, HeaderEnumHasTheTableCodesUnderTheTableNames) {

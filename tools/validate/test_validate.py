@@ -222,17 +222,24 @@ class FromAClone(unittest.TestCase):
         for name in (validate.REFERENCE_NAME, validate.MODEL_NAME):
             self.assertIn(name, provenance)
 
-    def test_argon_column_binaries_by_both_methods(self):
+    def test_argon_column_binaries_by_both_methods_and_models(self):
         vle = validate.model_reference(REFERENCE)
         lines = validate.column_binaries(vle)
         rows = [line.split(" | ") for line in lines if line.startswith("| ") and " | " in line][2:]
         by = {}
         for cells in rows:
             by.setdefault(cells[0].lstrip("| ").split(" ")[0], set()).add(cells[3])
+        on_reference = {"vorn_psat (reference model)", "vorn_tsat (reference model)"}
         for binary in ("Ar-O2", "N2-Ar"):
-            self.assertEqual(by.get(binary), {"PLVN", "vorn_psat", "TLVN", "vorn_tsat"} & by.get(binary, set()))
+            self.assertEqual(by.get(binary), ({"PLVN", "vorn_psat", "TLVN", "vorn_tsat"} | on_reference)
+                             & by.get(binary, set()))
             self.assertTrue({"vorn_psat", "vorn_tsat"} & by[binary], binary)
             self.assertTrue({"PLVN", "TLVN"} & by[binary], binary)
+            self.assertTrue(on_reference & by[binary], binary)
+        # The reference model's rows are its own points: within rounding of the reference values.
+        for cells in rows:
+            if cells[3] in on_reference:
+                self.assertIn(cells[4], ("+0.00 %", "-0.00 %", "+0.000 K", "-0.000 K"), cells)
         # A Newton row's deviation is the routine's own: Ar-O2 5/95 bubble pressure at its T.
         kind, phase, z, T, values = next(v for v in vle if v[2] == (0.0, 0.05, 0.95))
         self.assertEqual((kind, phase), ("QT", "bubble"))

@@ -1311,6 +1311,89 @@ def plot_files(points):
     return out
 
 
+def reference_model_section(points):
+    """The states at given T and P again on the reference equations of state
+    (vorn_state, model "reference"), beside the legacy model's deviations from
+    the same reference values: densities, heat capacities, the
+    compressibility factor, the two-phase splits, and the viscosity and
+    conductivity of the corresponding-states slot, which on the reference
+    model holds its own transport. The kinetic-theory slot is the legacy
+    method on either model, and the reference enthalpies have their own zero,
+    so neither is repeated here."""
+    states = {}
+
+    def reference_state(r):
+        key = (tuple(r["z"]), r["P"], r["T"])
+        if key not in states:
+            states[key] = call(functools.partial(vorn32.state, model="reference"), r["z"], r["P"], r["T"])
+        return states[key]
+
+    rows = {}
+    for p in points:
+        q = p.quantity
+        if p.routine != "htvn" or q.method == KT or q.kind == "J/mol" or q.label == "molar mass" or not p.ok:
+            continue
+        if "at vapour fraction" in q.label:  # states at a vapour fraction, not at the row's T and P
+            continue
+        result = reference_state(p.row)
+        single = q.region != "two-phase split"
+        if isinstance(result, Failure) or (single and result.two_phase) or \
+                (not single and not result.two_phase):
+            value = None
+        else:
+            value = value_of(q, result)
+        other = Point(p.row, q, "state", p.reference, value if isinstance(value, float) else None)
+        key = (FLUID_ORDER.index(p.row["fluid"]), q.region, q.name)
+        rows.setdefault(key, (q, [], []))
+        rows[key][1].append(p)
+        rows[key][2].append(other)
+
+    # Deviations below these are rounding of two implementations of the same
+    # equations: shown as a bound, so that the page does not follow the last
+    # digits of a solver's tolerance.
+    floors = {"rel": 1e-6, "K": 1e-6, "mol/mol": 1e-8}
+
+    def shown(value, q):
+        unit = KINDS[q.kind][0]
+        if value < floors[q.kind]:
+            return "< %g %s" % (floors[q.kind], unit)
+        return "%.3g %s" % (value, unit)
+
+    def stats(group, q):
+        devs = [abs(x.deviation) for x in group if x.deviation is not None]
+        if not devs:
+            return "—", "—"
+        return shown(sum(devs) / len(devs), q), shown(max(devs), q)
+
+    table = []
+    for key in sorted(rows):
+        q, legacy, reference = rows[key]
+        failed = sum(1 for x in reference if x.deviation is None)
+        table.append([FLUIDS[FLUID_ORDER[key[0]]][1], q.region, q.name, str(len(legacy))] +
+                     list(stats(legacy, q)) + list(stats(reference, q)) + [str(failed) if failed else ""])
+    lines = ["### The reference equations of state beside the legacy model", ""]
+    lines.append("The same states at the reference T and P on the library's second model "
+                 "(`vorn_state` on a workspace set to the reference model: the reference "
+                 "equations of state of the three fluids and their mixture model). The reference "
+                 "values' mixtures use other binary parameters than the reference model's, so "
+                 "for mixtures the second model is not expected to agree exactly. The viscosity and "
+                 "conductivity \"(corresponding states)\" rows compare the record's "
+                 "corresponding-states fields, which on the reference model hold its own transport "
+                 "(the pure fluids' and air's correlations, extended corresponding states for "
+                 "other mixtures); the kinetic-theory fields are the legacy method on both models "
+                 "and are left out, as are the enthalpies, which have their own zero on the "
+                 "reference model. Mean "
+                 "and largest |deviation| per fluid, region and quantity; \"not one phase\" "
+                 "counts the states the reference model splits (or does not) unlike the "
+                 "reference.")
+    lines.append("")
+    lines.extend(markdown_table(["fluid", "region", "quantity", "states", "legacy mean",
+                                 "legacy largest", "reference mean", "reference largest",
+                                 "not one phase"], table))
+    lines.append("")
+    return lines
+
+
 def model_reference(reference_path):
     """The vapour-liquid equilibria of reference_model_values.csv beside the
     reference file: [(kind "QT"/"PQ", phase "bubble"/"dew", z, given, {quantity: value})]."""
@@ -1402,14 +1485,17 @@ def column_binaries(vle):
         mixture = ("%s %s" % (pair[2], "/".join(g(v, 4) for v in z if v > 0.0))) if pair else \
             "N2/Ar/O2 %s" % "/".join(g(v, 4) for v in z)
         where = "%s K" % g(given, 6) if kind == "QT" else "%s kPa" % g(given / 1000.0, 6)
-        for method in ("legacy", "newton"):
+        for method in ("legacy", "newton", "reference"):
+            # the reference model's own points: the same routines on that model
+            options = {"model": "reference"} if method == "reference" else {"method": method}
+            suffix = " (reference model)" if method == "reference" else ""
             if kind == "QT":
-                routine = "PLVN" if method == "legacy" else "vorn_psat"
-                result = call(vorn32.saturation_pressure, z, given, phase, method=method)
+                routine = ("PLVN" if method == "legacy" else "vorn_psat") + suffix
+                result = call(functools.partial(vorn32.saturation_pressure, **options), z, given, phase)
                 ref = values.get("P_" + phase)
             else:
-                routine = "TLVN" if method == "legacy" else "vorn_tsat"
-                result = call(vorn32.saturation_temperature, z, given, phase, method=method)
+                routine = ("TLVN" if method == "legacy" else "vorn_tsat") + suffix
+                result = call(functools.partial(vorn32.saturation_temperature, **options), z, given, phase)
                 ref = values.get("T_" + phase)
             if isinstance(result, Failure):
                 rows.append([mixture, phase, where, routine, "—", "—", "—", result.text])
@@ -1431,11 +1517,13 @@ def column_binaries(vle):
                                                         100.0 * (model_alpha / ref_alpha - 1.0))
             rows.append([mixture, phase, where, routine, dev, "%.4f" % dcomp, alpha,
                          ", ".join(result.warnings) or "none"])
-    lines = ["### Binaries of the argon column, and both saturation methods", ""]
+    lines = ["### Binaries of the argon column, both saturation methods and both models", ""]
     lines.append("Bubble and dew points of the reference equations themselves (`%s`, their "
                  "vapour-liquid equilibria; the Lemmon et al. (2000) mixture model) against the "
                  "model's, by the legacy searches (PLVN at the reference T, TLVN at the reference P) "
-                 "and by the Newton routines (vorn_psat, vorn_tsat, the front ends' default). "
+                 "and by the Newton routines (vorn_psat, vorn_tsat, the front ends' default), and "
+                 "the same routines on the library's reference model (its own equilibrium on the "
+                 "reference equations: these rows check it against the reference values). "
                  "Deviation: of the saturation pressure (relative) or temperature (K); incipient: "
                  "the largest |model − reference| of the incipient phase's mole fractions; "
                  "relative volatility of the binary, light over heavy component, "
@@ -1546,6 +1634,7 @@ def report(meta, data, points, skipped, figures, tc, triple):
                  "in the detail tables only.")
     lines.append("")
     lines.extend(summary_tables(groups))
+    lines.extend(reference_model_section(points))
     if figures:
         lines.append("## Deviation plots")
         lines.append("")

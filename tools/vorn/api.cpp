@@ -43,24 +43,26 @@ const Names kMethod = {"method"};
 
 const std::vector<Endpoint>& endpoints() {
     static const std::vector<Endpoint> list = {
-        {"/api/state", {"state"}, kComposition + kTemperature + kPressure + kPointOutput, {},
+        {"/api/state", {"state"}, kComposition + kTemperature + kPressure + kPointOutput + Names{"model"}, {},
          "state at temperature and pressure (HTVN)"},
-        {"/api/ph", {"ph"}, kComposition + kPressure + Names{"h", "enthalpy"} + kMethod + kPointOutput, {},
+        {"/api/ph", {"ph"}, kComposition + kPressure + Names{"h", "enthalpy"} + kMethod + Names{"model"} + kPointOutput, {},
          "temperature and state at pressure and enthalpy (THVN; method=newton: vorn_ph)"},
-        {"/api/ps", {"ps"}, kComposition + kPressure + Names{"s", "entropy"} + kMethod + kPointOutput, {},
+        {"/api/ps", {"ps"}, kComposition + kPressure + Names{"s", "entropy"} + kMethod + Names{"model"} + kPointOutput, {},
          "temperature and state at pressure and entropy (TSVN; method=newton: vorn_ps)"},
-        {"/api/tsat", {"tsat"}, kComposition + kPressure + kMethod + kPointOutput, kBubbleDew,
+        {"/api/tsat", {"tsat"}, kComposition + kPressure + kMethod + Names{"model"} + kPointOutput, kBubbleDew,
          "saturation temperature at pressure (vorn_tsat; method=legacy: TLVN); bubble or dew"},
-        {"/api/psat", {"psat"}, kComposition + kTemperature + kMethod + kPointOutput, kBubbleDew,
+        {"/api/psat", {"psat"}, kComposition + kTemperature + kMethod + Names{"model"} + kPointOutput, kBubbleDew,
          "saturation pressure at temperature (vorn_psat; method=legacy: PLVN); bubble or dew"},
         {"/api/bubble", {"bubble"}, kComposition + kPressure + kPointOutput, {},
          "bubble point at pressure by the K-value model (BUBBLE)"},
         {"/api/dew", {"dew"}, kComposition + kPressure + kPointOutput, {},
          "dew point at pressure by the K-value model (DEW)"},
-        {"/api/pq", {"pq"}, kComposition + kPressure + kVapourFraction + kPointOutput, {},
+        {"/api/pq", {"pq"}, kComposition + kPressure + kVapourFraction + Names{"model"} + kPointOutput, {},
          "temperature and state at pressure and vapour fraction"},
-        {"/api/tq", {"tq"}, kComposition + kTemperature + kVapourFraction + kPointOutput, {},
+        {"/api/tq", {"tq"}, kComposition + kTemperature + kVapourFraction + Names{"model"} + kPointOutput, {},
          "pressure and state at temperature and vapour fraction"},
+        {"/api/trho", {"trho"}, kComposition + kTemperature + Names{"rho", "density", "model"} + kPointOutput, {},
+         "state at temperature and overall molar density (vorn_trho)"},
         {"/api/diagram/txy", {"diagram", "txy"}, kPressure + Names{"ar", "argon", "points", "method", "units"}, {},
          "T-x-y diagram of nitrogen-oxygen at a fixed argon fraction"},
         {"/api/diagram/envelope", {"diagram", "envelope"}, kComposition + Names{"T-min", "step", "units"}, {},
@@ -76,7 +78,7 @@ const std::vector<Endpoint>& endpoints() {
          "temperature against entropy: saturation dome and isobars"},
         {"/api/table", {"table"},
          Names{"routine"} + kComposition + kTemperature + kPressure +
-             Names{"h", "enthalpy", "s", "entropy", "fields", "outer"} + kVapourFraction + kMethod + kPointOutput,
+             Names{"h", "enthalpy", "s", "entropy", "fields", "outer", "model"} + kVapourFraction + kMethod + kPointOutput,
          kBubbleDew, "a table over a grid of inputs (isotherms, isobars, a T x P grid)", "routine"},
     };
     return list;

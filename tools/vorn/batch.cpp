@@ -14,6 +14,7 @@
 
 #include "fields.h"
 #include "output.h"
+#include "vorn32.h"
 
 namespace vorn::cli {
 namespace {
@@ -68,7 +69,7 @@ std::vector<std::string> split_csv(const std::string& line, char delimiter = ','
     return cells;
 }
 
-enum class Column { Other, T, P, h, s, q, L, Composition, N2, Ar, O2 };
+enum class Column { Other, T, P, h, s, q, L, Composition, N2, Ar, O2, rho };
 
 // "P [bar]" -> "bar"; "" when the header names no unit.
 std::string header_unit(const std::string& header) {
@@ -91,6 +92,7 @@ Column classify(const std::string& header) {
     if (h == "h" || h == "enthalpy") return Column::h;
     if (h == "s" || h == "entropy") return Column::s;
     if (h == "q") return Column::q;
+    if (h == "rho" || h == "density") return Column::rho;
     if (h == "l") return Column::L;
     if (h == "z" || h == "x" || h == "y" || h == "composition") return Column::Composition;
     std::string c = h;
@@ -117,6 +119,7 @@ const char* column_name(Column c) {
         case Column::h: return "h";
         case Column::s: return "s";
         case Column::q: return "q";
+        case Column::rho: return "rho";
         default: return "";
     }
 }
@@ -129,6 +132,7 @@ std::vector<Column> required_columns(Routine r) {
         case Routine::Psat: return {Column::T};
         case Routine::PQ: return {Column::P, Column::q};
         case Routine::TQ: return {Column::T, Column::q};
+        case Routine::Trho: return {Column::T, Column::rho};
         default: return {Column::P};
     }
 }
@@ -387,6 +391,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
             Point p;
             p.L = options.L;
             p.newton = options.newton;
+            p.model = options.model;
             p.z = fixed.z;
             try {
                 row = split_csv(line, delimiter);
@@ -403,6 +408,7 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                         case Column::h: h = parse_enthalpy(c); break;
                         case Column::s: s = parse_entropy(c); break;
                         case Column::q: p.q = parse_fraction(c); break;
+                        case Column::rho: p.rho = parse_density(c); break;
                         case Column::L: p.L = parse_number(c, "L") == 0.0 ? 0.0 : 1.0; break;
                         case Column::Composition: p.z = parse_composition(row[i]).z; break;
                         case Column::N2: p.z[0] = parse_number(c, "N2 mole fraction"); break;
@@ -428,7 +434,8 @@ BatchSummary run_batch(const BatchOptions& options, std::istream& in, Sink& out,
                     p.h = h.value;
                     p.s = s.value;
                 }
-                if (r == Routine::State || r == Routine::Psat || r == Routine::TQ)
+                if (p.model == VORN_MODEL_LEGACY && (r == Routine::State || r == Routine::Trho ||
+                                                      r == Routine::Psat || r == Routine::TQ))
                     check_temperature_window(p.T, "temperature");
             } catch (const UsageError& e) {
                 problem = where + ": " + e.what();

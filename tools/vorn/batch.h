@@ -18,6 +18,7 @@ struct BatchOptions {
     double L = 1.0;                          // TLVN/PLVN: 0 dew point, 1 bubble point
     bool L_given = false;
     bool newton = false;                     // PH, PS, Tsat, Psat: the Newton routines (--method newton)
+    int model = 0;                           // State: VORN_MODEL_* (--model)
     int threads = 0;
     Display display;
     int progress = -1;  // -1 when standard error is a terminal and the batch is long, 0 never, 1 always

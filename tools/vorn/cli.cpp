@@ -40,7 +40,7 @@ struct CalculationError : std::runtime_error {
 // The option values of one subcommand, as typed.
 struct Options {
     std::string z = "air";
-    std::string P, T, h, s, q;
+    std::string P, T, h, s, q, rho;
     bool bubble = false, dew = false;
     bool json = false, csv = false;
     std::string units = "SI";
@@ -56,6 +56,8 @@ struct Options {
     // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps);
     // empty: the routine's default (see uses_newton)
     std::string solver;
+    // state (and batch/table of state): legacy or reference
+    std::string model = "legacy";
     std::string T_min, T_max, step = "0.5", P_min, P_max, data;
     std::string points;  // empty: the diagram's default
     // tables
@@ -231,6 +233,41 @@ std::vector<std::string> join_units(int argc, const char* const* argv) {
     return args;
 }
 
+// --model of state, and of batch and table (for the routines the model offers).
+void add_model(CLI::App* app, Options& o) {
+    app->add_option("--model", o.model,
+                    "legacy (default: the library's equation of state, bit-for-bit HTVN) or reference (the "
+                    "reference multiparameter equations of state and their mixture model, vorn_state; its "
+                    "corresponding-states transport fields are the reference model's own transport, the "
+                    "kinetic-theory ones the legacy method at the reference state); the reference "
+                    "model offers state, trho, tsat, psat, ph, ps, pq and tq (its own equilibrium, the Newton "
+                    "routines' records)")
+        ->check(CLI::IsMember({"legacy", "reference"}));
+}
+
+// The model --model asks for (VORN_MODEL_*), refused for a routine the model
+// does not offer.
+bool takes_model(Routine r) { return r != Routine::Bubble && r != Routine::Dew; }
+
+int model_option(const Options& o, const RoutineInfo& ri) {
+    if (o.model != "reference") return VORN_MODEL_LEGACY;
+    if (!takes_model(ri.routine))
+        throw UsageError(std::string("--model reference is for state, trho, tsat, psat, ph, ps, pq and tq; ") +
+                         ri.command + " (" + ri.name + ") is on the legacy model only");
+    return VORN_MODEL_REFERENCE;
+}
+
+// Whether a point runs the Newton routine: on the reference model always
+// (the legacy searches TLVN, PLVN, THVN and TSVN are the legacy model's, so
+// --method legacy is refused there), otherwise as --method says.
+bool newton_on_model(const Options& o, const RoutineInfo& ri, int model) {
+    if (model != VORN_MODEL_REFERENCE || !has_method(ri.routine)) return newton_method(o, ri);
+    if (o.solver == "legacy")
+        throw UsageError(std::string("--method legacy runs ") + ri.name +
+                         ", the legacy model's search; --model reference runs the reference model's own");
+    return true;
+}
+
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
     CLI::App* sub = app.add_subcommand(info(r).command, description);
     std::string legacy;
@@ -246,12 +283,18 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
             case Input::h: sub->add_option("--h,--enthalpy", o.h, kEnthalpyHelp)->required(); break;
             case Input::s: sub->add_option("--s,--entropy", o.s, kEntropyHelp)->required(); break;
             case Input::q: sub->add_option("-q,--q,--vapour-fraction", o.q, kFractionHelp)->required(); break;
+            case Input::rho:
+                sub->add_option("--rho,--density", o.rho,
+                                "overall molar density: mol/m3, or with a unit: 20mol/dm3, 20mol/L")
+                    ->required();
+                break;
         }
     }
     if (r == Routine::Tsat || r == Routine::Psat) {
         add_bubble_dew(sub, o);
         add_method(sub, o, r, ri.name, r == Routine::Tsat ? "vorn_tsat" : "vorn_psat", "several times faster");
     }
+    if (takes_model(r)) add_model(sub, o);
     if (r == Routine::PH || r == Routine::PS)
         add_method(sub, o, r, ri.name, r == Routine::PH ? "vorn_ph" : "vorn_ps",
                    "about 1.3 times faster in the two-phase region, slower at a one-component jump");
@@ -271,12 +314,17 @@ Request make_request(Routine r, const Options& o) {
     if (!o.h.empty()) p.h = molar_value(parse_enthalpy(o.h), p.z, "enthalpy");
     if (!o.s.empty()) p.s = molar_value(parse_entropy(o.s), p.z, "entropy");
     if (!o.q.empty()) p.q = parse_fraction(o.q);
-    if (r == Routine::State || r == Routine::Psat || r == Routine::TQ) check_temperature_window(p.T, "temperature");
+    if (!o.rho.empty()) p.rho = parse_density(o.rho);
+    p.model = model_option(o, info(r));
+    // the reference model checks its own range (status 1 beyond it)
+    if (p.model == VORN_MODEL_LEGACY && (r == Routine::State || r == Routine::Trho || r == Routine::Psat ||
+                                          r == Routine::TQ))
+        check_temperature_window(p.T, "temperature");
     if (info(r).has_L) {
         if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
         p.L = o.dew ? 0.0 : 1.0;
     }
-    p.newton = has_method(r) && newton_method(o, info(r));
+    p.newton = has_method(r) && newton_on_model(o, info(r), p.model);
     return q;
 }
 
@@ -312,7 +360,7 @@ const RoutineInfo& routine_argument(const std::string& name) {
     const RoutineInfo* ri = find_routine(name);
     if (!ri)
         throw UsageError("unknown routine " + shown(name) +
-                         " (expected state, ph, ps, tsat, psat, bubble, dew, pq or tq, or HTVN ... DEW)");
+                         " (expected state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho, or HTVN ... DEW)");
     return *ri;
 }
 
@@ -327,7 +375,8 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
     b.composition_given = !o.z.empty();
     b.L_given = o.bubble || o.dew;
     b.L = o.dew ? 0.0 : 1.0;
-    b.newton = newton_method(o, *ri);
+    b.model = model_option(o, *ri);
+    b.newton = newton_on_model(o, *ri, b.model);
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
 
     // The output file is set up first: a folder that cannot be written is
@@ -369,12 +418,15 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
 
 int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
     const RoutineInfo* ri = &routine_argument(o.routine);
+    if (ri->routine == Routine::Trho)
+        throw UsageError("trho has no table yet (a table takes no density axis): use vorn batch trho");
     TableOptions t;
     t.routine = ri->routine;
     t.composition = parse_composition(o.z);
     t.display = parse_display(o);
     t.format = o.json ? TableFormat::JSON : o.csv ? TableFormat::CSV : TableFormat::Text;
-    t.newton = newton_method(o, *ri);
+    t.model = model_option(o, *ri);
+    t.newton = newton_on_model(o, *ri, t.model);
     if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
     t.threads = o.threads;
     // The routine's inputs, each from its option; the others must not be given.
@@ -615,18 +667,23 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                                         "pressure and state at temperature and molar vapour fraction (vorn_tq: "
                                         "HTVN's state there)",
                                         "vorn tq --z air --T 90 --q 0.1")},
+        {Routine::Trho, add_point_command(app, Routine::Trho, o,
+                                          "state at temperature and overall molar density (vorn_trho): one "
+                                          "phase at that density, or the two-phase split that has it",
+                                          "vorn trho --z air --T 300 --rho 40.6 --model reference")},
     };
 
     Options b;
     b.z.clear();
     CLI::App* batch = app.add_subcommand(
         "batch", "many points from CSV on standard input, evaluated in parallel, one CSV row each on standard output");
-    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
+    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho (or HTVN ... DEW)")->required();
     batch->add_option("-z,--z,--composition", b.z,
                       "composition of every point when the input has no composition columns (default air; any "
                       "composition the single commands take)");
     add_bubble_dew(batch, b);
     add_batch_method(batch, b);
+    add_model(batch, b);
     batch->add_option("--units", b.units, kUnitsHelp);
     batch->add_option("--basis", b.basis, kBasisHelp);
     batch->add_option("--threads", b.threads, "worker threads (default 0: all cores)");
@@ -675,6 +732,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     table->add_option("-q,--q,--vapour-fraction", tb.q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
     add_bubble_dew(table, tb);
     add_batch_method(table, tb);
+    add_model(table, tb);
     table->add_option("--fields", tb.fields,
                       "record fields as columns, by key (pressure,temperature,mixture_enthalpy,...; 'all'); "
                       "default: a few for text, all for CSV and JSON");

@@ -22,6 +22,7 @@ const RoutineInfo kRoutines[] = {
     {Routine::Dew, "dew", "DEW", true, false, {Input::P, Input::P}, 1},
     {Routine::PQ, "pq", "vorn_pq", false, false, {Input::P, Input::q}, 2},
     {Routine::TQ, "tq", "vorn_tq", false, false, {Input::T, Input::q}, 2},
+    {Routine::Trho, "trho", "vorn_trho", false, false, {Input::T, Input::rho}, 2},
 };
 
 constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
@@ -63,6 +64,7 @@ const char* input_name(Input i) {
         case Input::h: return "h";
         case Input::s: return "s";
         case Input::q: return "q";
+        case Input::rho: return "rho";
     }
     return "";
 }
@@ -74,6 +76,7 @@ double& input_of(Point& p, Input i) {
         case Input::h: return p.h;
         case Input::s: return p.s;
         case Input::q: return p.q;
+        case Input::rho: return p.rho;
     }
     return p.P;
 }
@@ -97,6 +100,7 @@ const char* routine_name(Routine r, const Point& p) {
     if (p.newton && r == Routine::Psat) return "vorn_psat";
     if (p.newton && r == Routine::PH) return "vorn_ph";
     if (p.newton && r == Routine::PS) return "vorn_ps";
+    if (p.model != VORN_MODEL_LEGACY && r == Routine::State) return "vorn_state";
     return info(r).name;
 }
 
@@ -114,7 +118,8 @@ const RoutineInfo* find_routine(const std::string& name) {
 uint32_t warnings_of(const Result& r) {
     if (!r.ok) return 0u;
     const bool kvalue = r.routine == Routine::Bubble || r.routine == Routine::Dew;
-    return kvalue ? vorn_bubble_dew_warnings(r.rec.data()) : vorn_record_warnings(r.rec.data());
+    const uint32_t w = kvalue ? vorn_bubble_dew_warnings(r.rec.data()) : vorn_record_warnings(r.rec.data());
+    return r.model == VORN_MODEL_LEGACY ? w : w & ~static_cast<uint32_t>(VORN_WARNING_LIQUID_CP_INACCURATE);
 }
 
 namespace {
@@ -168,12 +173,19 @@ Result compute(Routine r, const Point& p) {
         return res;
     }
     vorn_workspace_reset(ws);  // every point as on a fresh workspace
+    if (vorn_workspace_set_model(ws, p.model) != VORN_OK) {
+        res.status = VORN_INVALID_INPUT;
+        return res;
+    }
     double L = p.L;
     double* rec = res.rec.data();
     int32_t* st = &res.status;
     const int32_t kind = L == 0.0 ? VORN_KIND_DEW : VORN_KIND_BUBBLE;  // the Newton routines'
     switch (r) {
-        case Routine::State: vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st); break;
+        case Routine::State:
+            p.model == VORN_MODEL_LEGACY ? vorn_htvn(ws, p.z.data(), &p.P, &p.T, rec, st)
+                                         : vorn_state(ws, p.z.data(), &p.P, &p.T, rec, st);
+            break;
         case Routine::PH:
             p.newton ? vorn_ph(ws, p.z.data(), &p.P, &p.h, rec, st) : vorn_thvn(ws, p.z.data(), &p.P, &p.h, rec, st);
             break;
@@ -190,8 +202,10 @@ Result compute(Routine r, const Point& p) {
         case Routine::Dew: vorn_dew(ws, p.z.data(), &p.P, rec, st); break;
         case Routine::PQ: vorn_pq(ws, p.z.data(), &p.P, &p.q, rec, st); break;
         case Routine::TQ: vorn_tq(ws, p.z.data(), &p.T, &p.q, rec, st); break;
+        case Routine::Trho: vorn_trho(ws, p.z.data(), &p.T, &p.rho, rec, st); break;
     }
     res.L = L;
+    res.model = p.model;
     finish(r, res);
     return res;
 }
@@ -219,8 +233,8 @@ namespace {
 // vorn_tsat_batch and vorn_psat_batch take one kind for all their points: the
 // points of each kind (L 0 dew, else bubble) go through them apart, each
 // result back in its point's place.
-void newton_saturation_batch(Routine r, size_t count, const double* z, const double* a, const double* L,
-                             double* rec, int32_t* status, int threads) {
+void newton_saturation_batch(Routine r, int model, size_t count, const double* z, const double* a,
+                             const double* L, double* rec, int32_t* status, int threads) {
     for (const int32_t kind : {VORN_KIND_DEW, VORN_KIND_BUBBLE}) {
         std::vector<size_t> at;
         for (size_t i = 0; i < count; ++i)
@@ -233,8 +247,12 @@ void newton_saturation_batch(Routine r, size_t count, const double* z, const dou
             std::copy(z + 3 * at[k], z + 3 * at[k] + 3, zk.begin() + 3 * k);
             ak[k] = a[at[k]];
         }
-        (r == Routine::Tsat ? vorn_tsat_batch : vorn_psat_batch)(m, zk.data(), ak.data(), kind, rk.data(),
-                                                                 sk.data(), threads);
+        if (model == VORN_MODEL_LEGACY)
+            (r == Routine::Tsat ? vorn_tsat_batch : vorn_psat_batch)(m, zk.data(), ak.data(), kind, rk.data(),
+                                                                     sk.data(), threads);
+        else
+            (r == Routine::Tsat ? vorn_tsat_batch_model : vorn_psat_batch_model)(
+                model, m, zk.data(), ak.data(), kind, rk.data(), sk.data(), threads);
         for (size_t k = 0; k < m; ++k) {
             std::copy(rk.begin() + 80 * k, rk.begin() + 80 * (k + 1), rec + 80 * at[k]);
             status[at[k]] = sk[k];
@@ -249,12 +267,13 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
     const size_t n = points.size();
     // Tsat, Psat, PH, PS: the Newton routines' batches when the points ask for them
     const bool newton = n > 0 && points.front().newton;
+    const int model = n > 0 ? points.front().model : VORN_MODEL_LEGACY;  // one model for the batch
     std::vector<double> z(3 * n), a(n), b(n), L(n), rec(80 * n, kUnset);
     std::vector<int32_t> status(n, 0);
     for (size_t i = 0; i < n; ++i) {
         std::copy(points[i].z.begin(), points[i].z.end(), z.begin() + 3 * i);
         // the first input (P, or T of PLVN and vorn_tq) and the second
-        a[i] = r == Routine::Psat || r == Routine::TQ ? points[i].T : points[i].P;
+        a[i] = r == Routine::Psat || r == Routine::TQ || r == Routine::Trho ? points[i].T : points[i].P;
         const Input second = info(r).inputs[1];
         b[i] = info(r).input_count == 2 ? input_of(points[i], second == Input::P ? Input::T : second) : 0.0;
         L[i] = points[i].L;
@@ -271,24 +290,46 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
         double* rc = rec.data() + 80 * first;
         int32_t* sc = status.data() + first;
         switch (r) {
-            case Routine::State: vorn_htvn_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::State:
+                if (model == VORN_MODEL_LEGACY)
+                    vorn_htvn_batch(count, zc, ac, bc, rc, sc, threads);
+                else
+                    vorn_state_batch(model, count, zc, ac, bc, rc, sc, threads);
+                break;
             case Routine::PH:
-                (newton ? vorn_ph_batch : vorn_thvn_batch)(count, zc, ac, bc, rc, sc, threads);
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_ph_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    (newton ? vorn_ph_batch : vorn_thvn_batch)(count, zc, ac, bc, rc, sc, threads);
                 break;
             case Routine::PS:
-                (newton ? vorn_ps_batch : vorn_tsvn_batch)(count, zc, ac, bc, rc, sc, threads);
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_ps_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    (newton ? vorn_ps_batch : vorn_tsvn_batch)(count, zc, ac, bc, rc, sc, threads);
                 break;
             case Routine::Tsat:
             case Routine::Psat:
                 if (newton)
-                    newton_saturation_batch(r, count, zc, ac, Lc, rc, sc, threads);
+                    newton_saturation_batch(r, model, count, zc, ac, Lc, rc, sc, threads);
                 else
                     (r == Routine::Tsat ? vorn_tlvn_batch : vorn_plvn_batch)(count, zc, ac, Lc, rc, sc, threads);
                 break;
             case Routine::Bubble: vorn_bubble_batch(count, zc, ac, rc, sc, threads); break;
             case Routine::Dew: vorn_dew_batch(count, zc, ac, rc, sc, threads); break;
-            case Routine::PQ: vorn_pq_batch(count, zc, ac, bc, rc, sc, threads); break;
-            case Routine::TQ: vorn_tq_batch(count, zc, ac, bc, rc, sc, threads); break;
+            case Routine::PQ:
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_pq_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    vorn_pq_batch(count, zc, ac, bc, rc, sc, threads);
+                break;
+            case Routine::TQ:
+                if (model != VORN_MODEL_LEGACY)
+                    vorn_tq_batch_model(model, count, zc, ac, bc, rc, sc, threads);
+                else
+                    vorn_tq_batch(count, zc, ac, bc, rc, sc, threads);
+                break;
+            case Routine::Trho: vorn_trho_batch(model, count, zc, ac, bc, rc, sc, threads); break;
         }
         if (progress) progress(first + count, n);
     }
@@ -297,6 +338,7 @@ std::vector<Result> compute_batch(Routine r, const std::vector<Point>& points, i
         std::copy(rec.begin() + 80 * i, rec.begin() + 80 * (i + 1), results[i].rec.begin());
         results[i].status = status[i];
         results[i].L = L[i];
+        results[i].model = model;
         finish(r, results[i]);
     }
     return results;

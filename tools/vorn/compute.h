@@ -10,10 +10,10 @@
 
 namespace vorn::cli {
 
-enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew, PQ, TQ };
+enum class Routine { State, PH, PS, Tsat, Psat, Bubble, Dew, PQ, TQ, Trho };
 
 // The inputs a routine takes besides the composition (and L).
-enum class Input { T, P, h, s, q };
+enum class Input { T, P, h, s, q, rho };
 
 struct RoutineInfo {
     Routine routine;
@@ -25,7 +25,7 @@ struct RoutineInfo {
     int input_count;
 };
 
-// "T", "P", "h", "s", "q": the input's name in options (--T), columns and JSON.
+// "T", "P", "h", "s", "q", "rho": the input's name in options (--T), columns and JSON.
 const char* input_name(Input i);
 const RoutineInfo& info(Routine r);
 // "state", "ph", ... or the library names "htvn", "HTVN", ...; nullptr if unknown.
@@ -35,7 +35,7 @@ std::string routine_commands(const char* separator);
 
 // The inputs of one point; which are used depends on the routine:
 // State z,P,T   PH z,P,h   PS z,P,s   Tsat z,P,L   Psat z,T,L   Bubble/Dew z,P
-// PQ z,P,q   TQ z,T,q.
+// PQ z,P,q   TQ z,T,q   Trho z,T,rho.
 struct Point {
     std::array<double, 3> z{};
     double P = 0.0;  // Pa
@@ -44,13 +44,18 @@ struct Point {
     double s = 0.0;  // J/(mol K)
     double L = 1.0;  // 0 dew point, otherwise bubble point
     double q = 0.0;  // molar vapour fraction, mol/mol
+    double rho = 0.0;  // overall molar density, mol/m3 (Trho)
     // Tsat, Psat, PH, PS: the Newton routines vorn_tsat/vorn_psat/vorn_ph/
     // vorn_ps (same model, residuals 1e-12) instead of TLVN/PLVN/THVN/TSVN.
     bool newton = false;
+    // The model (the values of VORN_MODEL_*): 0 the legacy model; State on
+    // another model is vorn_state on a workspace set to it.
+    int model = 0;
 };
 
 // The library routine that computes a point: info(r).name, or "vorn_tsat",
-// "vorn_psat", "vorn_ph", "vorn_ps" for a Newton point.
+// "vorn_psat", "vorn_ph", "vorn_ps" for a Newton point, "vorn_state" for a
+// state on the reference model.
 const char* routine_name(Routine r, const Point& p);
 
 // The input i of a point (the SI value: K, Pa, J/mol, J/(mol K)).
@@ -64,11 +69,13 @@ struct Result {
     bool ok = false;       // the record holds a computed state
     double L = 0.0;        // L after the call (TLVN writes it back)
     Routine routine = Routine::State;  // the routine that computed it
+    int model = 0;                     // the model it was computed on (VORN_MODEL_*)
 };
 
 // The library's warnings of a computed record (vorn_record_warnings, and
 // vorn_bubble_dew_warnings for BUBBLE and DEW, whose records the library
-// cannot tell from TLVN's; 0 when the point failed).
+// cannot tell from TLVN's; 0 when the point failed). The legacy model's
+// liquid-cp inaccuracy is no warning of a reference-model record.
 uint32_t warnings_of(const Result& r);
 // The stable names of the bits of w ("near_critical", ...), in bit order.
 std::vector<std::string> warning_names(uint32_t w);

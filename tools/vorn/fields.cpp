@@ -166,9 +166,15 @@ const std::array<TransportAdvice, 4> kTransportAdvice = {{
     {"vapour_conductivity", "vapour_conductivity_cs", "vapour_conductivity_kt"},
 }};
 
-bool is_recommended(const Field& f) {
+const char* recommended_key(const TransportAdvice& a, int model) {
+    if (model == VORN_MODEL_LEGACY) return a.recommended;
+    const size_t n = std::strlen(a.recommended);
+    return std::strcmp(a.recommended + n - 3, "_cs") == 0 ? a.recommended : a.other;
+}
+
+bool is_recommended(const Field& f, int model) {
     for (const TransportAdvice& a : kTransportAdvice)
-        if (std::strcmp(a.recommended, f.key) == 0) return true;
+        if (std::strcmp(recommended_key(a, model), f.key) == 0) return true;
     return false;
 }
 

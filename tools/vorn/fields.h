@@ -63,7 +63,12 @@ struct TransportAdvice {
     const char* other;        // "liquid_viscosity_cs"
 };
 extern const std::array<TransportAdvice, 4> kTransportAdvice;
+// The record key to use for a's property on a model (VORN_MODEL_*): the
+// validation report's better method on the legacy model; on the reference
+// model the corresponding-states field, which holds that model's own
+// transport (the kinetic-theory field is the legacy method there).
+const char* recommended_key(const TransportAdvice& a, int model);
 // True when the field is the recommended one of its phase's property.
-bool is_recommended(const Field& f);
+bool is_recommended(const Field& f, int model);
 
 }  // namespace vorn::cli

@@ -51,6 +51,7 @@ std::string describe_inputs(const Request& q, UnitSystem units) {
         case Routine::Dew: return "dew point at " + P + " (K-value model)";
         case Routine::PQ: return "vapour fraction q = " + format_sig(p.q, 10) + " at " + P;
         case Routine::TQ: return "vapour fraction q = " + format_sig(p.q, 10) + " at " + T;
+        case Routine::Trho: return T + ", rho = " + format_sig(p.rho, 10) + " mol/m3";
     }
     return "";
 }
@@ -70,10 +71,12 @@ std::string render_table(const Request& q, const Result& r, const Display& d) {
             const Unit u = shown_unit(f, d);
             const double v = shown_value(f, r.rec.data(), d);
             lines += "  " + pad_right(shown_label(f, d), 36) + pad_left(format_sig(v, 7), 14) + "  " + u.text +
-                     (is_recommended(f) ? "  (recommended)" : "") + "\n";
+                     (is_recommended(f, q.point.model) ? "  (recommended)" : "") + "\n";
         }
         if (lines.empty()) continue;
-        if (g == Group::Liquid || g == Group::Vapour)
+        if ((g == Group::Liquid || g == Group::Vapour) && q.point.model != VORN_MODEL_LEGACY)
+            lines += "  (recommended: the reference model's own transport, in the corresponding-states fields)\n";
+        else if (g == Group::Liquid || g == Group::Vapour)
             lines += std::string("  (recommended: the transport method of the validation report for the ") +
                      (g == Group::Liquid ? "liquid, kinetic theory" : "vapour, corresponding states") + ")\n";
         out += "\n";
@@ -114,6 +117,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
         case Routine::Dew: in["P"] = p.P; break;
         case Routine::PQ: in["P"] = p.P; in["q"] = p.q; break;
         case Routine::TQ: in["T"] = p.T; in["q"] = p.q; break;
+        case Routine::Trho: in["T"] = p.T; in["rho"] = p.rho; break;
     }
     j["inputs"] = in;  // SI: Pa, K, J/mol, J/(mol K)
     ordered_json in_units = ordered_json::object();
@@ -124,7 +128,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
                            : k == "h" ? Quantity::MolarEnthalpy
                            : k == "s" ? Quantity::MolarEntropy
                                       : Quantity::Dimensionless;
-        in_units[k] = unit_of(q, UnitSystem::SI).ascii;
+        in_units[k] = k == "rho" ? "mol/m3" : unit_of(q, UnitSystem::SI).ascii;
     }
     j["input_units"] = in_units;
     j["status"] = r.status;
@@ -154,7 +158,7 @@ nlohmann::ordered_json to_json(const Request& q, const Result& r, const Display&
     // better method): {"liquid_viscosity": "liquid_viscosity_kt", ...}
     ordered_json recommended = ordered_json::object();
     for (const TransportAdvice& a : kTransportAdvice)
-        if (fields.contains(a.recommended)) recommended[a.property] = a.recommended;
+        if (fields.contains(recommended_key(a, p.model))) recommended[a.property] = recommended_key(a, p.model);
     j["recommended_transport"] = recommended;
     return j;
 }

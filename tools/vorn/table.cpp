@@ -30,6 +30,7 @@ Quantity quantity_of(Input i) {
         case Input::h: return Quantity::MolarEnthalpy;
         case Input::s: return Quantity::MolarEntropy;
         case Input::q: return Quantity::Dimensionless;
+        case Input::rho: return Quantity::Dimensionless;  // no table takes a density
     }
     return Quantity::Dimensionless;
 }
@@ -42,6 +43,7 @@ double parse_value(const std::string& text, Input input, double molar_mass) {
         case Input::h: return parse_enthalpy(text).molar(molar_mass);
         case Input::s: return parse_entropy(text).molar(molar_mass);
         case Input::q: return parse_number(text, "vapour fraction q");  // checked for 0..1 on the axis
+        case Input::rho: return parse_density(text);
     }
     return 0.0;
 }
@@ -198,6 +200,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
         p.z = o.composition.z;
         p.L = o.L;
         p.newton = o.newton;
+        p.model = o.model;
         for (int i = 0; i < n_in; ++i) input_of(p, ri.inputs[i]) = axes[i][idx[i]];
         points.push_back(p);
     }
@@ -220,6 +223,7 @@ std::string make_table(const TableOptions& o, TableSummary& summary) {
     }
     Point named;  // the routine's name: the Newton routine's for --method newton
     named.newton = o.newton;
+    named.model = o.model;
     auto written = [&](const Field* f, const Result& r) {
         return r.ok && is_written(*f, r.rec.data(), ri.both_blocks);
     };

@@ -33,6 +33,7 @@ struct TableOptions {
     int outer = 0;                   // which input varies slowest (0: the first)
     double L = 1.0;                  // TLVN, PLVN: 0 dew point, 1 bubble point
     bool newton = false;             // PH, PS, Tsat, Psat: the Newton routines (--method newton)
+    int model = 0;                   // State: VORN_MODEL_* (--model)
     std::vector<std::string> fields; // record field keys; empty: the format's default
     Display display;
     TableFormat format = TableFormat::Text;

@@ -195,6 +195,21 @@ double parse_fraction(const std::string& text) {
     return q;
 }
 
+double parse_density(const std::string& text) {
+    double value = 0.0;
+    std::string unit;
+    if (!split_number(text, value, unit))
+        throw UsageError(shown(text) + " is not a density (a number in mol/m3, or with mol/dm3, mol/L)");
+    double scale = 0.0;
+    if (unit.empty() || unit == "mol/m3") scale = 1.0;
+    if (unit == "mol/dm3" || unit == "mol/L" || unit == "mol/l" || unit == "kmol/m3") scale = 1000.0;
+    if (scale == 0.0)
+        throw UsageError(shown(text) + ": unknown density unit " + shown(unit) + " (mol/m3, mol/dm3, mol/L, kmol/m3)");
+    const double rho = value * scale;
+    if (!(rho > 0.0) || !std::isfinite(rho)) throw UsageError("the density " + shown(text) + " must be > 0");
+    return rho;
+}
+
 double parse_pressure(const std::string& text) {
     constexpr double kAtm = 101325.0, kPsi = 6894.757293168361;
     static const std::vector<UnitName> units = {

@@ -48,6 +48,9 @@ Specific parse_entropy(const std::string& text);
 double parse_number(const std::string& text, const char* what);
 // A molar vapour fraction: a plain number in 0..1 (UsageError otherwise).
 double parse_fraction(const std::string& text);
+// An overall molar density in mol/m3: a number (mol/m3) or with a unit
+// mol/m3, mol/dm3, mol/L, kmol/m3; > 0.
+double parse_density(const std::string& text);
 
 struct Composition {
     std::array<double, 3> z{};  // nitrogen, argon, oxygen

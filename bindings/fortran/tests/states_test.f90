@@ -1,6 +1,6 @@
 ! Computes the cases of bindings/tests/readme_states.txt through the vorn32
 ! module and writes them in the C reference program's format (see
-! bindings/tests/reference.c), sections legacy, workspace and batch, to the
+! bindings/tests/reference.c), sections legacy, workspace, batch and models, to the
 ! file named by the second argument; the test compares that file with the C
 ! results bit for bit. Checks of its own (field numbers, messages, caller-owned
 ! workspaces) end the program with a non-zero exit code when they fail.
@@ -61,6 +61,26 @@ program states_test
 
   call batch(cases, results)
   call write_section("batch")
+
+  ! On a workspace set to the reference model: the T,P cases by vorn_state,
+  ! the legacy-named routines refusing it.
+  ws = vorn_workspace_create()
+  if (.not. c_associated(ws)) error stop "vorn_workspace_create failed"
+  if (vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE) /= VORN_OK) call fail("set_model refused")
+  if (vorn_workspace_model(ws) /= VORN_MODEL_REFERENCE) call fail("the workspace's model")
+  if (vorn_workspace_set_model(ws, 7_c_int32_t) /= VORN_INVALID_INPUT) call fail("set_model took 7")
+  do i = 1, size(cases)
+    call clear(results(i), cases(i))
+    if (cases(i)%routine == "HTVN") then
+      if (vorn_state(ws, cases(i)%z, cases(i)%first, cases(i)%second, results(i)%rec, &
+                     results(i)%status) /= 0) call fail("vorn_state returned non-zero")
+    else
+      call with_workspace(ws, cases(i), results(i))
+    end if
+  end do
+  call check_derived(ws)
+  call vorn_workspace_destroy(ws)
+  call write_section("models")
   close(out)
 
   call check_messages()
@@ -78,6 +98,34 @@ contains
     character(len=*), intent(in) :: what
     write(error_unit, '(2a)') "FAIL: ", what
     failures = failures + 1
+  end subroutine
+
+  ! The derived properties of a gas on the workspace's model: cp and cv as
+  ! the record's, the speed of sound from the identity w**2 = cp/cv / (M rho kappa).
+  subroutine check_derived(ws)
+    type(c_ptr), intent(in) :: ws
+    real(c_double) :: z(3) = [0.7812d0, 0.0093d0, 0.2095d0], P = 101325d0, T = 300d0
+    real(c_double) :: rec(VORN_RECORD_FIELDS), derived(VORN_DERIVED_FIELDS), w2, rho
+    integer(c_int32_t) :: status
+    character(len=:), allocatable :: key, quantity, unit
+
+    if (vorn_state(ws, z, P, T, rec, status) /= 0 .or. status /= VORN_OK) call fail("vorn_state of a gas")
+    if (vorn_derived(ws, rec, derived, status) /= 0 .or. status /= VORN_OK) call fail("vorn_derived of a gas")
+    if (abs(derived(VORN_DERIVED_CP) / rec(VORN_FIELD_VAPOUR_CP) - 1) > 1d-13) call fail("derived cp")
+    if (abs(derived(VORN_DERIVED_CV) / rec(VORN_FIELD_VAPOUR_CV) - 1) > 1d-13) call fail("derived cv")
+    rho = 1000 * rec(VORN_FIELD_VAPOUR_MOLAR_DENSITY)
+    w2 = derived(VORN_DERIVED_CP) / derived(VORN_DERIVED_CV) / &
+         (rec(VORN_FIELD_MIXTURE_MOLAR_MASS) * rho * derived(VORN_DERIVED_ISOTHERMAL_COMPRESSIBILITY))
+    if (abs(derived(VORN_DERIVED_SPEED_OF_SOUND)**2 / w2 - 1) > 1d-12) call fail("derived speed of sound")
+    if (vorn_field_info(VORN_DERIVED_FIELD_BASE + VORN_DERIVED_SPEED_OF_SOUND, key, quantity, unit) /= VORN_OK &
+        .or. key /= "speed_of_sound" .or. unit /= "m/s") call fail("field info of the speed of sound")
+    if (vorn_field_source(VORN_MODEL_REFERENCE, VORN_FIELD_VAPOUR_VISCOSITY_KT) /= &
+        "legacy kinetic-theory method at the reference state") call fail("source of the vapour viscosity")
+    if (vorn_field_source(VORN_MODEL_LEGACY, VORN_FIELD_PRESSURE) /= "legacy model") &
+        call fail("source of the pressure")
+    rho = 1000 / rec(VORN_FIELD_VAPOUR_MOLAR_VOLUME)
+    if (vorn_trho(ws, z, T, rho, rec, status) /= 0 .or. status /= VORN_OK) call fail("vorn_trho of a gas")
+    if (abs(rec(VORN_FIELD_PRESSURE) / P - 1) > 1d-5) call fail("vorn_trho's pressure")
   end subroutine
 
   subroutine read_cases(path, cases)

@@ -3,11 +3,13 @@ function interface_test()
 % record, absent phases, error identifiers for library statuses and for bad
 % arguments, the batch forms against single calls; the states at a vapour
 % fraction (vorn_pq, vorn_tq) and the Newton methods of vorn_ph, vorn_ps,
-% vorn_tsat and vorn_psat against the legacy routines.
+% vorn_tsat and vorn_psat against the legacy routines; the models of
+% vorn_state, vorn_trho and vorn_derived.
   checks = {@warnings, @named_fields, @absent_phase, @saturation_fills_both_phases, ...
             @status_errors, @argument_errors, @batch_matches_single_calls, ...
             @batch_failures, @batch_broadcast_and_threads, @vapour_fraction_states, ...
-            @vapour_fraction_batches, @newton_methods, @newton_batches, @limits, @textbook_states, @argument_order_and_names};
+            @vapour_fraction_batches, @newton_methods, @newton_batches, @limits, @textbook_states, @argument_order_and_names, ...
+            @models};
   failed = 0;
   for k = 1:numel(checks)
     try
@@ -364,6 +366,45 @@ function limits()
   above = vorn_state([0 1 0], 1e7, l.triple_point(2) + 0.01);
   expect(any(strcmp(vorn_warnings(below.warnings), 'below_triple_point')) && ...
          ~any(strcmp(vorn_warnings(above.warnings), 'below_triple_point')), 'argon at its triple point');
+end
+
+% The model argument: 'legacy' is HTVN's record, 'reference' the library's
+% vorn_state; vorn_trho gives the pressure back from the density; the
+% derived properties of a gas agree with the record (cp) and the identity
+% w^2 = cp/cv / (M rho kappa); the legacy routines stay on the legacy model
+% after a reference call; bad model names are argument errors.
+function models()
+  h = vorn_state(air(), 101325, 300);
+  same_bits(vorn_state(air(), 101325, 300, 'legacy').record, h.record, 'legacy model');
+  r = vorn_state(air(), 101325, 300, 'reference');
+  expect(strcmp(r.routine, 'vorn_state') && r.status == 0, 'reference routine %s', r.routine);
+  expect(strcmp(r.recommended_transport.liquid_viscosity, 'liquid_viscosity_cs') && ...
+         strcmp(h.recommended_transport.liquid_viscosity, 'liquid_viscosity_kt'), ...
+         'the reference model recommends its own transport fields');
+  after = vorn_state(air(), 101325, 300);
+  same_bits(after.record, h.record, 'HTVN after a reference call');
+  b = vorn_state_batch(air(), 101325, [300; 250], 2, 'reference');
+  same_bits(b.record(1, :), r.record, 'reference batch point 1');
+  for model = {'legacy', 'reference'}
+    s = vorn_state(air(), 101325, 300, model{1});
+    rho = 1000 / s.vapour_molar_volume;
+    t = vorn_trho(air(), 300, rho, model{1});
+    expect(abs(t.pressure / 101325 - 1) < 1e-5, '%s trho pressure %.10g', model{1}, t.pressure);
+    same_bits(vorn_trho(air(), 'rho', rho, 'Model', model{1}, 'T', 300).record, t.record, ...
+              '%s trho by name', model{1});
+    tb = vorn_trho_batch(air(), [300; 300], [rho; rho], 1, model{1});
+    same_bits(tb.record(2, :), t.record, '%s trho batch', model{1});
+    d = vorn_derived(s, model{1});
+    expect(d.status == 0 && abs(d.cp / s.vapour_cp - 1) < 1e-13, '%s derived cp', model{1});
+    w2 = d.cp / d.cv / (s.mixture_molar_mass * rho * d.isothermal_compressibility);
+    expect(abs(d.speed_of_sound^2 / w2 - 1) < 1e-12, '%s speed of sound', model{1});
+    expect(strcmp(d.units.speed_of_sound, 'm/s'), 'unit of the speed of sound');
+    split = vorn_derived(vorn_state(air(), 101325, 80, model{1}), model{1});
+    expect(split.status == 16 && isnan(split.speed_of_sound), '%s two phases', model{1});
+  end
+  expect_error('vorn32:input', @() vorn_state(air(), 101325, 300, 'virial'));
+  expect_error('vorn32:input', @() vorn_trho(air(), 300, 40, 'gerg'));
+  expect_error('vorn32:status1', @() vorn_trho(air(), 300, -1));
 end
 
 % The textbook states of tests/data/textbook_states.csv with the functions'

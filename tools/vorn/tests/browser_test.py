@@ -178,11 +178,11 @@ def run_checks(args, server, chromium, driver_path, check):
         # The keyboard reaches the fields in reading order.
         browser.execute_script("document.getElementById('mixture').focus()")
         order = []
-        for _ in range(8):
+        for _ in range(9):
             order.append(browser.switch_to.active_element.get_attribute("id"))
             browser.switch_to.active_element.send_keys(Keys.TAB)
         order.append(browser.switch_to.active_element.get_attribute("id"))
-        want_order = ["mixture", "routine", "T", "T-unit", "P", "P-unit", "units", "basis", "calculate"]
+        want_order = ["mixture", "routine", "T", "T-unit", "P", "P-unit", "model", "units", "basis", "calculate"]
         check(order == want_order, f"Tab moves through the form in order: {order}")
 
         # Air at 80 K and 1 atm, typed, submitted with Enter.
@@ -310,6 +310,63 @@ def run_checks(args, server, chromium, driver_path, check):
         message = text_of(browser, "point-result")
         check("79%,0%,21%" in message, f"79/21 is answered with the per-cent form: {message[:100]}")
         Select(browser.find_element(By.ID, "mixture")).select_by_value("air")
+        fill(browser, "P", "1", enter=True)
+        wait.until(EC.presence_of_element_located((By.ID, "result-table")))
+
+        # The model row: the reference equations of state through the same
+        # form, the command line's record exactly; the table on that model;
+        # the row hidden for a routine that has one model.
+        model = Select(browser.find_element(By.ID, "model"))
+        check(model.first_selected_option.get_attribute("value") == "legacy", "the legacy model is the default")
+        model.select_by_value("reference")
+        check("own transport" in text_of(browser, "model-hint"), "the model row says which transport fields to read")
+        fill(browser, "T", "90")
+        status, _ = submit_point()
+        ref = json.loads(subprocess.run([args.vorn, "state", "--z", "air", "--T", "90", "--P", "1atm", "--model",
+                                         "reference", "--json"], check=True, capture_output=True, text=True).stdout)
+        cells = browser.execute_script(
+            "return Object.fromEntries([...document.querySelectorAll('#result-table tr[data-key]')]"
+            ".map(tr => [tr.dataset.key, tr.querySelector('td.value').dataset.value]))")
+        check(status.startswith("vorn_state ") and len(cells) > 20 and
+              all((cells[k] == "") if v is None else float(cells[k]) == v
+                  for k, v in ref["fields"].items() if k in cells),
+              f"the reference model on the page is the command line's record ({status[:40]})")
+        fill(browser, "t-T", "80:100:10")
+        fill(browser, "t-P", "1bar", enter=True)
+        wait.until(EC.presence_of_element_located((By.CSS_SELECTOR, "#grid-table tbody tr")))
+        fields = browser.find_element(By.ID, "t-fields").get_attribute("value")
+        grid = browser.execute_script(
+            "return [...document.querySelectorAll('#grid-table tbody tr')]"
+            ".map(tr => [...tr.querySelectorAll('td[data-value]')].map(td => td.dataset.value))")
+        api_ref = server.get("api/table", {"routine": "state", "z": "air", "T": "80:100:10", "P": "1bar",
+                                           "fields": fields, "units": "SI", "model": "reference"})
+        api_legacy = server.get("api/table", {"routine": "state", "z": "air", "T": "80:100:10", "P": "1bar",
+                                              "fields": fields, "units": "SI"})
+        want_ref = [[str(r["T"]), str(r["P"])] + [str(r["fields"][k]) for k in fields.split(",")]
+                    for r in api_ref["rows"]]
+        want_legacy = [[str(r["T"]), str(r["P"])] + [str(r["fields"][k]) for k in fields.split(",")]
+                       for r in api_legacy["rows"]]
+        def numbers(rows):
+            return [[float(v) for v in row] for row in rows]
+        check(len(grid) == 3 and numbers(grid) == numbers(want_ref) and numbers(grid) != numbers(want_legacy),
+              "the table on the reference model is the API's, not the legacy one")
+        # the later table waits for its own rows, not these
+        browser.execute_script("document.getElementById('table-result').replaceChildren()")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("tsat")
+        browser.find_element(By.ID, "kind-bubble").click()
+        check(not browser.find_element(By.ID, "method").is_displayed(),
+              "on the reference model the legacy model's method row is hidden")
+        status, _ = submit_point()
+        ref = json.loads(subprocess.run([args.vorn, "tsat", "--z", "air", "--P", "1atm", "--bubble", "--model",
+                                         "reference", "--json"], check=True, capture_output=True, text=True).stdout)
+        cell = browser.find_element(By.CSS_SELECTOR, "#result-table tr[data-key='temperature'] td.value")
+        check(status.startswith("vorn_tsat ") and float(cell.get_attribute("data-value")) == ref["fields"]["temperature"],
+              f"a bubble point on the reference model is the command line's ({status[:40]})")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("bubble")
+        check(not browser.find_element(By.ID, "model").is_displayed(), "a routine of one model hides the model row")
+        Select(browser.find_element(By.ID, "routine")).select_by_value("state")
+        model.select_by_value("legacy")
+        fill(browser, "T", "80")
         fill(browser, "P", "1", enter=True)
         wait.until(EC.presence_of_element_located((By.ID, "result-table")))
 

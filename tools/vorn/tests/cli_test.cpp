@@ -390,6 +390,195 @@ TEST(Cli, NewtonMethodInBatchesAndTables) {
     }
 }
 
+// --model reference: state, batch and table give the library's vorn_state
+// record on the reference model; --model legacy is the default's output
+// byte for byte; bubble and dew, and the legacy searches, refuse the
+// reference model.
+TEST(Cli, ReferenceModelOnStateBatchAndTable) {
+    Library lib;
+    const double P = 101325.0, T = 80.0, T2 = 300.0;
+    const Record expected[] = {
+        lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            vorn_state(ws, kAir, &P, &T, r, st);
+        }),
+        lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            vorn_state(ws, kAir, &P, &T2, r, st);
+        })};
+    const Outcome one = vorn({"state", "--model", "reference", "--T", "80", "--P", "1atm", "--json"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    const nlohmann::json j = nlohmann::json::parse(one.out);
+    EXPECT_EQ(j["routine"], "vorn_state");
+    const Record got = record_from_json(j["fields"]);
+    for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[0][i])) << i;
+    const Outcome batch = vorn({"batch", "state", "--model", "reference", "--threads", "2"},
+                               "T,P\n80,1atm\n300,1atm\n");
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const auto rows = parse_csv(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t r = 1; r < rows.size(); ++r) {
+        for (size_t k = 4; k < rows[0].size(); ++k) {
+            if (rows[0][k].find(" [") == std::string::npos) continue;  // warnings
+            const Field* f = column_field(rows[0][k]);
+            if (!f || rows[r][k].empty()) continue;
+            EXPECT_NEAR(cell_value(rows[r][k]), expected[r - 1][f->index],
+                        1e-9 * std::fabs(expected[r - 1][f->index]))
+                << rows[0][k];
+        }
+    }
+    const Outcome table = vorn({"table", "state", "--model", "reference", "--T", "80,300", "--P", "1atm", "--json"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_EQ(nlohmann::json::parse(table.out)["routine"], "vorn_state");
+    const Outcome plain = vorn({"state", "--T", "80", "--P", "1atm", "--json"});
+    const Outcome legacy = vorn({"state", "--model", "legacy", "--T", "80", "--P", "1atm", "--json"});
+    EXPECT_EQ(plain.out, legacy.out);
+    EXPECT_EQ(nlohmann::json::parse(plain.out)["routine"], "HTVN");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"batch", "bubble", "--model", "reference"},
+          std::vector<std::string>{"table", "dew", "--P", "1atm", "--model", "reference"},
+          std::vector<std::string>{"tsat", "--P", "1atm", "--dew", "--model", "reference", "--method", "legacy"},
+          std::vector<std::string>{"state", "--model", "virial", "--T", "80", "--P", "1atm"}}) {
+        const Outcome refused = vorn(args, "P,h\n1atm,3000\n");
+        EXPECT_EQ(refused.code, 2) << args[0] << " " << args[1];
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+}
+
+// --model reference on tsat, psat, ph, ps, pq and tq: the record is the
+// library's routine on a reference workspace, bit for bit, named by the
+// Newton routine's name; a table of the same routine gives the same values.
+TEST(Cli, ReferenceModelOnTheSaturationAndInverseRoutines) {
+    Library lib;
+    const double P = 101325.0, T = 85.0, h = 0.0, s = 100.0, q = 0.5;
+    struct Case {
+        std::vector<std::string> args;
+        const char* routine;
+        std::function<void(vorn_workspace*, double*, int32_t*)> call;
+    };
+    const Case cases[] = {
+        {{"tsat", "--P", "1atm", "--dew"}, "vorn_tsat",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_tsat(ws, kAir, &P, VORN_KIND_DEW, r, st); }},
+        {{"psat", "--T", "85", "--bubble"}, "vorn_psat",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_psat(ws, kAir, &T, VORN_KIND_BUBBLE, r, st); }},
+        {{"ph", "--P", "1atm", "--h", "0"}, "vorn_ph",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_ph(ws, kAir, &P, &h, r, st); }},
+        {{"ps", "--P", "1atm", "--s", "100"}, "vorn_ps",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_ps(ws, kAir, &P, &s, r, st); }},
+        {{"pq", "--P", "1atm", "--q", "0.5"}, "vorn_pq",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_pq(ws, kAir, &P, &q, r, st); }},
+        {{"tq", "--T", "85", "--q", "0.5"}, "vorn_tq",
+         [&](vorn_workspace* ws, double* r, int32_t* st) { vorn_tq(ws, kAir, &T, &q, r, st); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Record expected = lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            c.call(ws, r, st);
+        });
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--model", "reference", "--json"});
+        const Outcome one = vorn(args);
+        ASSERT_EQ(one.code, 0) << one.err;
+        const nlohmann::json j = nlohmann::json::parse(one.out);
+        EXPECT_EQ(j["routine"], c.routine);
+        const Record got = record_from_json(j["fields"]);
+        for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[i])) << i;
+        std::vector<std::string> table = {"table"};
+        table.insert(table.end(), args.begin(), args.end());
+        const Outcome t = vorn(table);
+        ASSERT_EQ(t.code, 0) << t.err;
+        const nlohmann::json tj = nlohmann::json::parse(t.out);
+        EXPECT_EQ(tj["routine"], c.routine);
+        ASSERT_EQ(tj["rows"].size(), 1u);
+        EXPECT_TRUE(same(tj["rows"][0]["fields"]["temperature"].get<double>(), expected[VORN_FIELD_TEMPERATURE]));
+    }
+}
+
+// The legacy model's liquid-cp warning and transport advice are the legacy
+// model's: cold liquid oxygen carries the warning on the legacy model and
+// not on the reference one (JSON of a point, a batch row), and the
+// recommended liquid transport is the kinetic-theory field on the legacy
+// model, the corresponding-states field (the reference transport) on the
+// reference one.
+TEST(Cli, TheLiquidCpWarningIsTheLegacyModels) {
+    for (const char* model : {"legacy", "reference"}) {
+        SCOPED_TRACE(model);
+        const bool legacy = std::string(model) == "legacy";
+        const Outcome one = vorn({"state", "--z", "O2", "--T", "80", "--P", "1atm", "--model", model, "--json"});
+        ASSERT_EQ(one.code, 0) << one.err;
+        const nlohmann::json j = nlohmann::json::parse(one.out);
+        const auto warned = j["warnings"];
+        EXPECT_EQ(std::find(warned.begin(), warned.end(), "liquid_cp_inaccurate") != warned.end(), legacy);
+        EXPECT_EQ(j["recommended_transport"]["liquid_viscosity"], legacy ? "liquid_viscosity_kt" : "liquid_viscosity_cs");
+        EXPECT_EQ(j["recommended_transport"]["liquid_conductivity"],
+                  legacy ? "liquid_conductivity_kt" : "liquid_conductivity_cs");
+        const Outcome text = vorn({"state", "--z", "O2", "--T", "80", "--P", "1atm", "--model", model});
+        const size_t line = text.out.find("viscosity, corresponding states");
+        ASSERT_NE(line, std::string::npos) << text.out;
+        const std::string shown = text.out.substr(line, text.out.find('\n', line) - line);
+        EXPECT_EQ(shown.find("(recommended)") != std::string::npos, !legacy) << shown;
+        const Outcome batch = vorn({"batch", "state", "--z", "O2", "--model", model}, "T,P\n80,1atm\n");
+        ASSERT_EQ(batch.code, 0) << batch.err;
+        EXPECT_EQ(batch.out.find("liquid_cp_inaccurate") != std::string::npos, legacy) << batch.out;
+    }
+}
+
+// vorn trho: the library's vorn_trho record on either model, single and in
+// a batch, densities with units; tables and bad densities refused.
+TEST(Cli, TrhoGivesTheLibraryRecordOnEitherModel) {
+    Library lib;
+    struct Case {
+        const char* model;
+        int32_t value;
+        const char* T;
+        const char* rho;  // as typed
+        double T_K, rho_si;
+    };
+    const Case cases[] = {{"legacy", VORN_MODEL_LEGACY, "300", "40.6", 300.0, 40.6},
+                          {"reference", VORN_MODEL_REFERENCE, "300", "40.6", 300.0, 40.6},
+                          {"reference", VORN_MODEL_REFERENCE, "90", "5mol/L", 90.0, 5000.0},
+                          {"legacy", VORN_MODEL_LEGACY, "85", "30mol/dm3", 85.0, 30000.0}};
+    std::string input = "T,rho\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.rho);
+        const Record expected = lib.call([&](vorn_workspace* ws, double* r, int32_t* st) {
+            vorn_workspace_set_model(ws, c.value);
+            vorn_trho(ws, kAir, &c.T_K, &c.rho_si, r, st);
+        });
+        const Outcome one = vorn({"trho", "--model", c.model, "--T", c.T, "--rho", c.rho, "--json"});
+        ASSERT_EQ(one.code, 0) << one.err;
+        const nlohmann::json j = nlohmann::json::parse(one.out);
+        EXPECT_EQ(j["routine"], "vorn_trho");
+        EXPECT_EQ(j["inputs"]["rho"].get<double>(), c.rho_si);
+        const Record got = record_from_json(j["fields"]);
+        for (int i = 0; i < 80; ++i) EXPECT_TRUE(same(got[i], expected[i])) << i;
+    }
+    const Outcome batch = vorn({"batch", "trho", "--model", "reference"}, "T,rho\n300,40.6\n90,5mol/L\n");
+    ASSERT_EQ(batch.code, 0) << batch.err;
+    const auto rows = parse_csv(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const Case& c = cases[r];
+        const Record expected = lib.call([&](vorn_workspace* ws, double* rec, int32_t* st) {
+            vorn_workspace_set_model(ws, VORN_MODEL_REFERENCE);
+            vorn_trho(ws, kAir, &c.T_K, &c.rho_si, rec, st);
+        });
+        EXPECT_EQ(rows[r][2], "0");
+        const Field* f = column_field(rows[0][4]);
+        ASSERT_NE(f, nullptr);
+        EXPECT_NEAR(cell_value(rows[r][4]), expected[f->index], 1e-9 * expected[f->index]);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"trho", "--T", "300", "--rho", "-1"},
+          std::vector<std::string>{"trho", "--T", "300", "--rho", "5kg/m3"},
+          std::vector<std::string>{"table", "trho", "--T", "300"}}) {
+        const Outcome refused = vorn(args);
+        EXPECT_EQ(refused.code, 2) << args[0] << " " << args[args.size() - 1];
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+}
+
 TEST(Cli, EngineeringUnitsScaleTheSameRecord) {
     const std::vector<std::string> args = {"state", "--z", "air", "--T", "80", "--P", "1atm", "--json"};
     std::vector<std::string> eng_args = args;

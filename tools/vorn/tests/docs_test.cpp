@@ -116,7 +116,7 @@ TEST(Docs, BashCompletesCommandsOptionsAndValues) {
         {{"vorn", "state", "--units", "e"}, "engineering\n"},
         {{"vorn", "ph", "--z", "air-"}, "air-no-argon\n"},
         {{"vorn", "table", "ts"}, "tsat\n"},
-        {{"vorn", "batch", "t"}, "tsat\ntq\n"},
+        {{"vorn", "batch", "t"}, "tsat\ntq\ntrho\n"},
         {{"vorn", "table", "state", "--T", "80", "--fi"}, "--fields\n"},
         {{"vorn", "batch", "state", "--no"}, "--no-progress\n"},
     };

@@ -22,6 +22,15 @@ const METHODS = {
     why: "TSVN ends on the flash's state, so a state at the temperature found gives the same record; " +
          "vorn_ps finds the model's own two-phase state, about 10 mK apart on air" },
 };
+// The routines that take a model, and what each model's record holds.
+const MODEL_ROUTINES = ["state", "tsat", "psat", "ph", "ps", "pq", "tq"];
+const MODEL_HINTS = {
+  legacy: "the library's own equation of state and K-value model, bit for bit the results stored by earlier versions",
+  reference: "the reference multiparameter equations of state and their mixture model (its own equilibrium: " +
+             "the method row is the legacy model's); the corresponding-states " +
+             "viscosity and conductivity are its own transport (read those), the kinetic-theory ones the legacy " +
+             "method at its state; h and s have their own zero",
+};
 const GROUPS = [
   ["liquid_", "Liquid"], ["vapour_", "Vapour"], ["mixture_", "Mixture"],
 ];
@@ -97,12 +106,20 @@ function showMethod(routine) {
   $("method-hint").textContent = `default ${m.default === "newton" ? m.newton : m.legacy}: ${m.why}`;
 }
 
+// Whether the routine runs on the reference model as the form stands.
+function onReference(routine) {
+  return MODEL_ROUTINES.includes(routine) && $("model").value === "reference";
+}
+
 function showInputs() {
   const routine = $("routine").value;
   const need = INPUTS[routine];
   for (const row of document.querySelectorAll("[data-input]"))
-    row.hidden = row.dataset.input === "method" ? !METHODS[routine] : !need.includes(row.dataset.input);
+    row.hidden = row.dataset.input === "method" ? !METHODS[routine] || onReference(routine)
+      : row.dataset.input === "model" ? !MODEL_ROUTINES.includes(routine)
+      : !need.includes(row.dataset.input);
   showMethod(routine);
+  $("model-hint").textContent = MODEL_HINTS[$("model").value];
   $("fractions").hidden = $("mixture").value !== "fractions";
   const kind = $("diagram-kind").value;
   for (const row of document.querySelectorAll("[data-diagram]"))
@@ -207,7 +224,9 @@ function renderPoint(json, notes) {
       const th = el("th", { scope: "row" }, (json.labels && json.labels[k]) || humanize(k));
       if (recommended.has(k)) {
         th.append(" ");
-        th.append(el("span", { class: "recommended", title: g === "Liquid"
+        th.append(el("span", { class: "recommended", title: k.endsWith("_cs") && g === "Liquid"
+          ? "on the reference model: its own transport, in the corresponding-states fields"
+          : g === "Liquid"
           ? "the liquid's better transport method in the validation report: kinetic theory"
           : "the vapour's better transport method in the validation report: corresponding states" }, "recommended"));
         tr.classList.add("recommended-row");
@@ -249,7 +268,9 @@ function routineParams(params, routine, prefix) {
     if (q === "L") params.set(document.querySelector("input[name=kind]:checked").value, "");
     else params.set(q, quantity(prefix + q));
   }
-  if (METHODS[routine]) params.set("method", $("method").value);
+  // the reference model runs its own equilibrium, by Newton steps
+  if (METHODS[routine]) params.set("method", onReference(routine) ? "newton" : $("method").value);
+  if (MODEL_ROUTINES.includes(routine)) params.set("model", $("model").value);
 }
 
 // One form's round trip: the parameters (an input error is shown at once),
@@ -566,7 +587,7 @@ document.addEventListener("DOMContentLoaded", () => {
     row.append(el("label", { for: "t-" + q }, label), el("input", { id: "t-" + q, value, size: "22" }));
     $("table-inputs").append(row);
   }
-  for (const id of ["routine", "mixture", "diagram-kind"]) $(id).addEventListener("change", showInputs);
+  for (const id of ["routine", "mixture", "diagram-kind", "model"]) $(id).addEventListener("change", showInputs);
   showInputs();
   $("point-form").addEventListener("submit", submitPoint);
   $("diagram-form").addEventListener("submit", submitDiagram);
