@@ -96,7 +96,7 @@ TEST(Symbols, HeaderDeclaresTheSevenLegacyRoutinesAmongOthers) {
                              "vorn_pq", "vorn_tq", "vorn_pq_batch", "vorn_tq_batch",
                              "vorn_tsat", "vorn_psat", "vorn_tsat_batch", "vorn_psat_batch",
                              "vorn_ph", "vorn_ps", "vorn_ph_batch", "vorn_ps_batch",
-                             "vorn_pool_start", "vorn_pool_stop"})
+                             "vorn_pool_start", "vorn_pool_stop", "vorn_envelope"})
         EXPECT_EQ(declared.count(name), 1u) << name;
     EXPECT_EQ(declared.count("__attribute__"), 0u);
     EXPECT_EQ(declared.count("__declspec"), 0u);
