@@ -767,7 +767,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     ts->footer("Examples:\n  vorn diagram ts --z air -o ts.png\n"
                "  vorn diagram ts --z N2 --P 1bar,5bar,20bar --basis mass -o ts.svg");
     txy->footer("Example:\n  vorn diagram txy --P 1atm --ar 0.01 -o txy.png");
-    envelope->footer("Example:\n  vorn diagram envelope --z air -o envelope.svg");
+    envelope->footer("Examples:\n  vorn diagram envelope --z air -o envelope.svg\n"
+                     "  vorn diagram envelope --z Ar:0.5,O2:0.5 --model reference -o envelope.svg");
     th->footer("Example:\n  vorn diagram th --z air --P 1atm -o th.png");
     diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
                     "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"
