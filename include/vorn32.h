@@ -113,7 +113,8 @@ enum {
     VORN_NEWTON_NOT_CONVERGED = 80, /* vorn_tsat/vorn_psat/vorn_ph/vorn_ps: 100 Newton
                                        steps without residuals of 1e-12 (or a singular
                                        system; vorn_ph/vorn_ps: a closed bracket with no
-                                       phase split to make) */
+                                       phase split to make; vorn_envelope: the line's
+                                       tracing stopped short, the points so far written) */
     VORN_NEWTON_OUTSIDE_RANGE = 81, /* vorn_tsat: the saturation temperature lies outside the
                                        equation of state's window; vorn_psat: the saturation
                                        pressure outside 1 Pa .. 20 MPa; vorn_ph/vorn_ps:
