@@ -122,7 +122,8 @@ enum {
     VORN_NEWTON_NOT_CONVERGED = 80, /* vorn_tsat/vorn_psat/vorn_ph/vorn_ps: 100 Newton
                                        steps without residuals of 1e-12 (or a singular
                                        system; vorn_ph/vorn_ps: a closed bracket with no
-                                       phase split to make) */
+                                       phase split to make; vorn_envelope: the line's
+                                       tracing stopped short, the points so far written) */
     VORN_NEWTON_OUTSIDE_RANGE = 81, /* vorn_tsat: the saturation temperature lies outside the
                                        equation of state's window; vorn_psat: the saturation
                                        pressure outside 1 Pa .. 20 MPa; vorn_ph/vorn_ps:
@@ -617,6 +618,45 @@ VORN_API int32_t vorn_pool_start(int32_t threads);
  * worker thread and frees their workspaces.  No pool thread runs when it
  * returns; a later batch on more than one thread starts a new pool. */
 VORN_API void vorn_pool_stop(void);
+
+/* ------------------------------------------------------------------------
+ * Phase envelope.  The saturation line of a mixture z in the P-T plane on a
+ * model (0: the legacy model, 1: the reference model; the VORN_MODEL_*
+ * numbering), traced by continuation from the bubble point at 1e5 Pa up
+ * through the critical point and down the dew side to the dew point at
+ * 1e5 Pa, each step specifying the unknown (ln K_i, ln T or ln P) that
+ * changes fastest along the line.  ws holds the working storage.
+ *
+ * Point i (0 <= i < *count, in the order traced): T[i] [K], P[i] [Pa], the
+ * molar densities of the two phases rho_liquid[i] and rho_vapour[i]
+ * [mol/m3], dew[i] 0 on the bubble side (the feed is the liquid), 1 on the
+ * dew side (the feed is the vapour).  capacity is the length of each of
+ * the five arrays; VORN_ENVELOPE_POINTS always suffices.
+ * critical[0..2]: the critical point T [K], P [Pa], rho [mol/m3], solved
+ * from the conditions of criticality (not interpolated); cricondenbar[0..1]
+ * and cricondentherm[0..1]: T [K], P [Pa] of the line's largest pressure
+ * and largest temperature.
+ *
+ * Status: 0 the line traced from the bubble to the dew side and its three
+ * points found.  VORN_NEWTON_NOT_CONVERGED: the tracing stopped short; the
+ * points traced so far are written (every one an equilibrium), with the
+ * critical point when it was found next to where the line stopped and NaN
+ * in every other special point.  VORN_INVALID_INPUT, nothing written but
+ * *status (and *count for a line longer than capacity, the points it
+ * needs): a NULL argument, a composition with a negative or non-finite
+ * fraction or summing to 0, a pure fluid (it has no envelope: its
+ * saturation line is vorn_tsat/vorn_psat's), capacity < 1, an unknown
+ * model, or the legacy model (whose envelope the front ends trace point by
+ * point with PLVN; no envelope routine of its own).  Returns 0, or
+ * VORN_INVALID_INPUT for a NULL status (nothing touched).
+ * ------------------------------------------------------------------------ */
+#define VORN_ENVELOPE_POINTS 400
+
+VORN_API int32_t vorn_envelope(vorn_workspace* ws, int32_t model, const double* z,
+                               int32_t capacity, double* T, double* P, double* rho_liquid,
+                               double* rho_vapour, int32_t* dew, int32_t* count,
+                               double* critical, double* cricondenbar, double* cricondentherm,
+                               int32_t* status);
 
 /* Constant English text for a status code ("unknown status" otherwise). */
 VORN_API const char* vorn_status_message(int32_t code);

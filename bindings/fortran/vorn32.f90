@@ -619,6 +619,23 @@ module vorn32
     subroutine vorn_pool_stop() bind(C, name="vorn_pool_stop")
     end subroutine
 
+    ! The phase envelope of a mixture on model 1 (the reference model; 0,
+    ! the legacy model, has none: status VORN_INVALID_INPUT): count points
+    ! T [K], P [Pa], rho_liquid, rho_vapour [mol/m3], dew (0 bubble side, 1
+    ! dew side), in arrays of capacity elements (400 always suffice);
+    ! critical (T, P, rho), cricondenbar and cricondentherm (T, P).
+    integer(c_int32_t) function vorn_envelope(ws, model, z, capacity, T, P, rho_liquid, rho_vapour, dew, &
+        count, critical, cricondenbar, cricondentherm, status) bind(C, name="vorn_envelope")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      integer(c_int32_t), value :: model, capacity
+      real(c_double), intent(in) :: z(3)
+      real(c_double), intent(inout) :: T(*), P(*), rho_liquid(*), rho_vapour(*)
+      integer(c_int32_t), intent(inout) :: dew(*), count
+      real(c_double), intent(inout) :: critical(3), cricondenbar(2), cricondentherm(2)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+
     ! Triple-point temperature (K) of component 0 (N2), 1 (Ar) or 2 (O2); NaN otherwise.
     real(c_double) function vorn_triple_point(component) bind(C, name="vorn_triple_point")
       import :: c_double, c_int32_t

@@ -69,6 +69,32 @@ class SameDataAsTheProgram(unittest.TestCase):
                 else:  # the program draws one marker for two points within 1 K and 3 %
                     self.assertLess(abs(data.cricondenbar[0] - data.cricondentherm[0]), 1.0)
 
+    def test_reference_envelope(self):
+        # the program's series in order: bubble, dew, critical point,
+        # cricondenbar, cricondentherm
+        for z, fractions in (("air", "air"), ("Ar:0.5,O2:0.5", (0.0, 0.5, 0.5)), ("N2:0.5,Ar:0.5", (0.5, 0.5, 0.0))):
+            with self.subTest(z=z):
+                cli = cli_series("envelope", "--z", z, "--model", "reference")
+                d = diagrams.envelope_data(fractions, model="reference")
+                self.assertEqual(d.model, "reference")
+                self.assertEqual(d.status, 0)
+                self.assertEqual(cli[0], kpa(d.bubble))
+                self.assertEqual(cli[1], kpa(d.dew))
+                self.assertEqual(cli[2], kpa([d.critical[:2]]))
+                self.assertEqual(cli[3], kpa([d.cricondenbar]))
+                self.assertEqual(cli[4], kpa([d.cricondentherm]))
+                self.assertEqual(len(d.densities), len(d.bubble) + len(d.dew) - 2)
+                traced = d.bubble[:-1] + d.dew[1:]
+                self.assertGreater(len(traced), 10)
+                self.assertLessEqual(max(P for _, P in traced), d.cricondenbar[1] * (1 + 1e-12))
+                self.assertLessEqual(max(T for T, _ in traced), d.cricondentherm[0] * (1 + 1e-12))
+                self.assertTrue(all(rl > rv for rl, rv in d.densities))
+        with self.assertRaises(vorn32.InvalidInputError):
+            diagrams.envelope_data("Ar", model="reference")
+        with self.assertRaises(vorn32.InvalidInputError):
+            diagrams.envelope_data("air", model="ideal")
+        self.assertEqual(diagrams.envelope_data("air", step=2.0).model, "legacy")
+
     def test_th(self):
         cases = ((("--z", "air", "--P", "101325"), dict(z="air", P=101325.0)),
                  (("--z", "O2", "--P", "500000", "--points", "50"), dict(z="O2", P=5.0e5, points=50)),
@@ -197,6 +223,11 @@ class Plots(unittest.TestCase):
                                                        "dew line (saturated vapour)": d.dew}),
             (lambda: vplot.envelope("air"), lambda d: {"bubble line (saturated liquid)": kpa(d.bubble),
                                                        "dew line (saturated vapour)": kpa(d.dew)}),
+            (lambda: vplot.envelope("air", model="reference"),
+             lambda d: {"bubble line (saturated liquid), reference model": kpa(d.bubble),
+                        "dew line (saturated vapour), reference model": kpa(d.dew),
+                        "critical point %.6g kPa at %.5g K" % (d.critical[1] / 1000.0, d.critical[0]):
+                            kpa([d.critical[:2]])}),
             (lambda: vplot.th("air", 101325.0), lambda d: {"liquid": d.liquid, "liquid + vapour": d.two_phase,
                                                            "vapour": d.vapour}),
             (lambda: vplot.ph("air", isotherms=(100.0, 200.0), points=20),

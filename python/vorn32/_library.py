@@ -139,7 +139,10 @@ PROTOTYPES = {
     "vorn_bubble_dew_warnings": _Prototype(ctypes.c_uint32, _D),
     "vorn_warning_name": _Prototype(ctypes.c_char_p, ctypes.c_uint32),
     "vorn_warning_message": _Prototype(ctypes.c_char_p, ctypes.c_uint32),
+    "vorn_envelope": _Prototype(_T, _W, _T, _D, _T, _D, _D, _D, _D, _I, _I, _D, _D, _D, _I),
 }
+# The longest line vorn_envelope traces (VORN_ENVELOPE_POINTS).
+ENVELOPE_POINTS = 400
 
 
 class Library:

@@ -10,10 +10,12 @@ in SI units (K, Pa, J/mol, mol/mol), in the order they are drawn.
     >>> d.bubble[:2]          # [(x_N2, T [K]), ...] of the saturated liquid
 """
 
+import ctypes
 import math
 
-from ._api import (_run_batch, _warning_table, composition as _composition, library as _library,
-                   saturation_temperature_batch, state_batch, triple_points)
+from ._api import (InvalidInputError, _error, _run_batch, _warning_table, composition as _composition,
+                   library as _library, saturation_temperature_batch, state_batch, triple_points)
+from ._library import ENVELOPE_POINTS
 from ._state import field_index
 
 __all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "TsData", "txy_data", "envelope_data", "th_data",
@@ -47,8 +49,18 @@ class EnvelopeData(_Data):
     `closure` the interpolated curve from the bubble line's end to the dew
     line's end (no search converges there), `cricondenbar` and
     `cricondentherm` (T, P) of the computed points, `T_start` [K], `ended_by`
-    the warning bits of the points that ended a line, and the composition
-    `z`."""
+    the warning bits of the points that ended a line, the composition `z`
+    and the `model` ("legacy" or "reference").
+
+    On the reference model (`vorn_envelope`) the line runs through the
+    critical point: `bubble` ends and `dew` starts at `critical` (T [K],
+    P [Pa], rho [mol/m3], solved from the conditions of criticality; None
+    when the tracing stopped short of it), `closure` is empty, the
+    cricondenbar and cricondentherm are the line's solved extremes (None
+    when the line stopped short), `densities` [(rho_liquid, rho_vapour)
+    [mol/m3]] of every traced point in order (bubble side, then dew side),
+    `status` 0, or 80 when the tracing stopped short (the points so far
+    are kept)."""
 
 
 class ThData(_Data):
@@ -247,17 +259,64 @@ def _closure(bubble, dew, T_range, lnP_range):
     return curve
 
 
-def envelope_data(z="air", T_min=0.0, step=0.5, threads=0):
+def _reference_envelope(z):
+    """The reference model's envelope of z from vorn_envelope, drawn as
+    `vorn diagram envelope --model reference` draws it."""
+    lib = _library()
+    n = ENVELOPE_POINTS
+    arrays = [(ctypes.c_double * n)() for _ in range(4)]
+    dew = (ctypes.c_int32 * n)()
+    critical, bar, therm = (ctypes.c_double * 3)(), (ctypes.c_double * 2)(), (ctypes.c_double * 2)()
+    count, status = ctypes.c_int32(0), ctypes.c_int32(-1)
+    ws = lib.vorn_workspace_create()
+    if not ws:
+        raise MemoryError("vorn_workspace_create failed")
+    try:
+        lib.vorn_envelope(ws, 1, (ctypes.c_double * 3)(*z), n, arrays[0], arrays[1], arrays[2], arrays[3], dew,
+                          ctypes.byref(count), critical, bar, therm, ctypes.byref(status))
+    finally:
+        lib.vorn_workspace_destroy(ws)
+    if status.value not in (0, 80):
+        raise _error(status.value, "envelope")
+    T, P, rho_l, rho_v = arrays
+    d = EnvelopeData()
+    d.z, d.model, d.status = z, "reference", status.value
+    k = range(count.value)
+    d.critical = (critical[0], critical[1], critical[2]) if math.isfinite(critical[0]) else None
+    d.bubble = [(T[i], P[i]) for i in k if not dew[i]]
+    d.dew = [(T[i], P[i]) for i in k if dew[i]]
+    if d.critical and d.bubble and d.dew:  # the two sides meet at the critical point
+        d.bubble.append(d.critical[:2])
+        d.dew.insert(0, d.critical[:2])
+    d.densities = [(rho_l[i], rho_v[i]) for i in k]
+    d.closure = []
+    d.cricondenbar = (bar[0], bar[1]) if math.isfinite(bar[0]) else None
+    d.cricondentherm = (therm[0], therm[1]) if math.isfinite(therm[0]) else None
+    d.T_start = T[0] if count.value else None
+    d.ended_by = 0
+    return d
+
+
+def envelope_data(z="air", T_min=0.0, step=0.5, threads=0, model="legacy"):
     """The phase envelope of composition z in the P-T plane: bubble (L = 1)
     and dew (L = 0) lines from `T_min` [K] (0: `envelope_start(z)`) upwards
     in `step` kelvin by PLVN, continued by TLVN in pressure, joined by an
     interpolated closure; cricondenbar and cricondentherm of the computed
-    points."""
+    points.  model="reference": the reference equations of state's own
+    envelope (`vorn_envelope`) from the bubble point at 1e5 Pa through the
+    critical point to the dew point at 1e5 Pa, its critical point,
+    cricondenbar and cricondentherm solved (T_min, step and threads are not
+    used); a pure fluid, which has none, raises InvalidInputError."""
+    if model not in ("legacy", "reference"):
+        raise InvalidInputError('model must be "legacy" or "reference", got %r' % (model,))
     z = _composition(z)
+    if model == "reference":
+        return _reference_envelope(z)
     step = step if step > 0.0 else 0.5
     low = _library().vorn_temperature_low()
     d = EnvelopeData()
     d.z = z
+    d.model = "legacy"
     d.T_start = T_min if T_min > 0.0 else envelope_start(z)
     if not d.T_start > low:
         d.T_start = math.floor(low) + 1.0

@@ -15,6 +15,7 @@ from . import diagrams
 __all__ = ["txy", "envelope", "th", "ph", "ts"]
 
 BLUE, RED, GREEN, GREY = "#1f5fa8", "#c4302b", "#2a8a3a", "#333333"
+PURPLE = "#7b2fbe"  # the critical point, as the program draws it
 
 
 def _axes(ax):
@@ -69,10 +70,13 @@ def txy(P=101325.0, argon=0.0, points=51, method="eos", threads=0, ax=None):
                    "upper right")
 
 
-def envelope(z="air", T_min=0.0, step=0.5, threads=0, ax=None):
+def envelope(z="air", T_min=0.0, step=0.5, threads=0, ax=None, model="legacy"):
     """Bubble and dew lines in the P-T plane, pressure on a logarithmic axis
     in kPa, with the closure and the cricondenbar and cricondentherm
-    (`diagrams.envelope_data`)."""
+    (`diagrams.envelope_data`); model="reference": the reference model's
+    line through its critical point, the three points marked."""
+    if model == "reference":
+        return _reference_envelope(diagrams.envelope_data(z, model="reference"), _axes(ax))
     d = diagrams.envelope_data(z, T_min, step, threads)
     ax = _axes(ax)
     _line(ax, _kpa(d.bubble), "-", color=BLUE, label="bubble line (saturated liquid)")
@@ -85,6 +89,19 @@ def envelope(z="air", T_min=0.0, step=0.5, threads=0, ax=None):
                     label="%s %.6g kPa at %.5g K" % (what, point[1] / 1000.0, point[0]))
     ax.set_yscale("log")
     return _finish(ax, d, "Phase envelope of %s (PLVN and TLVN)" % _name(d.z), "temperature T / K",
+                   "pressure P / kPa", "lower right")
+
+
+def _reference_envelope(d, ax):
+    _line(ax, _kpa(d.bubble), "-", color=BLUE, label="bubble line (saturated liquid), reference model")
+    _line(ax, _kpa(d.dew), "-", color=RED, label="dew line (saturated vapour), reference model")
+    for point, colour, what in ((d.critical, PURPLE, "critical point"), (d.cricondenbar, GREEN, "cricondenbar"),
+                                (d.cricondentherm, GREY, "cricondentherm")):
+        if point is not None:
+            ax.plot([point[0]], [point[1] / 1000.0], "o", color=colour,
+                    label="%s %.6g kPa at %.5g K" % (what, point[1] / 1000.0, point[0]))
+    ax.set_yscale("log")
+    return _finish(ax, d, "Phase envelope of %s (reference equations of state)" % _name(d.z), "temperature T / K",
                    "pressure P / kPa", "lower right")
 
 

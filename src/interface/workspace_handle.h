@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "legacy/workspace.h"
+#include "models/reference/saturation.h"
 
 struct vorn_workspace {
     // origin tells vorn_workspace_destroy whether it may free the handle:
@@ -13,5 +14,7 @@ struct vorn_workspace {
     // vorn_workspace_init. vorn_workspace_reset leaves it as it is.
     static constexpr uint32_t kCreated = 0x43524541u;
     vorn::Workspace ws;
+    // vorn_envelope's line as traced, before it is handed to the caller
+    vorn::reference::Envelope envelope;
     uint32_t origin = 0;
 };

@@ -99,7 +99,7 @@ TEST(Symbols, HeaderDeclaresTheSevenLegacyRoutinesAmongOthers) {
                              "vorn_pool_start", "vorn_pool_stop",
                              "vorn_workspace_set_model", "vorn_workspace_model", "vorn_state",
                              "vorn_trho", "vorn_derived", "vorn_state_batch", "vorn_trho_batch",
-                             "vorn_derived_batch", "vorn_field_source"})
+                             "vorn_derived_batch", "vorn_field_source", "vorn_envelope"})
         EXPECT_EQ(declared.count(name), 1u) << name;
     EXPECT_EQ(declared.count("__attribute__"), 0u);
     EXPECT_EQ(declared.count("__declspec"), 0u);

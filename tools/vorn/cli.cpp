@@ -569,6 +569,7 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         if (!(e.step >= 0.01 && e.step <= 20.0)) throw UsageError("--step must lie between 0.01 and 20 K");
         e.units = units;
         e.threads = o.threads;
+        e.model = o.model == "reference" ? 1 : 0;
         plot = envelope_diagram(e, notes);
     } else {
         ThOptions t;
@@ -587,6 +588,7 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         j["diagram"] = kind;
         j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
         j["basis"] = display.basis == Basis::Mass ? "mass" : "molar";
+        if (kind == "envelope" && o.model == "reference") j["model"] = "reference";
         j.update(plot_json(plot));
         nlohmann::ordered_json lines = nlohmann::ordered_json::array();
         std::istringstream text(notes.str());
@@ -773,6 +775,12 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                          "first temperature (default 64 K, or the highest triple point of the feed's components "
                          "if that is higher: N2 63.15 K, Ar 83.81 K, O2 54.36 K)");
     envelope->add_option("--step", d.step, "temperature step in K (default 0.5; the end is refined ten times finer)");
+    envelope->add_option("--model", d.model,
+                         "legacy (default: PLVN and TLVN as above) or reference: the reference equations of state's "
+                         "own envelope (vorn_envelope), one line from the bubble point at 1 bar through the critical "
+                         "point to the dew point at 1 bar, the critical point, cricondenbar and cricondentherm solved "
+                         "and marked; --T-min and --step are then not used")
+        ->check(CLI::IsMember({"legacy", "reference"}));
     CLI::App* th = diagram->add_subcommand(
         "th", "temperature against molar enthalpy at a pressure through the phase change (HTVN; bubble and dew "
               "points by TLVN)");
@@ -815,7 +823,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     ts->footer("Examples:\n  vorn diagram ts --z air -o ts.png\n"
                "  vorn diagram ts --z N2 --P 1bar,5bar,20bar --basis mass -o ts.svg");
     txy->footer("Example:\n  vorn diagram txy --P 1atm --ar 0.01 -o txy.png");
-    envelope->footer("Example:\n  vorn diagram envelope --z air -o envelope.svg");
+    envelope->footer("Examples:\n  vorn diagram envelope --z air -o envelope.svg\n"
+                     "  vorn diagram envelope --z Ar:0.5,O2:0.5 --model reference -o envelope.svg");
     th->footer("Example:\n  vorn diagram th --z air --P 1atm -o th.png");
     diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
                     "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <ostream>
 #include <vector>
 
@@ -241,7 +242,76 @@ Envelope trace_envelope(const EnvelopeOptions& o) {
     return e;
 }
 
+namespace {
+
+// The reference model's envelope: one line from vorn_envelope, drawn as the
+// bubble side up to the critical point and the dew side on from it.
+Plot reference_envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
+    const int n = VORN_ENVELOPE_POINTS;
+    std::vector<double> T(n), P(n), rho_liquid(n), rho_vapour(n);
+    std::vector<int32_t> dew(n);
+    int32_t count = 0, status = -1;
+    double critical[3], bar[2], therm[2];
+    struct Handle {
+        vorn_workspace* ws = vorn_workspace_create();
+        ~Handle() { vorn_workspace_destroy(ws); }
+    } h;
+    if (!h.ws) throw std::bad_alloc();
+    vorn_envelope(h.ws, 1, o.composition.z.data(), n, T.data(), P.data(), rho_liquid.data(), rho_vapour.data(),
+                  dew.data(), &count, critical, bar, therm, &status);
+    if (status != VORN_OK && status != VORN_NEWTON_NOT_CONVERGED)
+        throw EmptyPlotError("no envelope of " + describe(o.composition) + " on the reference model: " +
+                             vorn_status_message(status) + " (a pure fluid has none)");
+    const bool found = std::isfinite(critical[0]);
+    Plot plot;
+    plot.title = "Phase envelope of " + describe(o.composition) + " (reference equations of state)";
+    plot.xlabel = temperature_label(o.units);
+    plot.ylabel = "pressure P / kPa";
+    plot.logy = true;
+    plot.key_position = "bottom right";
+    auto shown = [&](double T_K, double P_Pa) { return std::pair<double, double>{shown_T(T_K, o.units), P_Pa / 1000.0}; };
+    Series bubble{"bubble line (saturated liquid), reference model", "lines", kBlue, {}};
+    Series dewl{"dew line (saturated vapour), reference model", "lines", kRed, {}};
+    for (int i = 0; i < count; ++i) (dew[i] ? dewl : bubble).xy.push_back(shown(T[i], P[i]));
+    // the two sides meet at the critical point
+    if (found && !bubble.xy.empty() && !dewl.xy.empty()) {
+        bubble.xy.push_back(shown(critical[0], critical[1]));
+        dewl.xy.insert(dewl.xy.begin(), shown(critical[0], critical[1]));
+    }
+    plot.series = {bubble, dewl};
+    check_not_empty(plot, "no point of the envelope of " + describe(o.composition) + " on the reference model");
+    auto point_text = [&](double T_K, double P_Pa) {
+        return pressure_text(P_Pa) + " at " + temperature_text(T_K, o.units);
+    };
+    if (found)
+        plot.series.push_back(Series{"critical point " + point_text(critical[0], critical[1]), "points", kClosure,
+                                     {shown(critical[0], critical[1])}});
+    if (std::isfinite(bar[0]))
+        plot.series.push_back(
+            Series{"cricondenbar " + point_text(bar[0], bar[1]), "points", kGreen, {shown(bar[0], bar[1])}});
+    if (std::isfinite(therm[0]))
+        plot.series.push_back(
+            Series{"cricondentherm " + point_text(therm[0], therm[1]), "points", kGrey, {shown(therm[0], therm[1])}});
+    const char* name = "vorn diagram envelope";
+    notes << name << ": reference model, " << count << " points traced from " << point_text(T[0], P[0]) << " to "
+          << point_text(T[count - 1], P[count - 1]) << "\n";
+    if (status != VORN_OK)
+        notes << name << ": the tracing stopped short of the dew side (" << vorn_status_message(status)
+              << "): the points so far are drawn\n";
+    if (found)
+        notes << name << ": critical point " << point_text(critical[0], critical[1]) << ", " << critical[2]
+              << " mol/m3\n";
+    else
+        notes << name << ": no critical point found\n";
+    if (std::isfinite(bar[0])) notes << name << ": cricondenbar " << point_text(bar[0], bar[1]) << "\n";
+    if (std::isfinite(therm[0])) notes << name << ": cricondentherm " << point_text(therm[0], therm[1]) << "\n";
+    return plot;
+}
+
+}  // namespace
+
 Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes) {
+    if (o.model == 1) return reference_envelope_diagram(o, notes);
     const Envelope e = trace_envelope(o);
     Plot plot;
     plot.title = "Phase envelope of " + describe(o.composition) + " (PLVN and TLVN, equation of state)";

@@ -31,6 +31,9 @@ struct EnvelopeOptions {
     double step = 0.5;   // K
     int threads = 0;
     UnitSystem units = UnitSystem::SI;
+    // 0: the legacy model, traced point by point below; 1: the reference
+    // model's own envelope (vorn_envelope), T_min and step then unused
+    int model = 0;
 };
 // The default first temperature of the envelope: 64 K, or the lowest triple
 // point of the components present in the feed when that is higher (the
@@ -52,6 +55,10 @@ struct Envelope {
 // finer), then TLVN on a pressure grid from the last pressure upwards until
 // that stops; the two ends joined by a cubic through their end directions.
 Envelope trace_envelope(const EnvelopeOptions& o);
+// On the legacy model the lines of trace_envelope; on the reference model
+// the line of vorn_envelope from the bubble point at 1 bar through the
+// critical point to the dew point at 1 bar, with the critical point, the
+// cricondenbar and the cricondentherm marked.
 Plot envelope_diagram(const EnvelopeOptions& o, std::ostream& notes);
 
 // Pressure-enthalpy (ph) and temperature-entropy (ts) diagrams: the

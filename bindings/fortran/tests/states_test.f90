@@ -86,6 +86,7 @@ program states_test
   call check_messages()
   call check_field_info()
   call check_caller_memory(cases(1))
+  call check_envelope()
   deallocate(cases, results)
   if (failures > 0) then
     write(error_unit, '(i0,a)') failures, " check(s) failed"
@@ -367,6 +368,32 @@ contains
                                      transfer(b%rec, 0_int64, VORN_RECORD_FIELDS))) &
         call fail("caller-owned workspace differs from a created one")
     if (c_associated(vorn_workspace_init(c_null_ptr))) call fail("vorn_workspace_init(null) accepted")
+  end subroutine
+
+  ! Air's envelope on the reference model through the interface: a line
+  ! from the bubble side to the dew side under its cricondenbar, with a
+  ! critical point; the legacy model is refused.
+  subroutine check_envelope()
+    real(c_double) :: z(3) = [0.7812d0, 0.0092d0, 0.2096d0]
+    real(c_double) :: T(400), P(400), rl(400), rv(400), critical(3), bar(2), therm(2)
+    integer(c_int32_t) :: dew(400), count, status, r
+    type(c_ptr) :: ws
+
+    ws = vorn_workspace_create()
+    count = -1
+    r = vorn_envelope(ws, 1_c_int32_t, z, 400_c_int32_t, T, P, rl, rv, dew, count, critical, bar, therm, status)
+    if (r /= 0 .or. status /= VORN_OK .or. count <= 10) then
+      call fail("vorn_envelope of air on the reference model")
+    else
+      if (dew(1) /= 0 .or. dew(count) /= 1) call fail("vorn_envelope: not from the bubble to the dew side")
+      if (any(P(1:count) > bar(2) * (1 + 1d-12))) call fail("vorn_envelope: a point above the cricondenbar")
+      if (any(T(1:count) > therm(1) * (1 + 1d-12))) call fail("vorn_envelope: a point above the cricondentherm")
+      if (.not. (critical(1) > 130 .and. critical(1) < 135)) call fail("vorn_envelope: air's critical point")
+      if (any(rl(1:count) <= rv(1:count))) call fail("vorn_envelope: a liquid lighter than its vapour")
+    end if
+    r = vorn_envelope(ws, 0_c_int32_t, z, 400_c_int32_t, T, P, rl, rv, dew, count, critical, bar, therm, status)
+    if (status /= VORN_INVALID_INPUT) call fail("vorn_envelope on the legacy model not refused")
+    call vorn_workspace_destroy(ws)
   end subroutine
 
 end program

@@ -439,6 +439,24 @@ def run_checks(args, server, chromium, driver_path, check):
         check(not any("e+" in t for t in ticks), f"the P-h axis has plain tick labels ({[t for t in ticks if 'e' in t][:3]})")
         iso.clear()
 
+        # The envelope on the reference model: its data are the API's, the
+        # step is not asked for, the critical point is marked.
+        Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("envelope")
+        Select(browser.find_element(By.ID, "d-model")).select_by_value("reference")
+        check(not browser.find_element(By.ID, "d-step").is_displayed(),
+              "the reference envelope asks for no temperature step")
+        browser.find_element(By.ID, "draw").click()
+        drawn, want = drawn_against_api("envelope", "reference equations of state",
+                                        {"z": "air", "model": "reference", "units": "SI"})
+        check(drawn == want, f"the reference envelope's series are the API's ({len(drawn)} series)")
+        titles = [s["title"] for s in drawn]
+        check(any(t.startswith("critical point") for t in titles) and
+              any(t.startswith("cricondenbar") for t in titles) and
+              any(t.startswith("cricondentherm") for t in titles),
+              f"the critical point, cricondenbar and cricondentherm are marked ({titles})")
+        Select(browser.find_element(By.ID, "d-model")).select_by_value("legacy")
+        check(browser.find_element(By.ID, "d-step").is_displayed(), "the legacy envelope asks for its step again")
+
         # A T-x-y diagram (the P-h diagram stays until it is drawn): its data are the API's.
         Select(browser.find_element(By.ID, "diagram-kind")).select_by_value("txy")
         fill(browser, "d-points", "21", enter=True)

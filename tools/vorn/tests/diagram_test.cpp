@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -169,6 +170,96 @@ TEST(CycleDiagram, DataFileHoldsWhatIsDrawn) {
         EXPECT_EQ(b.code, kExitUsage) << args[2] << " " << b.err;
         EXPECT_EQ(lines(b.err), 1) << b.err;
     }
+}
+
+// The envelope on the reference model, read from the program's --json and
+// --data: the points drawn are vorn_envelope's line (its bubble side up to
+// the critical point, the dew side on from it), the critical point,
+// cricondenbar and cricondentherm are marked at the library's values, the
+// cricondenbar bounds every traced pressure and the cricondentherm every
+// temperature, and the output names the model. Without --model the diagram
+// names none.
+TEST(Diagrams, ReferenceEnvelopeIsTheLibrarysLineWithItsThreePoints) {
+    struct Case {
+        const char* z;
+        double fractions[3];
+    };
+    const Case cases[] = {{"air", {0.7812, 0.0093, 0.2095}},
+                          {"Ar:0.5,O2:0.5", {0.0, 0.5, 0.5}},
+                          {"N2:0.5,Ar:0.5", {0.5, 0.5, 0.0}}};
+    Scratch s;
+    ExeOptions env;
+    env.env = {{"VORN_GNUPLOT", fake_plotter(s, "cat > /dev/null; printf '<svg></svg>'")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        const Outcome r = vorn({"diagram", "envelope", "--z", c.z, "--model", "reference", "--json"});
+        ASSERT_EQ(r.code, kExitOk) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["model"], "reference");
+        EXPECT_NE(j["title"].get<std::string>().find("reference equations of state"), std::string::npos);
+
+        // the library's own line
+        std::vector<double> T(VORN_ENVELOPE_POINTS), P(T.size()), rl(T.size()), rv(T.size());
+        std::vector<int32_t> dew(T.size());
+        double crit[3], bar[2], therm[2];
+        int32_t count = 0, status = -1;
+        vorn_workspace* ws = vorn_workspace_create();
+        ASSERT_NE(ws, nullptr);
+        vorn_envelope(ws, 1, c.fractions, VORN_ENVELOPE_POINTS, T.data(), P.data(), rl.data(), rv.data(), dew.data(),
+                      &count, crit, bar, therm, &status);
+        vorn_workspace_destroy(ws);
+        ASSERT_EQ(status, VORN_OK);
+
+        std::map<std::string, nlohmann::json> by;
+        for (const auto& series : j["series"]) {
+            const std::string t = series["title"];
+            by[t.substr(0, t.find(' '))] = series["points"];
+        }
+        ASSERT_EQ(by.size(), 5u) << j["series"].dump().substr(0, 400);
+        const auto& bubble = by["bubble"];
+        const auto& dewl = by["dew"];
+        ASSERT_EQ(static_cast<int32_t>(bubble.size() + dewl.size()), count + 2);  // the critical point in both
+        const auto& cp = by["critical"][0];
+        EXPECT_EQ(cp[0].get<double>(), crit[0]);
+        EXPECT_EQ(cp[1].get<double>(), crit[1] / 1000.0);
+        EXPECT_EQ(bubble.back(), cp);
+        EXPECT_EQ(dewl.front(), cp);
+        EXPECT_EQ(by["cricondenbar"][0][1].get<double>(), bar[1] / 1000.0);
+        EXPECT_EQ(by["cricondentherm"][0][0].get<double>(), therm[0]);
+        int i = 0;
+        for (const auto* line : {&bubble, &dewl})
+            for (size_t k = 0; k < line->size(); ++k) {
+                if ((line == &bubble && k + 1 == line->size()) || (line == &dewl && k == 0)) continue;
+                const auto& p = (*line)[k];
+                EXPECT_EQ(p[0].get<double>(), T[i]) << i;
+                EXPECT_EQ(p[1].get<double>(), P[i] / 1000.0) << i;
+                EXPECT_EQ(dew[i], line == &dewl ? 1 : 0) << i;
+                EXPECT_LE(P[i], bar[1] * (1 + 1e-12)) << i;
+                EXPECT_LE(T[i], therm[0] * (1 + 1e-12)) << i;
+                ++i;
+            }
+        EXPECT_EQ(i, count);
+        bool critical_noted = false;
+        for (const auto& n : j["notes"]) critical_noted |= n.get<std::string>().find("critical point") != std::string::npos;
+        EXPECT_TRUE(critical_noted) << j["notes"].dump();
+
+        // the --data file names the model in every row of the lines
+        const std::string picture = s.file("envelope.svg"), data = s.file("envelope.csv");
+        const Outcome d = vorn_exe({"diagram", "envelope", "--z", c.z, "--model", "reference", "-o", picture,
+                                    "--data", data}, "", env);
+        ASSERT_EQ(d.code, kExitOk) << d.err;
+        const auto rows = parse_csv(slurp(data));
+        ASSERT_EQ(rows.size(), static_cast<size_t>(count + 2 + 3 + 1));
+        for (size_t k = 1; k <= static_cast<size_t>(count + 2); ++k)
+            EXPECT_NE(rows[k][0].find("reference model"), std::string::npos) << rows[k][0];
+    }
+    // the legacy diagram names no model; an unknown one is refused
+    const Outcome legacy = vorn({"diagram", "envelope", "--z", "air", "--json", "--step", "2"});
+    ASSERT_EQ(legacy.code, kExitOk) << legacy.err;
+    EXPECT_FALSE(nlohmann::json::parse(legacy.out).contains("model"));
+    EXPECT_EQ(vorn({"diagram", "envelope", "--model", "ideal", "--json"}).code, kExitUsage);
+    // a pure fluid has no envelope on the reference model: a failed calculation
+    EXPECT_EQ(vorn({"diagram", "envelope", "--z", "Ar", "--model", "reference", "--json"}).code, kExitCalculation);
 }
 
 // What a reader of each picture needs, read from the data and labels the

@@ -63,6 +63,8 @@ TEST(Api, EveryEndpointAnswersWhatItsCommandPrintsWithJson) {
         {"/api/diagram/txy", {{"ar", "0.01"}, {"points", "5"}, {"method", "kvalue"}},
          {"diagram", "txy", "--ar", "0.01", "--points", "5", "--method", "kvalue"}},
         {"/api/diagram/envelope", {{"z", "air"}, {"step", "2"}}, {"diagram", "envelope", "--z", "air", "--step", "2"}},
+        {"/api/diagram/envelope", {{"z", "Ar:0.5,O2:0.5"}, {"model", "reference"}},
+         {"diagram", "envelope", "--z", "Ar:0.5,O2:0.5", "--model", "reference"}},
         {"/api/diagram/th", {{"P", "1atm"}, {"points", "20"}, {"units", "engineering"}},
          {"diagram", "th", "--P", "1atm", "--points", "20", "--units", "engineering"}},
         {"/api/diagram/ph", {{"T", "80,100"}, {"points", "20"}}, {"diagram", "ph", "--T", "80,100", "--points", "20"}},

@@ -124,6 +124,7 @@ function showInputs() {
   const kind = $("diagram-kind").value;
   for (const row of document.querySelectorAll("[data-diagram]"))
     row.hidden = !row.dataset.diagram.split(" ").includes(kind);
+  if (kind === "envelope") $("d-step-row").hidden = $("d-model").value === "reference";
   for (const row of document.querySelectorAll("[data-table]"))
     row.hidden = !need.includes(row.dataset.table);
 }
@@ -500,7 +501,9 @@ function submitDiagram(ev) {
       if (kind === "ph" && $("d-isotherms").value.trim()) params.set("T", $("d-isotherms").value.trim());
       if (kind === "ts" && $("d-isobars").value.trim()) params.set("P", $("d-isobars").value.trim());
       if (kind !== "envelope" && $("d-points").value.trim()) params.set("points", $("d-points").value.trim());
-      if (kind === "envelope") params.set("step", quantity("d-step"));
+      // the reference model traces its own line: no temperature step
+      if (kind === "envelope" && $("d-model").value === "reference") params.set("model", "reference");
+      else if (kind === "envelope") params.set("step", quantity("d-step"));
     },
     render: drawDiagram,
   }).then((ok) => { if (ok === false) $("plot").hidden = true; });
@@ -591,6 +594,7 @@ document.addEventListener("DOMContentLoaded", () => {
   showInputs();
   $("point-form").addEventListener("submit", submitPoint);
   $("diagram-form").addEventListener("submit", submitDiagram);
+  $("d-model").addEventListener("change", showInputs);
   $("table-form").addEventListener("submit", submitTable);
   $("table-csv").addEventListener("click", () => gridRows && download("vorn-table.csv", gridRows));
   $("point-csv").addEventListener("click", () => pointRows && download("vorn-" + $("routine").value + ".csv",
