@@ -101,8 +101,8 @@ enum {
                                        searched, holds no state with it. Seen at the flash's
                                        bubble and dew boundaries and where its pass count
                                        changes (README) */
-    VORN_MODEL_NOT_AVAILABLE = 14,  /* the routine is not available on the workspace's model
-                                       (kept for such a routine; none at present) */
+    VORN_MODEL_NOT_AVAILABLE = 14,  /* the routine is not available on the model asked for
+                                       (vorn_envelope on the legacy model) */
     VORN_MODEL_NOT_CONVERGED = 15,  /* vorn_state/vorn_trho on the reference model: no density
                                        root of a phase, or the phase equilibrium did not
                                        settle; vorn_trho: no pressure with the density asked
@@ -293,8 +293,8 @@ VORN_API void vorn_workspace_reset(vorn_workspace* ws);
  * point in the model's range: beyond a critical point, say),
  * VORN_NEWTON_TRIVIAL (the two phases came out identical: the critical
  * region), VORN_MODEL_NOT_CONVERGED; the record untouched.
- * VORN_MODEL_NOT_AVAILABLE is kept for a routine a model does not offer
- * (none at present).
+ * VORN_MODEL_NOT_AVAILABLE: a routine the model does not offer
+ * (vorn_envelope on the legacy model).
  * ------------------------------------------------------------------------ */
 enum { VORN_MODEL_LEGACY = 0, VORN_MODEL_REFERENCE = 1 };
 
@@ -645,9 +645,11 @@ VORN_API void vorn_pool_stop(void);
  * *status (and *count for a line longer than capacity, the points it
  * needs): a NULL argument, a composition with a negative or non-finite
  * fraction or summing to 0, a pure fluid (it has no envelope: its
- * saturation line is vorn_tsat/vorn_psat's), capacity < 1, an unknown
- * model, or the legacy model (whose envelope the front ends trace point by
- * point with PLVN; no envelope routine of its own).  Returns 0, or
+ * saturation line is vorn_tsat/vorn_psat's), capacity < 1 or an unknown
+ * model.  VORN_MODEL_NOT_AVAILABLE, nothing written: the legacy model (whose
+ * envelope the front ends trace point by point with PLVN; no envelope
+ * routine of its own).  VORN_MODEL_NOT_CONVERGED, nothing written: the
+ * tracing found no first point.  Returns 0, or
  * VORN_INVALID_INPUT for a NULL status (nothing touched).
  * ------------------------------------------------------------------------ */
 #define VORN_ENVELOPE_POINTS 400

@@ -47,7 +47,7 @@ module vorn32
   integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_BRACKETED = 11 ! vorn_pq/vorn_tq: no bracket of the vapour fraction
   integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 200 evaluations
   integer(c_int32_t), parameter, public :: VORN_FRACTION_JUMP = 13       ! vorn_pq/vorn_tq: the flash's fraction jumps across q
-  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_AVAILABLE = 14 ! not available on the workspace's model yet
+  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_AVAILABLE = 14 ! not available on the model asked for
   integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_CONVERGED = 15 ! vorn_state/vorn_trho: the model's solver did not converge
   integer(c_int32_t), parameter, public :: VORN_TWO_PHASE = 16           ! vorn_derived: the record holds two phases
   integer(c_int32_t), parameter, public :: VORN_NO_LIQUID_ROOT = 56      ! no liquid-side density root

@@ -8,10 +8,6 @@ using namespace vorn_calls;
 
 namespace {
 
-// The model numbering of the header (0 legacy, 1 reference): only the
-// reference model has an envelope routine.
-constexpr int32_t kReferenceModel = 1;
-
 static_assert(VORN_ENVELOPE_POINTS == vorn::reference::kEnvelopePoints,
               "the header's envelope length is the tracer's");
 
@@ -35,14 +31,19 @@ VORN_API int32_t vorn_envelope(vorn_workspace* ws, int32_t model, const double* 
     if (!status) return VORN_INVALID_INPUT;
     if (!all_given(ws, z, T, P, rho_liquid, rho_vapour, dew, count, critical, cricondenbar,
                    cricondentherm) ||
-        capacity < 1 || model != kReferenceModel || !mixture(z)) {
+        capacity < 1 || (model != VORN_MODEL_LEGACY && model != VORN_MODEL_REFERENCE) ||
+        !mixture(z)) {
         *status = VORN_INVALID_INPUT;
+        return 0;
+    }
+    if (model != VORN_MODEL_REFERENCE) {   // only the reference model traces its own line
+        *status = VORN_MODEL_NOT_AVAILABLE;
         return 0;
     }
     vorn::reference::Envelope& e = ws->envelope;
     const int r = vorn::reference::phase_envelope(z, e);
     if (r != vorn::reference::kOk && r != vorn::reference::kNotConverged) {
-        *status = VORN_INVALID_INPUT;
+        *status = r == vorn::reference::kInvalid ? VORN_INVALID_INPUT : VORN_MODEL_NOT_CONVERGED;
         return 0;
     }
     if (e.count > capacity) {

@@ -133,7 +133,6 @@ TEST(Envelope, BadInputSetsStatusOneAndWritesNothing) {
         int32_t capacity;
     };
     const Case cases[] = {
-        {"legacy model", kLegacy, {0.7812, 0.0092, 0.2096}, VORN_ENVELOPE_POINTS},
         {"unknown model", 7, {0.7812, 0.0092, 0.2096}, VORN_ENVELOPE_POINTS},
         {"negative fraction", kReference, {0.8, -0.1, 0.3}, VORN_ENVELOPE_POINTS},
         {"NaN fraction", kReference, {0.8, nan, 0.2}, VORN_ENVELOPE_POINTS},
@@ -152,8 +151,13 @@ TEST(Envelope, BadInputSetsStatusOneAndWritesNothing) {
         EXPECT_TRUE(untouched(l));
         if (c.capacity == 5) EXPECT_GT(l.count, 10); else EXPECT_EQ(l.count, -1);
     }
-    // NULL arguments
+    // the legacy model has no envelope routine: its own status, nothing written
     const double air[3] = {0.7812, 0.0092, 0.2096};
+    const Line legacy = call(ws, kLegacy, air, VORN_ENVELOPE_POINTS);
+    EXPECT_EQ(legacy.status, VORN_MODEL_NOT_AVAILABLE);
+    EXPECT_TRUE(untouched(legacy));
+    EXPECT_EQ(legacy.count, -1);
+    // NULL arguments
     double a[4], b[4], r1[4], r2[4], crit[3], bar[2], therm[2];
     int32_t d[4], count = -1, status = -1;
     EXPECT_EQ(vorn_envelope(ws, kReference, air, 4, a, b, r1, r2, d, &count, crit, bar, therm, nullptr),

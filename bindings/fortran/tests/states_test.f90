@@ -392,7 +392,7 @@ contains
       if (any(rl(1:count) <= rv(1:count))) call fail("vorn_envelope: a liquid lighter than its vapour")
     end if
     r = vorn_envelope(ws, 0_c_int32_t, z, 400_c_int32_t, T, P, rl, rv, dew, count, critical, bar, therm, status)
-    if (status /= VORN_INVALID_INPUT) call fail("vorn_envelope on the legacy model not refused")
+    if (status /= VORN_MODEL_NOT_AVAILABLE) call fail("vorn_envelope on the legacy model not refused")
     call vorn_workspace_destroy(ws)
   end subroutine
 
