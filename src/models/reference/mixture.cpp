@@ -108,8 +108,13 @@ void reducing(const double* x, const PairSetTable& set, Reducing& out) {
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
                       bool composition, Residual& out, bool full) {
     TauPowers tp;
-    DeltaPowers dp;
     tau_powers(tau, tp);
+    mixture_residual(x, set, tp, delta, composition, out, full);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, bool full) {
+    DeltaPowers dp;
     delta_powers(delta, dp);
     out = Residual();
     Reduced pure[kN];
@@ -154,8 +159,15 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar) {
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    return pressure(x, set, red, tp, T, rho, with_alphar);
+}
+
+Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
+                  const TauPowers& tp, double T, double rho, bool with_alphar) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, false, res, with_alphar);
+    mixture_residual(x, set, tp, rho / red.rho, false, res, with_alphar);
     const double RT = gas_constant(x) * T;
     Pressure p;
     p.Z = 1 + res.r.d1;
@@ -205,6 +217,11 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
               Fugacity& out) {
     Reducing red;
     reducing(x, set, red);
+    fugacity(x, set, red, T, rho, slopes, out);
+}
+
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red, double T, double rho,
+              bool slopes, Fugacity& out) {
     Residual res;
     mixture_residual(x, set, red.T / T, rho / red.rho, true, res);
     const Reduced& r = res.r;

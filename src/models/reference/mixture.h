@@ -32,6 +32,10 @@ struct Residual {
 // density solver needs).
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
                       bool composition, Residual& out, bool full = true);
+// The same with the powers of tau already formed (tp.tau = tau): a density
+// search at fixed T and x forms them once.
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, bool full = true);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);
@@ -46,6 +50,9 @@ struct Pressure {
 };
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar = false);
+// The same with the powers of tau = red.T/T already formed.
+Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
+                  const TauPowers& tp, double T, double rho, bool with_alphar = false);
 
 // ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
@@ -63,6 +70,9 @@ struct Fugacity {
 };
 void fugacity(const double* x, const PairSetTable& set, double T, double rho, bool slopes,
               Fugacity& out);
+// The same with the reducing state of x already known.
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red, double T, double rho,
+              bool slopes, Fugacity& out);
 
 // Every property of one phase at (T, rho, x); x normalised, T, rho > 0.
 void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,

@@ -23,14 +23,15 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
 // One phase of composition x at (T, P): its density root and fugacity
 // coefficients (with their slopes when asked). The root of the phase asked
 // for, from start when start > 0 (a root of the same phase nearby), else from
-// the phase's own start; where that phase has no root, the other's.
+// the phase's own start; where that phase has no root, the other's (from
+// other_start when that is > 0: a root of the other phase nearby).
 struct PhaseFugacity {
     double rho = 0;
     Phase phase = Phase::vapour;   // the root found
     Fugacity f;
 };
 int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, double start, PhaseFugacity& out);
+                   bool slopes, double start, PhaseFugacity& out, double other_start = 0);
 
 }  // namespace reference
 }  // namespace vorn

@@ -56,6 +56,8 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
     double P_before = 0;                           // P there (at rho = 0 for the vapour)
     bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
+    TauPowers tp;   // one temperature and composition: formed once
+    tau_powers(red.T / T, tp);
     double r;
     if (start > 0) {
         r = start;
@@ -64,14 +66,14 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     } else {
         r = 3.5 * red.rho;
         for (int k = 0;; ++k) {
-            const Pressure p = pressure(x, set, red, T, r);
+            const Pressure p = pressure(x, set, red, tp, T, r);
             if (p.dP_drho > 0 && p.P > P) break;
             if (k == 20) return kNoRoot;
             r *= 1.15;
         }
     }
     for (int it = 0; it < kMaxIterations; ++it) {
-        const Pressure p = pressure(x, set, red, T, r, gibbs != nullptr);
+        const Pressure p = pressure(x, set, red, tp, T, r, gibbs != nullptr);
         const bool on_branch =
             p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
         const bool short_of_root = vapour ? p.P < P : p.P > P;
@@ -142,7 +144,7 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
 }
 
 int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, double start, PhaseFugacity& out) {
+                   bool slopes, double start, PhaseFugacity& out, double other_start) {
     Reducing red;
     reducing(x, set, red);
     double rho = 0;
@@ -151,12 +153,13 @@ int phase_fugacity(const double* x, const PairSetTable& set, double T, double P,
     Phase got = want;
     if (rc != kOk) {
         got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
-        rc = solve_density(x, set, red, T, P, got, 0, rho);
+        rc = solve_density(x, set, red, T, P, got, other_start, rho);
+        if (rc != kOk && other_start > 0) rc = solve_density(x, set, red, T, P, got, 0, rho);
         if (rc != kOk) return rc;
     }
     out.rho = rho;
     out.phase = got;
-    fugacity(x, set, T, rho, slopes, out.f);
+    fugacity(x, set, red, T, rho, slopes, out.f);
     return kOk;
 }
 
