@@ -159,21 +159,45 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar) {
-    TauPowers tp;
-    tau_powers(red.T / T, tp);
-    return pressure(x, set, red, tp, T, rho, with_alphar);
-}
-
-Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
-                  const TauPowers& tp, double T, double rho, bool with_alphar) {
     Residual res;
-    mixture_residual(x, set, tp, rho / red.rho, false, res, with_alphar);
+    mixture_residual(x, set, red.T / T, rho / red.rho, false, res, with_alphar);
     const double RT = gas_constant(x) * T;
     Pressure p;
     p.Z = 1 + res.r.d1;
     p.P = rho * RT * p.Z;
     p.dP_drho = RT * (1 + 2 * res.r.d1 + res.r.d2);
     p.alphar = res.r.a;
+    return p;
+}
+
+void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
+                    DensitySearch& out) {
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    out = DensitySearch();
+    out.RT = gas_constant(x) * T;
+    out.rho_r = red.rho;
+    for (int i = 0; i < kN; ++i) {
+        if (x[i] == 0) continue;
+        add_density_polynomial(kFluids[i].power, tp, x[i], out.poly);
+        add_density_polynomial(kFluids[i].gaussian, tp, x[i], out.poly);
+    }
+    if (set.departure.count == 0) return;
+    // one departure function for every pair: its weight sum x_i x_j F_ij
+    double w = 0;
+    for (int i = 0; i < kN; ++i)
+        for (int j = i + 1; j < kN; ++j) w += x[i] * x[j] * set.pair[pair_index(i, j)].F;
+    if (w != 0) add_density_polynomial(set.departure, tp, w, out.poly);
+}
+
+Pressure pressure(const DensitySearch& search, double rho) {
+    double a, d1, d2;
+    evaluate_density_polynomial(search.poly, rho / search.rho_r, a, d1, d2);
+    Pressure p;
+    p.Z = 1 + d1;
+    p.P = rho * search.RT * p.Z;
+    p.dP_drho = search.RT * (1 + 2 * d1 + d2);
+    p.alphar = a;
     return p;
 }
 

@@ -50,9 +50,16 @@ struct Pressure {
 };
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar = false);
-// The same with the powers of tau = red.T/T already formed.
-Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
-                  const TauPowers& tp, double T, double rho, bool with_alphar = false);
+// The residual part's density dependence at (T, x) with the reducing state
+// of x known, and P, (dP/drho)_T and alphar from it at rho: what a density
+// search evaluates at many densities of one T and x.
+struct DensitySearch {
+    DensityPolynomial poly;
+    double RT = 0, rho_r = 0;
+};
+void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
+                    DensitySearch& out);
+Pressure pressure(const DensitySearch& search, double rho);
 
 // ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.

@@ -56,8 +56,8 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
     double P_before = 0;                           // P there (at rho = 0 for the vapour)
     bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
-    TauPowers tp;   // one temperature and composition: formed once
-    tau_powers(red.T / T, tp);
+    DensitySearch search;   // one temperature and composition: formed once
+    density_search(x, set, red, T, search);
     double r;
     if (start > 0) {
         r = start;
@@ -66,14 +66,14 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     } else {
         r = 3.5 * red.rho;
         for (int k = 0;; ++k) {
-            const Pressure p = pressure(x, set, red, tp, T, r);
+            const Pressure p = pressure(search, r);
             if (p.dP_drho > 0 && p.P > P) break;
             if (k == 20) return kNoRoot;
             r *= 1.15;
         }
     }
     for (int it = 0; it < kMaxIterations; ++it) {
-        const Pressure p = pressure(x, set, red, tp, T, r, gibbs != nullptr);
+        const Pressure p = pressure(search, r);
         const bool on_branch =
             p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
         const bool short_of_root = vapour ? p.P < P : p.P > P;
