@@ -351,8 +351,10 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     // the roots of both phases at the feed; the stable one has the lower
     // Gibbs energy
     double rho_l = 0, rho_v = 0, g_l = 0, g_v = 0;
-    const int rc_l = solve_density(z, set, red, T, P, Phase::liquid, work.rho_liquid, rho_l, &g_l);
-    const int rc_v = solve_density(z, set, red, T, P, Phase::vapour, work.rho_vapour, rho_v, &g_v);
+    DensitySearch search;
+    density_search(z, set, red, T, search);
+    const int rc_l = solve_density(search, red, T, P, Phase::liquid, work.rho_liquid, rho_l, &g_l);
+    const int rc_v = solve_density(search, red, T, P, Phase::vapour, work.rho_vapour, rho_v, &g_v);
     if (rc_l != kOk && rc_v != kOk) return finish(rc_l == kNoRoot ? rc_v : rc_l);
     work.rho_liquid = rc_l == kOk ? rho_l : 0;
     work.rho_vapour = rc_v == kOk ? rho_v : 0;

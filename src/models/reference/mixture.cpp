@@ -182,12 +182,13 @@ void density_search(const double* x, const PairSetTable& set, const Reducing& re
         add_density_polynomial(kFluids[i].power, tp, x[i], out.poly);
         add_density_polynomial(kFluids[i].gaussian, tp, x[i], out.poly);
     }
-    if (set.departure.count == 0) return;
-    // one departure function for every pair: its weight sum x_i x_j F_ij
-    double w = 0;
-    for (int i = 0; i < kN; ++i)
-        for (int j = i + 1; j < kN; ++j) w += x[i] * x[j] * set.pair[pair_index(i, j)].F;
-    if (w != 0) add_density_polynomial(set.departure, tp, w, out.poly);
+    if (set.departure.count > 0) {
+        // one departure function for every pair: its weight sum x_i x_j F_ij
+        double w = 0;
+        for (int i = 0; i < kN; ++i)
+            for (int j = i + 1; j < kN; ++j) w += x[i] * x[j] * set.pair[pair_index(i, j)].F;
+        if (w != 0) add_density_polynomial(set.departure, tp, w, out.poly);
+    }
 }
 
 Pressure pressure(const DensitySearch& search, double rho) {

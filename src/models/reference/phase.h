@@ -19,6 +19,10 @@ bool normalise(const double* x, double* out);
 // energy over RT that decides between two roots.
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double P, Phase phase, double start, double& rho, double* gibbs = nullptr);
+// The same with the density dependence at (T, x) already formed (several
+// searches at one T and x form it once).
+int solve_density(const DensitySearch& search, const Reducing& red, double T, double P,
+                  Phase phase, double start, double& rho, double* gibbs = nullptr);
 
 // One phase of composition x at (T, P): its density root and fugacity
 // coefficients (with their slopes when asked). The root of the phase asked

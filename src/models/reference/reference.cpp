@@ -33,6 +33,13 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out, Pai
 
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double P, Phase phase, double start, double& rho, double* gibbs) {
+    DensitySearch search;   // one temperature and composition: formed once
+    density_search(x, set, red, T, search);
+    return solve_density(search, red, T, P, phase, start, rho, gibbs);
+}
+
+int solve_density(const DensitySearch& search, const Reducing& red, double T, double P,
+                  Phase phase, double start, double& rho, double* gibbs) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
@@ -50,14 +57,12 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     const bool subcritical = T < 0.97 * red.T;
     constexpr double kMaxStep = 0.3;   // in ln rho
     constexpr int kMaxIterations = 300;
-    const double RT = gas_constant(x) * T;
+    const double RT = search.RT;
     double before = 0, past = 0;   // densities on the branch short of the root / past it
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
     double P_before = 0;                           // P there (at rho = 0 for the vapour)
     bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
-    DensitySearch search;   // one temperature and composition: formed once
-    density_search(x, set, red, T, search);
     double r;
     if (start > 0) {
         r = start;
@@ -147,14 +152,16 @@ int phase_fugacity(const double* x, const PairSetTable& set, double T, double P,
                    bool slopes, double start, PhaseFugacity& out, double other_start) {
     Reducing red;
     reducing(x, set, red);
+    DensitySearch search;
+    density_search(x, set, red, T, search);
     double rho = 0;
-    int rc = solve_density(x, set, red, T, P, want, start, rho);
-    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
+    int rc = solve_density(search, red, T, P, want, start, rho);
+    if (rc != kOk && start > 0) rc = solve_density(search, red, T, P, want, 0, rho);
     Phase got = want;
     if (rc != kOk) {
         got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
-        rc = solve_density(x, set, red, T, P, got, other_start, rho);
-        if (rc != kOk && other_start > 0) rc = solve_density(x, set, red, T, P, got, 0, rho);
+        rc = solve_density(search, red, T, P, got, other_start, rho);
+        if (rc != kOk && other_start > 0) rc = solve_density(search, red, T, P, got, 0, rho);
         if (rc != kOk) return rc;
     }
     out.rho = rho;
