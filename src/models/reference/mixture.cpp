@@ -172,9 +172,9 @@ Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
 
 void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
                     DensitySearch& out) {
-    TauPowers tp;
-    tau_powers(red.T / T, tp);
     out = DensitySearch();
+    TauPowers& tp = out.tp;
+    tau_powers(red.T / T, tp);
     out.RT = gas_constant(x) * T;
     out.rho_r = red.rho;
     for (int i = 0; i < kN; ++i) {
@@ -242,13 +242,15 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
               Fugacity& out) {
     Reducing red;
     reducing(x, set, red);
-    fugacity(x, set, red, T, rho, slopes, out);
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    fugacity(x, set, red, tp, T, rho, slopes, out);
 }
 
-void fugacity(const double* x, const PairSetTable& set, const Reducing& red, double T, double rho,
-              bool slopes, Fugacity& out) {
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
+              double T, double rho, bool slopes, Fugacity& out) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, true, res);
+    mixture_residual(x, set, tp, rho / red.rho, true, res);
     const Reduced& r = res.r;
     double Th[kN], Tn[kN][kN], Rh[kN], Rn[kN][kN], G[kN];
     first_order(x, red, res, Th, Tn, Rh, Rn, G, out.ln_phi);

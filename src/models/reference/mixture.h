@@ -54,6 +54,7 @@ Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
 // of x known, and P, (dP/drho)_T and alphar from it at rho: what a density
 // search evaluates at many densities of one T and x.
 struct DensitySearch {
+    TauPowers tp;
     DensityPolynomial poly;
     double RT = 0, rho_r = 0;
 };
@@ -77,9 +78,10 @@ struct Fugacity {
 };
 void fugacity(const double* x, const PairSetTable& set, double T, double rho, bool slopes,
               Fugacity& out);
-// The same with the reducing state of x already known.
-void fugacity(const double* x, const PairSetTable& set, const Reducing& red, double T, double rho,
-              bool slopes, Fugacity& out);
+// The same with the reducing state of x and the powers of tau = red.T/T
+// already known.
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
+              double T, double rho, bool slopes, Fugacity& out);
 
 // Every property of one phase at (T, rho, x); x normalised, T, rho > 0.
 void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,

@@ -166,7 +166,7 @@ int phase_fugacity(const double* x, const PairSetTable& set, double T, double P,
     }
     out.rho = rho;
     out.phase = got;
-    fugacity(x, set, red, T, rho, slopes, out.f);
+    fugacity(x, set, red, search.tp, T, rho, slopes, out.f);
     return kOk;
 }
 
