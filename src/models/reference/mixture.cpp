@@ -77,26 +77,43 @@ void general_form(const double* x, const double* Y, const double (*c)[kN], const
         }
 }
 
-}  // namespace
-
-void reducing(const double* x, const PairSetTable& set, Reducing& out) {
+// The composition-independent factors of the general form for one pair set.
+struct ReducingConstants {
     double Tc[kN], vc[kN], cT[kN][kN] = {}, cv[kN][kN] = {}, bT[kN][kN] = {}, bv[kN][kN] = {};
+};
+
+ReducingConstants reducing_constants(const PairSetTable& set) {
+    ReducingConstants k;
     for (int i = 0; i < kN; ++i) {
-        Tc[i] = kFluids[i].T_red;
-        vc[i] = 1 / kFluids[i].rho_red;
+        k.Tc[i] = kFluids[i].T_red;
+        k.vc[i] = 1 / kFluids[i].rho_red;
     }
     for (int i = 0; i < kN; ++i)
         for (int j = i + 1; j < kN; ++j) {
             const PairParameters& p = set.pair[pair_index(i, j)];
-            const double s = std::cbrt(vc[i]) + std::cbrt(vc[j]);
-            cT[i][j] = p.beta_T * p.gamma_T * std::sqrt(Tc[i] * Tc[j]);
-            cv[i][j] = p.beta_v * p.gamma_v * s * s * s / 8;
-            bT[i][j] = p.beta_T;
-            bv[i][j] = p.beta_v;
+            const double s = std::cbrt(k.vc[i]) + std::cbrt(k.vc[j]);
+            k.cT[i][j] = p.beta_T * p.gamma_T * std::sqrt(k.Tc[i] * k.Tc[j]);
+            k.cv[i][j] = p.beta_v * p.gamma_v * s * s * s / 8;
+            k.bT[i][j] = p.beta_T;
+            k.bv[i][j] = p.beta_v;
         }
-    general_form(x, Tc, cT, bT, out.T, out.T_x, out.T_xx);
+    return k;
+}
+
+}  // namespace
+
+void reducing(const double* x, const PairSetTable& set, Reducing& out) {
+    // formed once per pair set of the tables (constants, initialised
+    // thread-safely on first use); any other table is formed here
+    static const ReducingConstants kTables[2] = {reducing_constants(kPairSets[0]),
+                                                 reducing_constants(kPairSets[1])};
+    ReducingConstants own;
+    const ReducingConstants* k = &set == &kPairSets[0]   ? &kTables[0]
+                                 : &set == &kPairSets[1] ? &kTables[1]
+                                                         : (own = reducing_constants(set), &own);
+    general_form(x, k->Tc, k->cT, k->bT, out.T, out.T_x, out.T_xx);
     double v, v_x[kN], v_xx[kN][kN];
-    general_form(x, vc, cv, bv, v, v_x, v_xx);
+    general_form(x, k->vc, k->cv, k->bv, v, v_x, v_xx);
     out.rho = 1 / v;
     const double r2 = out.rho * out.rho, r3 = r2 * out.rho;
     for (int i = 0; i < kN; ++i) {
