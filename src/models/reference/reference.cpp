@@ -63,6 +63,11 @@ int solve_density(const DensitySearch& search, const Reducing& red, double T, do
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
     double P_before = 0;                           // P there (at rho = 0 for the vapour)
     bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
+    // the spinodal's secant (see below): dP/drho at both sides, Illinois-
+    // scaled, and the bracket's widths after the last two steps
+    double f_before = slope_before, f_past = 0;
+    int last_side = 0;   // the side the last iterate moved: 1 short of the root, 2 past it
+    double width_1 = HUGE_VAL, width_2 = HUGE_VAL;
     double r;
     if (start > 0) {
         r = start;
@@ -107,11 +112,17 @@ int solve_density(const DensitySearch& search, const Reducing& red, double T, do
             have_before = true;
             slope_before = p.dP_drho;
             P_before = p.P;
+            f_before = p.dP_drho;
+            if (last_side == 1) f_past *= 0.5;
+            last_side = 1;
             next = r * std::exp(std::fmax(-kMaxStep, std::fmin(kMaxStep, step)));
         } else {
             past = r;
             have_past = true;
             past_crossed = on_branch;
+            f_past = p.dP_drho;
+            if (last_side == 2) f_before *= 0.5;
+            last_side = 2;
             // past the root on the branch: Newton back towards it
             if (on_branch) next = r * std::exp(step);
         }
@@ -138,11 +149,28 @@ int solve_density(const DensitySearch& search, const Reducing& red, double T, do
         }
         const bool inside = next > 0 && (!lo_known || next > lo) && (!hi_known || next < hi);
         if (!inside) {
-            if (lo_known && hi_known)
+            const double width = lo_known && hi_known ? hi - lo : HUGE_VAL;
+            if (lo_known && hi_known && !past_crossed && !subcritical && before > 0 &&
+                width <= 0.5 * width_2) {
+                // Between a point on the branch short of the root and one
+                // beyond the spinodal (dP/drho <= 0), with no curvature to
+                // rule on a root: the zero of the slope's secant, the
+                // spinodal's estimate (Illinois: a side kept twice has its
+                // slope halved). A root there shows as a crossing of P; else
+                // the bracket closes on the spinodal in a few steps where
+                // halving it took some fifty. Where a step did not halve the
+                // bracket of two steps before (a flat slope at rounding
+                // level), the bracket is halved instead.
+                double t = f_before / (f_before - f_past);
+                t = std::fmax(1e-3, std::fmin(1 - 1e-3, t));
+                next = before + t * (past - before);
+            } else if (lo_known && hi_known) {
                 next = lo > 0 ? std::sqrt(lo * hi) : 0.5 * hi;
-            else
+            } else
                 next = vapour ? 0.5 * r : 1.1 * r;   // nothing yet on the branch's far side
         }
+        width_2 = width_1;
+        width_1 = lo_known && hi_known ? hi - lo : HUGE_VAL;
         r = next;
     }
     return kNotConverged;
