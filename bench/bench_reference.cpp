@@ -2,6 +2,8 @@
 // (HTVN) for the same state: one thread, the workspace kept between calls.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "bench_states.h"
 #include "models/reference/reference.h"
 #include "vorn32.h"
@@ -86,5 +88,39 @@ VORN_SIDE_BY_SIDE(air_1atm_80K_two_phase, kAir, kAtm, 80.0);
 VORN_SIDE_BY_SIDE(air_1atm_300K_gas, kAir, kAtm, 300.0);
 VORN_SIDE_BY_SIDE(air_2000kPa_119K_two_phase, kAir, 2.0e6, 119.0);
 VORN_SIDE_BY_SIDE(air_5MPa_150K_supercritical, kAir, 5.0e6, 150.0);
+VORN_SIDE_BY_SIDE(air_3MPa_100K_liquid, kAir, 3.0e6, 100.0);
+VORN_SIDE_BY_SIDE(air_3MPa_130K_near_critical, kAir, 3.0e6, 130.0);
+
+// Air over a grid of states, 60-300 K by 10 K and 0.01-10 MPa by factors of
+// 10^(1/4), each state with its own kept workset (primed by one call) or a
+// fresh one. The items rate is states per second; a mean hides the slow
+// corners, which the states above time one by one.
+void reference_tp_state_grid(benchmark::State& state, bool kept) {
+    constexpr int kT = 25, kP = 13;
+    static vorn::reference::Workset work[kT][kP];
+    vorn::reference::TpState out;
+    int worst = 0;
+    for (int a = 0; a < kT; ++a)
+        for (int b = 0; b < kP; ++b) {
+            work[a][b] = vorn::reference::Workset();
+            const double T = 60.0 + 10.0 * a, P = 1.0e4 * std::pow(10.0, 0.25 * b);
+            if (vorn::reference::tp_state(kAir, T, P, out, work[a][b]) != 0) worst = 1;
+        }
+    for (auto _ : state) {
+        for (int a = 0; a < kT; ++a)
+            for (int b = 0; b < kP; ++b) {
+                const double T = 60.0 + 10.0 * a, P = 1.0e4 * std::pow(10.0, 0.25 * b);
+                vorn::reference::Workset fresh;
+                vorn::reference::Workset& w = kept ? work[a][b] : fresh;
+                if (vorn::reference::tp_state(kAir, T, P, out, w) != 0) worst = 1;
+                benchmark::DoNotOptimize(out);
+            }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kT * kP);
+    if (worst != 0) state.SkipWithError("tp_state failed");
+}
+BENCHMARK_CAPTURE(reference_tp_state_grid, air_60_300K_10kPa_10MPa, true);
+BENCHMARK_CAPTURE(reference_tp_state_grid, air_60_300K_10kPa_10MPa_fresh, false);
 
 }  // namespace

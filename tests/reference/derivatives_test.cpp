@@ -200,3 +200,43 @@ TEST(ReferenceDerivatives, CaloricPropertiesAtTemperatureAndPressure) {
 }
 
 }  // namespace
+
+// The density searches' polynomial in delta at one (T, x) against the full
+// evaluation of every term: P, (dP/drho)_T and alphar, over gas, liquid and
+// near-critical densities, pure fluids, binaries and air, both pair sets.
+TEST(ReferenceDerivatives, DensitySearchPolynomialMatchesEveryTerm) {
+    struct Case {
+        double x[3];
+        double T;
+    };
+    const Case cases[] = {
+        {{0.7812, 0.0093, 0.2095}, 70.0}, {{0.7812, 0.0093, 0.2095}, 132.0},
+        {{0.7812, 0.0093, 0.2095}, 400.0}, {{1, 0, 0}, 100.0}, {{0, 1, 0}, 150.0},
+        {{0, 0, 1}, 154.0}, {{0.5, 0, 0.5}, 110.0}, {{0, 0.4, 0.6}, 95.0},
+        {{0.3, 0.3, 0.4}, 125.0},
+    };
+    const double deltas[] = {1e-4, 0.05, 0.4, 0.9, 1.0, 1.1, 1.8, 2.6, 3.2};
+    for (PairSet pairs : {PairSet::lemmon2000, PairSet::gerg2008}) {
+        const PairSetTable& set = pair_table(pairs);
+        for (const Case& c : cases) {
+            Reducing red;
+            reducing(c.x, set, red);
+            DensitySearch search;
+            density_search(c.x, set, red, c.T, search);
+            for (double delta : deltas) {
+                SCOPED_TRACE("T " + std::to_string(c.T) + " delta " + std::to_string(delta) +
+                             " x0 " + std::to_string(c.x[0]) + " pairs " +
+                             std::to_string(int(pairs)));
+                const double rho = delta * red.rho;
+                const Pressure full = pressure(c.x, set, red, c.T, rho, true);
+                const Pressure fast = pressure(search, rho);
+                const double RT = gas_constant(c.x) * c.T;
+                // the same sums in another order: rounding of the sums' size
+                EXPECT_NEAR(fast.P, full.P, 1e-13 * (std::fabs(full.P) + rho * RT));
+                EXPECT_NEAR(fast.dP_drho, full.dP_drho, 1e-13 * (std::fabs(full.dP_drho) + RT));
+                EXPECT_NEAR(fast.alphar, full.alphar, 1e-13 * (std::fabs(full.alphar) + 1));
+                EXPECT_NEAR(fast.Z, full.Z, 1e-13 * (std::fabs(full.Z) + 1));
+            }
+        }
+    }
+}

@@ -93,18 +93,27 @@ struct Trial {
     Phase phase = Phase::vapour;
 };
 
+// rho_start, other_start: starting roots of the trial's phase and of the
+// other (where the trial's phase has no root), 0 for the phase's own start.
 void trial_phase(const double* z, const bool* active, const double* d, double* W, Phase phase,
-                 double rho_start, const PairSetTable& set, double T, double P, Trial& out) {
+                 double rho_start, double other_start, const PairSetTable& set, double T, double P,
+                 Trial& out) {
     out = Trial();
     out.phase = phase;
-    double y[kN] = {}, rho = rho_start;
+    double y[kN] = {}, rho = rho_start, rho_other = other_start;
     for (int it = 0; it < 200; ++it) {
         double sum = 0;
         for (int i = 0; i < kN; ++i) sum += W[i];
         for (int i = 0; i < kN; ++i) y[i] = W[i] / sum;
         PhaseFugacity pf;
-        if (phase_fugacity(y, set, T, P, phase, false, rho, pf) != kOk) return;
-        rho = pf.phase == phase ? pf.rho : 0;
+        if (phase_fugacity(y, set, T, P, phase, false, rho, pf, rho_other) != kOk) return;
+        // each branch's last root starts its next search
+        if (pf.phase == phase) {
+            rho = pf.rho;
+        } else {
+            rho = 0;
+            rho_other = pf.rho;
+        }
         double change = 0, distance = 0;
         for (int i = 0; i < kN; ++i) {
             if (!active[i]) continue;
@@ -342,8 +351,10 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     // the roots of both phases at the feed; the stable one has the lower
     // Gibbs energy
     double rho_l = 0, rho_v = 0, g_l = 0, g_v = 0;
-    const int rc_l = solve_density(z, set, red, T, P, Phase::liquid, work.rho_liquid, rho_l, &g_l);
-    const int rc_v = solve_density(z, set, red, T, P, Phase::vapour, work.rho_vapour, rho_v, &g_v);
+    DensitySearch search;
+    density_search(z, set, red, T, search);
+    const int rc_l = solve_density(search, red, T, P, Phase::liquid, work.rho_liquid, rho_l, &g_l);
+    const int rc_v = solve_density(search, red, T, P, Phase::vapour, work.rho_vapour, rho_v, &g_v);
     if (rc_l != kOk && rc_v != kOk) return finish(rc_l == kNoRoot ? rc_v : rc_l);
     work.rho_liquid = rc_l == kOk ? rho_l : 0;
     work.rho_vapour = rc_v == kOk ? rho_v : 0;
@@ -469,8 +480,9 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         // the trial starts from the last stationary point's root, else from
         // the feed's root of the same phase
         rho_start = from_last ? work.trial_rho : (phase == Phase::liquid ? work.rho_liquid : work.rho_vapour);
+        const double other_start = phase == Phase::liquid ? work.rho_vapour : work.rho_liquid;
         Trial tr;
-        trial_phase(z, active, d, W, phase, rho_start, set, T, P, tr);
+        trial_phase(z, active, d, W, phase, rho_start, other_start, set, T, P, tr);
         if (!tr.trivial && tr.converged && !kept) {
             work.trial_valid = 1;
             work.trial_phase = int(phase);

@@ -129,6 +129,79 @@ void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const D
         gaussian_terms<false>(terms, tp, dp, acc);
 }
 
+void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
+                            DensityPolynomial& out) {
+    for (int k = 0; k < terms.count; ++k) {
+        const int l = terms.l[k], d = terms.d[k];
+        out.c[l][d] += weight * terms.n[k] * tau_power(terms, k, tp);
+        out.l_used[l] = 1;
+        if (d > out.max_d) out.max_d = d;
+    }
+}
+
+void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, double weight,
+                            DensityPolynomial& out) {
+    const double tau = tp.tau;
+    for (int k = 0; k < terms.count; ++k) {
+        const double dtau = tau - terms.gamma[k];
+        const double g = weight * terms.n[k] * gaussian_tau_power(terms.t[k], tp) *
+                         std::exp(-terms.beta[k] * dtau * dtau);
+        int j = 0;
+        while (j < out.gaussian_count &&
+               !(out.g_d[j] == terms.d[k] && out.g_eta[j] == terms.eta[k] &&
+                 out.g_epsilon[j] == terms.epsilon[k]))
+            ++j;
+        if (j == out.gaussian_count) {
+            // the tables hold at most kMaxGaussianTerms per fluid, three fluids
+            static_assert(DensityPolynomial::kGaussian >= 3 * kMaxGaussianTerms, "room");
+            out.g_d[j] = terms.d[k];
+            out.g_eta[j] = terms.eta[k];
+            out.g_epsilon[j] = terms.epsilon[k];
+            out.g[j] = 0;
+            ++out.gaussian_count;
+        }
+        out.g[j] += g;
+        if (terms.d[k] > out.max_d) out.max_d = terms.d[k];
+    }
+}
+
+void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
+                                 double& d1, double& d2) {
+    double p[DensityPolynomial::kD];
+    p[0] = 1;
+    for (int k = 1; k <= poly.max_d || k <= 4; ++k) p[k] = p[k - 1] * delta;
+    a = d1 = d2 = 0;
+    // per l, as in power_terms: S0 = sum c p[d], S1 = sum c d p[d], S2 = sum c d^2 p[d]
+    for (int l = 0; l < DensityPolynomial::kL; ++l) {
+        if (!poly.l_used[l]) continue;
+        double S0 = 0, S1 = 0, S2 = 0;
+        for (int d = 0; d <= poly.max_d; ++d) {
+            const double u = poly.c[l][d] * p[d], dd = d;
+            S0 += u;
+            S1 += u * dd;
+            S2 += u * dd * dd;
+        }
+        const double E = l > 0 ? std::exp(-p[l]) : 1.0;
+        const double L = l > 0 ? l * p[l] : 0.0;
+        a += E * S0;
+        d1 += E * (S1 - L * S0);
+        d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+    }
+    double ex[DensityPolynomial::kGaussian];
+    for (int k = 0; k < poly.gaussian_count; ++k) {
+        const double eta = poly.g_eta[k], dd = delta - poly.g_epsilon[k];
+        int j = 0;   // the exponential of an earlier entry with the same eta, epsilon
+        while (j < k && !(poly.g_eta[j] == eta && poly.g_epsilon[j] == poly.g_epsilon[k])) ++j;
+        ex[k] = j < k ? ex[j] : std::exp(-eta * dd * dd);
+        const int d = poly.g_d[k];
+        const double f = poly.g[k] * p[d] * ex[k];
+        const double gd = d - 2 * eta * delta * dd;
+        a += f;
+        d1 += f * gd;
+        d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+    }
+}
+
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full) {
     Reduced r;
     add_power_terms(f.power, tp, dp, r, full);

@@ -43,6 +43,29 @@ void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPo
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                         Reduced& acc, bool full = true);
 
+// The density dependence of a weighted sum of residual parts at one tau,
+// for the density searches (many densities at one T and x): the power terms
+// collapse to one coefficient per (l, d), sum w n tau^t, and the gaussian
+// terms to one per (d, eta, epsilon), sum w n tau^t exp(-beta (tau - gamma)^2),
+// so that a density costs a few dozen products and one exponential per
+// distinct l and per distinct (eta, epsilon).
+struct DensityPolynomial {
+    static constexpr int kL = 5, kD = 12, kGaussian = 16;
+    double c[kL][kD] = {};
+    int l_used[kL] = {};
+    int max_d = 0;
+    int gaussian_count = 0;
+    double g[kGaussian] = {}, g_eta[kGaussian] = {}, g_epsilon[kGaussian] = {};
+    int g_d[kGaussian] = {};
+};
+void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
+                            DensityPolynomial& out);
+void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, double weight,
+                            DensityPolynomial& out);
+// a, delta a_delta and delta^2 a_delta_delta of the sum at delta.
+void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
+                                 double& d1, double& d2);
+
 // The residual part of fluid f at (tau, delta).
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true);
 // The ideal-gas part of fluid f at (tau, delta), every block (the offset too).

@@ -77,26 +77,43 @@ void general_form(const double* x, const double* Y, const double (*c)[kN], const
         }
 }
 
-}  // namespace
-
-void reducing(const double* x, const PairSetTable& set, Reducing& out) {
+// The composition-independent factors of the general form for one pair set.
+struct ReducingConstants {
     double Tc[kN], vc[kN], cT[kN][kN] = {}, cv[kN][kN] = {}, bT[kN][kN] = {}, bv[kN][kN] = {};
+};
+
+ReducingConstants reducing_constants(const PairSetTable& set) {
+    ReducingConstants k;
     for (int i = 0; i < kN; ++i) {
-        Tc[i] = kFluids[i].T_red;
-        vc[i] = 1 / kFluids[i].rho_red;
+        k.Tc[i] = kFluids[i].T_red;
+        k.vc[i] = 1 / kFluids[i].rho_red;
     }
     for (int i = 0; i < kN; ++i)
         for (int j = i + 1; j < kN; ++j) {
             const PairParameters& p = set.pair[pair_index(i, j)];
-            const double s = std::cbrt(vc[i]) + std::cbrt(vc[j]);
-            cT[i][j] = p.beta_T * p.gamma_T * std::sqrt(Tc[i] * Tc[j]);
-            cv[i][j] = p.beta_v * p.gamma_v * s * s * s / 8;
-            bT[i][j] = p.beta_T;
-            bv[i][j] = p.beta_v;
+            const double s = std::cbrt(k.vc[i]) + std::cbrt(k.vc[j]);
+            k.cT[i][j] = p.beta_T * p.gamma_T * std::sqrt(k.Tc[i] * k.Tc[j]);
+            k.cv[i][j] = p.beta_v * p.gamma_v * s * s * s / 8;
+            k.bT[i][j] = p.beta_T;
+            k.bv[i][j] = p.beta_v;
         }
-    general_form(x, Tc, cT, bT, out.T, out.T_x, out.T_xx);
+    return k;
+}
+
+}  // namespace
+
+void reducing(const double* x, const PairSetTable& set, Reducing& out) {
+    // formed once per pair set of the tables (constants, initialised
+    // thread-safely on first use); any other table is formed here
+    static const ReducingConstants kTables[2] = {reducing_constants(kPairSets[0]),
+                                                 reducing_constants(kPairSets[1])};
+    ReducingConstants own;
+    const ReducingConstants* k = &set == &kPairSets[0]   ? &kTables[0]
+                                 : &set == &kPairSets[1] ? &kTables[1]
+                                                         : (own = reducing_constants(set), &own);
+    general_form(x, k->Tc, k->cT, k->bT, out.T, out.T_x, out.T_xx);
     double v, v_x[kN], v_xx[kN][kN];
-    general_form(x, vc, cv, bv, v, v_x, v_xx);
+    general_form(x, k->vc, k->cv, k->bv, v, v_x, v_xx);
     out.rho = 1 / v;
     const double r2 = out.rho * out.rho, r3 = r2 * out.rho;
     for (int i = 0; i < kN; ++i) {
@@ -108,8 +125,13 @@ void reducing(const double* x, const PairSetTable& set, Reducing& out) {
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
                       bool composition, Residual& out, bool full) {
     TauPowers tp;
-    DeltaPowers dp;
     tau_powers(tau, tp);
+    mixture_residual(x, set, tp, delta, composition, out, full);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, bool full) {
+    DeltaPowers dp;
     delta_powers(delta, dp);
     out = Residual();
     Reduced pure[kN];
@@ -165,6 +187,38 @@ Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
     return p;
 }
 
+void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
+                    DensitySearch& out) {
+    out = DensitySearch();
+    TauPowers& tp = out.tp;
+    tau_powers(red.T / T, tp);
+    out.RT = gas_constant(x) * T;
+    out.rho_r = red.rho;
+    for (int i = 0; i < kN; ++i) {
+        if (x[i] == 0) continue;
+        add_density_polynomial(kFluids[i].power, tp, x[i], out.poly);
+        add_density_polynomial(kFluids[i].gaussian, tp, x[i], out.poly);
+    }
+    if (set.departure.count > 0) {
+        // one departure function for every pair: its weight sum x_i x_j F_ij
+        double w = 0;
+        for (int i = 0; i < kN; ++i)
+            for (int j = i + 1; j < kN; ++j) w += x[i] * x[j] * set.pair[pair_index(i, j)].F;
+        if (w != 0) add_density_polynomial(set.departure, tp, w, out.poly);
+    }
+}
+
+Pressure pressure(const DensitySearch& search, double rho) {
+    double a, d1, d2;
+    evaluate_density_polynomial(search.poly, rho / search.rho_r, a, d1, d2);
+    Pressure p;
+    p.Z = 1 + d1;
+    p.P = rho * search.RT * p.Z;
+    p.dP_drho = search.RT * (1 + 2 * d1 + d2);
+    p.alphar = a;
+    return p;
+}
+
 namespace {
 
 // P_j P_i Y / Y: the second mole-number derivative n d/dn_j (n dY/dn_i) of a
@@ -205,8 +259,15 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
               Fugacity& out) {
     Reducing red;
     reducing(x, set, red);
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    fugacity(x, set, red, tp, T, rho, slopes, out);
+}
+
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
+              double T, double rho, bool slopes, Fugacity& out) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, true, res);
+    mixture_residual(x, set, tp, rho / red.rho, true, res);
     const Reduced& r = res.r;
     double Th[kN], Tn[kN][kN], Rh[kN], Rn[kN][kN], G[kN];
     first_order(x, red, res, Th, Tn, Rh, Rn, G, out.ln_phi);

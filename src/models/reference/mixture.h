@@ -32,6 +32,10 @@ struct Residual {
 // density solver needs).
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
                       bool composition, Residual& out, bool full = true);
+// The same with the powers of tau already formed (tp.tau = tau): a density
+// search at fixed T and x forms them once.
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, bool full = true);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);
@@ -46,6 +50,17 @@ struct Pressure {
 };
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar = false);
+// The residual part's density dependence at (T, x) with the reducing state
+// of x known, and P, (dP/drho)_T and alphar from it at rho: what a density
+// search evaluates at many densities of one T and x.
+struct DensitySearch {
+    TauPowers tp;
+    DensityPolynomial poly;
+    double RT = 0, rho_r = 0;
+};
+void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
+                    DensitySearch& out);
+Pressure pressure(const DensitySearch& search, double rho);
 
 // ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
@@ -63,6 +78,10 @@ struct Fugacity {
 };
 void fugacity(const double* x, const PairSetTable& set, double T, double rho, bool slopes,
               Fugacity& out);
+// The same with the reducing state of x and the powers of tau = red.T/T
+// already known.
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
+              double T, double rho, bool slopes, Fugacity& out);
 
 // Every property of one phase at (T, rho, x); x normalised, T, rho > 0.
 void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,

@@ -19,18 +19,23 @@ bool normalise(const double* x, double* out);
 // energy over RT that decides between two roots.
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double P, Phase phase, double start, double& rho, double* gibbs = nullptr);
+// The same with the density dependence at (T, x) already formed (several
+// searches at one T and x form it once).
+int solve_density(const DensitySearch& search, const Reducing& red, double T, double P,
+                  Phase phase, double start, double& rho, double* gibbs = nullptr);
 
 // One phase of composition x at (T, P): its density root and fugacity
 // coefficients (with their slopes when asked). The root of the phase asked
 // for, from start when start > 0 (a root of the same phase nearby), else from
-// the phase's own start; where that phase has no root, the other's.
+// the phase's own start; where that phase has no root, the other's (from
+// other_start when that is > 0: a root of the other phase nearby).
 struct PhaseFugacity {
     double rho = 0;
     Phase phase = Phase::vapour;   // the root found
     Fugacity f;
 };
 int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, double start, PhaseFugacity& out);
+                   bool slopes, double start, PhaseFugacity& out, double other_start = 0);
 
 }  // namespace reference
 }  // namespace vorn

@@ -33,6 +33,13 @@ int phase_at_density(const double* x, double T, double rho, PhaseState& out, Pai
 
 int solve_density(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double P, Phase phase, double start, double& rho, double* gibbs) {
+    DensitySearch search;   // one temperature and composition: formed once
+    density_search(x, set, red, T, search);
+    return solve_density(search, red, T, P, phase, start, rho, gibbs);
+}
+
+int solve_density(const DensitySearch& search, const Reducing& red, double T, double P,
+                  Phase phase, double start, double& rho, double* gibbs) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
@@ -50,12 +57,17 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     const bool subcritical = T < 0.97 * red.T;
     constexpr double kMaxStep = 0.3;   // in ln rho
     constexpr int kMaxIterations = 300;
-    const double RT = gas_constant(x) * T;
+    const double RT = search.RT;
     double before = 0, past = 0;   // densities on the branch short of the root / past it
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
     double slope_before = vapour ? RT : 1e300;     // dP/drho there
     double P_before = 0;                           // P there (at rho = 0 for the vapour)
     bool past_crossed = false;                     // past by a crossing of P (not the spinodal)
+    // the spinodal's secant (see below): dP/drho at both sides, Illinois-
+    // scaled, and the bracket's widths after the last two steps
+    double f_before = slope_before, f_past = 0;
+    int last_side = 0;   // the side the last iterate moved: 1 short of the root, 2 past it
+    double width_1 = HUGE_VAL, width_2 = HUGE_VAL;
     double r;
     if (start > 0) {
         r = start;
@@ -64,14 +76,14 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     } else {
         r = 3.5 * red.rho;
         for (int k = 0;; ++k) {
-            const Pressure p = pressure(x, set, red, T, r);
+            const Pressure p = pressure(search, r);
             if (p.dP_drho > 0 && p.P > P) break;
             if (k == 20) return kNoRoot;
             r *= 1.15;
         }
     }
     for (int it = 0; it < kMaxIterations; ++it) {
-        const Pressure p = pressure(x, set, red, T, r, gibbs != nullptr);
+        const Pressure p = pressure(search, r);
         const bool on_branch =
             p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
         const bool short_of_root = vapour ? p.P < P : p.P > P;
@@ -100,11 +112,17 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
             have_before = true;
             slope_before = p.dP_drho;
             P_before = p.P;
+            f_before = p.dP_drho;
+            if (last_side == 1) f_past *= 0.5;
+            last_side = 1;
             next = r * std::exp(std::fmax(-kMaxStep, std::fmin(kMaxStep, step)));
         } else {
             past = r;
             have_past = true;
             past_crossed = on_branch;
+            f_past = p.dP_drho;
+            if (last_side == 2) f_before *= 0.5;
+            last_side = 2;
             // past the root on the branch: Newton back towards it
             if (on_branch) next = r * std::exp(step);
         }
@@ -131,32 +149,52 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
         }
         const bool inside = next > 0 && (!lo_known || next > lo) && (!hi_known || next < hi);
         if (!inside) {
-            if (lo_known && hi_known)
+            const double width = lo_known && hi_known ? hi - lo : HUGE_VAL;
+            if (lo_known && hi_known && !past_crossed && !subcritical && before > 0 &&
+                width <= 0.5 * width_2) {
+                // Between a point on the branch short of the root and one
+                // beyond the spinodal (dP/drho <= 0), with no curvature to
+                // rule on a root: the zero of the slope's secant, the
+                // spinodal's estimate (Illinois: a side kept twice has its
+                // slope halved). A root there shows as a crossing of P; else
+                // the bracket closes on the spinodal in a few steps where
+                // halving it took some fifty. Where a step did not halve the
+                // bracket of two steps before (a flat slope at rounding
+                // level), the bracket is halved instead.
+                double t = f_before / (f_before - f_past);
+                t = std::fmax(1e-3, std::fmin(1 - 1e-3, t));
+                next = before + t * (past - before);
+            } else if (lo_known && hi_known) {
                 next = lo > 0 ? std::sqrt(lo * hi) : 0.5 * hi;
-            else
+            } else
                 next = vapour ? 0.5 * r : 1.1 * r;   // nothing yet on the branch's far side
         }
+        width_2 = width_1;
+        width_1 = lo_known && hi_known ? hi - lo : HUGE_VAL;
         r = next;
     }
     return kNotConverged;
 }
 
 int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
-                   bool slopes, double start, PhaseFugacity& out) {
+                   bool slopes, double start, PhaseFugacity& out, double other_start) {
     Reducing red;
     reducing(x, set, red);
+    DensitySearch search;
+    density_search(x, set, red, T, search);
     double rho = 0;
-    int rc = solve_density(x, set, red, T, P, want, start, rho);
-    if (rc != kOk && start > 0) rc = solve_density(x, set, red, T, P, want, 0, rho);
+    int rc = solve_density(search, red, T, P, want, start, rho);
+    if (rc != kOk && start > 0) rc = solve_density(search, red, T, P, want, 0, rho);
     Phase got = want;
     if (rc != kOk) {
         got = want == Phase::vapour ? Phase::liquid : Phase::vapour;
-        rc = solve_density(x, set, red, T, P, got, 0, rho);
+        rc = solve_density(search, red, T, P, got, other_start, rho);
+        if (rc != kOk && other_start > 0) rc = solve_density(search, red, T, P, got, 0, rho);
         if (rc != kOk) return rc;
     }
     out.rho = rho;
     out.phase = got;
-    fugacity(x, set, T, rho, slopes, out.f);
+    fugacity(x, set, red, search.tp, T, rho, slopes, out.f);
     return kOk;
 }
 
