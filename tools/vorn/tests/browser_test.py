@@ -84,9 +84,13 @@ class Server:
 
 
 def fill(browser, field, text, enter=False):
-    """Types text into the field with this id, replacing what it held."""
+    """Types text into the field with this id, replacing what it held. A
+    point submitted with Enter clears the earlier point result first, so that
+    a wait for the next result cannot be met by the one before it."""
     e = browser.find_element(By.ID, field)
     e.clear()
+    if enter and field in ("T", "P"):
+        browser.execute_script("document.getElementById('point-result').replaceChildren()")
     e.send_keys(text, *([Keys.ENTER] if enter else []))
     return e
 
@@ -393,7 +397,7 @@ def run_checks(args, server, chromium, driver_path, check):
         check("impossible" in warning, f"air at 55 K and 2 atm shows the library's warning: {warning[:90]}...")
         fill(browser, "T", "80")
         fill(browser, "P", "1", enter=True)
-        wait.until(lambda b: not b.find_elements(By.ID, "warnings"))
+        wait.until(lambda b: b.find_elements(By.ID, "result-table") and not b.find_elements(By.ID, "warnings"))
 
         # A table of isotherms: the page's cells are the API's numbers.
         fill(browser, "t-T", "70:120:10")
