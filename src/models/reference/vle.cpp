@@ -186,10 +186,17 @@ int density_near(const double* x, const PairSetTable& set, double T, double P, P
                  double guess, double& rho, double tolerance) {
     Reducing red;
     reducing(x, set, red);
+    DensitySearch search;
+    density_search(x, set, red, T, search);
+    return density_near(search, red, T, P, phase, guess, rho, tolerance);
+}
+
+int density_near(const DensitySearch& search, const Reducing& red, double T, double P,
+                 Phase phase, double guess, double& rho, double tolerance) {
     if (guess > 0) {
         double r = guess;
         for (int it = 0; it < 12; ++it) {
-            const Pressure p = pressure(x, set, red, T, r);
+            const Pressure p = pressure(search, r);
             if (!(p.dP_drho > 0) || (phase == Phase::vapour && !(p.P > 0))) break;
             const double step = phase == Phase::vapour
                                     ? -std::log(p.P / P) * p.P / (r * p.dP_drho)
@@ -209,7 +216,7 @@ int density_near(const double* x, const PairSetTable& set, double T, double P, P
             }
         }
     }
-    return solve_density(x, set, red, T, P, phase, 0.0, rho);
+    return solve_density(search, red, T, P, phase, 0.0, rho);
 }
 
 constexpr int kMaxNewton = 60;
@@ -270,13 +277,22 @@ int equilibrium_residuals(const EquilibriumSystem& sys, const EquilibriumPoint& 
     const PairSetTable& set = *sys.set;
     const Phase px = sys.swapped ? Phase::vapour : Phase::liquid;
     const Phase py = sys.swapped ? Phase::liquid : Phase::vapour;
-    int r = density_near(xh, set, T, P, px, e.rho_liquid, e.rho_liquid, e.density_tolerance);
+    // each phase's reducing state and density polynomial at T formed once:
+    // the root's Newton steps evaluate the polynomial, the fugacities reuse
+    // its powers of tau
+    Reducing rx, ry;
+    reducing(xh, set, rx);
+    reducing(yh, set, ry);
+    DensitySearch sx, sy;
+    density_search(xh, set, rx, T, sx);
+    density_search(yh, set, ry, T, sy);
+    int r = density_near(sx, rx, T, P, px, e.rho_liquid, e.rho_liquid, e.density_tolerance);
     if (r != kOk) return r;
-    r = density_near(yh, set, T, P, py, e.rho_vapour, e.rho_vapour, e.density_tolerance);
+    r = density_near(sy, ry, T, P, py, e.rho_vapour, e.rho_vapour, e.density_tolerance);
     if (r != kOk) return r;
     Fugacity fl, fv;
-    fugacity(xh, set, T, e.rho_liquid, true, fl);
-    fugacity(yh, set, T, e.rho_vapour, true, fv);
+    fugacity(xh, set, rx, sx.tp, T, e.rho_liquid, true, fl);
+    fugacity(yh, set, ry, sy.tp, T, e.rho_vapour, true, fv);
     // ln phi = (ln phi + ln Z) - ln Z with Z = P/(rho R T) at the given P: the
     // liquid's Z from its density alone is 1 + delta ar_delta, a difference of
     // nearly equal numbers at low pressure

@@ -64,6 +64,10 @@ double ancillary_value(const Ancillary& a, double T);
 // or the full search when the start is 0 or the steps do not settle.
 int density_near(const double* x, const PairSetTable& set, double T, double P, Phase phase,
                  double guess, double& rho, double tolerance = 1e-8);
+// The same with the reducing state and the density polynomial at (T, x)
+// already formed.
+int density_near(const DensitySearch& search, const Reducing& red, double T, double P,
+                 Phase phase, double guess, double& rho, double tolerance = 1e-8);
 
 // Solve A s = b (n <= kMaxUnknowns) by elimination with partial pivoting;
 // false when A is singular. A and b are overwritten.
