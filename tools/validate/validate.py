@@ -1027,9 +1027,14 @@ def headline(points):
          and p.routine in ("bubble", "dew")),
         ("bubble and dew pressures of air by PLVN (70–130 K)", "%",
          lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "pressure" and p.routine == "plvn"),
+        ("bubble and dew temperatures of air and N2-O2 by vorn_tsat, the Newton routine (0.1–2 MPa)", "K",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "temperature"
+         and p.routine == "tsat"),
+        ("bubble and dew pressures of air by vorn_psat, the Newton routine (70–130 K)", "%",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "pressure" and p.routine == "psat"),
         ("liquid density of air and N2-O2 at bubble points and in the compressed liquid", "%",
          lambda p: p.row["fluid"] in MIXTURES and p.quantity.label in ("density", "liquid density")
-         and p.quantity.region in ("bubble point", "compressed liquid")),
+         and p.quantity.region in ("bubble point", "compressed liquid") and p.routine not in ("tsat", "psat")),
         ("gas and supercritical density (all fluids)", "%",
          lambda p: p.quantity.label == "density" and p.quantity.region in
          ("vapour", "supercritical (T > Tc)")),
