@@ -2,7 +2,8 @@
 # Writes the validation report: docs/validation.md, docs/validation/deviations.csv
 # and the deviation plots docs/validation/*.png, from the library's values at the
 # states of the reference file tools/validate/reference/reference_eos_values.csv
-# (its provenance beside it).
+# (its provenance beside it), and the dense curves of the legacy model against
+# the library's reference model over temperature (docs/validation/*_legacy_vs_reference_model.png).
 #
 # Usage: scripts/validate.sh [generator options]      (see --help)
 #   BUILD_DIR   build directory (default: build)

@@ -1,6 +1,7 @@
 """Tests of the validation report's generator: the check catches a committed
 figure that no longer matches, the output does not change from run to run,
-and a missing reference file is a skip, or an error under CI=true.
+the dense curves against the reference model are dense, and a missing
+reference file is a skip, or an error under CI=true.
 
 Run by ctest (validation.generator) with VORN32_LIBRARY naming the library.
 Exit status 77 (a skip for ctest) when the reference file is missing, except
@@ -14,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "validate.py")
@@ -151,6 +153,11 @@ class Mapping(unittest.TestCase):
          lambda: vorn32.dew("air", 1e6).T),
         ("air_ternary", "bubble point", "incipient y N2", "", "tlvn", None, 3e5,
          lambda: vorn32.saturation_temperature("air", 3e5, "bubble", method="legacy").vapour.composition[0]),
+        # the Newton routines beside the legacy searches (at 130 K PLVN fails, vorn_psat does not)
+        ("air_ternary", "dew point", "temperature", "", "tsat", None, 1e6,
+         lambda: vorn32.saturation_temperature("air", 1e6, "dew", method="newton").T),
+        ("air_ternary", "bubble point", "pressure", "", "psat", 130.0, None,
+         lambda: vorn32.saturation_pressure("air", 130.0, "bubble", method="newton").P),
         ("air_ternary", "dew point", "pressure", "", "plvn", 100.0, None,
          lambda: vorn32.saturation_pressure("air", 100.0, "dew", method="legacy").P),
         ("air_ternary", "two-phase split", "vapour fraction", "", "htvn", 80.0, 101325.0,
@@ -246,6 +253,51 @@ class FromAClone(unittest.TestCase):
         P = vorn32.saturation_pressure(z, T, "bubble", method="newton").P
         row = next(cells for cells in rows if cells[0].endswith("Ar-O2 0.05/0.95") and cells[3] == "vorn_psat")
         self.assertEqual(row[4], "%+.2f %%" % (100.0 * (P / values["P_bubble"] - 1.0)))
+
+
+class DenseCurves(unittest.TestCase):
+    """The legacy model against the reference model over temperature: every
+    curve dense enough to show a trend, each panel drawn for every fluid, a
+    value equal to the direct calls, and the page listing every curve."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.curves = validate.dense_curves()
+
+    def test_each_curve_has_at_least_40_finite_points(self):
+        self.assertTrue(self.curves)
+        for c in self.curves:
+            with self.subTest(fluid=c.fluid, panel=c.panel, series=c.label):
+                self.assertGreaterEqual(len(c.finite), 40)
+        for fluid, *_ in validate.CURVE_FLUIDS:
+            self.assertEqual({c.panel for c in self.curves if c.fluid == fluid}, set(validate.CURVE_PANELS))
+
+    def test_a_curve_value_is_the_two_models_by_direct_calls(self):
+        cases = (
+            # (fluid, panel, series, index of the temperature, legacy / reference model by direct calls)
+            ("O2", "saturated cp", "liquid", 10,
+             lambda T: vorn32.saturation_pressure("O2", T).liquid.cp /
+             vorn32.saturation_pressure("O2", T, model="reference").liquid.cp),
+            ("air_ternary", "viscosity", "1000 kPa, legacy kinetic theory", 50,
+             lambda T: vorn32.state("air", 1e6, T).phases[0].viscosity_kt /
+             vorn32.state("air", 1e6, T, model="reference").phases[0].viscosity_cs),
+        )
+        for fluid, panel, label, i, direct in cases:
+            with self.subTest(fluid=fluid, panel=panel, series=label), warnings.catch_warnings():
+                warnings.simplefilter("ignore", vorn32.VornWarning)
+                c = next(c for c in self.curves if (c.fluid, c.panel, c.label) == (fluid, panel, label))
+                self.assertAlmostEqual(c.deviation[i], 100.0 * (direct(c.T[i]) - 1.0), places=9)
+
+    def test_the_page_lists_every_curve_with_its_points(self):
+        with open(os.path.join(COMMITTED, "validation.md"), encoding="utf-8") as f:
+            page = f.read()
+        section = page[page.index("### The legacy model against the reference model, dense curves"):]
+        for c in self.curves:
+            row = "| %s | %s | %s | %d |" % (validate.FLUIDS[c.fluid][1].split(" (")[0], c.panel, c.label,
+                                             len(c.finite))
+            self.assertIn(row, section)
+        for name, _, _ in validate.dense_plot_files(self.curves):
+            self.assertIn("(validation/%s)" % name, page)
 
 
 class MissingReference(unittest.TestCase):

@@ -396,6 +396,14 @@ class Model:
         return self.get(("plvn", z, T, kind), functools.partial(vorn32.saturation_pressure, method="legacy"),
                         z, T, kind)
 
+    def tsat(self, z, P, kind):
+        return self.get(("tsat", z, P, kind), functools.partial(vorn32.saturation_temperature, method="newton"),
+                        z, P, kind)
+
+    def psat(self, z, T, kind):
+        return self.get(("psat", z, T, kind), functools.partial(vorn32.saturation_pressure, method="newton"),
+                        z, T, kind)
+
     def kvalue(self, z, P, kind):
         function = vorn32.bubble if kind == "bubble" else vorn32.dew
         return self.get((kind, z, P), function, z, P)
@@ -437,7 +445,7 @@ def value_of(quantity, result):
 def phase_label(result):
     if isinstance(result, Failure):
         return result.text
-    if result.routine in ("tlvn", "plvn", "bubble", "dew"):
+    if result.routine in ("tlvn", "plvn", "tsat", "psat", "bubble", "dew"):
         return "saturation point"
     if result.two_phase:
         return "two-phase (vapour fraction %.4f)" % result.vapour_fraction
@@ -550,12 +558,14 @@ def evaluate(data, tc):
             table = mix_bubble if kind == "bubble" else mix_dew
             for quantity in table[q]:
                 entries.append((quantity, "tlvn", model.tlvn(z, r["P"], kind), ""))
+                entries.append((quantity, "tsat", model.tsat(z, r["P"], kind), ""))
                 entries.append((quantity, kind, model.kvalue(z, r["P"], kind), ""))
         elif case == "anchor_sat_T":
             kind = "bubble" if q == "p_bubble" else "dew"
             table = mix_bubble if kind == "bubble" else mix_dew
             for quantity in table[q]:
                 entries.append((quantity, "plvn", model.plvn(z, r["T"], kind), ""))
+                entries.append((quantity, "psat", model.psat(z, r["T"], kind), ""))
         else:
             skipped.append((r, "no rule for this row"))
             continue
@@ -582,6 +592,8 @@ ROUTINE_TEXT = {
     "htvn": "HTVN (T, P)",
     "plvn": "PLVN (T)",
     "tlvn": "TLVN (P)",
+    "psat": "vorn_psat (Newton, T)",
+    "tsat": "vorn_tsat (Newton, P)",
     "bubble": "BUBBLE (K-value, P)",
     "dew": "DEW (K-value, P)",
 }
@@ -623,9 +635,9 @@ def state_text(points, region=None):
     Ts = [p.row["T"] for p in points if p.row["T"] is not None]
     Ps = [p.row["P"] / 1000.0 for p in points if p.row["P"] is not None]
     parts = []
-    show_T = region not in ("bubble point", "dew point") or points[0].routine == "plvn"
+    show_T = region not in ("bubble point", "dew point") or points[0].routine in ("plvn", "psat")
     show_P = region not in ("saturated liquid", "saturated vapour", "saturation line") and \
-        not (region in ("bubble point", "dew point") and points[0].routine == "plvn")
+        not (region in ("bubble point", "dew point") and points[0].routine in ("plvn", "psat"))
     if Ts and show_T:
         parts.append(span(Ts, "K"))
     if Ps and show_P:
@@ -1014,10 +1026,15 @@ def headline(points):
          lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "temperature"
          and p.routine in ("bubble", "dew")),
         ("bubble and dew pressures of air by PLVN (70–130 K)", "%",
-         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "pressure"),
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "pressure" and p.routine == "plvn"),
+        ("bubble and dew temperatures of air and N2-O2 by vorn_tsat, the Newton routine (0.1–2 MPa)", "K",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "temperature"
+         and p.routine == "tsat"),
+        ("bubble and dew pressures of air by vorn_psat, the Newton routine (70–130 K)", "%",
+         lambda p: p.row["fluid"] in MIXTURES and p.quantity.label == "pressure" and p.routine == "psat"),
         ("liquid density of air and N2-O2 at bubble points and in the compressed liquid", "%",
          lambda p: p.row["fluid"] in MIXTURES and p.quantity.label in ("density", "liquid density")
-         and p.quantity.region in ("bubble point", "compressed liquid")),
+         and p.quantity.region in ("bubble point", "compressed liquid") and p.routine not in ("tsat", "psat")),
         ("gas and supercritical density (all fluids)", "%",
          lambda p: p.quantity.label == "density" and p.quantity.region in
          ("vapour", "supercritical (T > Tc)")),
@@ -1050,7 +1067,7 @@ SUMMARY_PROPERTIES = (
     ("incipient y N2", None), ("incipient x N2", None), ("liquid x N2", None), ("vapour y N2", None),
 )
 SERIES_TEXT = {"saturation": "PLVN, TLVN", "htvn": "HTVN", "plvn": "PLVN", "tlvn": "TLVN",
-               "bubble": "BUBBLE", "dew": "DEW"}
+               "psat": "vorn_psat", "tsat": "vorn_tsat", "bubble": "BUBBLE", "dew": "DEW"}
 
 
 def summary_tables(groups):
@@ -1186,14 +1203,14 @@ PLOT_SETS = (
         (("saturated vapour",), "thermal conductivity", ("saturation",)),
     ]),
     ("bubble_dew", "bubble and dew points", [
-        (("bubble point",), "temperature", ("tlvn", "bubble")),
-        (("dew point",), "temperature", ("tlvn", "dew")),
-        (("bubble point",), "pressure", ("plvn",)),
-        (("dew point",), "pressure", ("plvn",)),
-        (("bubble point",), "liquid density", ("tlvn", "bubble")),
-        (("dew point",), "vapour density", ("tlvn", "dew")),
-        (("bubble point",), "incipient y N2", ("tlvn", "bubble")),
-        (("dew point",), "incipient x N2", ("tlvn", "dew")),
+        (("bubble point",), "temperature", ("tlvn", "tsat", "bubble")),
+        (("dew point",), "temperature", ("tlvn", "tsat", "dew")),
+        (("bubble point",), "pressure", ("plvn", "psat")),
+        (("dew point",), "pressure", ("plvn", "psat")),
+        (("bubble point",), "liquid density", ("tlvn", "tsat", "bubble")),
+        (("dew point",), "vapour density", ("tlvn", "tsat", "dew")),
+        (("bubble point",), "incipient y N2", ("tlvn", "tsat", "bubble")),
+        (("dew point",), "incipient x N2", ("tlvn", "tsat", "dew")),
     ]),
     ("states", "states at given T and P (HTVN)", [
         (PT_REGIONS, "density", ("htvn",)),
@@ -1235,6 +1252,8 @@ def series_style(p, regions):
         parts.append("TLVN" if p.series != "saturation" else "TLVN, 1 atm")
     elif p.routine == "plvn":
         parts.append("PLVN")
+    elif p.routine in ("tsat", "psat"):
+        parts.append("vorn_%s (Newton)" % p.routine)
     if p.quantity.method:
         parts.append(p.quantity.method)
     if p.quantity.weak:
@@ -1243,15 +1262,16 @@ def series_style(p, regions):
         colour = REGION_COLOURS[PT_REGIONS.index(p.quantity.region)]
         marker = "^" if p.quantity.method == KT else "o"
     else:
-        colour = "tab:orange" if p.routine in ("bubble", "dew") else "tab:blue"
+        colour = {"bubble": "tab:orange", "dew": "tab:orange", "tsat": "tab:green",
+                  "psat": "tab:green"}.get(p.routine, "tab:blue")
         if p.quantity.method == KT:
             colour = "tab:red"
-        marker = {"bubble": "s", "dew": "s"}.get(p.routine, "o")
+        marker = {"bubble": "s", "dew": "s", "tsat": "D", "psat": "D"}.get(p.routine, "o")
         if p.series == "saturation" and p.routine == "tlvn":
             marker = "*"
         elif p.quantity.method == KT:
             marker = "^"
-    filled = p.routine not in ("bubble", "dew") and p.quantity.method != KT
+    filled = p.routine not in ("bubble", "dew", "tsat", "psat") and p.quantity.method != KT
     return ", ".join(parts), marker, colour, filled
 
 
@@ -1546,7 +1566,210 @@ def _volatility(phase, feed, incipient, i, j):
         return None
 
 
-def report(meta, data, points, skipped, figures, tc, triple):
+# ---------------------------------------------------------------------------
+# Dense curves: the legacy model against the library's reference model
+# ---------------------------------------------------------------------------
+
+# (fluid of the report, composition, lowest and highest temperature of the
+# saturation curves / K, lowest temperature of the isobars / K).  The
+# saturation curves stop short of the critical point (air: of the end of the
+# legacy bubble line); the isobars start above the triple point.
+CURVE_FLUIDS = (
+    ("N2", "N2", 64.0, 125.0, 64.0),
+    ("Ar", "Ar", 84.0, 149.5, 84.0),
+    ("O2", "O2", 60.0, 153.0, 60.0),
+    ("air_ternary", "air", 66.0, 128.0, 66.0),
+)
+CURVE_PRESSURES = (101325.0, 1e6, 5e6)
+CURVE_POINTS = 60
+ISOBAR_T_MAX = 300.0
+CURVE_PANELS = ("saturation pressure", "saturated density", "saturated cp", "saturated viscosity",
+                "density", "cp", "viscosity")
+
+
+class Curve:
+    """One dense curve: the legacy model's relative deviation (%) from the
+    reference model over temperature, NaN where either gives no value."""
+
+    def __init__(self, fluid, panel, label, T, deviation, style, phases=None):
+        self.fluid, self.panel, self.label = fluid, panel, label
+        self.T, self.deviation, self.style = T, deviation, style
+        self.phases = phases or [None] * len(T)    # on isobars: "liquid" or "vapour" at each T
+
+    @property
+    def finite(self):
+        return [(T, d) for T, d in zip(self.T, self.deviation) if math.isfinite(d)]
+
+
+def _relative(legacy, reference):
+    try:
+        return 100.0 * (legacy / reference - 1.0)
+    except (TypeError, ZeroDivisionError):
+        return float("nan")
+
+
+def _grid(low, high, n):
+    return [low + (high - low) * i / (n - 1) for i in range(n)]
+
+
+def dense_curves():
+    """The legacy model's deviations from the reference model (model
+    "reference": the reference equations of state of N2, Ar and O2, their
+    mixture model for air) over temperature: on the saturation line by
+    vorn_psat on both models, and on isobars by vorn_state on both models.
+    Viscosity: both legacy methods against the reference model's own
+    transport (its corresponding-states slot)."""
+    curves = []
+    legacy_sat = functools.partial(vorn32.saturation_pressure, method="newton")
+    reference_sat = functools.partial(vorn32.saturation_pressure, model="reference")
+    reference_state = functools.partial(vorn32.state, model="reference")
+    for fluid, z, low, high, isobar_low in CURVE_FLUIDS:
+        pure = fluid in PURE
+        Ts = _grid(low, high, CURVE_POINTS)
+        sat = {}
+        for kind in (("bubble",) if pure else ("bubble", "dew")):
+            sat[kind] = [(call(legacy_sat, z, T, kind), call(reference_sat, z, T, kind)) for T in Ts]
+
+        def on_line(kind, value):
+            return [float("nan") if isinstance(a, Failure) or isinstance(b, Failure)
+                    else _relative(value(a), value(b)) for a, b in sat[kind]]
+
+        liquid_kind, vapour_kind = ("bubble", "bubble") if pure else ("bubble", "dew")
+        for kind in sat:
+            curves.append(Curve(fluid, "saturation pressure", "vapour pressure" if pure else kind + " pressure",
+                                Ts, on_line(kind, lambda s: s.P), ("tab:blue" if kind == "bubble" else "tab:red", "-")))
+        for panel, attribute in (("saturated density", "molar_density"), ("saturated cp", "cp")):
+            curves.append(Curve(fluid, panel, "liquid" + ("" if pure else " (bubble point)"), Ts,
+                                on_line(liquid_kind, lambda s: getattr(s.liquid, attribute)), ("tab:blue", "-")))
+            curves.append(Curve(fluid, panel, "vapour" + ("" if pure else " (dew point)"), Ts,
+                                on_line(vapour_kind, lambda s: getattr(s.vapour, attribute)), ("tab:red", "-")))
+        for phase, kind, colour in (("liquid", liquid_kind, "tab:blue"), ("vapour", vapour_kind, "tab:red")):
+            for method, field, line in ((CS, "viscosity_cs", "-"), (KT, "viscosity_kt", "--")):
+                curves.append(Curve(fluid, "saturated viscosity", "%s, legacy %s" % (phase, method), Ts,
+                                    [float("nan") if isinstance(a, Failure) or isinstance(b, Failure)
+                                     else _relative(getattr(getattr(a, phase), field),
+                                                    getattr(b, phase).viscosity_cs) for a, b in sat[kind]],
+                                    (colour, line)))
+        Ts = _grid(isobar_low, ISOBAR_T_MAX, CURVE_POINTS)
+        colours = ("tab:blue", "tab:orange", "tab:green")
+        for P, colour in zip(CURVE_PRESSURES, colours):
+            states, phases = [], []
+            for T in Ts:
+                a, b = call(vorn32.state, z, P, T), call(reference_state, z, P, T)
+                one = not (isinstance(a, Failure) or isinstance(b, Failure) or a.two_phase or b.two_phase
+                           or (a.liquid is None) != (b.liquid is None))
+                states.append((a.phases[0], b.phases[0]) if one else None)
+                phases.append(None if not one else "liquid" if a.liquid is not None else "vapour")
+            where = "%s kPa" % g(P / 1000.0, 4)
+
+            def along(value, reference_value=None):
+                reference_value = reference_value or value
+                return [float("nan") if s is None else _relative(value(s[0]), reference_value(s[1]))
+                        for s in states]
+
+            curves.append(Curve(fluid, "density", where, Ts, along(lambda p: p.molar_density), (colour, "-"),
+                                phases))
+            curves.append(Curve(fluid, "cp", where, Ts, along(lambda p: p.cp), (colour, "-"), phases))
+            for method, field, line in ((CS, "viscosity_cs", "-"), (KT, "viscosity_kt", "--")):
+                curves.append(Curve(fluid, "viscosity", "%s, legacy %s" % (where, method), Ts,
+                                    along(lambda p, f=field: getattr(p, f), lambda p: p.viscosity_cs),
+                                    (colour, line), phases))
+    return curves
+
+
+def _segments(curve):
+    """Lists of (T, deviation) between gaps and phase changes (a jump of the
+    deviation where an isobar crosses the saturation line is not drawn as a line)."""
+    out, current, last = [], [], None
+    for T, d, phase in zip(curve.T, curve.deviation, curve.phases):
+        if current and (not math.isfinite(d) or phase != last):
+            out.append(current)
+            current = []
+        if math.isfinite(d):
+            current.append((T, d))
+        last = phase
+    if current:
+        out.append(current)
+    return out
+
+
+def dense_plot_files(curves):
+    return [("%s_legacy_vs_reference_model.png" % FLUIDS[fluid][0], fluid,
+             "dense curves: legacy against the reference model")
+            for fluid in FLUID_ORDER if any(c.fluid == fluid for c in curves)]
+
+
+def dense_plots(curves, directory):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    written = dense_plot_files(curves)
+    for name, fluid, title in written:
+        fig, axes = plt.subplots(2, 4, figsize=(17.0, 7.0), squeeze=False)
+        axes = list(axes.flat)
+        axes[-1].axis("off")
+        for ax, panel in zip(axes, CURVE_PANELS):
+            for c in (c for c in curves if c.fluid == fluid and c.panel == panel):
+                colour, line = c.style
+                for i, segment in enumerate(_segments(c)):
+                    ax.plot([t for t, _ in segment], [d for _, d in segment], color=colour, linestyle=line,
+                            linewidth=1.0, label=c.label if i == 0 else None)
+            ax.axhline(0.0, color="black", linewidth=0.8)
+            # Deviations of several tens of per cent beside ones below 1 %:
+            # linear within ±5 %, logarithmic beyond, so that both trends show.
+            low, high = ax.get_ylim()
+            if high - low > 60.0:
+                ax.set_yscale("symlog", linthresh=5.0, linscale=1.5)
+            ax.set_title(panel if panel.startswith("saturat") else "%s on isobars (single phase)" % panel,
+                         fontsize=9)
+            ax.set_xlabel("T / K", fontsize=8)
+            ax.set_ylabel("legacy − reference model / %", fontsize=8)
+            ax.tick_params(labelsize=7)
+            ax.grid(True, linewidth=0.3)
+            ax.legend(fontsize=6)
+        fig.suptitle("%s: legacy model against the reference model (%d temperatures per curve; not "
+                     "the reference file's values)" % (FLUIDS[fluid][1], CURVE_POINTS), fontsize=10)
+        fig.tight_layout(rect=(0, 0, 1, 0.95))
+        fig.savefig(os.path.join(directory, name), dpi=80, metadata={"Software": None})
+        plt.close(fig)
+    return written
+
+
+def dense_curves_section(curves):
+    """The page's account of the dense curves: per curve the temperatures
+    with a value, and the smallest and largest deviation with their T."""
+    if not curves:
+        return []
+    rows = []
+    for c in curves:
+        pts = c.finite
+        if not pts:
+            rows.append([FLUIDS[c.fluid][1].split(" (")[0], c.panel, c.label, "0", "—", "—", "—"])
+            continue
+        low, high = min(pts, key=lambda p: p[1]), max(pts, key=lambda p: p[1])
+        rows.append([FLUIDS[c.fluid][1].split(" (")[0], c.panel, c.label, str(len(pts)),
+                     "%s–%s K" % (g(pts[0][0], 4), g(pts[-1][0], 4)),
+                     "%+.2f %% (%s K)" % (low[1], g(low[0], 4)), "%+.2f %% (%s K)" % (high[1], g(high[0], 4))])
+    lines = ["### The legacy model against the reference model, dense curves", ""]
+    lines.append("Not the reference file's points: the legacy model's relative deviation from the "
+                 "library's own reference model (model \"reference\": the reference equations of state "
+                 "of N2, Ar and O2, and their mixture model for air, \"air\" of the library) at %d "
+                 "temperatures per curve, to show each deviation's trend. Saturation line: vorn_psat "
+                 "on both models at T (air: bubble-point liquid, dew-point vapour); isobars at %s kPa: "
+                 "vorn_state on both models at T up to %g K, where both give the same single phase "
+                 "(two-phase states and states one model splits are left out). Viscosity: each legacy "
+                 "method against the reference model's own transport. The plots are "
+                 "`validation/*_legacy_vs_reference_model.png`." %
+                 (CURVE_POINTS, ", ".join(g(P / 1000.0, 4) for P in CURVE_PRESSURES), ISOBAR_T_MAX))
+    lines.append("")
+    lines.extend(markdown_table(["fluid", "curve", "series", "points", "T", "lowest deviation",
+                                 "highest deviation"], rows))
+    lines.append("")
+    return lines
+
+
+def report(meta, data, points, skipped, figures, tc, triple, curves=()):
     groups = group(points)
     lines = ["# Validation: how accurate the model is, and where", ""]
     lines.append("Generated by `scripts/validate.sh` from the reference file; do not edit by hand "
@@ -1635,6 +1858,7 @@ def report(meta, data, points, skipped, figures, tc, triple):
     lines.append("")
     lines.extend(summary_tables(groups))
     lines.extend(reference_model_section(points))
+    lines.extend(dense_curves_section(curves))
     if figures:
         lines.append("## Deviation plots")
         lines.append("")
@@ -1644,9 +1868,10 @@ def report(meta, data, points, skipped, figures, tc, triple):
     lines.append("## Deviations by fluid and region")
     lines.append("")
     lines.append("Routines: HTVN at the reference T and P; PLVN at the reference T (bubble-point "
-                 "search; for a pure fluid both phases); TLVN at the reference P; BUBBLE/DEW, the "
-                 "K-value model, at the reference P. Enthalpy differences are formed from HTVN's "
-                 "system enthalpy (field 25) at the state and at 300 K, 101.325 kPa. ¹ weak "
+                 "search; for a pure fluid both phases); TLVN at the reference P; vorn_psat and "
+                 "vorn_tsat, the Newton saturation routines (the front ends' default), beside PLVN "
+                 "and TLVN at the same T or P; BUBBLE/DEW, the K-value model, at the reference P. "
+                 "Enthalpy differences are formed from HTVN's system enthalpy (field 25) at the state and at 300 K, 101.325 kPa. ¹ weak "
                  "evidence: the reference value comes from a rough mixing rule. All values are in "
                  "`validation/deviations.csv` too.")
     lines.append("")
@@ -1768,12 +1993,14 @@ def write_report(out, no_plots, meta, data, points, skipped, tc, triple):
     pictures = os.path.join(out, "validation")
     os.makedirs(pictures, exist_ok=True)
     figures = plot_files(points) if no_plots else plots(points, pictures)
+    curves = dense_curves()
+    figures = figures + (dense_plot_files(curves) if no_plots else dense_plots(curves, pictures))
     csv_path = os.path.join(pictures, "deviations.csv")
     text = io.StringIO()
     write_csv(text, points)
     write_whole(csv_path, text.getvalue())
     md_path = os.path.join(out, "validation.md")
-    write_whole(md_path, report(meta, data, points, skipped, figures, tc, triple))
+    write_whole(md_path, report(meta, data, points, skipped, figures, tc, triple, curves))
     return [("validation.md", md_path), (os.path.join("validation", "deviations.csv"), csv_path)]
 
 
