@@ -16,7 +16,8 @@
 %   vorn_limits()            the temperature window and the triple points (K)
 %   vorn_warnings(bits)      the warnings set in S.warnings, by name and text
 %
-% vorn_ph, vorn_ps, vorn_tsat and vorn_psat take a last argument METHOD:
+% vorn_ph, vorn_ps, vorn_tsat and vorn_psat (and vorn_pq, vorn_tq: see the
+% model below) take a last argument METHOD:
 % 'legacy' (THVN, TSVN, TLVN, PLVN, bit for bit the results stored by
 % earlier versions) or 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat,
 % vorn_psat: Newton steps on the same model, within the legacy routines'
@@ -26,6 +27,10 @@
 % vorn_ps to 'legacy' (THVN and TSVN end on HTVN's flash state, so
 % vorn_state at the temperature found gives the same record; the Newton
 % state is the model's own, about 10 mK from the flash's on air).
+% These six and their batch forms take the model by name only ('model',
+% 'legacy', the default, or 'reference', in any case): the reference model
+% runs by the Newton method (vorn_ph and vorn_ps then default to 'newton');
+% 'model', 'reference' with 'method', 'legacy' is an error.
 % vorn_pq and vorn_tq return vorn_state's record at the state found (a
 % single component split at its boiling jump excepted); q = 0 and q = 1 are
 % the flash's bubble and dew boundaries.

@@ -8,7 +8,9 @@
  * arguments). vorn_state and vorn_trho take a last argument 'legacy' or
  * 'reference', the model (vorn_state without it: HTVN). vorn_ph, vorn_ps, vorn_tsat
  * and vorn_psat take a last argument 'legacy' (THVN, TSVN, TLVN, PLVN) or
- * 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat, vorn_psat). Built with
+ * 'newton' (the library's vorn_ph, vorn_ps, vorn_tsat, vorn_psat); these and
+ * vorn_pq, vorn_tq take the model by name only ('model', 'reference': the
+ * routine on a workspace set to the reference model). Built with
  *
  *   mkoctfile --mex vorn32_mex.c -I<include> -L<lib> -lvorn32     (Octave)
  *   mex vorn32_mex.c -I<include> -L<lib> -lvorn32                 (MATLAB)
@@ -88,6 +90,8 @@ typedef int32_t (*SaturationNewton)(vorn_workspace*, const double*, const double
                                     double*, int32_t*);
 typedef int32_t (*SaturationNewtonBatch)(size_t, const double*, const double*, int32_t, double*,
                                          int32_t*, int32_t);
+typedef int32_t (*SaturationModelBatch)(int32_t, size_t, const double*, const double*, int32_t, double*,
+                                        int32_t*, int32_t);
 typedef int32_t (*ModelBatch)(int32_t, size_t, const double*, const double*, const double*,
                               double*, int32_t*, int32_t);
 
@@ -106,26 +110,36 @@ struct Routine {
     const char* model_routine;
     void (*model_single)(void);
     void (*model_batch)(void);
+    /* 'model' by name only (the last positional text is the method): the
+     * batch on a given model, the one point on a workspace set to it (NULL:
+     * no such argument) */
+    void (*reference_batch)(void);
 };
 
 #define FN(f) ((void (*)(void))(f))
 static const struct Routine kRoutines[] = {
     {"state", "HTVN", TWO_INPUTS, {"P", "T"}, FN(vorn_htvn), FN(vorn_htvn_batch), NULL, NULL, NULL,
-     "vorn_state", FN(vorn_state), FN(vorn_state_batch)},
+     "vorn_state", FN(vorn_state), FN(vorn_state_batch), NULL},
     {"trho", "vorn_trho", TWO_INPUTS, {"T", "rho"}, NULL, NULL, NULL, NULL, NULL,
-     "vorn_trho", FN(vorn_trho), FN(vorn_trho_batch)},
+     "vorn_trho", FN(vorn_trho), FN(vorn_trho_batch), NULL},
     {"ph", "THVN", TWO_INPUTS, {"P", "h"}, FN(vorn_thvn), FN(vorn_thvn_batch),
-     "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch), NULL, NULL, NULL},
+     "vorn_ph", FN(vorn_ph), FN(vorn_ph_batch), NULL, NULL, NULL,
+     FN(vorn_ph_batch_model)},
     {"ps", "TSVN", TWO_INPUTS, {"P", "s"}, FN(vorn_tsvn), FN(vorn_tsvn_batch),
-     "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch), NULL, NULL, NULL},
+     "vorn_ps", FN(vorn_ps), FN(vorn_ps_batch), NULL, NULL, NULL,
+     FN(vorn_ps_batch_model)},
     {"tsat", "TLVN", SATURATION, {"P", "kind"}, FN(vorn_tlvn), FN(vorn_tlvn_batch),
-     "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch), NULL, NULL, NULL},
+     "vorn_tsat", FN(vorn_tsat), FN(vorn_tsat_batch), NULL, NULL, NULL,
+     FN(vorn_tsat_batch_model)},
     {"psat", "PLVN", SATURATION, {"T", "kind"}, FN(vorn_plvn), FN(vorn_plvn_batch),
-     "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch), NULL, NULL, NULL},
-    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL, NULL, NULL, NULL},
-    {"dew", "DEW", ONE_INPUT, {"P", NULL}, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL, NULL, NULL, NULL},
-    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
-    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL, NULL, NULL, NULL},
+     "vorn_psat", FN(vorn_psat), FN(vorn_psat_batch), NULL, NULL, NULL,
+     FN(vorn_psat_batch_model)},
+    {"bubble", "BUBBLE", ONE_INPUT, {"P", NULL}, FN(vorn_bubble), FN(vorn_bubble_batch), NULL, NULL, NULL, NULL, NULL, NULL, NULL},
+    {"dew", "DEW", ONE_INPUT, {"P", NULL}, FN(vorn_dew), FN(vorn_dew_batch), NULL, NULL, NULL, NULL, NULL, NULL, NULL},
+    {"pq", "vorn_pq", TWO_INPUTS, {"P", "q"}, FN(vorn_pq), FN(vorn_pq_batch), NULL, NULL, NULL, NULL, NULL, NULL,
+     FN(vorn_pq_batch_model)},
+    {"tq", "vorn_tq", TWO_INPUTS, {"T", "q"}, FN(vorn_tq), FN(vorn_tq_batch), NULL, NULL, NULL, NULL, NULL, NULL,
+     FN(vorn_tq_batch_model)},
 };
 #undef FN
 enum { ROUTINE_COUNT = sizeof kRoutines / sizeof kRoutines[0] };
@@ -212,21 +226,23 @@ static int newton_method(const char* function, const mxArray* a) {
 /* Name-value arguments after the composition, in any order and case
  * (vorn_state(z, 'T', 80, 'P', 101325); a batch also 'threads', a routine
  * with a method 'method', one with a model 'model'), put in the positional order: ordered[] gets the
- * arguments and the count is returned. Positional calls come back as they are. */
+ * arguments and the count is returned. Positional calls come back as they are.
+ * A model that only comes by name goes to *named_model instead. */
 static int name_value(const char* function, const struct Routine* r, int nrhs, const mxArray* prhs[],
-                      const mxArray* ordered[8], mxArray** zero) {
+                      const mxArray* ordered[8], mxArray** zero, const mxArray** named_model) {
+    const int has_model = r->model_routine || r->reference_batch;
     char key[16];
     const int inputs = r->kind == ONE_INPUT ? 1 : 2;
     if (nrhs < 4 || !mxIsChar(prhs[2]) || mxGetString(prhs[2], key, sizeof key) != 0 ||
         !(same_name(key, r->inputs[0]) || (inputs == 2 && same_name(key, r->inputs[1])) ||
           same_name(key, "threads") || (r->newton && same_name(key, "method")) ||
-          (r->model_routine && same_name(key, "model")))) {
+          (has_model && same_name(key, "model")))) {
         for (int k = 0; k < nrhs && k < 8; ++k) ordered[k] = prhs[k];
         return nrhs;
     }
     const mxArray* slot[5] = {NULL, NULL, NULL, NULL, NULL}; /* the inputs, threads, method, model */
     const char* names[5] = {r->inputs[0], inputs == 2 ? r->inputs[1] : NULL, "threads",
-                            r->newton ? "method" : NULL, r->model_routine ? "model" : NULL};
+                            r->newton ? "method" : NULL, has_model ? "model" : NULL};
     for (int k = 2; k < nrhs; k += 2) {
         char what[160];
         if (k + 1 >= nrhs || !mxIsChar(prhs[k]) || mxGetString(prhs[k], key, sizeof key) != 0)
@@ -261,7 +277,8 @@ static int name_value(const char* function, const struct Routine* r, int nrhs, c
         ordered[n++] = slot[2];
     }
     if (slot[3]) ordered[n++] = slot[3];
-    if (slot[4]) ordered[n++] = slot[4];
+    if (slot[4] && r->model_routine) ordered[n++] = slot[4];
+    else if (slot[4]) *named_model = slot[4];
     return n;
 }
 
@@ -424,8 +441,8 @@ static void inputs_of(const struct Routine* r, const mxArray* const* in, const s
 
 /* The batch of vorn_tsat or vorn_psat takes one kind for all its points:
  * the points of each kind (second[i], 1 bubble) go through it apart, each
- * keeping its place in rec and status. */
-static int32_t newton_saturation_batch(const struct Routine* r, size_t n, const double* zs,
+ * keeping its place in rec and status; model -1: the batch without one. */
+static int32_t newton_saturation_batch(const struct Routine* r, int32_t model, size_t n, const double* zs,
                                        const double* first, const double* second, double* rec,
                                        int32_t* status, int32_t threads) {
     double* z_part = mxMalloc(n * 3 * sizeof *z_part);
@@ -443,9 +460,10 @@ static int32_t newton_saturation_batch(const struct Routine* r, size_t n, const 
             where[m++] = i;
         }
         if (m == 0) continue;
-        code = ((SaturationNewtonBatch)r->batch)(m, z_part, v_part,
-                                                 bubble ? VORN_KIND_BUBBLE : VORN_KIND_DEW,
-                                                 rec_part, st_part, threads);
+        const int32_t kind = bubble ? VORN_KIND_BUBBLE : VORN_KIND_DEW;
+        code = model < 0 ? ((SaturationNewtonBatch)r->batch)(m, z_part, v_part, kind, rec_part, st_part, threads)
+                         : ((SaturationModelBatch)r->reference_batch)(model, m, z_part, v_part, kind, rec_part,
+                                                                      st_part, threads);
         for (size_t k = 0; k < m && code == 0; ++k) {
             memcpy(rec + where[k] * VORN_RECORD_FIELDS, rec_part + k * VORN_RECORD_FIELDS,
                    VORN_RECORD_FIELDS * sizeof *rec);
@@ -466,7 +484,8 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
     snprintf(function, sizeof function, "vorn_%s%s", given_routine->name, batch ? "_batch" : "");
     const mxArray* ordered[8];
     mxArray* zero = NULL; /* a batch's threads when only the method is named */
-    nrhs = name_value(function, given_routine, nrhs, prhs, ordered, &zero);
+    const mxArray* named_model = NULL;
+    nrhs = name_value(function, given_routine, nrhs, prhs, ordered, &zero, &named_model);
     prhs = ordered;
     /* a routine with a method takes it last: 'newton' runs the other routine */
     struct Routine newton = *given_routine;
@@ -493,6 +512,15 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
         if (model < 0) model = VORN_MODEL_LEGACY;
         modelled.routine = r->model_routine;
         r = &modelled;
+    }
+    /* 'model' by name: the legacy model is the routines' own; the reference
+     * model only with the Newton method (TLVN, PLVN, THVN, TSVN are the
+     * legacy model's) */
+    if (named_model && model_of(function, named_model) == VORN_MODEL_REFERENCE) {
+        if (given_routine->newton && r == given_routine)
+            input_error(function, "'model', 'reference' cannot go with 'method', 'legacy' (the legacy "
+                                  "method runs the legacy model): use 'method', 'newton'");
+        model = VORN_MODEL_REFERENCE;
     }
     const int inputs = r->kind == ONE_INPUT ? 1 : 2;
     const int given = nrhs - 1; /* after the routine name */
@@ -534,7 +562,11 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
     }
 
     if (batch && model >= 0) {
-        const int32_t code = ((ModelBatch)r->model_batch)(model, n, zs, first, second, rec, status, threads);
+        const int32_t code =
+            r->kind == SATURATION_NEWTON
+                ? newton_saturation_batch(r, model, n, zs, first, second, rec, status, threads)
+                : ((ModelBatch)(r->model_routine ? r->model_batch : r->reference_batch))(
+                      model, n, zs, first, second, rec, status, threads);
         if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
     } else if (batch) {
         int32_t code = 0;
@@ -542,15 +574,15 @@ static void run(const struct Routine* given_routine, int batch, int nrhs, const 
             case TWO_INPUTS: code = ((TwoInputsBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
             case SATURATION: code = ((SaturationBatch)r->batch)(n, zs, first, second, rec, status, threads); break;
             case SATURATION_NEWTON:
-                code = newton_saturation_batch(r, n, zs, first, second, rec, status, threads);
+                code = newton_saturation_batch(r, -1, n, zs, first, second, rec, status, threads);
                 break;
             case ONE_INPUT: code = ((OneInputBatch)r->batch)(n, zs, first, rec, status, threads); break;
         }
         if (code != 0) mexErrMsgIdAndTxt("vorn32:batch", "%s: the batch routine returned %d", function, (int)code);
     } else {
         vorn_workspace* ws = workspace();
-        if (model >= 0) {
-            vorn_workspace_set_model(ws, model);
+        if (model >= 0) vorn_workspace_set_model(ws, model);
+        if (model >= 0 && r->model_routine) {
             ((TwoInputs)r->model_single)(ws, zs, first, second, rec, status);
         } else switch (r->kind) {
             case TWO_INPUTS: ((TwoInputs)r->single)(ws, zs, first, second, rec, status); break;

@@ -5,6 +5,8 @@ function s = vorn_ph(z, varargin)
 %   versions) or 'newton' (vorn_ph: Newton steps on the same model, within THVN's
 %   tolerance of its results). The result and its errors: help vorn32.
 %   Or by name, in any order and case: VORN_PH(Z, 'h', 3000, 'P', 101325).
+%   By name only, 'model', MODEL: 'legacy' (the default) or 'reference' (the Newton method on
+%   the reference model, METHOD then defaulting to 'newton'; with 'method', 'legacy' an error).
   args = vorn32_args(varargin, 2, false, 'legacy');
   s = vorn32_mex('ph', z, args{:});
 end

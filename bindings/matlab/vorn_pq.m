@@ -4,6 +4,8 @@ function s = vorn_pq(z, varargin)
 %   fraction from 0 to 1 (0 the flash's bubble boundary, 1 its dew boundary). The state is
 %   that of VORN_STATE at the temperature found. The result and its errors: help vorn32.
 %   Or by name, in any order and case: VORN_PQ(Z, 'q', 0.5, 'P', 101325).
+%   By name only, 'model', MODEL: 'legacy' (the default) or 'reference' (the routine on the
+%   reference model).
   args = vorn32_args(varargin, 2, false, '');
   s = vorn32_mex('pq', z, args{:});
 end

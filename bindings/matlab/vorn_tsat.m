@@ -6,6 +6,8 @@ function s = vorn_tsat(x, varargin)
 %   for bit the results stored by earlier versions; its search stops on its own
 %   residual, which S.warnings reports). The result and its errors: help vorn32.
 %   Or by name, in any order and case: VORN_TSAT(X, 'kind', 'dew', 'P', 101325).
+%   By name only, 'model', MODEL: 'legacy' (the default) or 'reference' (the Newton method on
+%   the reference model; with 'method', 'legacy' an error).
   args = vorn32_args(varargin, 2, false, 'newton');
   s = vorn32_mex('tsat', x, args{:});
 end

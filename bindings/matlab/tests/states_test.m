@@ -4,7 +4,8 @@ function states_test(cases_path, output_path)
 % "batch", see bindings/tests/reference.c) to OUTPUT_PATH; the test compares
 % that file with the C results bit for bit. Each case is also computed by the
 % single-point function, which must give the batch's record bit for bit or
-% raise 'vorn32:statusN' with the batch's status.
+% raise 'vorn32:statusN' with the batch's status. Then the model by name
+% (reference_model below).
   cases = read_cases(cases_path);
   n = numel(cases);
   status = zeros(n, 1);
@@ -55,6 +56,39 @@ function states_test(cases_path, output_path)
     end
     if got == 0 && ~isequal(typecast(s.record', 'uint64'), typecast(rec(i, :)', 'uint64'))
       error('states_test:record', '%s: single call and batch records differ', c.name);
+    end
+  end
+  reference_model();
+end
+
+% The model by name: air's bubble point at 1 atm on the reference model,
+% the single call (a workspace set to that model) and the batch on the model
+% bit for bit, near 78.90 K and apart from the legacy model's; a bad model
+% name and the reference model with the legacy method are refused naming
+% their arguments.
+function reference_model()
+  air = [0.7812 0.0093 0.2095];
+  s = vorn_tsat(air, 'P', 101325, 'kind', 'bubble', 'model', 'reference');
+  b = vorn_tsat_batch(air, 'Model', 'REFERENCE', 'kind', 'bubble', 'P', [101325; 101325]);
+  legacy = vorn_tsat(air, 'P', 101325, 'kind', 'bubble', 'model', 'legacy');
+  if ~isequal(typecast(b.record(1, :)', 'uint64'), typecast(s.record', 'uint64')) || any(b.status)
+    error('states_test:model', 'reference model: single call and batch records differ');
+  end
+  if abs(s.temperature - 78.903) > 0.005 || abs(s.temperature - legacy.temperature) < 0.01
+    error('states_test:model', 'reference bubble point %.6f K (legacy model %.6f K)', ...
+          s.temperature, legacy.temperature);
+  end
+  bad = {{'model', 'ideal'}, {'model'}; ...
+         {'model', 'reference', 'method', 'legacy'}, {'model', 'method'}};
+  for k = 1:rows(bad)
+    try
+      vorn_tsat(air, 'P', 101325, 'kind', 'bubble', bad{k, 1}{:});
+      error('states_test:model', 'model case %d: no error', k);
+    catch err
+      named = cellfun(@(w) ~isempty(strfind(err.message, w)), bad{k, 2});
+      if ~strcmp(err.identifier, 'vorn32:input') || ~all(named)
+        error('states_test:model', 'model case %d: %s (%s)', k, err.identifier, err.message);
+      end
     end
   end
 end
