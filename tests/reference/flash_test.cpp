@@ -15,11 +15,7 @@ namespace {
 
 using namespace vorn::reference;
 using vorn_test::ValueRow;
-
-const std::vector<ValueRow>& rows() {
-    static const std::vector<ValueRow> all = vorn_test::reference_values();
-    return all;
-}
+using vorn_test::rows;
 
 // ln f_i = ln(x_i P phi_i) of a phase as reported
 double ln_fugacity(const PhaseState& ph, int i) { return std::log(ph.x[i] * ph.P) + ph.ln_phi[i]; }

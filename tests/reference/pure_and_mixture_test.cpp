@@ -15,25 +15,14 @@ namespace {
 
 using namespace vorn::reference;
 using vorn_test::ValueRow;
-
-const std::vector<ValueRow>& rows() {
-    static const std::vector<ValueRow> all = vorn_test::reference_values();
-    return all;
-}
+using vorn_test::rows;
+using vorn_test::relative;
+using vorn_test::component_of;
 
 int count_kind(const char* kind) {
     int n = 0;
     for (const ValueRow& r : rows()) n += r.kind == kind;
     return n;
-}
-
-double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
-
-int component_of(const std::string& name) {
-    if (name == "N2") return 0;
-    if (name == "Ar") return 1;
-    if (name == "O2") return 2;
-    return -1;
 }
 
 TEST(ReferenceModel, ValuesAtTemperatureAndDensity) {

@@ -49,4 +49,21 @@ inline std::vector<ValueRow> reference_values() {
     return rows;
 }
 
+// The file's rows, read once per test program.
+inline const std::vector<ValueRow>& rows() {
+    static const std::vector<ValueRow> all = reference_values();
+    return all;
+}
+
+inline double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
+
+// A component's index (0 N2, 1 Ar, 2 O2) from its formula in the file, -1
+// for another name.
+inline int component_of(const std::string& name) {
+    if (name == "N2") return 0;
+    if (name == "Ar") return 1;
+    if (name == "O2") return 2;
+    return -1;
+}
+
 }  // namespace vorn_test

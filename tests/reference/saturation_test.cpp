@@ -13,11 +13,7 @@ namespace {
 
 using namespace vorn::reference;
 using vorn_test::ValueRow;
-
-const std::vector<ValueRow>& rows() {
-    static const std::vector<ValueRow> all = vorn_test::reference_values();
-    return all;
-}
+using vorn_test::rows;
 
 int component_of(const ValueRow& r) {
     for (int i = 0; i < 3; ++i)

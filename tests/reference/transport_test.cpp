@@ -17,13 +17,8 @@ namespace {
 
 using namespace vorn::reference;
 using vorn_test::ValueRow;
-
-const std::vector<ValueRow>& rows() {
-    static const std::vector<ValueRow> all = vorn_test::reference_values();
-    return all;
-}
-
-double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
+using vorn_test::rows;
+using vorn_test::relative;
 
 int transport_fluid_of(const std::string& name) {
     if (name == "Nitrogen") return kTransportNitrogen;
