@@ -212,7 +212,8 @@ KUpdate FlashRun::update_kvalues() {
         if (d > kFugacityGuard) return KUpdate::decide;
         if (use_eos) mem_.KE[i] = eos_kvalue(d, rhoL_, rhoV_);
     }
-    if (model_kvalues_needed(P_, ModelAtBlendHigh::kept_from_before)) {
+    const bool model_needed = model_kvalues_needed(P_, ModelAtBlendHigh::not_evaluated);
+    if (model_needed) {
         // the model's temperature terms once per flash
         if (!model_ready_) {
             KVALUE_T(P_ * 1000.0, T_, model_at_T_);
@@ -222,7 +223,7 @@ KUpdate FlashRun::update_kvalues() {
         KVALUE_X(model_at_T_, x_, y_, mem_.KM, mem_.S);
         ++eos_.counts.kvalue_x;
     }
-    blend_kvalues(P_, mem_.KM, mem_.KE, n, K_);
+    blend_kvalues(P_, model_needed ? mem_.KM : kNoModelKvalues, mem_.KE, n, K_);
     return KUpdate::updated;
 }
 

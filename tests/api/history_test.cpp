@@ -52,6 +52,14 @@ const History kHistories[] = {
       {Routine::thvn, {0.7812, 0.0093, 0.2095}, 101325.0, 3000.0},
       {Routine::thvn, {0.0, 1.0, 0.0}, 101325.0, -3000.0},
       {Routine::thvn, {0.7812, 0.0093, 0.2095}, 2.0e6, 4000.0}}},
+    // found by the history fuzzer: at exactly 2500 kPa the flash's blend read
+    // the model K-values (about 6e17) of a call at 3e-5 Pa
+    {"HTVN at 2500 kPa after TSVN at 3e-5 Pa",
+     {Routine::tsvn, {0.7812, 0.0097062499857582217, 2.1872820576731053e-54}, 3.0517578125e-05, 3.0e6},
+     {{Routine::htvn, {0.7812, 0.0093, 0.2095}, 2.5e6, 132.0},
+      {Routine::htvn, {0.7812, 0.0093, 0.2095}, 2.5e6, 100.0},
+      {Routine::thvn, {0.7812, 0.0093, 0.2095}, 2.5e6, 4000.0},
+      {Routine::tsvn, {0.7812, 0.0093, 0.2095}, 2.5e6, -40.0}}},
 };
 
 // On a workspace that is reset before each history: right after the extreme
@@ -78,6 +86,35 @@ TEST(History, ExtremeStateThenOrdinaryOnesOnOneWorkspace) {
                 ASSERT_EQ(again.status, VORN_OK) << "repeat " << repeat + 1;
                 EXPECT_EQ(vorn_test::check_outcome(o, again), "");
             }
+        }
+    }
+    vorn_workspace_destroy(ws);
+}
+
+// At exactly 2500 kPa the flash does not evaluate the K-value model; what an
+// ordinary earlier call below that pressure evaluated must not reach the
+// result, which is a fresh workspace's bit for bit.
+TEST(History, AtTheBlendsUpperLimitTheResultIsAFreshWorkspaces) {
+    const double air[3] = {0.7812, 0.0093, 0.2095};
+    const Input before[] = {{Routine::htvn, {air[0], air[1], air[2]}, 1.0e6, 100.0},
+                            {Routine::htvn, {air[0], air[1], air[2]}, 2.0e6, 115.0},
+                            {Routine::htvn, {0.0, 0.0, 1.0}, 101325.0, 90.0}};
+    const Input at_limit[] = {{Routine::htvn, {air[0], air[1], air[2]}, 2.5e6, 122.0},
+                              {Routine::htvn, {air[0], air[1], air[2]}, 2.5e6, 132.0},
+                              {Routine::thvn, {air[0], air[1], air[2]}, 2.5e6, 4000.0}};
+    vorn_workspace* ws = vorn_workspace_create();
+    for (const Input& b : before) {
+        for (const Input& o : at_limit) {
+            SCOPED_TRACE(::testing::Message() << vorn_test::routine_name(o.routine) << " at " << o.b
+                                              << " after HTVN at " << b.a << " Pa, " << b.b << " K");
+            vorn_workspace_reset(ws);
+            const Outcome expected = vorn_test::call(ws, o, {});
+            ASSERT_EQ(expected.status, VORN_OK);
+            vorn_workspace_reset(ws);
+            ASSERT_EQ(vorn_test::call(ws, b, {}).status, VORN_OK);
+            const Outcome got = vorn_test::call(ws, o, {});
+            ASSERT_EQ(got.status, VORN_OK);
+            EXPECT_EQ(std::memcmp(got.rec, expected.rec, sizeof got.rec), 0);
         }
     }
     vorn_workspace_destroy(ws);

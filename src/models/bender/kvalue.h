@@ -70,10 +70,14 @@ inline void KVALUE_X(const KvalueAtT& t, const double* x, double* y, double* K, 
 //   K = K_M + (P - kBlendLow) (K_E - K_M) / kBlendWidth.
 // The routines that apply the rule evaluate K_E from kBlendLow up and the
 // model up to kBlendHigh, except FLASH, which does not evaluate the model at
-// exactly kBlendHigh: its blend there (a weight of exactly 1 on K_E) uses the
-// model K-values it kept from its last evaluation below that pressure. That
-// difference has an effect on results at exactly 2500 kPa and is kept.
-enum class ModelAtBlendHigh { evaluated, kept_from_before };
+// exactly kBlendHigh: its blend there (a weight of exactly 1 on K_E) reads the
+// model K-values as they are at load, zero, and never what an earlier call
+// left (kNoModelKvalues), so that its result at exactly 2500 kPa is a fresh
+// workspace's whatever was evaluated before.
+enum class ModelAtBlendHigh { evaluated, not_evaluated };
+
+// The model K-values FLASH blends with where it does not evaluate the model.
+constexpr double kNoModelKvalues[3] = {0.0, 0.0, 0.0};
 
 inline bool eos_kvalues_needed(double P) { return P >= kBlendLow; }
 
