@@ -29,11 +29,13 @@ def differences(written, against):
     failures = []
     for relative, path in written:
         committed = os.path.join(against, relative)
-        new = open(path, encoding="utf-8").read().splitlines()
+        with open(path, encoding="utf-8") as f:
+            new = f.read().splitlines()
         if not os.path.isfile(committed):
             failures.append("%s: no committed file" % committed)
             continue
-        old = open(committed, encoding="utf-8").read().splitlines()
+        with open(committed, encoding="utf-8") as f:
+            old = f.read().splitlines()
         if new != old:
             diff = list(difflib.unified_diff(old, new, "committed/" + relative, "library/" + relative,
                                              n=0, lineterm=""))

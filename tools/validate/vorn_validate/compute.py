@@ -293,7 +293,6 @@ def saturation_line_ends(tc):
     return out
 
 
-
 def validity_check():
     """The library's warnings of a record, as a function from a record and
     the routine that wrote it to [(name, message)] of the warnings it raises
@@ -316,7 +315,6 @@ def validity_check():
         return [(name(1 << i).decode("utf-8", "replace"), message(1 << i).decode("utf-8", "replace"))
                 for i in range(32) if bits & (1 << i)]
     return warnings_of
-
 
 
 def warning_names():
@@ -495,7 +493,6 @@ def dense_curves():
                                     along(lambda p, f=field: getattr(p, f), lambda p: p.viscosity_cs),
                                     (colour, line), phases))
     return curves
-
 
 
 class Results:
