@@ -12,8 +12,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "api.h"
 #include "batch.h"
+#include "commands.h"
 #include "compute.h"
 #include "diagram.h"
 #include "docs.h"
@@ -21,7 +21,6 @@
 #include "output.h"
 #include "plot.h"
 #include "table.h"
-#include "serve.h"
 #include "units.h"
 #include "vorn32.h"
 
@@ -31,38 +30,14 @@
 
 namespace vorn::cli {
 namespace {
-
-// A calculation that the library reported as failed: exit status 1.
-struct CalculationError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The option values of one subcommand, as typed.
-struct Options {
-    std::string z = "air";
-    std::string P, T, h, s, q, rho;
-    bool bubble = false, dew = false;
-    bool json = false, csv = false;
-    std::string units = "SI";
-    std::string basis;
-    // batch
-    std::string routine;
+// The option values of one subcommand, as typed: a command's request and
+// what only the command line has (files, the progress bar).
+struct Options : Args {
     std::string input, output;
-    int threads = 0;
     bool progress = false, no_progress = false;
-    // diagrams
-    std::string argon = "0";
-    std::string method = "eos";
-    // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps);
-    // empty: the routine's default (see uses_newton)
-    std::string solver;
-    // state (and batch/table of state): legacy or reference
-    std::string model = "legacy";
-    std::string T_min, T_max, step = "0.5", P_min, P_max, data;
-    std::string points;  // empty: the diagram's default
-    // tables
-    std::string fields, outer;
+    std::string data;  // diagrams: the points drawn, as CSV
 };
+
 
 const char* kCompositionHelp =
     "composition (default air): a name, air (dry air by volume: N2 0.7812, Ar 0.0093, O2 0.2095), "
@@ -96,55 +71,10 @@ void add_output_format(CLI::App* app, Options& o) {
     app->add_option("--basis", o.basis, kBasisHelp);
 }
 
-// Whether the enthalpy or entropy given (a value, or the first of a list or
-// range) is per kilogram.
-bool given_per_mass(const Options& o) {
-    auto first = [](const std::string& spec) { return spec.substr(0, spec.find_first_of(",:")); };
-    try {
-        return (!o.h.empty() && parse_enthalpy(first(o.h)).per_mass) ||
-               (!o.s.empty() && parse_entropy(first(o.s)).per_mass);
-    } catch (const UsageError&) {
-        return false;  // refused with its own message where it is read
-    }
-}
-
-Display parse_display(const Options& o) {
-    Display d;
-    d.system = parse_unit_system(o.units);
-    d.basis = parse_basis(o.basis, d.system);
-    // Asked in kJ/kg, answered in kJ/kg: without --basis the output follows
-    // the basis of the enthalpy or entropy given.
-    if (o.basis.empty() && given_per_mass(o)) d.basis = Basis::Mass;
-    return d;
-}
-
-// An enthalpy or entropy per kilogram as the molar value of composition z.
-double molar_value(const Specific& v, const std::array<double, 3>& z, const char* what) {
-    if (!v.per_mass) return v.value;
-    const double M = molar_mass(z);
-    if (!(M > 0.0)) throw UsageError(std::string("no molar mass for the composition, so the ") + what +
-                                     " per kilogram cannot be used");
-    return v.molar(M);
-}
-
 void add_bubble_dew(CLI::App* app, Options& o) {
     auto* b = app->add_flag("--bubble", o.bubble, "bubble point (saturated liquid of this composition)");
     auto* d = app->add_flag("--dew", o.dew, "dew point (saturated vapour of this composition)");
     b->excludes(d);
-}
-
-// The default method of each routine that has two. Saturation points come
-// from the Newton routines: they are the model's own points, where TLVN's and
-// PLVN's searches stop on their own residuals (every air dew point by TLVN
-// carries incipient_not_normalised, a pure fluid's normal boiling point
-// composition_out_of_range, though the temperatures agree within 0.3 mK).
-// ph and ps stay with THVN/TSVN: those end on HTVN's flash state, so their
-// result is what vorn state gives at the temperature found; vorn_ph/vorn_ps
-// find the model's own two-phase state, about 10 mK from the flash's on air.
-bool default_newton(Routine r) { return r == Routine::Tsat || r == Routine::Psat; }
-
-bool has_method(Routine r) {
-    return r == Routine::PH || r == Routine::PS || r == Routine::Tsat || r == Routine::Psat;
 }
 
 // --method of vorn batch and vorn table: the Newton routines for ph, ps, tsat
@@ -157,16 +87,6 @@ void add_batch_method(CLI::App* app, Options& o) {
                     "legacy searches' residual warnings), legacy for ph and ps (THVN/TSVN end on the state "
                     "that vorn state gives); the other routines have one method and refuse newton")
         ->check(CLI::IsMember({"legacy", "newton"}));
-}
-
-// Whether the routine runs by Newton steps: --method as given, else the
-// routine's default; newton is refused for a routine that has one method.
-bool newton_method(const Options& o, const RoutineInfo& ri) {
-    if (o.solver.empty()) return default_newton(ri.routine);
-    if (o.solver != "newton") return false;
-    if (has_method(ri.routine)) return true;
-    throw UsageError(std::string("--method newton is for ph, ps, tsat and psat; ") + ri.command +
-                     " has one method (" + ri.name + ")");
 }
 
 void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const char* newton, const char* speed) {
@@ -245,29 +165,6 @@ void add_model(CLI::App* app, Options& o) {
         ->check(CLI::IsMember({"legacy", "reference"}));
 }
 
-// The model --model asks for (VORN_MODEL_*), refused for a routine the model
-// does not offer.
-bool takes_model(Routine r) { return r != Routine::Bubble && r != Routine::Dew; }
-
-int model_option(const Options& o, const RoutineInfo& ri) {
-    if (o.model != "reference") return VORN_MODEL_LEGACY;
-    if (!takes_model(ri.routine))
-        throw UsageError(std::string("--model reference is for state, trho, tsat, psat, ph, ps, pq and tq; ") +
-                         ri.command + " (" + ri.name + ") is on the legacy model only");
-    return VORN_MODEL_REFERENCE;
-}
-
-// Whether a point runs the Newton routine: on the reference model always
-// (the legacy searches TLVN, PLVN, THVN and TSVN are the legacy model's, so
-// --method legacy is refused there), otherwise as --method says.
-bool newton_on_model(const Options& o, const RoutineInfo& ri, int model) {
-    if (model != VORN_MODEL_REFERENCE || !has_method(ri.routine)) return newton_method(o, ri);
-    if (o.solver == "legacy")
-        throw UsageError(std::string("--method legacy runs ") + ri.name +
-                         ", the legacy model's search; --model reference runs the reference model's own");
-    return true;
-}
-
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
     CLI::App* sub = app.add_subcommand(info(r).command, description);
     std::string legacy;
@@ -303,80 +200,15 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
     return sub;
 }
 
-Request make_request(Routine r, const Options& o) {
-    Request q;
-    q.routine = r;
-    q.composition = parse_composition(o.z);
-    Point& p = q.point;
-    p.z = q.composition.z;
-    if (!o.P.empty()) p.P = parse_pressure(o.P);
-    if (!o.T.empty()) p.T = parse_temperature(o.T);
-    if (!o.h.empty()) p.h = molar_value(parse_enthalpy(o.h), p.z, "enthalpy");
-    if (!o.s.empty()) p.s = molar_value(parse_entropy(o.s), p.z, "entropy");
-    if (!o.q.empty()) p.q = parse_fraction(o.q);
-    if (!o.rho.empty()) p.rho = parse_density(o.rho);
-    p.model = model_option(o, info(r));
-    // the reference model checks its own range (status 1 beyond it)
-    if (p.model == VORN_MODEL_LEGACY && (r == Routine::State || r == Routine::Trho || r == Routine::Psat ||
-                                          r == Routine::TQ))
-        check_temperature_window(p.T, "temperature");
-    if (info(r).has_L) {
-        if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
-        p.L = o.dew ? 0.0 : 1.0;
-    }
-    p.newton = has_method(r) && newton_on_model(o, info(r), p.model);
-    return q;
-}
-
 int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err) {
-    const Display display = parse_display(o);
-    const UnitSystem units = display.system;
-    const Request q = make_request(r, o);
-    const Result res = compute(r, q.point);
-    const RoutineInfo& ri = info(r);
-    if (!res.ok) {
-        throw CalculationError(std::string(routine_name(r, q.point)) + " failed for " + describe(q.composition) + ", " +
-                               describe_inputs(q, units) + ": status " + std::to_string(res.status) + " (" +
-                               status_text(res.status) + ")");
-    }
-    if (res.status != VORN_OK)
-        err << "vorn " << ri.command << ": warning: status " << res.status << " (" << status_text(res.status)
-            << ") was left by a density search that " << routine_name(r, q.point) << " went past; the record is complete\n";
-    for (const std::string& w : warning_lines(warnings_of(res)))
-        err << "vorn " << ri.command << ": warning: " << w << "\n";
-    if (o.json) {
-        write_checked(out, to_json(q, res, display).dump(2) + '\n');
-    } else if (o.csv) {
-        write_checked(out, csv_join(csv_result_header(display), false) + '\n' +
-                               csv_join(csv_result_cells(r, res, display), true) + '\n');
-    } else {
-        write_checked(out, render_table(q, res, display));
-    }
+    const Reply reply = point_command(r, o);
+    err << reply.notes;
+    write_checked(out, reply.body);
     return kExitOk;
 }
 
-// The routine named by the argument of batch and table.
-const RoutineInfo& routine_argument(const std::string& name) {
-    const RoutineInfo* ri = find_routine(name);
-    if (!ri)
-        throw UsageError("unknown routine " + shown(name) +
-                         " (expected state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho, or HTVN ... DEW)");
-    return *ri;
-}
-
 int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
-    const RoutineInfo* ri = &routine_argument(o.routine);
-    BatchOptions b;
-    b.routine = ri->routine;
-    b.display = parse_display(o);
-    b.threads = o.threads;
-    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
-    if (!o.z.empty()) b.composition = parse_composition(o.z);
-    b.composition_given = !o.z.empty();
-    b.L_given = o.bubble || o.dew;
-    b.L = o.dew ? 0.0 : 1.0;
-    b.model = model_option(o, *ri);
-    b.newton = newton_on_model(o, *ri, b.model);
+    BatchOptions b = batch_request(o);
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
 
     // The output file is set up first: a folder that cannot be written is
@@ -402,104 +234,24 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
         input_name = o.input;
     }
     const BatchSummary s = run_batch(b, *source, *sink, err, input_name.c_str());
-    if (s.failed)
-        err << "vorn batch: " << s.failed << " of " << s.points << " points failed (see their status column)\n";
-    if (s.flagged)
-        err << "vorn batch: " << s.flagged << " of " << s.points
-            << " points carry warnings (see their warnings column)\n";
-    if (s.bad_rows) {
-        // One line: the first bad row and how many there were.
-        err << "vorn batch: " << s.first_problem << " (" << s.bad_rows << " of " << s.points
-            << " rows unread: status " << kBadRowStatus << ")\n";
-        return kExitUsage;
-    }
-    return kExitOk;
+    err << batch_notes(s);
+    return s.bad_rows ? kExitUsage : kExitOk;
 }
 
 int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
-    const RoutineInfo* ri = &routine_argument(o.routine);
-    if (ri->routine == Routine::Trho)
-        throw UsageError("trho has no table yet (a table takes no density axis): use vorn batch trho");
-    TableOptions t;
-    t.routine = ri->routine;
-    t.composition = parse_composition(o.z);
-    t.display = parse_display(o);
-    t.format = o.json ? TableFormat::JSON : o.csv ? TableFormat::CSV : TableFormat::Text;
-    t.model = model_option(o, *ri);
-    t.newton = newton_on_model(o, *ri, t.model);
-    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
-    t.threads = o.threads;
-    // The routine's inputs, each from its option; the others must not be given.
-    const std::pair<Input, const std::string*> given[] = {
-        {Input::T, &o.T}, {Input::P, &o.P}, {Input::h, &o.h}, {Input::s, &o.s}, {Input::q, &o.q}};
-    for (const auto& g : given) {
-        bool takes = false;
-        for (int i = 0; i < ri->input_count; ++i) takes |= ri->inputs[i] == g.first;
-        if (!takes && !g.second->empty())
-            throw UsageError(std::string(ri->command) + " takes no --" + input_name(g.first));
-    }
-    for (int i = 0; i < ri->input_count; ++i) {
-        const Input in = ri->inputs[i];
-        for (const auto& g : given)
-            if (g.first == in) {
-                if (g.second->empty())
-                    throw UsageError(std::string("--") + input_name(in) + " is required by " + ri->command +
-                                     " (values such as 1bar,5bar or a range 70:300:10)");
-                t.specs.push_back(*g.second);
-            }
-        if (!o.outer.empty() && o.outer == input_name(in)) t.outer = i;
-    }
-    if (!o.outer.empty() && std::string(input_name(ri->inputs[t.outer])) != o.outer)
-        throw UsageError("--outer " + shown(o.outer) + " is not an input of " + ri->command);
-    if (ri->has_L) {
-        if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
-        t.L = o.dew ? 0.0 : 1.0;
-    }
-    if (!o.fields.empty()) {
-        std::string current;
-        for (char c : o.fields + ",") {
-            if (c == ',') {
-                if (!current.empty()) t.fields.push_back(current);
-                current.clear();
-            } else if (c != ' ') {
-                current += c;
-            }
-        }
-        if (t.fields.size() == 1 && t.fields[0] == "all") t.fields = default_table_fields(TableFormat::CSV);
-    }
+    const TableOptions t = table_request(o);
     // The output file is checked before any work.
     std::unique_ptr<ReplacementFile> file;
     if (!o.output.empty() && o.output != "-") file = std::make_unique<ReplacementFile>(o.output);
-    TableSummary summary;
-    const std::string text = make_table(t, summary);
+    const Reply reply = table_command(t);
     if (file) {
-        file->write(text);
+        file->write(reply.body);
         file->finish();
     } else {
-        write_checked(out, text);
+        write_checked(out, reply.body);
     }
-    if (summary.failed || summary.flagged)
-        err << "vorn table: " << summary.failed << " of " << summary.points << " points failed, " << summary.flagged
-            << " flagged (see their flags)\n";
+    err << reply.notes;
     return kExitOk;
-}
-
-SatMethod parse_method(const std::string& m) {
-    if (m == "eos") return SatMethod::EOS;
-    if (m == "kvalue") return SatMethod::KValue;
-    throw UsageError("unknown method '" + m + "' (expected eos or kvalue)");
-}
-
-// --points of the diagrams: empty when not given.
-constexpr int kMaxTxyPoints = 10000;
-constexpr int kMaxThPoints = 100000;
-int points_option(const std::string& given, int default_points, int low, int high) {
-    if (given.empty()) return default_points;
-    const double v = parse_number(given, "--points");
-    if (!(v >= low && v <= high) || v != std::floor(v))
-        throw UsageError("--points must lie between " + std::to_string(low) + " and " + std::to_string(high) +
-                         ", a whole number (got " + given + ")");
-    return static_cast<int>(v);
 }
 
 int run_diagram(const std::string& kind, const Options& o, std::ostream& out, std::ostream& err) {
@@ -509,9 +261,7 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         image_format(o.output);  // a bad file name is refused before any work,
         picture = std::make_unique<ReplacementFile>(o.output);  // and so is a folder that cannot be written
     }
-    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
-    const Display display = parse_display(o);
-    const UnitSystem units = display.system;
+    const Display display = diagram_display(o);
     // The data file, too, is checked before any work.
     std::unique_ptr<ReplacementFile> data;
     if (!o.data.empty()) data = std::make_unique<ReplacementFile>(o.data);
@@ -523,81 +273,11 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         std::ostream& err;
         ~PassOn() { err << notes.str(); }
     } pass_on{notes, err};
-    Plot plot;
-    if (kind == "ph" || kind == "ts") {
-        CycleOptions c;
-        c.kind = kind == "ph" ? CycleKind::PH : CycleKind::TS;
-        c.composition = parse_composition(o.z);
-        c.display = display;
-        const double M = molar_mass(c.composition.z);
-        const std::string& lines = c.kind == CycleKind::PH ? o.T : o.P;
-        const Input line_input = c.kind == CycleKind::PH ? Input::T : Input::P;
-        if (!lines.empty() && axis_count(lines, line_input, M) > 50)  // counted before they are made
-            throw UsageError("at most 50 isotherms or isobars");
-        c.lines = lines.empty() ? default_cycle_lines(c.kind, display.system)
-                                : parse_axis(lines, line_input, M);
-        if (!o.P_min.empty()) c.P_min = parse_pressure(o.P_min);
-        if (!o.P_max.empty()) c.P_max = parse_pressure(o.P_max);
-        if (!(c.P_max > c.P_min)) throw UsageError("--P-max must lie above --P-min");
-        if (!o.T_min.empty()) c.T_min = parse_temperature(o.T_min);
-        if (!o.T_max.empty()) c.T_max = parse_temperature(o.T_max);
-        if (!(c.T_max > c.T_min)) throw UsageError("--T-max must lie above --T-min");
-        if (c.kind == CycleKind::PH)
-            for (double T : c.lines) check_temperature_window(T, "isotherm");
-        else {
-            check_temperature_window(c.T_min, "--T-min");
-            check_temperature_window(c.T_max, "--T-max");
-        }
-        c.points = points_option(o.points, 200, 10, kMaxThPoints);
-        c.threads = o.threads;
-        plot = cycle_diagram(c, notes);
-    } else if (kind == "txy") {
-        TxyOptions t;
-        t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
-        t.argon = parse_number(o.argon, "argon mole fraction");
-        if (t.argon < 0.0 || t.argon >= 1.0) throw UsageError("--ar must lie in 0 <= Ar < 1");
-        t.points = points_option(o.points, 51, 2, kMaxTxyPoints);
-        t.method = parse_method(o.method);
-        t.units = units;
-        t.threads = o.threads;
-        plot = txy_diagram(t, notes);
-    } else if (kind == "envelope") {
-        EnvelopeOptions e;
-        e.composition = parse_composition(o.z);
-        if (!o.T_min.empty()) e.T_min = parse_temperature(o.T_min);
-        e.step = parse_number(o.step, "temperature step in K");
-        if (!(e.step >= 0.01 && e.step <= 20.0)) throw UsageError("--step must lie between 0.01 and 20 K");
-        e.units = units;
-        e.threads = o.threads;
-        e.model = o.model == "reference" ? 1 : 0;
-        plot = envelope_diagram(e, notes);
-    } else {
-        ThOptions t;
-        t.composition = parse_composition(o.z);
-        t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
-        if (!o.T_min.empty()) t.T_min = parse_temperature(o.T_min);
-        if (!o.T_max.empty()) t.T_max = parse_temperature(o.T_max);
-        t.points = points_option(o.points, 200, 10, kMaxThPoints);
-        t.units = units;
-        t.basis = display.basis;
-        t.threads = o.threads;
-        plot = th_diagram(t, notes);
-    }
-    if (o.json) {
-        nlohmann::ordered_json j;
-        j["diagram"] = kind;
-        j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
-        j["basis"] = display.basis == Basis::Mass ? "mass" : "molar";
-        if (kind == "envelope" && o.model == "reference") j["model"] = "reference";
-        j.update(plot_json(plot));
-        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        std::istringstream text(notes.str());
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
-        j["notes"] = lines;
-        write_checked(out, j.dump(2) + '\n');
-    } else {
+    const Plot plot = diagram_plot(kind, o, display, notes);
+    if (o.json)
+        write_checked(out, diagram_json(kind, o, display, plot, notes.str()));
+    else
         render(plot, o.output, *picture);
-    }
     if (data) {  // after the picture, so a failed picture leaves the old data too
         data->write(plot_data_csv(plot));
         data->finish();
@@ -621,7 +301,8 @@ std::string command_path(CLI::App& app) {
 
 }  // namespace
 
-int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+             const std::vector<Subcommand>& more) {
     CLI::App app{"vorn: thermodynamic and transport properties of nitrogen-argon-oxygen mixtures", "vorn"};
     app.require_subcommand(1);
     // The program's version and that of the library it runs with.
@@ -830,32 +511,10 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
                     "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"
                     "  vorn diagram th --z air --P 1atm -o th.png");
 
-    ServeOptions so;
-    CLI::App* serve_command = app.add_subcommand(
-        "serve", "the property calculator as a web page and a JSON API mirroring these commands, on this machine "
-                 "only unless --host says otherwise");
-    serve_command->add_option("--host", so.host, "address to listen on (default 127.0.0.1, this machine only)");
-    serve_command->add_option("--port", so.port, "port to listen on (default 8032; 0: any free port)");
-    serve_command->add_option("--workers", so.workers,
-                              "worker threads, each with its own workspace (default " +
-                                  std::to_string(kServeDefaultWorkers) + ")");
-    serve_command->footer(
-        "The page is at http://127.0.0.1:8032/ and the API under /api (GET /api lists it):\n"
-        "  /api/state?z=air&T=80&P=1atm   as  vorn state --z air --T 80 --P 1atm --json\n"
-        "  /api/ph /api/ps /api/tsat /api/psat /api/bubble /api/dew /api/pq /api/tq\n"
-        "  /api/table?routine=state&T=70:120:10&P=1bar,5bar   as  vorn table state ... --json\n"
-        "  /api/diagram/{txy,envelope,th,ph,ts}   as  vorn diagram ... --json\n"
-        "Parameters are named as the command's options (bubble and dew without a value); a bad\n"
-        "input is HTTP 400 with {\"status\", \"message\"}, a failed calculation 422, an unknown path\n"
-        "404, a query or body over " + std::to_string(kServeMaxQueryBytes) +
-        " bytes 413, another method 405.\n"
-        "A request must arrive whole within " + std::to_string(kServeRequestSeconds) + " s (408), with at most " +
-        std::to_string(kServeMaxHeaderLines) + " header lines\n(431); at most " + std::to_string(kServeMaxConnections) +
-        " connections are open (503 beyond).\n"
-        "At most " + std::to_string(kApiMaxPoints) + " points per line of a diagram, " +
-        std::to_string(kApiMaxStates) + " states per P-h or T-s diagram,\n" + std::to_string(kApiMaxTablePoints) +
-        " rows per table, an envelope step of 0.1 K; no file is read or written.\n"
-        "Example:\n  vorn serve --port 8032");
+    // The commands added from outside the parser (vorn serve), here so that
+    // the help lists them in this place.
+    std::vector<CLI::App*> added;
+    for (const Subcommand& s : more) added.push_back(s.add(app));
 
     // The manual page and the completion, generated from the command line
     // above (hidden from --help; the build writes them to files).
@@ -907,7 +566,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         if (table->parsed()) return run_table_command(tb, out, err);
         for (CLI::App* sub : {txy, envelope, th, ph, ts})
             if (sub->parsed()) return run_diagram(sub->get_name(), d, out, err);
-        if (serve_command->parsed()) return serve(so, out, err);
+        for (size_t i = 0; i < more.size(); ++i)
+            if (added[i]->parsed()) return more[i].run(out, err);
         err << "vorn: no command (see 'vorn --help')\n";
         return kExitUsage;
     } catch (const UsageError& e) {
