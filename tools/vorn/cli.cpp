@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -299,81 +300,75 @@ std::string command_path(CLI::App& app) {
     return path;
 }
 
-}  // namespace
+// A subcommand declared on the parser and how it runs once its options are
+// read (each holds its options).
+struct Declared {
+    CLI::App* app;
+    std::function<int(std::istream& in, std::ostream& out, std::ostream& err)> run;
+};
+using Commands = std::vector<Declared>;
 
-int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
-             const std::vector<Subcommand>& more) {
-    CLI::App app{"vorn: thermodynamic and transport properties of nitrogen-argon-oxygen mixtures", "vorn"};
-    app.require_subcommand(1);
-    // The program's version and that of the library it runs with.
-    const std::string version = std::string("vorn ") + VORN_VERSION + " (libvorn32 " + vorn_version() + ")";
-    app.set_version_flag("--version", version);
-    app.footer(
-        "Examples:\n"
-        "  vorn state --z air --T 80 --P 1atm\n"
-        "  vorn tsat --z 0.79,0,0.21 --P 5bar --dew --units engineering\n"
-        "  vorn batch state --z air < points.csv > results.csv\n"
-        "  printf 'P,h\\n1atm,3000\\n5bar,4000\\n' | vorn batch ph --method newton\n"
-        "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
-        "  vorn diagram txy --P 1atm -o txy.png\n"
-        "Run 'vorn COMMAND --help' for the options of a command.");
-
-    Options o;
-    struct Point_ {
+// The commands of single points: state, ph, ... trho (and their library
+// names), one set of options between them.
+void add_point_commands(CLI::App& app, Commands& list) {
+    auto o = std::make_shared<Options>();
+    struct Described {
         Routine r;
-        CLI::App* app;
+        const char* description;
+        const char* example;
     };
-    std::vector<Point_> commands = {
-        {Routine::State, add_point_command(app, Routine::State, o,
-                                           "state at temperature and pressure (HTVN): phase split and every property",
-                                           "vorn state --z air --T 80 --P 1atm")},
-        {Routine::PH, add_point_command(app, Routine::PH, o, "temperature and state at pressure and molar enthalpy (THVN)",
-                                        "vorn ph --z air --P 1atm --h 3000")},
-        {Routine::PS, add_point_command(app, Routine::PS, o, "temperature and state at pressure and molar entropy (TSVN)",
-                                        "vorn ps --z air --P 5bar --s -20")},
-        {Routine::Tsat, add_point_command(app, Routine::Tsat, o,
-                                          "saturation temperature at pressure by the equation of state (vorn_tsat; TLVN with --method legacy)",
-                                          "vorn tsat --z air --P 1atm --bubble")},
-        {Routine::Psat, add_point_command(app, Routine::Psat, o,
-                                          "saturation pressure at temperature by the equation of state (vorn_psat; PLVN with --method legacy)",
-                                          "vorn psat --z O2 --T 90 --dew")},
-        {Routine::Bubble, add_point_command(app, Routine::Bubble, o,
-                                            "bubble point at pressure by the K-value model (BUBBLE)",
-                                            "vorn bubble --z air --P 101.325kPa")},
-        {Routine::Dew, add_point_command(app, Routine::Dew, o, "dew point at pressure by the K-value model (DEW)",
-                                         "vorn dew --z air --P 3bar --json")},
-        {Routine::PQ, add_point_command(app, Routine::PQ, o,
-                                        "temperature and state at pressure and molar vapour fraction (vorn_pq: "
+    const Described points[] = {
+        {Routine::State, "state at temperature and pressure (HTVN): phase split and every property",
+                                           "vorn state --z air --T 80 --P 1atm"},
+        {Routine::PH, "temperature and state at pressure and molar enthalpy (THVN)",
+                                        "vorn ph --z air --P 1atm --h 3000"},
+        {Routine::PS, "temperature and state at pressure and molar entropy (TSVN)",
+                                        "vorn ps --z air --P 5bar --s -20"},
+        {Routine::Tsat, "saturation temperature at pressure by the equation of state (vorn_tsat; TLVN with --method legacy)",
+                                          "vorn tsat --z air --P 1atm --bubble"},
+        {Routine::Psat, "saturation pressure at temperature by the equation of state (vorn_psat; PLVN with --method legacy)",
+                                          "vorn psat --z O2 --T 90 --dew"},
+        {Routine::Bubble, "bubble point at pressure by the K-value model (BUBBLE)",
+                                            "vorn bubble --z air --P 101.325kPa"},
+        {Routine::Dew, "dew point at pressure by the K-value model (DEW)",
+                                         "vorn dew --z air --P 3bar --json"},
+        {Routine::PQ, "temperature and state at pressure and molar vapour fraction (vorn_pq: "
                                         "HTVN's state there)",
-                                        "vorn pq --z air --P 1atm --q 0.5")},
-        {Routine::TQ, add_point_command(app, Routine::TQ, o,
-                                        "pressure and state at temperature and molar vapour fraction (vorn_tq: "
+                                        "vorn pq --z air --P 1atm --q 0.5"},
+        {Routine::TQ, "pressure and state at temperature and molar vapour fraction (vorn_tq: "
                                         "HTVN's state there)",
-                                        "vorn tq --z air --T 90 --q 0.1")},
-        {Routine::Trho, add_point_command(app, Routine::Trho, o,
-                                          "state at temperature and overall molar density (vorn_trho): one "
+                                        "vorn tq --z air --T 90 --q 0.1"},
+        {Routine::Trho, "state at temperature and overall molar density (vorn_trho): one "
                                           "phase at that density, or the two-phase split that has it",
-                                          "vorn trho --z air --T 300 --rho 40.6 --model reference")},
+                                          "vorn trho --z air --T 300 --rho 40.6 --model reference"},
     };
+    for (const Described& p : points)
+        list.push_back({add_point_command(app, p.r, *o, p.description, p.example),
+                        [o, r = p.r](std::istream&, std::ostream& out, std::ostream& err) {
+                            return run_point(r, *o, out, err);
+                        }});
+}
 
-    Options b;
-    b.z.clear();
+// vorn batch: points from CSV.
+void add_batch_command(CLI::App& app, Commands& list) {
+    auto b = std::make_shared<Options>();
+    b->z.clear();  // no composition unless given (the input's columns may hold it)
     CLI::App* batch = app.add_subcommand(
         "batch", "many points from CSV on standard input, evaluated in parallel, one CSV row each on standard output");
-    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho (or HTVN ... DEW)")->required();
-    batch->add_option("-z,--z,--composition", b.z,
+    batch->add_option("routine", b->routine, "state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho (or HTVN ... DEW)")->required();
+    batch->add_option("-z,--z,--composition", b->z,
                       "composition of every point when the input has no composition columns (default air; any "
                       "composition the single commands take)");
-    add_bubble_dew(batch, b);
-    add_batch_method(batch, b);
-    add_model(batch, b);
-    batch->add_option("--units", b.units, kUnitsHelp);
-    batch->add_option("--basis", b.basis, kBasisHelp);
-    batch->add_option("--threads", b.threads, "worker threads (default 0: all cores)");
-    batch->add_option("-i,--input", b.input, "read the points from this file instead of standard input");
-    batch->add_option("-o,--output", b.output, "write the results to this file instead of standard output");
-    auto* pr = batch->add_flag("--progress", b.progress, "always show the progress bar on standard error");
-    auto* npr = batch->add_flag("--no-progress", b.no_progress, "never show the progress bar");
+    add_bubble_dew(batch, *b);
+    add_batch_method(batch, *b);
+    add_model(batch, *b);
+    batch->add_option("--units", b->units, kUnitsHelp);
+    batch->add_option("--basis", b->basis, kBasisHelp);
+    batch->add_option("--threads", b->threads, "worker threads (default 0: all cores)");
+    batch->add_option("-i,--input", b->input, "read the points from this file instead of standard input");
+    batch->add_option("-o,--output", b->output, "write the results to this file instead of standard output");
+    auto* pr = batch->add_flag("--progress", b->progress, "always show the progress bar on standard error");
+    auto* npr = batch->add_flag("--no-progress", b->no_progress, "never show the progress bar");
     pr->excludes(npr);
     batch->footer(
         std::string("The first row names the input columns (any order, any case); other columns are copied through:\n"
@@ -399,32 +394,38 @@ int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& 
         "Examples:\n"
         "  vorn batch state --z air < points.csv > results.csv\n"
         "  printf 'P,N2,Ar,O2\\n1atm,0.79,0,0.21\\n5bar,0.5,0.01,0.49\\n' | vorn batch tsat --bubble"));
+    list.push_back({batch, [b](std::istream& in, std::ostream& out, std::ostream& err) {
+                        return run_batch_command(*b, in, out, err);
+                    }});
+}
 
-    Options tb;
+// vorn table: a grid of inputs.
+void add_table_command(CLI::App& app, Commands& list) {
+    auto tb = std::make_shared<Options>();
     CLI::App* table = app.add_subcommand(
         "table", "a table over a grid of inputs: isotherms, isobars or a T x P grid of any routine, its record fields "
                  "as columns (computed in parallel)");
-    table->add_option("routine", tb.routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
-    add_composition(table, tb);
+    table->add_option("routine", tb->routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
+    add_composition(table, *tb);
     const char* kAxisHelp = ": values and ranges start:end:step, e.g. 1bar,5bar,10bar or 70:300:10 (a step without "
                             "a unit takes the start's)";
-    table->add_option("-T,--T,--temperature", tb.T, std::string("temperatures") + kAxisHelp);
-    table->add_option("-P,--P,--pressure", tb.P, std::string("pressures") + kAxisHelp);
-    table->add_option("--h,--enthalpy", tb.h, std::string("enthalpies (J/mol, kJ/kg ...)") + kAxisHelp);
-    table->add_option("--s,--entropy", tb.s, std::string("entropies (J/(mol K), kJ/(kg K) ...)") + kAxisHelp);
-    table->add_option("-q,--q,--vapour-fraction", tb.q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
-    add_bubble_dew(table, tb);
-    add_batch_method(table, tb);
-    add_model(table, tb);
-    table->add_option("--fields", tb.fields,
+    table->add_option("-T,--T,--temperature", tb->T, std::string("temperatures") + kAxisHelp);
+    table->add_option("-P,--P,--pressure", tb->P, std::string("pressures") + kAxisHelp);
+    table->add_option("--h,--enthalpy", tb->h, std::string("enthalpies (J/mol, kJ/kg ...)") + kAxisHelp);
+    table->add_option("--s,--entropy", tb->s, std::string("entropies (J/(mol K), kJ/(kg K) ...)") + kAxisHelp);
+    table->add_option("-q,--q,--vapour-fraction", tb->q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
+    add_bubble_dew(table, *tb);
+    add_batch_method(table, *tb);
+    add_model(table, *tb);
+    table->add_option("--fields", tb->fields,
                       "record fields as columns, by key (pressure,temperature,mixture_enthalpy,...; 'all'); "
                       "default: a few for text, all for CSV and JSON");
-    table->add_option("--outer", tb.outer,
+    table->add_option("--outer", tb->outer,
                       "the input that varies slowest: T for isotherms, P for isobars (default: the first input "
                       "of the routine, T for state)");
-    add_output_format(table, tb);
-    table->add_option("--threads", tb.threads, "worker threads (default 0: all cores)");
-    table->add_option("-o,--output", tb.output, "write the table to this file (replaced only when complete)");
+    add_output_format(table, *tb);
+    table->add_option("--threads", tb->threads, "worker threads (default 0: all cores)");
+    table->add_option("-o,--output", tb->output, "write the table to this file (replaced only when complete)");
     table->footer(
         "Each row holds the inputs, then the fields in the chosen units and basis, and its flags: 'failed: status N'\n"
         "(fields empty, null in JSON) or what the library flags (near_critical, below_triple_point, ...,\n"
@@ -434,29 +435,35 @@ int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& 
         "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
         "  vorn table state --T 80:120:5 --P 1bar:10bar:1bar --outer P --csv --units engineering\n"
         "  vorn table tsat --z air --P 1bar:30bar:1bar --bubble --fields temperature,liquid_enthalpy,vapour_enthalpy");
+    list.push_back({table, [tb](std::istream&, std::ostream& out, std::ostream& err) {
+                        return run_table_command(*tb, out, err);
+                    }});
+}
 
+// vorn diagram txy, envelope, th, ph and ts.
+void add_diagram_commands(CLI::App& app, Commands& list) {
+    auto d = std::make_shared<Options>();
     CLI::App* diagram = app.add_subcommand("diagram", "phase diagrams as PNG or SVG pictures (drawn with gnuplot)");
     diagram->require_subcommand(1);
-    Options d;
     CLI::App* txy = diagram->add_subcommand(
         "txy", "T-x-y diagram of nitrogen-oxygen with a fixed argon fraction: bubble and dew temperature of the "
                "mixtures (x, Ar, 1 - Ar - x)");
-    txy->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
-    txy->add_option("--ar,--argon", d.argon, "argon mole fraction held in every mixture (default 0)");
-    txy->add_option("--points", d.points, "number of mixtures from pure oxygen to argon-free nitrogen, 2 to 10000 (default 51)");
-    txy->add_option("--method", d.method,
+    txy->add_option("-P,--P,--pressure", d->P, std::string(kPressureHelp) + " (default 1atm)");
+    txy->add_option("--ar,--argon", d->argon, "argon mole fraction held in every mixture (default 0)");
+    txy->add_option("--points", d->points, "number of mixtures from pure oxygen to argon-free nitrogen, 2 to 10000 (default 51)");
+    txy->add_option("--method", d->method,
                     "eos: TLVN by the equation of state (default); kvalue: BUBBLE and DEW by the K-value model");
     CLI::App* envelope = diagram->add_subcommand(
         "envelope", "bubble and dew lines of a mixture in the P-T plane: PLVN from the first temperature up to "
                     "where it stops converging, then TLVN upwards in pressure as far as it converges, the two ends "
                     "joined by a dashed interpolated closure toward the critical region; cricondenbar and "
                     "cricondentherm (of the computed points) marked and printed");
-    add_composition(envelope, d);
-    envelope->add_option("--T-min", d.T_min,
+    add_composition(envelope, *d);
+    envelope->add_option("--T-min", d->T_min,
                          "first temperature (default 64 K, or the highest triple point of the feed's components "
                          "if that is higher: N2 63.15 K, Ar 83.81 K, O2 54.36 K)");
-    envelope->add_option("--step", d.step, "temperature step in K (default 0.5; the end is refined ten times finer)");
-    envelope->add_option("--model", d.model,
+    envelope->add_option("--step", d->step, "temperature step in K (default 0.5; the end is refined ten times finer)");
+    envelope->add_option("--model", d->model,
                          "legacy (default: PLVN and TLVN as above) or reference: the reference equations of state's "
                          "own envelope (vorn_envelope), one line from the bubble point at 1 bar through the critical "
                          "point to the dew point at 1 bar, the critical point, cricondenbar and cricondentherm solved "
@@ -465,38 +472,38 @@ int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& 
     CLI::App* th = diagram->add_subcommand(
         "th", "temperature against molar enthalpy at a pressure through the phase change (HTVN; bubble and dew "
               "points by TLVN)");
-    add_composition(th, d);
-    th->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
-    th->add_option("--T-min", d.T_min, "lowest temperature (default: 15 K below the bubble point)");
-    th->add_option("--T-max", d.T_max, "highest temperature (default: 25 K above the dew point)");
-    th->add_option("--points", d.points, "number of temperatures, 10 to 100000 (default 200, plus half as many in the two-phase range)");
+    add_composition(th, *d);
+    th->add_option("-P,--P,--pressure", d->P, std::string(kPressureHelp) + " (default 1atm)");
+    th->add_option("--T-min", d->T_min, "lowest temperature (default: 15 K below the bubble point)");
+    th->add_option("--T-max", d->T_max, "highest temperature (default: 25 K above the dew point)");
+    th->add_option("--points", d->points, "number of temperatures, 10 to 100000 (default 200, plus half as many in the two-phase range)");
     CLI::App* ph = diagram->add_subcommand(
         "ph", "pressure against enthalpy: the saturation dome (TLVN) and isotherms (HTVN), pressure on a "
               "logarithmic axis");
     CLI::App* ts = diagram->add_subcommand(
         "ts", "temperature against entropy: the saturation dome (TLVN) and isobars (HTVN)");
     for (CLI::App* sub : {ph, ts}) {
-        add_composition(sub, d);
-        sub->add_option("--P-min", d.P_min, "lowest pressure of the dome (and of the isotherms), default 0.5bar");
-        sub->add_option("--points", d.points, "states per isotherm or isobar, 10 to 100000 (default 200)");
-        sub->add_option("--basis", d.basis, kBasisHelp);
+        add_composition(sub, *d);
+        sub->add_option("--P-min", d->P_min, "lowest pressure of the dome (and of the isotherms), default 0.5bar");
+        sub->add_option("--points", d->points, "states per isotherm or isobar, 10 to 100000 (default 200)");
+        sub->add_option("--basis", d->basis, kBasisHelp);
     }
-    ph->add_option("-T,--T,--temperature", d.T,
+    ph->add_option("-T,--T,--temperature", d->T,
                    "isotherms: temperatures and ranges such as 80,100,120 or 80:140:10 (default 70 to 300 K)");
-    ph->add_option("--P-max", d.P_max, "highest pressure of the isotherms (default 100bar)");
-    ts->add_option("-P,--P,--pressure", d.P,
+    ph->add_option("--P-max", d->P_max, "highest pressure of the isotherms (default 100bar)");
+    ts->add_option("-P,--P,--pressure", d->P,
                    "isobars: pressures and ranges such as 1bar,5bar,10bar or 1bar:30bar:5bar (default 1 to 50 bar)");
-    ts->add_option("--T-min", d.T_min, "lowest temperature of the isobars (default 65 K)");
-    ts->add_option("--T-max", d.T_max, "highest temperature of the isobars (default 200 K)");
-    th->add_option("--basis", d.basis, kBasisHelp);
+    ts->add_option("--T-min", d->T_min, "lowest temperature of the isobars (default 65 K)");
+    ts->add_option("--T-max", d->T_max, "highest temperature of the isobars (default 200 K)");
+    th->add_option("--basis", d->basis, kBasisHelp);
     for (CLI::App* sub : {txy, envelope, th, ph, ts}) {
-        auto* output = sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg");
-        sub->add_flag("--json", d.json, "print the diagram's data as JSON instead of drawing it (the series and "
+        auto* output = sub->add_option("-o,--output", d->output, "picture to write: FILE.png or FILE.svg");
+        sub->add_flag("--json", d->json, "print the diagram's data as JSON instead of drawing it (the series and "
                                         "their points in the units of the axes)")
             ->excludes(output);
-        sub->add_option("--threads", d.threads, "worker threads (default 0: all cores)");
-        sub->add_option("--units", d.units, "axes: SI (K, Pa) or engineering (°C, kPa; mass basis)");
-        sub->add_option("--data", d.data,
+        sub->add_option("--threads", d->threads, "worker threads (default 0: all cores)");
+        sub->add_option("--units", d->units, "axes: SI (K, Pa) or engineering (°C, kPa; mass basis)");
+        sub->add_option("--data", d->data,
                         "also write the points drawn to this CSV file: series, x and y with the axes' units");
     }
     ph->footer("Examples:\n  vorn diagram ph --z air -o ph.png\n"
@@ -510,23 +517,16 @@ int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& 
     diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
                     "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"
                     "  vorn diagram th --z air --P 1atm -o th.png");
+    for (CLI::App* sub : {txy, envelope, th, ph, ts})
+        list.push_back({sub, [d, kind = sub->get_name()](std::istream&, std::ostream& out, std::ostream& err) {
+                            return run_diagram(kind, *d, out, err);
+                        }});
+}
 
-    // The commands added from outside the parser (vorn serve), here so that
-    // the help lists them in this place.
-    std::vector<CLI::App*> added;
-    for (const Subcommand& s : more) added.push_back(s.add(app));
-
-    // The manual page and the completion, generated from the command line
-    // above (hidden from --help; the build writes them to files).
-    if (argc == 2 && std::string(argv[1]) == "--help-man") {
-        write_checked(out, man_page(app, version));
-        return kExitOk;
-    }
-    if (argc == 3 && std::string(argv[1]) == "--completion" && std::string(argv[2]) == "bash") {
-        write_checked(out, bash_completion(app));
-        return kExitOk;
-    }
-
+// Reads the command line and runs the command it names; an error is one
+// line on `err` naming the command.
+int parse_and_run(CLI::App& app, const Commands& list, int argc, const char* const* argv, std::istream& in,
+                  std::ostream& out, std::ostream& err, const std::string& version) {
     std::string where = "vorn";
     try {
         auto known = [&](const char* name) {
@@ -560,14 +560,8 @@ int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& 
             return kExitUsage;
         }
         where = command_path(app);
-        for (const Point_& c : commands)
-            if (c.app->parsed()) return run_point(c.r, o, out, err);
-        if (batch->parsed()) return run_batch_command(b, in, out, err);
-        if (table->parsed()) return run_table_command(tb, out, err);
-        for (CLI::App* sub : {txy, envelope, th, ph, ts})
-            if (sub->parsed()) return run_diagram(sub->get_name(), d, out, err);
-        for (size_t i = 0; i < more.size(); ++i)
-            if (added[i]->parsed()) return more[i].run(out, err);
+        for (const Declared& c : list)
+            if (c.app->parsed()) return c.run(in, out, err);
         err << "vorn: no command (see 'vorn --help')\n";
         return kExitUsage;
     } catch (const UsageError& e) {
@@ -586,6 +580,50 @@ int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& 
         err << where << ": " << e.what() << '\n';
         return kExitCalculation;
     }
+}
+
+}  // namespace
+
+int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+             const std::vector<Subcommand>& more) {
+    CLI::App app{"vorn: thermodynamic and transport properties of nitrogen-argon-oxygen mixtures", "vorn"};
+    app.require_subcommand(1);
+    // The program's version and that of the library it runs with.
+    const std::string version = std::string("vorn ") + VORN_VERSION + " (libvorn32 " + vorn_version() + ")";
+    app.set_version_flag("--version", version);
+    app.footer(
+        "Examples:\n"
+        "  vorn state --z air --T 80 --P 1atm\n"
+        "  vorn tsat --z 0.79,0,0.21 --P 5bar --dew --units engineering\n"
+        "  vorn batch state --z air < points.csv > results.csv\n"
+        "  printf 'P,h\\n1atm,3000\\n5bar,4000\\n' | vorn batch ph --method newton\n"
+        "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
+        "  vorn diagram txy --P 1atm -o txy.png\n"
+        "Run 'vorn COMMAND --help' for the options of a command.");
+
+    Commands list;
+    add_point_commands(app, list);
+    add_batch_command(app, list);
+    add_table_command(app, list);
+    add_diagram_commands(app, list);
+    // The commands added from outside the parser (vorn serve), here so that
+    // the help lists them in this place.
+    for (const Subcommand& s : more)
+        list.push_back({s.add(app), [run = s.run](std::istream&, std::ostream& out, std::ostream& err) {
+                            return run(out, err);
+                        }});
+
+    // The manual page and the completion, generated from the command line
+    // above (hidden from --help; the build writes them to files).
+    if (argc == 2 && std::string(argv[1]) == "--help-man") {
+        write_checked(out, man_page(app, version));
+        return kExitOk;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--completion" && std::string(argv[2]) == "bash") {
+        write_checked(out, bash_completion(app));
+        return kExitOk;
+    }
+    return parse_and_run(app, list, argc, argv, in, out, err, version);
 }
 
 }  // namespace vorn::cli
