@@ -1,11 +1,9 @@
 #include "cli.h"
 
 #include <cctype>
-#include <cmath>
 #include <cerrno>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,12 +14,9 @@
 #include "batch.h"
 #include "commands.h"
 #include "compute.h"
-#include "diagram.h"
 #include "docs.h"
 #include "files.h"
-#include "output.h"
 #include "plot.h"
-#include "table.h"
 #include "units.h"
 #include "vorn32.h"
 
@@ -87,7 +82,7 @@ void add_batch_method(CLI::App* app, Options& o) {
                     "model); default newton for tsat and psat (the model's own saturation points, without the "
                     "legacy searches' residual warnings), legacy for ph and ps (THVN/TSVN end on the state "
                     "that vorn state gives); the other routines have one method and refuse newton")
-        ->check(CLI::IsMember({"legacy", "newton"}));
+        ->check(CLI::IsMember(method_names()));
 }
 
 void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const char* newton, const char* speed) {
@@ -102,7 +97,7 @@ void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const 
             : legacy_text + "; the default: it ends on HTVN's flash state, so vorn state at the temperature "
                             "found gives the same record (" + newton + " finds the model's own two-phase state, "
                             "about 10 mK from the flash's on air). " + newton_text;
-    app->add_option("--method", o.solver, text)->check(CLI::IsMember({"legacy", "newton"}));
+    app->add_option("--method", o.solver, text)->check(CLI::IsMember(method_names()));
 }
 
 // `--h 100 kJ/kg`: a value and its unit given as two arguments, as people
@@ -163,7 +158,7 @@ void add_model(CLI::App* app, Options& o) {
                     "kinetic-theory ones the legacy method at the reference state); the reference "
                     "model offers state, trho, tsat, psat, ph, ps, pq and tq (its own equilibrium, the Newton "
                     "routines' records)")
-        ->check(CLI::IsMember({"legacy", "reference"}));
+        ->check(CLI::IsMember(model_names()));
 }
 
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
@@ -468,7 +463,7 @@ void add_diagram_commands(CLI::App& app, Commands& list) {
                          "own envelope (vorn_envelope), one line from the bubble point at 1 bar through the critical "
                          "point to the dew point at 1 bar, the critical point, cricondenbar and cricondentherm solved "
                          "and marked; --T-min and --step are then not used")
-        ->check(CLI::IsMember({"legacy", "reference"}));
+        ->check(CLI::IsMember(model_names()));
     CLI::App* th = diagram->add_subcommand(
         "th", "temperature against molar enthalpy at a pressure through the phase change (HTVN; bubble and dew "
               "points by TLVN)");

@@ -142,6 +142,16 @@ bool has_method(Routine r) {
 
 bool takes_model(Routine r) { return r != Routine::Bubble && r != Routine::Dew; }
 
+const std::vector<std::string>& method_names() {
+    static const std::vector<std::string> names = {"legacy", "newton"};
+    return names;
+}
+
+const std::vector<std::string>& model_names() {
+    static const std::vector<std::string> names = {"legacy", "reference"};
+    return names;
+}
+
 const RoutineInfo& routine_argument(const std::string& name) {
     const RoutineInfo* ri = find_routine(name);
     if (!ri)
@@ -358,11 +368,8 @@ std::string diagram_json(const std::string& kind, const Args& a, const Display& 
 // The parameters, in the order the command line declares its options.
 namespace {
 
-const std::vector<const char*> kMethods = {"legacy", "newton"};
-const std::vector<const char*> kModels = {"legacy", "reference"};
-
 Param value(const char* name, const char* alias, std::string Args::*field, bool required = false,
-            std::vector<const char*> choices = {}) {
+            std::vector<std::string> choices = {}) {
     Param p;
     p.name = name;
     p.alias = alias;
@@ -383,8 +390,8 @@ Param flag(const char* name, bool Args::*field, const char* excludes) {
 const Param kComposition = value("z", "composition", &Args::z);
 const Param kBubble = flag("bubble", &Args::bubble, "dew");
 const Param kDew = flag("dew", &Args::dew, "bubble");
-const Param kMethod = value("method", nullptr, &Args::solver, false, kMethods);
-const Param kModel = value("model", nullptr, &Args::model, false, kModels);
+const Param kMethod = value("method", nullptr, &Args::solver, false, method_names());
+const Param kModel = value("model", nullptr, &Args::model, false, model_names());
 const Param kUnits = value("units", nullptr, &Args::units);
 const Param kBasis = value("basis", nullptr, &Args::basis);
 
@@ -451,10 +458,10 @@ void apply_params(const std::vector<Param>& params, const std::vector<Given>& gi
         for (const Given& g : given) {
             if (g.param != &p) continue;
             bool member = p.choices.empty();
-            for (const char* c : p.choices) member = member || g.value == c;
+            for (const std::string& c : p.choices) member = member || g.value == c;
             if (!member) {
                 std::string set;
-                for (const char* c : p.choices) set += (set.empty() ? "" : ",") + std::string(c);
+                for (const std::string& c : p.choices) set += (set.empty() ? "" : ",") + c;
                 throw ParamError(option(p) + ": " + g.value + " not in {" + set + "}");
             }
             a.*p.value = g.value;

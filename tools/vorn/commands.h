@@ -65,6 +65,9 @@ bool default_newton(Routine r);
 bool has_method(Routine r);
 // Every routine but BUBBLE and DEW is offered on the reference model.
 bool takes_model(Routine r);
+// The values of --method (of the routines that have two) and of --model.
+const std::vector<std::string>& method_names();  // legacy, newton
+const std::vector<std::string>& model_names();   // legacy, reference
 
 // The routine named by the argument of batch and table (UsageError if none).
 const RoutineInfo& routine_argument(const std::string& name);
@@ -100,7 +103,7 @@ struct Param {
     std::string Args::*value = nullptr;
     bool Args::*flag = nullptr;
     bool required = false;
-    std::vector<const char*> choices;  // the values it takes; empty: any
+    std::vector<std::string> choices;  // the values it takes; empty: any
     const char* excludes = nullptr;    // a flag that must not be given with it
 };
 std::vector<Param> point_params(Routine r);
