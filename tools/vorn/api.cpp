@@ -18,15 +18,15 @@ namespace {
 using Names = std::vector<const char*>;
 
 // One endpoint: the command it runs and the options a request may give it.
-// Only these are passed on, so a request can name no file (-o, -i), ask for
-// no help text and start no batch.
+// Only these reach the command, so a request can name no file (-o, -i), set
+// no thread count and start no batch.
 struct Endpoint {
     const char* path;
     Names command;  // {"state"} or {"diagram", "txy"}
-    Names options;  // taking a value: T=80 becomes --T=80
-    Names flags;    // without a value: bubble becomes --bubble
+    Names options;  // taking a value: T=80 is the command's --T 80
+    Names flags;    // without a value (or 1/true, 0/false): bubble is --bubble
     const char* description;
-    const char* positional = nullptr;  // a parameter passed as the command's argument (table's routine)
+    const char* positional = nullptr;  // a parameter that is the command's argument (table's routine)
 };
 
 Names operator+(Names a, const Names& b) {
