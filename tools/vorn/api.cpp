@@ -243,23 +243,17 @@ Args request_args(const Endpoint& e, const std::vector<Param>& list, const ApiPa
     return a;
 }
 
-// The command's reply; its notes, written as they come, are kept in
-// `notes` also when it fails.
-Reply answer(const Endpoint& e, const Args& a, std::ostream& notes) {
+// The command's reply; a diagram writes its notes to `notes` as they come,
+// so they are there also when it fails.
+Reply answer(const Endpoint& e, const Args& a, std::ostringstream& notes) {
     const std::string first = e.command[0];
     if (first == "table") return table_command(table_request(a));
     if (first == "diagram") {
         const std::string kind = e.command[1];
         const Display display = diagram_display(a);
-        std::ostringstream text;
-        struct PassOn {
-            std::ostringstream& text;
-            std::ostream& notes;
-            ~PassOn() { notes << text.str(); }
-        } pass_on{text, notes};
-        const Plot plot = diagram_plot(kind, a, display, text);
+        const Plot plot = diagram_plot(kind, a, display, notes);
         Reply r;
-        r.body = diagram_json(kind, a, display, plot, text.str());
+        r.body = diagram_json(kind, a, display, plot, notes.str());
         return r;
     }
     return point_command(find_routine(first)->routine, a);
