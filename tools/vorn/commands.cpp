@@ -122,6 +122,72 @@ int points_option(const std::string& given, int default_points, int low, int hig
     return static_cast<int>(v);
 }
 
+// The diagrams, each from its options.
+Plot cycle_plot(CycleKind kind, const Args& a, const Display& display, std::ostream& notes) {
+    CycleOptions c;
+    c.kind = kind;
+    c.composition = parse_composition(a.z);
+    c.display = display;
+    const double M = molar_mass(c.composition.z);
+    const std::string& lines = c.kind == CycleKind::PH ? a.T : a.P;
+    const Input line_input = c.kind == CycleKind::PH ? Input::T : Input::P;
+    if (!lines.empty() && axis_count(lines, line_input, M) > 50)  // counted before they are made
+        throw UsageError("at most 50 isotherms or isobars");
+    c.lines = lines.empty() ? default_cycle_lines(c.kind, display.system) : parse_axis(lines, line_input, M);
+    if (!a.P_min.empty()) c.P_min = parse_pressure(a.P_min);
+    if (!a.P_max.empty()) c.P_max = parse_pressure(a.P_max);
+    if (!(c.P_max > c.P_min)) throw UsageError("--P-max must lie above --P-min");
+    if (!a.T_min.empty()) c.T_min = parse_temperature(a.T_min);
+    if (!a.T_max.empty()) c.T_max = parse_temperature(a.T_max);
+    if (!(c.T_max > c.T_min)) throw UsageError("--T-max must lie above --T-min");
+    if (c.kind == CycleKind::PH)
+        for (double T : c.lines) check_temperature_window(T, "isotherm");
+    else {
+        check_temperature_window(c.T_min, "--T-min");
+        check_temperature_window(c.T_max, "--T-max");
+    }
+    c.points = points_option(a.points, 200, 10, kMaxThPoints);
+    c.threads = a.threads;
+    return cycle_diagram(c, notes);
+}
+
+Plot txy_plot(const Args& a, const Display& display, std::ostream& notes) {
+    TxyOptions t;
+    t.P = parse_pressure(a.P.empty() ? "1atm" : a.P);
+    t.argon = parse_number(a.argon, "argon mole fraction");
+    if (t.argon < 0.0 || t.argon >= 1.0) throw UsageError("--ar must lie in 0 <= Ar < 1");
+    t.points = points_option(a.points, 51, 2, kMaxTxyPoints);
+    t.method = parse_method(a.method);
+    t.units = display.system;
+    t.threads = a.threads;
+    return txy_diagram(t, notes);
+}
+
+Plot envelope_plot(const Args& a, const Display& display, std::ostream& notes) {
+    EnvelopeOptions e;
+    e.composition = parse_composition(a.z);
+    if (!a.T_min.empty()) e.T_min = parse_temperature(a.T_min);
+    e.step = parse_number(a.step, "temperature step in K");
+    if (!(e.step >= 0.01 && e.step <= 20.0)) throw UsageError("--step must lie between 0.01 and 20 K");
+    e.units = display.system;
+    e.threads = a.threads;
+    e.model = a.model == "reference" ? 1 : 0;
+    return envelope_diagram(e, notes);
+}
+
+Plot th_plot(const Args& a, const Display& display, std::ostream& notes) {
+    ThOptions t;
+    t.composition = parse_composition(a.z);
+    t.P = parse_pressure(a.P.empty() ? "1atm" : a.P);
+    if (!a.T_min.empty()) t.T_min = parse_temperature(a.T_min);
+    if (!a.T_max.empty()) t.T_max = parse_temperature(a.T_max);
+    t.points = points_option(a.points, 200, 10, kMaxThPoints);
+    t.units = display.system;
+    t.basis = display.basis;
+    t.threads = a.threads;
+    return th_diagram(t, notes);
+}
+
 }  // namespace
 
 std::string command_title(const std::string& command) { return "vorn " + command; }
@@ -288,66 +354,10 @@ Display diagram_display(const Args& a) {
 }
 
 Plot diagram_plot(const std::string& kind, const Args& a, const Display& display, std::ostream& notes) {
-    const UnitSystem units = display.system;
-    if (kind == "ph" || kind == "ts") {
-        CycleOptions c;
-        c.kind = kind == "ph" ? CycleKind::PH : CycleKind::TS;
-        c.composition = parse_composition(a.z);
-        c.display = display;
-        const double M = molar_mass(c.composition.z);
-        const std::string& lines = c.kind == CycleKind::PH ? a.T : a.P;
-        const Input line_input = c.kind == CycleKind::PH ? Input::T : Input::P;
-        if (!lines.empty() && axis_count(lines, line_input, M) > 50)  // counted before they are made
-            throw UsageError("at most 50 isotherms or isobars");
-        c.lines = lines.empty() ? default_cycle_lines(c.kind, display.system) : parse_axis(lines, line_input, M);
-        if (!a.P_min.empty()) c.P_min = parse_pressure(a.P_min);
-        if (!a.P_max.empty()) c.P_max = parse_pressure(a.P_max);
-        if (!(c.P_max > c.P_min)) throw UsageError("--P-max must lie above --P-min");
-        if (!a.T_min.empty()) c.T_min = parse_temperature(a.T_min);
-        if (!a.T_max.empty()) c.T_max = parse_temperature(a.T_max);
-        if (!(c.T_max > c.T_min)) throw UsageError("--T-max must lie above --T-min");
-        if (c.kind == CycleKind::PH)
-            for (double T : c.lines) check_temperature_window(T, "isotherm");
-        else {
-            check_temperature_window(c.T_min, "--T-min");
-            check_temperature_window(c.T_max, "--T-max");
-        }
-        c.points = points_option(a.points, 200, 10, kMaxThPoints);
-        c.threads = a.threads;
-        return cycle_diagram(c, notes);
-    }
-    if (kind == "txy") {
-        TxyOptions t;
-        t.P = parse_pressure(a.P.empty() ? "1atm" : a.P);
-        t.argon = parse_number(a.argon, "argon mole fraction");
-        if (t.argon < 0.0 || t.argon >= 1.0) throw UsageError("--ar must lie in 0 <= Ar < 1");
-        t.points = points_option(a.points, 51, 2, kMaxTxyPoints);
-        t.method = parse_method(a.method);
-        t.units = units;
-        t.threads = a.threads;
-        return txy_diagram(t, notes);
-    }
-    if (kind == "envelope") {
-        EnvelopeOptions e;
-        e.composition = parse_composition(a.z);
-        if (!a.T_min.empty()) e.T_min = parse_temperature(a.T_min);
-        e.step = parse_number(a.step, "temperature step in K");
-        if (!(e.step >= 0.01 && e.step <= 20.0)) throw UsageError("--step must lie between 0.01 and 20 K");
-        e.units = units;
-        e.threads = a.threads;
-        e.model = a.model == "reference" ? 1 : 0;
-        return envelope_diagram(e, notes);
-    }
-    ThOptions t;
-    t.composition = parse_composition(a.z);
-    t.P = parse_pressure(a.P.empty() ? "1atm" : a.P);
-    if (!a.T_min.empty()) t.T_min = parse_temperature(a.T_min);
-    if (!a.T_max.empty()) t.T_max = parse_temperature(a.T_max);
-    t.points = points_option(a.points, 200, 10, kMaxThPoints);
-    t.units = units;
-    t.basis = display.basis;
-    t.threads = a.threads;
-    return th_diagram(t, notes);
+    if (kind == "ph" || kind == "ts") return cycle_plot(kind == "ph" ? CycleKind::PH : CycleKind::TS, a, display, notes);
+    if (kind == "txy") return txy_plot(a, display, notes);
+    if (kind == "envelope") return envelope_plot(a, display, notes);
+    return th_plot(a, display, notes);
 }
 
 std::string diagram_json(const std::string& kind, const Args& a, const Display& display, const Plot& plot,
