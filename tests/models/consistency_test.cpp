@@ -51,6 +51,7 @@ struct Tolerances {
     double heat_capacity = 1e-5;
     double rule = 1e-10;       // |y - K x| at a saturation point
     double composition = 1e-6;  // d ln phi / d x_j against differences (relative to 1e-2 + |slope|)
+    double rule_slopes = 1e-6;  // the K-value rule's slopes against differences (relative to 1e-2 + |slope|)
 };
 // Each row also states how far its ln phi may be from the Gibbs-Duhem
 // relation at a composition x: |sum_i x_i d ln phi_i / d x_j| against
@@ -339,6 +340,91 @@ TYPED_TEST(Consistency, SaturationPointsMeetTheKvalueRule) {
                             tol.rule * 100.0)
                     << "component " << i;
             }
+        }
+    }
+}
+
+// The model's K-value rule at (T, P) between a liquid xL and a vapour xV
+// (the mole fractions as passed: the rule's slopes are in them), with every
+// slope asked for.
+template <class M>
+bool rule_at(M& m, double T, double P, const double* xL, const double* xV, models::KRule& r) {
+    models::FugacityPhase<typename M::Phase> liq, vap;
+    models::KRuleSlopes slopes;
+    slopes.liquid.count = slopes.vapour.count = 3;
+    for (int j = 0; j < 3; ++j) slopes.liquid.at[j] = slopes.vapour.at[j] = j;
+    slopes.liquid.x = xL;
+    slopes.vapour.x = xV;
+    m.set_temperature(T);
+    int status = 0;
+    for (auto* ph : {&liq, &vap}) {
+        const double* x = ph == &liq ? xL : xV;
+        const double sum = x[0] + x[1] + x[2];
+        for (int k = 0; k < 3; ++k) ph->st.val.x[k] = x[k] / sum;
+        if (!m.density(T, P, ph->st.val.x, ph == &liq, 0.0, ph->st, status)) return false;
+        m.derivatives(T, ph->st.val.x, ph->st);
+        m.lnphi(T, P, ph->st.val.x, ph->st, ph->lnphi, ph->dlnphi_dT, ph->dlnphi_dlnP);
+    }
+    return m.kvalue_rule(T, P, xL, &liq, &vap, slopes, r, status);
+}
+
+TYPED_TEST(Consistency, KvalueRuleSlopesAgreeWithDifferences) {
+    TypeParam row;
+    auto& m = row.model;
+    const Tolerances tol = TypeParam::tolerances();
+    for (const SaturationCase& c : TypeParam::kSaturation) {
+        SCOPED_TRACE(std::string(TypeParam::kName) + ": " + c.name);
+        SatSolution sol;
+        int status = 0;
+        ASSERT_TRUE(newton::saturation::solve(m, c.feed, c.P, SatGiven::pressure, c.kind, sol,
+                                              status))
+            << status;
+        const double T = sol.T, P = sol.P;
+        models::KRule r;
+        ASSERT_TRUE(rule_at(m, T, P, sol.xL, sol.xV, r));
+        // the rule's K at a shifted state k = -2..2 (k != 0), and the
+        // fourth-order central difference of K_i over step
+        models::KRule at[5];
+        auto expect = [&](auto shifted, double step, double (*analytic)[3], int column,
+                          const double* flat, const char* what) {
+            for (int k = -2; k <= 2; ++k) {
+                if (k != 0) {
+                    ASSERT_TRUE(shifted(k, at[k + 2]));
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                const double fd = (8.0 * (at[3].K[i] - at[1].K[i]) - (at[4].K[i] - at[0].K[i])) /
+                                  (12.0 * step);
+                const double a = analytic ? analytic[i][column] : flat[i];
+                EXPECT_NEAR(a, fd, tol.rule_slopes * (1e-2 + std::fabs(fd)))
+                    << "dK_" << i << " / d " << what << " " << column;
+            }
+        };
+        // steps of 1e-3 in ln P and the mole fractions: a liquid's ln phi at
+        // a small fraction of its internal pressure is exact to about 1e-12
+        // only (ln Z of Z = 1 + delta alphar_delta near 0)
+        const double dT = 1e-4 * T, dlnP = 1e-3, h = 1e-3;
+        expect([&](int k, models::KRule& q) { return rule_at(m, T + k * dT, P, sol.xL, sol.xV, q); },
+               dT, nullptr, 0, r.dT, "T");
+        expect([&](int k, models::KRule& q) {
+                   return rule_at(m, T, P * std::exp(k * dlnP), sol.xL, sol.xV, q);
+               },
+               dlnP, nullptr, 0, r.dlnP, "ln P");
+        // each present mole fraction of either phase, the other phase fixed
+        for (int j = 0; j < 3; ++j) {
+            if (!(c.feed[j] > 0.0)) continue;
+            expect([&](int k, models::KRule& q) {
+                       double x[3] = {sol.xL[0], sol.xL[1], sol.xL[2]};
+                       x[j] += k * h;
+                       return rule_at(m, T, P, x, sol.xV, q);
+                   },
+                   h, r.dx, j, nullptr, "x_liquid");
+            expect([&](int k, models::KRule& q) {
+                       double y[3] = {sol.xV[0], sol.xV[1], sol.xV[2]};
+                       y[j] += k * h;
+                       return rule_at(m, T, P, sol.xL, y, q);
+                   },
+                   h, r.dy, j, nullptr, "y_vapour");
         }
     }
 }

@@ -1,0 +1,57 @@
+// The Newton saturation solver instantiated on the reference model (through
+// its seam adapter) against the reference model's own bubble and dew
+// routines: two implementations of the same equilibrium, which must find the
+// same point (both solve equal fugacities to 1e-12; they agree to about
+// 1e-12 in T and P).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "models/reference/model.h"
+#include "models/reference/saturation.h"
+#include "newton/saturation.h"
+
+namespace vorn {
+namespace {
+
+TEST(SolversOnReference, SaturationAgreesWithTheModelsOwnRoutines) {
+    struct Case {
+        const char* name;
+        double feed[3];
+        SatGiven given;
+        double value;  // Pa or K
+        SatKind kind;
+    };
+    const Case cases[] = {
+        {"air bubble 1 atm", {0.7812, 0.0093, 0.2095}, SatGiven::pressure, 101325.0, SatKind::bubble},
+        {"air dew 1 atm", {0.7812, 0.0093, 0.2095}, SatGiven::pressure, 101325.0, SatKind::dew},
+        {"air bubble 1.5 MPa", {0.7812, 0.0093, 0.2095}, SatGiven::pressure, 1.5e6, SatKind::bubble},
+        {"air dew 90 K", {0.7812, 0.0093, 0.2095}, SatGiven::temperature, 90.0, SatKind::dew},
+        {"argon-oxygen bubble 1 atm", {0.0, 0.5, 0.5}, SatGiven::pressure, 101325.0, SatKind::bubble},
+        {"argon-oxygen dew 95 K", {0.0, 0.9, 0.1}, SatGiven::temperature, 95.0, SatKind::dew},
+        {"nitrogen-oxygen bubble 110 K", {0.5, 0.0, 0.5}, SatGiven::temperature, 110.0, SatKind::bubble},
+    };
+    reference::Model m;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SatSolution sol;
+        int status = 0;
+        ASSERT_TRUE(newton::saturation::solve(m, c.feed, c.value, c.given, c.kind, sol, status))
+            << status;
+        reference::Equilibrium own;
+        const double q = c.kind == SatKind::dew ? 1.0 : 0.0;
+        const int r = c.given == SatGiven::pressure
+                          ? reference::temperature_at_vapour_fraction(c.feed, c.value, q, own)
+                          : reference::pressure_at_vapour_fraction(c.feed, c.value, q, own);
+        ASSERT_EQ(r, reference::kOk);
+        EXPECT_NEAR(sol.T, own.T, 1e-10 * own.T);
+        EXPECT_NEAR(sol.P * 1000.0, own.P, 1e-10 * own.P);
+        const double* incipient = c.kind == SatKind::dew ? sol.xL : sol.xV;
+        const double* expected = c.kind == SatKind::dew ? own.liquid : own.vapour;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(incipient[i], expected[i], 1e-10) << "component " << i;
+    }
+}
+
+}  // namespace
+}  // namespace vorn
