@@ -227,6 +227,15 @@ TYPED_TEST(Consistency, StatesObeyTheThermodynamicIdentities) {
         EXPECT_NEAR(ds, -R * std::log(2.0) - R * sum_s, caloric * (std::fabs(ds) + R * 1e-3));
         const double dg = (e.h - c.T * e.s) - (half.h - c.T * half.s);
         EXPECT_NEAR(dg, R * c.T * (std::log(2.0) + sum_g), caloric * (std::fabs(dg) + R * c.T * 1e-3));
+        // the enthalpy and entropy a solver reads at another composition
+        for (const bool entropy : {false, true}) {
+            int status = 0;
+            bool ok = false;
+            const double value = m.value_at(c.T, c.P, c.x, c.liquid, 0.0, entropy, status, ok);
+            ASSERT_TRUE(ok) << status;
+            const double expected = entropy ? e.s : e.h;
+            EXPECT_NEAR(value, expected, 1e-12 * (std::fabs(expected) + R * c.T));
+        }
         // h = a + T s + P v (J/mol: kPa dm3/mol)
         if constexpr (M::has_helmholtz_energy) {
             EXPECT_NEAR(e.h, e.a + c.T * e.s + c.P * e.v, 1e-12 * (std::fabs(e.a) + c.T * std::fabs(e.s)));
@@ -347,9 +356,12 @@ TYPED_TEST(Consistency, SaturationPointsMeetTheKvalueRule) {
 // The model's K-value rule at (T, P) between a liquid xL and a vapour xV
 // (the mole fractions as passed: the rule's slopes are in them), with every
 // slope asked for.
+// fugacities false: the rule without its fugacity part (the phases null).
 template <class M>
-bool rule_at(M& m, double T, double P, const double* xL, const double* xV, models::KRule& r) {
-    models::FugacityPhase<typename M::Phase> liq, vap;
+bool rule_at(M& m, double T, double P, const double* xL, const double* xV, models::KRule& r,
+             bool fugacities = true) {
+    using FP = models::FugacityPhase<typename M::Phase>;
+    FP liq, vap;
     models::KRuleSlopes slopes;
     slopes.liquid.count = slopes.vapour.count = 3;
     for (int j = 0; j < 3; ++j) slopes.liquid.at[j] = slopes.vapour.at[j] = j;
@@ -357,6 +369,10 @@ bool rule_at(M& m, double T, double P, const double* xL, const double* xV, model
     slopes.vapour.x = xV;
     m.set_temperature(T);
     int status = 0;
+    if (!fugacities) {
+        const FP* none = nullptr;
+        return m.kvalue_rule(T, P, xL, none, none, slopes, r, status);
+    }
     for (auto* ph : {&liq, &vap}) {
         const double* x = ph == &liq ? xL : xV;
         const double sum = x[0] + x[1] + x[2];
@@ -366,6 +382,63 @@ bool rule_at(M& m, double T, double P, const double* xL, const double* xV, model
         m.lnphi(T, P, ph->st.val.x, ph->st, ph->lnphi, ph->dlnphi_dT, ph->dlnphi_dlnP);
     }
     return m.kvalue_rule(T, P, xL, &liq, &vap, slopes, r, status);
+}
+
+// The slopes of the rule (or, fugacities false, of its part without
+// fugacities) at the saturation point sol against fourth-order central
+// differences of its K-values: in T, ln P and each present mole fraction of
+// either phase, the other phase fixed.
+template <class M>
+void expect_rule_slopes(M& m, const SatSolution& sol, const double* feed, bool fugacities,
+                        double tolerance) {
+    SCOPED_TRACE(fugacities ? "the rule" : "the rule without its fugacity part");
+    const double T = sol.T, P = sol.P;
+    models::KRule r, at[5];
+    ASSERT_TRUE(rule_at(m, T, P, sol.xL, sol.xV, r, fugacities));
+    // shifted(k, K) the rule at the state shifted k steps (k = -2..2, not 0);
+    // the analytic slopes analytic[i][column], or flat[i]
+    auto expect = [&](auto shifted, double step, double (*analytic)[3], int column,
+                      const double* flat, const char* what) {
+        for (int k = -2; k <= 2; ++k) {
+            if (k != 0) {
+                ASSERT_TRUE(shifted(k, at[k + 2]));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            const double fd =
+                (8.0 * (at[3].K[i] - at[1].K[i]) - (at[4].K[i] - at[0].K[i])) / (12.0 * step);
+            const double a = analytic ? analytic[i][column] : flat[i];
+            EXPECT_NEAR(a, fd, tolerance * (1e-2 + std::fabs(fd)))
+                << "dK_" << i << " / d " << what << " " << column;
+        }
+    };
+    // steps of 1e-3 in ln P and the mole fractions: a liquid's ln phi at a
+    // small fraction of its internal pressure is exact to about 1e-12 only
+    // (ln Z of Z = 1 + delta alphar_delta near 0)
+    const double dT = 1e-4 * T, dlnP = 1e-3, h = 1e-3;
+    expect([&](int k, models::KRule& q) {
+               return rule_at(m, T + k * dT, P, sol.xL, sol.xV, q, fugacities);
+           },
+           dT, nullptr, 0, r.dT, "T");
+    expect([&](int k, models::KRule& q) {
+               return rule_at(m, T, P * std::exp(k * dlnP), sol.xL, sol.xV, q, fugacities);
+           },
+           dlnP, nullptr, 0, r.dlnP, "ln P");
+    for (int j = 0; j < 3; ++j) {
+        if (!(feed[j] > 0.0)) continue;
+        expect([&](int k, models::KRule& q) {
+                   double x[3] = {sol.xL[0], sol.xL[1], sol.xL[2]};
+                   x[j] += k * h;
+                   return rule_at(m, T, P, x, sol.xV, q, fugacities);
+               },
+               h, r.dx, j, nullptr, "x_liquid");
+        expect([&](int k, models::KRule& q) {
+                   double y[3] = {sol.xV[0], sol.xV[1], sol.xV[2]};
+                   y[j] += k * h;
+                   return rule_at(m, T, P, sol.xL, y, q, fugacities);
+               },
+               h, r.dy, j, nullptr, "y_vapour");
+    }
 }
 
 TYPED_TEST(Consistency, KvalueRuleSlopesAgreeWithDifferences) {
@@ -379,53 +452,19 @@ TYPED_TEST(Consistency, KvalueRuleSlopesAgreeWithDifferences) {
         ASSERT_TRUE(newton::saturation::solve(m, c.feed, c.P, SatGiven::pressure, c.kind, sol,
                                               status))
             << status;
-        const double T = sol.T, P = sol.P;
-        models::KRule r;
-        ASSERT_TRUE(rule_at(m, T, P, sol.xL, sol.xV, r));
-        // the rule's K at a shifted state k = -2..2 (k != 0), and the
-        // fourth-order central difference of K_i over step
-        models::KRule at[5];
-        auto expect = [&](auto shifted, double step, double (*analytic)[3], int column,
-                          const double* flat, const char* what) {
-            for (int k = -2; k <= 2; ++k) {
-                if (k != 0) {
-                    ASSERT_TRUE(shifted(k, at[k + 2]));
-                }
-            }
-            for (int i = 0; i < 3; ++i) {
-                const double fd = (8.0 * (at[3].K[i] - at[1].K[i]) - (at[4].K[i] - at[0].K[i])) /
-                                  (12.0 * step);
-                const double a = analytic ? analytic[i][column] : flat[i];
-                EXPECT_NEAR(a, fd, tol.rule_slopes * (1e-2 + std::fabs(fd)))
-                    << "dK_" << i << " / d " << what << " " << column;
-            }
-        };
-        // steps of 1e-3 in ln P and the mole fractions: a liquid's ln phi at
-        // a small fraction of its internal pressure is exact to about 1e-12
-        // only (ln Z of Z = 1 + delta alphar_delta near 0)
-        const double dT = 1e-4 * T, dlnP = 1e-3, h = 1e-3;
-        expect([&](int k, models::KRule& q) { return rule_at(m, T + k * dT, P, sol.xL, sol.xV, q); },
-               dT, nullptr, 0, r.dT, "T");
-        expect([&](int k, models::KRule& q) {
-                   return rule_at(m, T, P * std::exp(k * dlnP), sol.xL, sol.xV, q);
-               },
-               dlnP, nullptr, 0, r.dlnP, "ln P");
-        // each present mole fraction of either phase, the other phase fixed
-        for (int j = 0; j < 3; ++j) {
-            if (!(c.feed[j] > 0.0)) continue;
-            expect([&](int k, models::KRule& q) {
-                       double x[3] = {sol.xL[0], sol.xL[1], sol.xL[2]};
-                       x[j] += k * h;
-                       return rule_at(m, T, P, x, sol.xV, q);
-                   },
-                   h, r.dx, j, nullptr, "x_liquid");
-            expect([&](int k, models::KRule& q) {
-                       double y[3] = {sol.xV[0], sol.xV[1], sol.xV[2]};
-                       y[j] += k * h;
-                       return rule_at(m, T, P, sol.xL, y, q);
-                   },
-                   h, r.dy, j, nullptr, "y_vapour");
+        for (const bool fugacities : {true, false})
+            expect_rule_slopes(m, sol, c.feed, fugacities, tol.rule_slopes);
+        // the part without fugacities in its two forms
+        double K[3], dK_dT[3], dK_dx[3][3], y[3], K2[3], S = 0.0;
+        m.correlation(sol.P, sol.T, sol.xL, K, dK_dT, dK_dx);
+        m.correlation_values(sol.P, sol.T, sol.xL, y, K2, S);
+        double sum = -1.0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(K2[i], K[i], 1e-14 * K[i]) << "component " << i;
+            EXPECT_NEAR(y[i], K[i] * sol.xL[i], 1e-14 * K[i]) << "component " << i;
+            sum += y[i];
         }
+        EXPECT_NEAR(S, sum, 1e-14);
     }
 }
 
