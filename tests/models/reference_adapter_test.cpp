@@ -1,13 +1,14 @@
-// The Newton saturation solver instantiated on the reference model (through
-// its seam adapter) against the reference model's own bubble and dew
-// routines: two implementations of the same equilibrium, which must find the
-// same point (both solve equal fugacities to 1e-12; they agree to about
-// 1e-12 in T and P).
+// The reference model's seam adapter: the Newton saturation solver
+// instantiated on it against the reference model's own bubble and dew
+// routines (two implementations of the same equilibrium, which must find the
+// same point: both solve equal fugacities to 1e-12; they agree to about
+// 1e-12 in T and P), and what the adapter answers where there is no phase.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "core/status.h"
 #include "models/reference/model.h"
 #include "models/reference/saturation.h"
 #include "newton/saturation.h"
@@ -15,7 +16,7 @@
 namespace vorn {
 namespace {
 
-TEST(SolversOnReference, SaturationAgreesWithTheModelsOwnRoutines) {
+TEST(ReferenceAdapter, NewtonSaturationAgreesWithTheModelsOwnRoutines) {
     struct Case {
         const char* name;
         double feed[3];
@@ -50,6 +51,38 @@ TEST(SolversOnReference, SaturationAgreesWithTheModelsOwnRoutines) {
         const double* incipient = c.kind == SatKind::dew ? sol.xL : sol.xV;
         const double* expected = c.kind == SatKind::dew ? own.liquid : own.vapour;
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(incipient[i], expected[i], 1e-10) << "component " << i;
+    }
+}
+
+// A phase the model has no root of at (T, P) is reported with the status of
+// the side asked for, and a composition that is none as invalid input; ph is
+// left as it was.
+TEST(ReferenceAdapter, NoPhaseNoAnswer) {
+    struct Case {
+        const char* name;
+        double T, P;  // K, kPa
+        double x[3];
+        bool liquid;
+        int status;
+    };
+    const Case cases[] = {
+        {"nitrogen liquid beyond its spinodal", 120.0, 100.0, {1.0, 0.0, 0.0}, true,
+         status::kNoLiquidRoot},
+        {"oxygen vapour beyond its spinodal", 80.0, 5000.0, {0.0, 0.0, 1.0}, false,
+         status::kNoVapourRoot},
+        {"all fractions zero", 100.0, 100.0, {0.0, 0.0, 0.0}, false, status::kInvalidInput},
+        {"a negative fraction", 100.0, 100.0, {1.1, 0.0, -0.1}, true, status::kInvalidInput},
+        {"a fraction not finite", 100.0, 100.0, {NAN, 0.0, 1.0}, false, status::kInvalidInput},
+    };
+    reference::Model m;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reference::Model::Phase ph;
+        ph.val.rho = -1.0;
+        int status = 0;
+        EXPECT_FALSE(m.density(c.T, c.P, c.x, c.liquid, 0.0, ph, status));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(ph.val.rho, -1.0);
     }
 }
 
