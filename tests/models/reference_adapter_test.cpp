@@ -2,7 +2,8 @@
 // instantiated on it against the reference model's own bubble and dew
 // routines (two implementations of the same equilibrium, which must find the
 // same point: both solve equal fugacities to 1e-12; they agree to about
-// 1e-12 in T and P), and what the adapter answers where there is no phase.
+// 1e-12 in T and P) and allocating nothing, and what the adapter answers
+// where there is no phase.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "models/reference/model.h"
 #include "models/reference/saturation.h"
 #include "newton/saturation.h"
+
+#include "allocation_counter.h"
 
 namespace vorn {
 namespace {
@@ -52,6 +55,24 @@ TEST(ReferenceAdapter, NewtonSaturationAgreesWithTheModelsOwnRoutines) {
         const double* expected = c.kind == SatKind::dew ? own.liquid : own.vapour;
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(incipient[i], expected[i], 1e-10) << "component " << i;
     }
+}
+
+TEST(ReferenceAdapter, NewtonSaturationAllocatesNothing) {
+    if (!VORN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    const double air[3] = {0.7812, 0.0093, 0.2095};
+    reference::Model m;  // the first solve forms the model's boiling points
+    SatSolution sol;
+    int status = 0;
+    g_allocations = 0;
+    g_counting = true;
+    const bool bubble = newton::saturation::solve(m, air, 101325.0, SatGiven::pressure,
+                                                  SatKind::bubble, sol, status);
+    const bool dew = newton::saturation::solve(m, air, 90.0, SatGiven::temperature, SatKind::dew,
+                                               sol, status);
+    g_counting = false;
+    EXPECT_TRUE(bubble);
+    EXPECT_TRUE(dew);
+    EXPECT_EQ(g_allocations.load(), 0);
 }
 
 // A phase the model has no root of at (T, P) is reported with the status of
