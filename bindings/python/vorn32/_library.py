@@ -47,8 +47,8 @@ class LibraryNotFoundError(OSError):
 
 
 def _build_tree_candidates():
-    # python/vorn32/ inside a checkout: the checkout is two levels up.
-    root = os.path.dirname(os.path.dirname(_PACKAGE_DIR))
+    # bindings/python/vorn32/ inside a checkout: the checkout is three levels up.
+    root = os.path.dirname(os.path.dirname(os.path.dirname(_PACKAGE_DIR)))
     if not (os.path.isfile(os.path.join(root, "CMakeLists.txt"))
             and os.path.isfile(os.path.join(root, "include", "vorn32.h"))):
         return []

@@ -34,7 +34,7 @@ Each worker process finds the library as the package always does: the file
 named by VORN32_LIBRARY in the worker's environment, else the copy
 installed with the package, else a source checkout's build tree.  On a
 cluster, install the package with the library bundled on every worker
-(`VORN32_LIBRARY=/path/libvorn32.so pip install ./python`) or give every
+(`VORN32_LIBRARY=/path/libvorn32.so pip install ./bindings/python`) or give every
 worker VORN32_LIBRARY; `check_workers(client)` tells what each worker
 loaded.  Needs dask (Debian: python3-dask; python3-distributed for
 clusters) and numpy; pandas for DataFrames.
