@@ -1,14 +1,10 @@
-"""The model choice: states at given temperature and density, and the
-derived properties of a one-phase state (speed of sound, Joule-Thomson
-coefficient, compressibility, expansivity, cp and cv of the system)."""
+"""The model choice for a given density: states at temperature and overall
+molar density, one call or a batch (vorn_trho on either model)."""
 
-import ctypes
-
-from ._api import NAN, Batch, Records, VornError, _call, _numpy, _real, _run_batch, _threads, _workspace, composition
-from ._library import DERIVED_FIELDS, RECORD_FIELDS, library
-from ._state import MODELS, _model
-
-_TWO_PHASE = 16  # VORN_TWO_PHASE
+from ._batch import _run_batch
+from ._calls import _call
+from ._inputs import _real, composition
+from ._library import _model
 
 
 def _density(value):
@@ -41,64 +37,3 @@ def state_at_density_batch(z, T, rho, threads=0, check=True, *, model="legacy", 
                       model=_model(model))
 
 
-def _derived_keys():
-    fields = library().derived_fields()
-    return sorted(fields, key=lambda key: fields[key][0]), fields
-
-
-def derived_of(record, model):
-    """{key: value} of the derived properties of the one-phase state in
-    `record` on `model` (vorn_derived), {} for a two-phase state; raises
-    `VornError` when the library cannot evaluate them."""
-    ws = _workspace()
-    lib = ws.lib
-    lib.vorn_workspace_set_model(ws.handle, MODELS[_model(model)])
-    rec = (ctypes.c_double * RECORD_FIELDS)(*record)
-    out = (ctypes.c_double * DERIVED_FIELDS)()
-    status = ctypes.c_int32(0)
-    lib.vorn_derived(ws.handle, rec, out, ctypes.byref(status))
-    if status.value == _TWO_PHASE:
-        return {}
-    if status.value != 0:
-        raise VornError(status.value, "derived")
-    keys, fields = _derived_keys()
-    return {key: out[fields[key][0]] for key in keys}
-
-
-def _batch_derived(self, threads=0):
-    """The derived properties of every point of the batch (vorn_derived_batch
-    on the batch's model): {key: values} in the batch's shape (numpy arrays
-    when the batch holds numpy arrays, lists otherwise), NaN where a point
-    failed or holds two phases."""
-    records, status = self._flat()
-    n = len(status)
-    keys, fields = _derived_keys()
-    if isinstance(records, Records):
-        rec = (ctypes.c_double * len(records.array)).from_buffer(records.array) if n else None
-        out = (ctypes.c_double * (DERIVED_FIELDS * n))()
-        codes = (ctypes.c_int32 * n)()
-    else:
-        np = _numpy()
-        flat = np.ascontiguousarray(records, dtype=np.float64)
-        rec = flat.ctypes.data_as(ctypes.POINTER(ctypes.c_double))
-        out_array = np.zeros((n, DERIVED_FIELDS))
-        codes_array = np.zeros(n, dtype=np.int32)
-        out = out_array.ctypes.data_as(ctypes.POINTER(ctypes.c_double))
-        codes = codes_array.ctypes.data_as(ctypes.POINTER(ctypes.c_int32))
-    if n:
-        code = library().vorn_derived_batch(MODELS[self.model], n, rec, out, codes, _threads(threads))
-        if code != 0:
-            raise VornError(code, "derived_batch")
-    values = {}
-    for key in keys:
-        k = fields[key][0]
-        if isinstance(records, Records):
-            values[key] = [out[i * DERIVED_FIELDS + k] if status[i] == 0 and codes[i] == 0 else NAN
-                           for i in range(n)]
-        else:
-            column = np.where((status == 0) & (codes_array == 0), out_array[:, k], NAN)
-            values[key] = column.reshape(self.shape)
-    return values
-
-
-Batch.derived = _batch_derived
