@@ -51,7 +51,7 @@ except ImportError as error:  # pragma: no cover - the module is optional
     raise ImportError("vorn32.dask needs dask (Debian: python3-dask, python3-distributed; "
                       "pip install 'dask[array,dataframe]' distributed)") from error
 
-from . import _batch, _inputs
+from . import _batch, _inputs, _models
 from ._library import RECORD_FIELDS, _model
 from ._state import columns
 
@@ -89,13 +89,20 @@ _FUNCTIONS = {
 }
 
 
+# The in-process batch functions that the lazy ones run, by name.
+_IN_PROCESS = {function.__name__: function for function in (
+    _batch.state_batch, _models.state_at_density_batch, _batch.from_enthalpy_batch, _batch.from_entropy_batch,
+    _batch.saturation_temperature_batch, _batch.saturation_pressure_batch, _batch.state_at_vapour_fraction_batch,
+    _batch.bubble_batch, _batch.dew_batch)}
+
+
 def _given_as(function, given, z, q, fixed, **kwargs):
     return function(z, q, **{given: fixed}, **kwargs)
 
 
 def _batch_function(name):
     function_name, _, given = _FUNCTIONS[name]
-    function = getattr(_batch, function_name)
+    function = _IN_PROCESS[function_name]
     return functools.partial(_given_as, function, given) if given else function
 
 
