@@ -100,7 +100,7 @@ class InvalidInputError(VornError, ValueError):
     (`Status.INVALID_INPUT`)."""
 
     def __init__(self, message, routine=None, state=None, index=None, batch=None):
-        VornError.__init__(self, 1, routine, state, index, batch, message=message)
+        VornError.__init__(self, Status.INVALID_INPUT, routine, state, index, batch, message=message)
         if routine is None and index is None:
             self.args = (message,)  # the package's own check: its message alone
 
@@ -108,9 +108,9 @@ class InvalidInputError(VornError, ValueError):
 def _error(code, routine, state=None, index=None, batch=None):
     """The exception for a failed call: InvalidInputError for status 1
     (with the library's text), VornError for every other status."""
-    if int(code) == 1:
+    if int(code) == Status.INVALID_INPUT:
         try:
-            message = status_message(1)
+            message = status_message(Status.INVALID_INPUT)
         except OSError:
             message = "invalid input"
         return InvalidInputError(message, routine, state, index, batch)
