@@ -3,7 +3,7 @@
 cores against vorn32.dask on a LocalCluster of 1, 2 and 4 worker processes
 (one thread each, the batch routine on one thread per block).
 
-    VORN32_LIBRARY=build/libvorn32.so PYTHONPATH=python /usr/bin/python3 bench/python_dask.py
+    VORN32_LIBRARY=build/libvorn32.so PYTHONPATH=bindings/python /usr/bin/python3 bench/python_dask.py
         [--points 1000000] [--repeat 3] [--workers 1,2,4] [--chunk 25000]
 
 Two workloads of air on a 1000 x 1000 grid (for --points 1e6): HTVN over
@@ -28,7 +28,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PACKAGE = os.path.join(os.path.dirname(HERE), "python")
+PACKAGE = os.path.join(os.path.dirname(HERE), "bindings", "python")
 if PACKAGE not in sys.path:
     sys.path.insert(0, PACKAGE)
 os.environ["PYTHONPATH"] = os.pathsep.join(p for p in (PACKAGE, os.environ.get("PYTHONPATH")) if p)

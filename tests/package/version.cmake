@@ -25,9 +25,9 @@ expect("include/vorn32.h VORN32_VERSION_MAJOR.MINOR.PATCH" "${numbers}")
 string(REGEX MATCH "#define VORN32_VERSION_STRING \"([^\"]*)\"" line "${header}")
 expect("include/vorn32.h VORN32_VERSION_STRING" "${CMAKE_MATCH_1}")
 
-file(READ ${SOURCE}/python/vorn32/__init__.py init)
+file(READ ${SOURCE}/bindings/python/vorn32/__init__.py init)
 string(REGEX MATCH "\n__version__ = \"([^\"]*)\"" line "${init}")
-expect("python/vorn32/__init__.py __version__" "${CMAKE_MATCH_1}")
+expect("bindings/python/vorn32/__init__.py __version__" "${CMAKE_MATCH_1}")
 
 file(STRINGS ${SOURCE}/CHANGELOG.md headings REGEX "^## \\[")
 list(GET headings 0 newest)

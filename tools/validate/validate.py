@@ -17,7 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Where the vorn32 Python package of this source tree lives: the one place the
 # tool and its tests say so.
-VORN32_PACKAGE_DIR = os.path.join(os.path.dirname(os.path.dirname(HERE)), "python")
+VORN32_PACKAGE_DIR = os.path.join(os.path.dirname(os.path.dirname(HERE)), "bindings", "python")
 
 for directory in (HERE, VORN32_PACKAGE_DIR):
     if directory not in sys.path:

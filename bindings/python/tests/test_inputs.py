@@ -48,7 +48,7 @@ class PlainPythonValues(unittest.TestCase):
                 if isinstance(value, str) and description != "composition":
                     continue  # a quantity with its unit (test_units)
                 with self.subTest(description, value=value), \
-                        mock.patch.object(vorn32._api, "_call", side_effect=AssertionError("library called")):
+                        mock.patch.object(vorn32._calls, "_call", side_effect=AssertionError("library called")):
                     with self.assertRaises(TypeError) as caught:
                         call()
                     # The package raised ValueError for these before; that still catches them.

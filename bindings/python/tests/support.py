@@ -10,8 +10,8 @@ import re
 import sys
 
 TESTS_DIR = os.path.dirname(os.path.abspath(__file__))
-PACKAGE_ROOT = os.path.dirname(TESTS_DIR)           # python/
-SOURCE_ROOT = os.path.dirname(PACKAGE_ROOT)         # the checkout
+PACKAGE_ROOT = os.path.dirname(TESTS_DIR)           # bindings/python/
+SOURCE_ROOT = os.path.dirname(os.path.dirname(PACKAGE_ROOT))  # the checkout
 HEADER = os.path.join(SOURCE_ROOT, "include", "vorn32.h")
 REFERENCE = os.path.join(SOURCE_ROOT, "tests", "data", "sample_records.jsonl")
 

@@ -1,6 +1,7 @@
 """The result of one call: a `State` with its two `Phase` blocks."""
 
-from ._library import RECORD_FIELDS, library
+from ._library import MODELS, RECORD_FIELDS, _model, library  # noqa: F401  (MODELS: also from here)
+from ._records import derived_of, state_warnings
 
 
 # Routines whose record always carries both phase blocks (a saturation point:
@@ -8,16 +9,6 @@ from ._library import RECORD_FIELDS, library
 SATURATION_ROUTINES = frozenset(("tlvn", "plvn", "bubble", "dew", "tsat", "psat"))
 ROUTINES = ("htvn", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew", "pq", "tq", "tsat", "psat", "ph",
             "ps", "state", "trho")
-
-# The models a state can be computed on: name -> VORN_MODEL_* value.
-MODELS = {"legacy": 0, "reference": 1}
-
-
-def _model(name):
-    """name when it names a model of `MODELS`; ValueError otherwise."""
-    if not isinstance(name, str) or name not in MODELS:
-        raise ValueError("model must be one of %s, not %r" % (", ".join(repr(m) for m in MODELS), name))
-    return name
 
 # (attribute, derived key, meaning): the properties beyond the record of a
 # one-phase state (vorn_derived), None for a two-phase state.
@@ -365,7 +356,6 @@ class State:
         ("impossible_heat_capacity", "below_triple_point") for air at 43 K.
         The README's table says what each means."""
         if self._warnings is None:
-            from ._api import state_warnings  # the library is loaded there
             self._warnings = state_warnings(self._record, self.routine, self.model)
         return self._warnings
 
@@ -392,7 +382,6 @@ class State:
         """The derived properties as a dict (key -> value, SI units), None for
         a two-phase state; computed once, on first use."""
         if self._derived is None:
-            from ._models import derived_of  # the library is loaded there
             self._derived = derived_of(self._record, self.model)
         return self._derived or None
 

@@ -34,7 +34,7 @@ Each worker process finds the library as the package always does: the file
 named by VORN32_LIBRARY in the worker's environment, else the copy
 installed with the package, else a source checkout's build tree.  On a
 cluster, install the package with the library bundled on every worker
-(`VORN32_LIBRARY=/path/libvorn32.so pip install ./python`) or give every
+(`VORN32_LIBRARY=/path/libvorn32.so pip install ./bindings/python`) or give every
 worker VORN32_LIBRARY; `check_workers(client)` tells what each worker
 loaded.  Needs dask (Debian: python3-dask; python3-distributed for
 clusters) and numpy; pandas for DataFrames.
@@ -51,9 +51,9 @@ except ImportError as error:  # pragma: no cover - the module is optional
     raise ImportError("vorn32.dask needs dask (Debian: python3-dask, python3-distributed; "
                       "pip install 'dask[array,dataframe]' distributed)") from error
 
-from . import _api
-from ._library import RECORD_FIELDS
-from ._state import _model
+from . import _batch, _inputs, _models
+from ._library import RECORD_FIELDS, _model
+from ._state import columns
 
 __all__ = ["DaskBatch", "check_workers", "state_batch", "state_at_density_batch", "from_enthalpy_batch", "from_entropy_batch",
            "saturation_temperature_batch", "saturation_pressure_batch",
@@ -89,13 +89,20 @@ _FUNCTIONS = {
 }
 
 
+# The in-process batch functions that the lazy ones run, by name.
+_IN_PROCESS = {function.__name__: function for function in (
+    _batch.state_batch, _models.state_at_density_batch, _batch.from_enthalpy_batch, _batch.from_entropy_batch,
+    _batch.saturation_temperature_batch, _batch.saturation_pressure_batch, _batch.state_at_vapour_fraction_batch,
+    _batch.bubble_batch, _batch.dew_batch)}
+
+
 def _given_as(function, given, z, q, fixed, **kwargs):
     return function(z, q, **{given: fixed}, **kwargs)
 
 
 def _batch_function(name):
     function_name, _, given = _FUNCTIONS[name]
-    function = getattr(_api, function_name)
+    function = _IN_PROCESS[function_name]
     return functools.partial(_given_as, function, given) if given else function
 
 
@@ -123,7 +130,7 @@ def _unpack(name, packed):
     records = np.ascontiguousarray(packed[..., :RECORD_FIELDS])
     status = packed[..., STATUS].astype(np.int32)
     model = "reference" if name.endswith("/reference") else "legacy"
-    batch = _api.Batch(routine, records.reshape(shape + (RECORD_FIELDS,)), status, model)
+    batch = _batch.Batch(routine, records.reshape(shape + (RECORD_FIELDS,)), status, model)
     batch._warnings = packed[..., WARNINGS].astype(np.uint32)
     return batch
 
@@ -178,14 +185,14 @@ class DaskBatch:
 
     def column(self, name, basis="molar"):
         """`vorn32.Batch.column` as a lazy dask array."""
-        if name not in _api.columns():
+        if name not in columns():
             raise ValueError("unknown column %r" % (name,))
-        _api._mass_basis(basis)
+        _batch._mass_basis(basis)
         return self.packed.map_blocks(_column_block, self.name, name, basis, drop_axis=self.packed.ndim - 1,
                                       dtype=np.float64)
 
     def __getattr__(self, name):
-        if not name.startswith("_") and name in _api.columns():
+        if not name.startswith("_") and name in columns():
             return self.column(name)
         raise AttributeError("%r object has no attribute %r" % (type(self).__name__, name))
 
@@ -214,11 +221,11 @@ def _composition_array(z):
         return z
     if isinstance(z, (list, tuple)) and z and all(isinstance(v, (list, tuple, np.ndarray, str)) for v in z):
         # A sequence of compositions, as the in-process batches take it.
-        z = np.array([_api.composition(v) for v in z], dtype=np.float64)
+        z = np.array([_inputs.composition(v) for v in z], dtype=np.float64)
     if isinstance(z, np.ndarray) and z.ndim >= 1 and z.shape[-1] == 3 and z.ndim > 1:
         return da.asarray(z)
     if isinstance(z, str) or not hasattr(z, "shape") or getattr(z, "ndim", 0) == 1:
-        return da.asarray(np.asarray(_api.composition(z), dtype=np.float64))
+        return da.asarray(np.asarray(_inputs.composition(z), dtype=np.float64))
     return da.asarray(z)
 
 
@@ -231,7 +238,7 @@ def _array_batch(name, args, kwargs, threads, check):
     for value in args[1:]:
         if not isinstance(value, da.Array):
             value = np.asarray(value)
-            _api._check_dtype("an argument", value)
+            _inputs._check_dtype("an argument", value)
             value = da.asarray(value.astype(np.float64))
         parts.append(value)
     try:
@@ -278,7 +285,7 @@ def _frame_batch(name, args, kwargs, threads, check):
     elif _is_frame_like(z):
         raise ValueError("a composition is a dask DataFrame of three columns (N2, Ar, O2), not one column")
     else:
-        z = _api.composition(z)
+        z = _inputs.composition(z)
     meta = _batch_function(name)(np.zeros((0, 3)), *[np.zeros(0)] * (len(args) - 1), threads=1,
                                  check=False, **kwargs).to_dataframe()
     return dd.map_partitions(_frame_partition, name, kwargs, threads, check, z, *args[1:], meta=meta,
@@ -286,7 +293,7 @@ def _frame_batch(name, args, kwargs, threads, check):
 
 
 def _dispatch(name, args, kwargs, threads, check):
-    _api._threads(threads)
+    _inputs._threads(threads)
     if any(_is_frame_like(a) for a in args):
         return _frame_batch(name, args, kwargs, threads, check)
     return _array_batch(name, args, kwargs, threads, check)
@@ -316,7 +323,7 @@ def state_at_density_batch(z, T, rho, threads=1, check=True, *, model="legacy"):
 def _with_method(name, kwargs, method):
     """The name of the lazy batch for method "legacy" or "newton" (checked
     here, before anything is built), the method among its keyword arguments."""
-    if _api._newton(method):
+    if _inputs._newton(method):
         return name + "/newton", dict(kwargs, method="newton")
     return name, dict(kwargs, method="legacy")  # named: the default differs between the routines
 
@@ -338,7 +345,7 @@ def from_entropy_batch(z, P, s, threads=1, check=True, *, method="legacy"):
 def saturation_temperature_batch(x, P, kind="bubble", threads=1, check=True, *, method="newton"):
     """`vorn32.saturation_temperature_batch` on dask (vorn_tsat, or TLVN for
     method "legacy"): P [Pa]."""
-    _api._kind(kind)
+    _inputs._kind(kind)
     name, kwargs = _with_method("saturation_temperature_batch", {"kind": kind}, method)
     return _dispatch(name, (x, P), kwargs, threads, check)
 
@@ -346,7 +353,7 @@ def saturation_temperature_batch(x, P, kind="bubble", threads=1, check=True, *, 
 def saturation_pressure_batch(x, T, kind="bubble", threads=1, check=True, *, method="newton"):
     """`vorn32.saturation_pressure_batch` on dask (vorn_psat, or PLVN for
     method "legacy"): T [K]."""
-    _api._kind(kind)
+    _inputs._kind(kind)
     name, kwargs = _with_method("saturation_pressure_batch", {"kind": kind}, method)
     return _dispatch(name, (x, T), kwargs, threads, check)
 
@@ -355,7 +362,7 @@ def state_at_vapour_fraction_batch(z, q, P=None, T=None, threads=1, check=True):
     """`vorn32.state_at_vapour_fraction_batch` on dask: the temperature at P
     [Pa] (vorn_pq) or the pressure at T [K] (vorn_tq), give one of them, at
     vapour fractions q in [0, 1]."""
-    routine, fixed = _api._fraction_routine(P, T)
+    routine, fixed = _inputs._fraction_routine(P, T)
     given = "P" if routine == "pq" else "T"
     return _dispatch("state_at_vapour_fraction_batch/" + given, (z, q, fixed), {}, threads, check)
 

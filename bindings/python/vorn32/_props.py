@@ -1,6 +1,7 @@
 """One property by name in one line: `props("H", T=80, P="1atm", z="air")`."""
 
-from . import _api
+from . import _calls
+from ._status import InvalidInputError
 from ._state import (COMPONENTS, COMPOSITION_KEYS, MASS_UNITS, PHASE_FIELDS, PHASE_NAMES, SYSTEM_FIELDS,
                      check_basis, field_index, field_unit, phase_key, record_fields)
 
@@ -12,11 +13,11 @@ ALIASES = {
 
 # The pairs of inputs and the call each makes: (sorted input names) -> call.
 _CALLS = {
-    ("p", "t"): lambda z, v, o: _api.state(z, v["p"], v["t"], **o),
-    ("h", "p"): lambda z, v, o: _api.from_enthalpy(z, v["p"], v["h"], **o),
-    ("p", "s"): lambda z, v, o: _api.from_entropy(z, v["p"], v["s"], **o),
-    ("p", "q"): lambda z, v, o: _api.state_at_vapour_fraction(z, v["q"], P=v["p"], **o),
-    ("q", "t"): lambda z, v, o: _api.state_at_vapour_fraction(z, v["q"], T=v["t"], **o),
+    ("p", "t"): lambda z, v, o: _calls.state(z, v["p"], v["t"], **o),
+    ("h", "p"): lambda z, v, o: _calls.from_enthalpy(z, v["p"], v["h"], **o),
+    ("p", "s"): lambda z, v, o: _calls.from_entropy(z, v["p"], v["s"], **o),
+    ("p", "q"): lambda z, v, o: _calls.state_at_vapour_fraction(z, v["q"], P=v["p"], **o),
+    ("q", "t"): lambda z, v, o: _calls.state_at_vapour_fraction(z, v["q"], T=v["t"], **o),
 }
 
 
@@ -92,9 +93,9 @@ def _value(state, name, basis):
     derived = _derived(state)
     if key in derived:
         return derived[key]
-    raise _api.InvalidInputError("unknown property %r (props.names() lists them: the record's keys such as "
-                                 "mixture_enthalpy or liquid_cp, the State's attributes such as T, enthalpy "
-                                 "or liquid.cp, and H, S, D, Q, M, Hmass, Smolar, Dmolar, latent_heat)" % (name,))
+    raise InvalidInputError("unknown property %r (props.names() lists them: the record's keys such as "
+                            "mixture_enthalpy or liquid_cp, the State's attributes such as T, enthalpy "
+                            "or liquid.cp, and H, S, D, Q, M, Hmass, Smolar, Dmolar, latent_heat)" % (name,))
 
 
 def props(output, *, z="air", basis="molar", method=None, raw=False, **inputs):
@@ -129,19 +130,19 @@ def props(output, *, z="air", basis="molar", method=None, raw=False, **inputs):
     for name, value in inputs.items():
         key = name.lower()
         if key not in ("t", "p", "h", "s", "q"):
-            raise _api.InvalidInputError("props takes two of T, P, H, S, Q as inputs, not %r" % (name,))
+            raise InvalidInputError("props takes two of T, P, H, S, Q as inputs, not %r" % (name,))
         if key in given:
-            raise _api.InvalidInputError("%s given twice" % (name,))
+            raise InvalidInputError("%s given twice" % (name,))
         given[key] = value
     pair = tuple(sorted(given))
     if pair not in _CALLS:
-        raise _api.InvalidInputError("props needs T and P, P and H, P and S, P and Q, or T and Q; got %s"
-                                     % (", ".join(inputs) or "none"))
+        raise InvalidInputError("props needs T and P, P and H, P and S, P and Q, or T and Q; got %s"
+                                % (", ".join(inputs) or "none"))
     basis = check_basis(basis)
     options = {"raw": raw}
     if method is not None:
         if pair not in (("h", "p"), ("p", "s")):
-            raise _api.InvalidInputError("method is for P and H or P and S")
+            raise InvalidInputError("method is for P and H or P and S")
         options["method"] = method
     state = _CALLS[pair](z, given, options)
     if isinstance(output, str):

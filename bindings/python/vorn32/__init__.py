@@ -42,44 +42,20 @@ variable VORN32_LIBRARY, else from next to this package, else from the build
 tree of a source checkout (see `library_path`).
 """
 
-from ._api import (
-    AIR,
-    COMPOSITIONS,
-    Batch,
-    InputTypeError,
-    InvalidInputError,
-    Records,
-    Status,
-    VornError,
-    VornWarning,
-    bubble,
-    bubble_batch,
-    composition,
-    dew,
-    dew_batch,
-    from_enthalpy,
-    from_enthalpy_batch,
-    from_entropy,
-    from_entropy_batch,
-    library_version,
-    record_warnings,
-    saturation_pressure,
-    saturation_pressure_batch,
-    saturation_temperature,
-    saturation_temperature_batch,
-    state,
-    state_at_vapour_fraction,
-    state_at_vapour_fraction_batch,
-    state_batch,
-    status_message,
-    temperature_window,
-    triple_points,
-    warning_names,
-)
-from ._library import ENVIRONMENT_VARIABLE, RECORD_FIELDS, LibraryNotFoundError, library_path
+from . import _api  # vorn32._api: the former module of most of these names, kept for old imports
+from ._batch import (Batch, bubble_batch, dew_batch, from_enthalpy_batch, from_entropy_batch,
+                     saturation_pressure_batch, saturation_temperature_batch, state_at_vapour_fraction_batch,
+                     state_batch)
+from ._calls import (bubble, dew, from_enthalpy, from_entropy, saturation_pressure, saturation_temperature, state,
+                     state_at_vapour_fraction)
+from ._inputs import AIR, COMPOSITIONS, composition, temperature_window, triple_points
+from ._library import (ENVIRONMENT_VARIABLE, MODELS, RECORD_FIELDS, LibraryNotFoundError, library_path,
+                       library_version)
 from ._models import state_at_density, state_at_density_batch
 from ._props import props
-from ._state import MODELS, Phase, State
+from ._records import Records, record_warnings
+from ._state import Phase, State
+from ._status import InputTypeError, InvalidInputError, Status, VornError, VornWarning, status_message, warning_names
 
 # The project's version (CMakeLists.txt, project(VERSION)); the test
 # package.version checks that the two agree.

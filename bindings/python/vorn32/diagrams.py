@@ -13,17 +13,18 @@ in SI units (K, Pa, J/mol, mol/mol), in the order they are drawn.
 import ctypes
 import math
 
-from ._api import (InvalidInputError, _error, _run_batch, _warning_table, composition as _composition,
-                   library as _library, saturation_temperature_batch, state_batch, triple_points)
-from ._library import ENVELOPE_POINTS
+from ._batch import _run_batch, state_batch
+from ._inputs import composition as _composition, triple_points
+from ._library import ENVELOPE_POINTS, library as _library
 from ._state import field_index
+from ._status import InvalidInputError, Status, _error, _warning_table
 
 __all__ = ["TxyData", "EnvelopeData", "ThData", "PhData", "TsData", "txy_data", "envelope_data", "th_data",
            "ph_data", "ts_data", "PH_ISOTHERMS", "TS_ISOBARS", "envelope_start", "diagram_doubts", "DRAWN_IN_DOUBT"]
 
-# A routine that finished while a density search on its way failed (56, 57)
-# still wrote a complete record.
-_FINISHED = (0, 56, 57)
+# A routine that finished while a density search on its way failed still
+# wrote a complete record.
+_FINISHED = (Status.OK, Status.NO_LIQUID_ROOT, Status.NO_VAPOUR_ROOT)
 # Field 34 is never used: a record prefilled with NaN tells whether the
 # routine reached the record builder.
 _SENTINEL = 33
@@ -114,7 +115,7 @@ def _results(batch):
     """(ok, record, warnings) per point, as `vorn diagram` judges a result:
     ok when the record is written and the status 0 (also 56 or 57 for the
     routines other than the K-value ones); warnings 0 where not ok."""
-    finished = (0,) if batch.routine in ("bubble", "dew") else _FINISHED
+    finished = (Status.OK,) if batch.routine in ("bubble", "dew") else _FINISHED
     out = []
     warnings = batch.warnings
     for k in range(batch.size):
@@ -276,7 +277,7 @@ def _reference_envelope(z):
                           ctypes.byref(count), critical, bar, therm, ctypes.byref(status))
     finally:
         lib.vorn_workspace_destroy(ws)
-    if status.value not in (0, 80):
+    if status.value not in (Status.OK, Status.NEWTON_NOT_CONVERGED):  # or the tracing stopped short
         raise _error(status.value, "envelope")
     T, P, rho_l, rho_v = arrays
     d = EnvelopeData()

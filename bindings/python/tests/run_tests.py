@@ -1,4 +1,4 @@
-"""Runs test modules with unittest, as ctest does (python/CMakeLists.txt):
+"""Runs test modules with unittest, as ctest does (bindings/python/CMakeLists.txt):
 
     python3 run_tests.py test_numpy [test_state ...]
 

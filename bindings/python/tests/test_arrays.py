@@ -111,14 +111,14 @@ class Broadcasting(unittest.TestCase):
     def test_records_do_not_depend_on_the_chunks_of_a_call(self):
         # Inputs broadcast or shared by every point are made a chunk at a
         # time: chunks of 7 points give the records of one call, on both paths.
-        from vorn32 import _api
+        from vorn32 import _batch
         z = np.array([AIR, (0.5, 0.01, 0.49)]).reshape(2, 1, 3)
         P = np.array([1.0e5, 3.0e5, 1.0e6, 2.0e6, 4.0e6]).reshape(1, 5)
         T = np.array([70.0, 90.0, 120.0]).reshape(3, 1, 1)
         temperatures = [60.0 + 7.0 * k for k in range(30)]
         whole = (vorn32.state_batch(z, P, T, check=False), vorn32.state_batch("air", P, T, check=False),
                  vorn32.state_batch("air", 2.0e5, temperatures, check=False))
-        with unittest.mock.patch.object(_api, "_CHUNK_POINTS", 7):
+        with unittest.mock.patch.object(_batch, "_CHUNK_POINTS", 7):
             chunked = (vorn32.state_batch(z, P, T, check=False), vorn32.state_batch("air", P, T, check=False),
                        vorn32.state_batch("air", 2.0e5, temperatures, check=False))
         self.assertEqual(whole[0].shape, (3, 2, 5))

@@ -47,8 +47,8 @@ class LibraryNotFoundError(OSError):
 
 
 def _build_tree_candidates():
-    # python/vorn32/ inside a checkout: the checkout is two levels up.
-    root = os.path.dirname(os.path.dirname(_PACKAGE_DIR))
+    # bindings/python/vorn32/ inside a checkout: the checkout is three levels up.
+    root = os.path.dirname(os.path.dirname(os.path.dirname(_PACKAGE_DIR)))
     if not (os.path.isfile(os.path.join(root, "CMakeLists.txt"))
             and os.path.isfile(os.path.join(root, "include", "vorn32.h"))):
         return []
@@ -144,6 +144,16 @@ PROTOTYPES = {
 # The longest line vorn_envelope traces (VORN_ENVELOPE_POINTS).
 ENVELOPE_POINTS = 400
 
+# The models a state can be computed on: name -> VORN_MODEL_* value.
+MODELS = {"legacy": 0, "reference": 1}
+
+
+def _model(name):
+    """name when it names a model of `MODELS`; ValueError otherwise."""
+    if not isinstance(name, str) or name not in MODELS:
+        raise ValueError("model must be one of %s, not %r" % (", ".join(repr(m) for m in MODELS), name))
+    return name
+
 
 class Library:
     """A loaded shared library with the re-entrant routines bound on demand."""
@@ -237,3 +247,10 @@ def _load():
 def library_path():
     """Absolute path of the shared library in use (loads it if needed)."""
     return library().path
+
+
+def library_version():
+    """The version of the loaded library, "MAJOR.MINOR.PATCH" (the package's
+    own is `vorn32.__version__`; the two are the same in one release)."""
+    return library().vorn_version().decode("ascii")
+

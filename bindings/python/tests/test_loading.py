@@ -87,9 +87,9 @@ class Loading(unittest.TestCase):
         os.makedirs(os.path.join(root, "build"))
         open(os.path.join(root, "CMakeLists.txt"), "w").close()
         open(os.path.join(root, "include", "vorn32.h"), "w").close()
-        copy_package(os.path.join(root, "python"))
+        copy_package(os.path.join(root, "bindings", "python"))
         shutil.copy(self.library, os.path.join(root, "build", LIBRARY_NAME))
-        got = self.probe(os.path.join(root, "python"))
+        got = self.probe(os.path.join(root, "bindings", "python"))
         self.assertEqual(got["path"], os.path.join(os.path.realpath(root), "build", LIBRARY_NAME))
 
     def test_never_from_the_current_directory(self):

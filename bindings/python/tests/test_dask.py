@@ -229,8 +229,12 @@ class OnALocalCluster(unittest.TestCase):
         P = da.from_array(np.linspace(1.0e5, 2.0e6, 200), chunks=40)
         T = da.from_array(np.linspace(70.0, 130.0, 200), chunks=40)
         q = da.from_array(np.linspace(0.0, 1.0, 200), chunks=40)
+        rho = da.from_array(np.geomspace(10.0, 3.0e4, 200), chunks=40)   # mol/m3
         calls = (
             ("state_batch", (z, P, T), {}),
+            ("state_batch", (z, P, T), {"model": "reference"}),
+            ("state_at_density_batch", (z, T, rho), {}),
+            ("state_at_density_batch", (z, T, rho), {"model": "reference"}),
             ("from_enthalpy_batch", (z, P, T * 50.0), {}),
             ("from_entropy_batch", (z, P, T / 10.0), {}),
             ("saturation_temperature_batch", (z, P), {"kind": "dew", "method": "legacy"}),
@@ -244,10 +248,10 @@ class OnALocalCluster(unittest.TestCase):
             ("state_at_vapour_fraction_batch", (z, q), {"P": P}),
             ("state_at_vapour_fraction_batch", (z, q), {"T": T}),
         )
-        routines = ["htvn", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew", "ph", "ps", "tsat", "psat",
+        routines = ["htvn", "state", "trho", "trho", "thvn", "tsvn", "tlvn", "plvn", "bubble", "dew", "ph", "ps", "tsat", "psat",
                     "pq", "tq"]
         for (name, args, kwargs), routine in zip(calls, routines):
-            with self.subTest(function=name, routine=routine):
+            with self.subTest(function=name, routine=routine, model=kwargs.get("model", "legacy")):
                 lazy = getattr(vdask, name)(*args, threads=2, check=False, **kwargs)
                 self.assertEqual(lazy.routine, routine)
                 got = self.bounded(name, lazy.compute)

@@ -42,7 +42,7 @@ INVALID = (
 class InvalidArguments(unittest.TestCase):
     def test_value_error_before_the_library_is_called(self):
         vorn32.temperature_window()  # loaded once; the calls below must not reach a routine
-        with mock.patch.object(vorn32._api, "_call", side_effect=AssertionError("library called")):
+        with mock.patch.object(vorn32._calls, "_call", side_effect=AssertionError("library called")):
             for description, call in INVALID:
                 with self.subTest(description):
                     self.assertRaises(ValueError, call)
