@@ -104,7 +104,19 @@ void trial_phase(const double* z, const bool* active, const double* d, double* W
     for (int it = 0; it < 200; ++it) {
         double sum = 0;
         for (int i = 0; i < kN; ++i) sum += W[i];
-        for (int i = 0; i < kN; ++i) y[i] = W[i] / sum;
+        double distance = 0;
+        for (int i = 0; i < kN; ++i) {
+            y[i] = W[i] / sum;
+            if (active[i]) distance += (y[i] - z[i]) * (y[i] - z[i]);
+        }
+        // Back at the feed: the trial is trivial whatever the fugacities at
+        // y would be, so they are not formed (the test reads only y). A
+        // trivial trial is neither kept nor a sign of instability: the
+        // caller reads nothing else of it.
+        if (distance < 1e-10) {
+            out.trivial = true;
+            return;
+        }
         PhaseFugacity pf;
         if (phase_fugacity(y, set, T, P, phase, false, rho, pf, rho_other) != kOk) return;
         // each branch's last root starts its next search
@@ -114,13 +126,12 @@ void trial_phase(const double* z, const bool* active, const double* d, double* W
             rho = 0;
             rho_other = pf.rho;
         }
-        double change = 0, distance = 0;
+        double change = 0;
         for (int i = 0; i < kN; ++i) {
             if (!active[i]) continue;
             const double lnW = d[i] - pf.f.ln_phi[i];
             change = std::fmax(change, std::fabs(lnW - std::log(W[i])));
             W[i] = std::exp(lnW);
-            distance += (y[i] - z[i]) * (y[i] - z[i]);
         }
         sum = 0;
         for (int i = 0; i < kN; ++i) sum += W[i];
@@ -130,10 +141,6 @@ void trial_phase(const double* z, const bool* active, const double* d, double* W
             out.w[i] = W[i] / sum;
         }
         out.rho = pf.rho;
-        if (distance < 1e-10) {   // back at the feed
-            out.trivial = true;
-            return;
-        }
         if (change < 1e-10) {
             out.converged = true;
             return;
