@@ -8,6 +8,7 @@
 
 #include "models/reference/fluid.h"
 #include "models/reference/mixture.h"
+#include "models/reference/phase.h"
 #include "models/reference/reference.h"
 #include "reference/reference_values.h"
 
@@ -105,6 +106,46 @@ TEST(ReferenceModel, DensityAtTemperatureAndPressure) {
             double rho = 0;
             ASSERT_EQ(density(r.x, r.T, r.P, phase, 0, rho), kOk);
             EXPECT_LT(relative(rho, r.value), 1e-9) << rho << " vs " << r.value;
+        }
+    }
+}
+
+// A liquid root searched from a start (a root found nearby, as the T,P
+// state passes them on) is the root the search from the liquid's own side
+// finds, whatever side of it the start lies: near a critical point, from
+// below the root, the iterates can wander between the branches, and the
+// search must still settle.
+TEST(ReferenceModel, LiquidRootFromAStartIsTheOwnSideRoot) {
+    struct Case {
+        const char* what;
+        double x[3];
+        double T, P;
+        double lowest;   // the lowest start / root: below the critical temperature a
+                         // start far below the root lies past the liquid's spinodal
+    };
+    const Case cases[] = {
+        // the first liquid-like trial of the stability test of an
+        // O2-enriched air at 142 K, 4.87 MPa (above T_r of that composition)
+        {"near-critical trial", {0.42477681499496578, 0.012762060669962305, 0.56246112433507189},
+         142.0, 4.87e6, 0.5},
+        {"compressed liquid air", {0.7812, 0.0093, 0.2095}, 100.0, 3.0e6, 0.9},
+        {"liquid oxygen-argon", {0.0, 0.5, 0.5}, 90.0, 0.5e6, 0.9},
+    };
+    const double factors[] = {0.5, 0.6, 0.66, 0.75, 0.9, 0.99, 1.01, 1.1, 1.3};
+    const PairSetTable& set = pair_table(PairSet::lemmon2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reducing red;
+        reducing(c.x, set, red);
+        double own = 0;
+        ASSERT_EQ(solve_density(c.x, set, red, c.T, c.P, Phase::liquid, 0, own), kOk);
+        ASSERT_GT(own, red.rho);
+        for (double f : factors) {
+            if (f < c.lowest) continue;
+            double rho = 0;
+            EXPECT_EQ(solve_density(c.x, set, red, c.T, c.P, Phase::liquid, f * own, rho), kOk)
+                << "start " << f << " x root";
+            EXPECT_LT(relative(rho, own), 1e-12) << "start " << f << " x root: " << rho << " vs " << own;
         }
     }
 }

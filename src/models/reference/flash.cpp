@@ -79,15 +79,33 @@ bool solve_linear(int n, double A[kN][kN], double* b, double* s) {
     return true;
 }
 
+// Whether the symmetric n x n matrix A (n <= 3) is positive definite
+// (Cholesky's factorisation exists); A is not changed.
+bool positive_definite(int n, const double (*A)[kN]) {
+    double L[kN][kN] = {};
+    for (int j = 0; j < n; ++j) {
+        double diag = A[j][j];
+        for (int k = 0; k < j; ++k) diag -= L[j][k] * L[j][k];
+        if (!(diag > 0)) return false;
+        L[j][j] = std::sqrt(diag);
+        for (int i = j + 1; i < n; ++i) {
+            double v = A[i][j];
+            for (int k = 0; k < j; ++k) v -= L[i][k] * L[j][k];
+            L[i][j] = v / L[j][j];
+        }
+    }
+    return true;
+}
+
 // Tangent-plane distance of a trial phase against the feed (d_i = ln z_i +
-// ln phi_i(z)) by successive substitution from W: the modified distance
-// tm = 1 - sum W at the stationary point, and whether the trial returned to
-// the feed's composition (trivial).
+// ln phi_i(z)) from W to its stationary point: the modified distance
+// tm = 1 - sum W there, and whether the trial returned to the feed's
+// composition (trivial).
 struct Trial {
     bool trivial = false;
     bool converged = false;
     double tm = 0;
-    double W[kN] = {};     // as iterated (sum W = 1 - tm)
+    double W[kN] = {};     // as iterated (sum W = 1 - tm at the stationary point)
     double w[kN] = {};     // normalised
     double rho = 0;
     Phase phase = Phase::vapour;
@@ -95,45 +113,103 @@ struct Trial {
 
 // rho_start, other_start: starting roots of the trial's phase and of the
 // other (where the trial's phase has no root), 0 for the phase's own start.
+//
+// The iteration is successive substitution, ln W_i <- d_i - ln phi_i(w),
+// except where the trial's phase had no root at the last iterate and the
+// other phase's stood in (a vapour-like trial of a compressed liquid, which
+// then runs back to the feed on the liquid's branch, contracting fast):
+// there Newton's method on the stationarity conditions in alpha_i =
+// 2 sqrt(W_i). tm(W) = 1 + sum W_i (ln W_i + ln phi_i(w) - d_i - 1) has the
+// gradient g_i = sqrt(W_i) h_i, h_i = ln W_i + ln phi_i(w) - d_i, and the
+// Hessian H_ij = delta_ij (1 + h_i/2) + sqrt(W_i W_j) (n d ln phi_i/dn_j)/sum W.
+// Both iterations have the same fixed points (h = 0) and the same stopping
+// tests; a Newton step is taken only where H is positive definite (a descent
+// direction of tm) and no W_i changes by a factor e or more, else the step is
+// the substitution's.
 void trial_phase(const double* z, const bool* active, const double* d, double* W, Phase phase,
                  double rho_start, double other_start, const PairSetTable& set, double T, double P,
                  Trial& out) {
     out = Trial();
     out.phase = phase;
     double y[kN] = {}, rho = rho_start, rho_other = other_start;
+    bool on_other_branch = false;   // the last iterate's root was the other phase's
     for (int it = 0; it < 200; ++it) {
+        const bool newton = on_other_branch;
         double sum = 0;
         for (int i = 0; i < kN; ++i) sum += W[i];
-        for (int i = 0; i < kN; ++i) y[i] = W[i] / sum;
+        double distance = 0;
+        for (int i = 0; i < kN; ++i) {
+            y[i] = W[i] / sum;
+            if (active[i]) distance += (y[i] - z[i]) * (y[i] - z[i]);
+        }
+        // Back at the feed: the trial is trivial whatever the fugacities at
+        // y would be, so they are not formed (the test reads only y). A
+        // trivial trial is neither kept nor a sign of instability: the
+        // caller reads nothing else of it.
+        if (distance < 1e-10) {
+            out.trivial = true;
+            return;
+        }
         PhaseFugacity pf;
-        if (phase_fugacity(y, set, T, P, phase, false, rho, pf, rho_other) != kOk) return;
+        if (phase_fugacity(y, set, T, P, phase, newton, rho, pf, rho_other) != kOk) return;
         // each branch's last root starts its next search
+        on_other_branch = pf.phase != phase;
         if (pf.phase == phase) {
             rho = pf.rho;
         } else {
             rho = 0;
             rho_other = pf.rho;
         }
-        double change = 0, distance = 0;
+        // h, its largest size (the substitution's change of ln W) and tm at W
+        // itself (a Newton step's 1 - sum W is not tm anywhere)
+        double change = 0, h[kN] = {}, tm_here = 1;
         for (int i = 0; i < kN; ++i) {
             if (!active[i]) continue;
-            const double lnW = d[i] - pf.f.ln_phi[i];
-            change = std::fmax(change, std::fabs(lnW - std::log(W[i])));
-            W[i] = std::exp(lnW);
-            distance += (y[i] - z[i]) * (y[i] - z[i]);
+            h[i] = std::log(W[i]) + pf.f.ln_phi[i] - d[i];
+            change = std::fmax(change, std::fabs(h[i]));
+            tm_here += W[i] * (h[i] - 1);
         }
+        bool stepped = false;
+        if (newton && change >= 1e-10) {
+            int idx[kN], m = 0;
+            for (int i = 0; i < kN; ++i)
+                if (active[i]) idx[m++] = i;
+            double H[kN][kN] = {}, g[kN] = {}, a[kN] = {}, step[kN] = {};
+            for (int r = 0; r < m; ++r) {
+                a[r] = std::sqrt(W[idx[r]]);
+                g[r] = -a[r] * h[idx[r]];
+            }
+            for (int r = 0; r < m; ++r)
+                for (int c = 0; c < m; ++c)
+                    H[r][c] = (r == c ? 1 + 0.5 * h[idx[r]] : 0.0) +
+                              a[r] * a[c] * pf.f.dn[idx[r]][idx[c]] / sum;
+            if (positive_definite(m, H) && solve_linear(m, H, g, step)) {
+                // alpha_i + step_i = 2 (a_i + step_i/2): W_i = (a_i + step_i/2)^2
+                double next[kN] = {};
+                bool short_step = true;
+                for (int r = 0; r < m; ++r) {
+                    const double root = a[r] + 0.5 * step[r];
+                    next[r] = root * root;
+                    short_step = short_step && root > 0 &&
+                                 std::fabs(std::log(next[r] / W[idx[r]])) < 1;
+                }
+                if (short_step) {
+                    for (int r = 0; r < m; ++r) W[idx[r]] = next[r];
+                    stepped = true;
+                }
+            }
+        }
+        if (!stepped)
+            for (int i = 0; i < kN; ++i)
+                if (active[i]) W[i] = std::exp(d[i] - pf.f.ln_phi[i]);
         sum = 0;
         for (int i = 0; i < kN; ++i) sum += W[i];
-        out.tm = 1 - sum;
+        out.tm = stepped ? tm_here : 1 - sum;
         for (int i = 0; i < kN; ++i) {
             out.W[i] = W[i];
             out.w[i] = W[i] / sum;
         }
         out.rho = pf.rho;
-        if (distance < 1e-10) {   // back at the feed
-            out.trivial = true;
-            return;
-        }
         if (change < 1e-10) {
             out.converged = true;
             return;

@@ -38,8 +38,33 @@ int solve_density(const double* x, const PairSetTable& set, const Reducing& red,
     return solve_density(search, red, T, P, phase, start, rho, gibbs);
 }
 
+namespace {
+
+int search_root(const DensitySearch& search, const Reducing& red, double T, double P,
+                Phase phase, double start, int max_iterations, double& rho, double* gibbs);
+
+}  // namespace
+
 int solve_density(const DensitySearch& search, const Reducing& red, double T, double P,
                   Phase phase, double start, double& rho, double* gibbs) {
+    // From a root of the same phase nearby the search takes a few steps
+    // (rarely more than twenty over the whole range); a start on which it
+    // has not settled after fifty lies where the iterates wander (near a
+    // critical point, a start from the other side of an inflection) and the
+    // search begins again from the phase's own side, the one that cannot
+    // settle on the other phase's root.
+    constexpr int kFromStart = 50, kFromOwnSide = 300;
+    if (start > 0) {
+        const int rc = search_root(search, red, T, P, phase, start, kFromStart, rho, gibbs);
+        if (rc != kNotConverged) return rc;
+    }
+    return search_root(search, red, T, P, phase, 0.0, kFromOwnSide, rho, gibbs);
+}
+
+namespace {
+
+int search_root(const DensitySearch& search, const Reducing& red, double T, double P,
+                Phase phase, double start, int max_iterations, double& rho, double* gibbs) {
     // Safeguarded Newton in ln rho from the phase's own side: from the ideal
     // gas below (the vapour branch is concave, so Newton climbs to its root
     // from below), from a compressed liquid above (the liquid branch is
@@ -56,7 +81,6 @@ int solve_density(const DensitySearch& search, const Reducing& red, double T, do
     // there the isotherm can be monotonic with an inflection
     const bool subcritical = T < 0.97 * red.T;
     constexpr double kMaxStep = 0.3;   // in ln rho
-    constexpr int kMaxIterations = 300;
     const double RT = search.RT;
     double before = 0, past = 0;   // densities on the branch short of the root / past it
     bool have_before = vapour, have_past = false;   // the vapour branch starts at rho = 0
@@ -82,7 +106,7 @@ int solve_density(const DensitySearch& search, const Reducing& red, double T, do
             r *= 1.15;
         }
     }
-    for (int it = 0; it < kMaxIterations; ++it) {
+    for (int it = 0; it < max_iterations; ++it) {
         const Pressure p = pressure(search, r);
         const bool on_branch =
             p.dP_drho > 0 && !(subcritical && p.dP_drho > slope_before * (1 + 1e-12));
@@ -175,6 +199,8 @@ int solve_density(const DensitySearch& search, const Reducing& red, double T, do
     }
     return kNotConverged;
 }
+
+}  // namespace
 
 int phase_fugacity(const double* x, const PairSetTable& set, double T, double P, Phase want,
                    bool slopes, double start, PhaseFugacity& out, double other_start) {
