@@ -94,7 +94,7 @@ elseif(MODE STREQUAL "pkgconfig")
   separate_arguments(cflags UNIX_COMMAND "${cflags}")
   separate_arguments(libs UNIX_COMMAND "${libs}")
   file(MAKE_DIRECTORY ${WORK}/consumer-pc)
-  # -lvorn32 plus the run path to the library's directory (see the README
+  # -lvorn32 plus the run path to the library's directory (see docs/install.md
   # for the alternatives: LD_LIBRARY_PATH, ldconfig).
   run(${CC} ${CONSUMER_FLAGS} ${cflags} ${SOURCE} -o ${WORK}/consumer-pc/consumer ${libs} -lm
       -Wl,-rpath,${libdir})
