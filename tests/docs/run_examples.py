@@ -17,7 +17,8 @@ before it in the page: the two are run as one program (a C fragment without
 ``main`` is wrapped in one), and its expected output is what every block of the
 chain shows, in order. In expected output a line ``...`` stands for any number of
 lines. Any other block (no language, ``cmake``, ...) without a skip marker is an
-error, so that no example goes unchecked by mistake.
+error, so that no example goes unchecked by mistake; so is a relative link to a
+file or heading that does not exist.
 
 A block whose runner is missing (no compiler, no Octave) is reported as skipped
 (exit status 77), and under CI=true as a failure. Every run has a time limit.
@@ -85,6 +86,55 @@ def parse(page, text):
         previous_nonblank = lines[j]
         i = j + 1
     return blocks, errors
+
+
+LINK = re.compile(r"\]\(([^()\s]+)\)")
+
+
+def slug(heading):
+    """The anchor a heading gets: lower case, punctuation dropped, spaces to '-'."""
+    text = heading.strip().lower()
+    text = re.sub(r"[^\w\- ]", "", text)
+    return text.replace(" ", "-")
+
+
+def anchors(text):
+    """The anchors of a page's headings (outside fenced blocks), with -1, -2 for repeats."""
+    seen, out, fenced = {}, set(), False
+    for line in text.split("\n"):
+        if line.startswith("```"):
+            fenced = not fenced
+        m = None if fenced else re.match(r"^#{1,6} (.*)$", line)
+        if m:
+            a = slug(m.group(1))
+            n = seen.get(a, 0)
+            seen[a] = n + 1
+            out.add(a if n == 0 else "%s-%d" % (a, n))
+    return out
+
+
+def check_links(page, path, text):
+    """Relative links outside code must name a file that exists, and a heading of it."""
+    errors, fenced = [], False
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.startswith("```"):
+            fenced = not fenced
+        if fenced:
+            continue
+        for target in LINK.findall(line):
+            if re.match(r"^[a-z]+:", target):
+                continue
+            name, _, anchor = target.partition("#")
+            file = os.path.normpath(os.path.join(os.path.dirname(path), name)) if name else path
+            if not os.path.exists(file):
+                errors.append("%s:%d: a link to '%s', which does not exist" % (page, number, name))
+                continue
+            if anchor and file.endswith(".md"):
+                with open(file, encoding="utf-8") as f:
+                    if anchor not in anchors(f.read()):
+                        errors.append("%s:%d: a link to '%s', which has no heading '#%s'"
+                                      % (page, number, name or "this page", anchor))
+    return errors
 
 
 def classify(blocks, errors):
@@ -314,6 +364,7 @@ def check_page(path, args, label=None):
     with open(path, encoding="utf-8") as f:
         text = f.read()
     blocks, errors = parse(label, text)
+    errors += check_links(label, path, text)
     to_run = classify(blocks, errors)
     faults, skipped = list(errors), []
     workdir = tempfile.mkdtemp(prefix="vorn-doc-")
@@ -365,6 +416,10 @@ SELF_TEST = [
     ("a missing runner is a skip", "```fortran\nend program\n```\n", {"fortran": None}, 77),
     ("a missing runner fails under CI", "```fortran\nend program\n```\n", {"fortran": None, "CI": "true"}, 1),
     ("a block never closed", "```sh\ntrue\n", {}, 1),
+    ("a link to a heading of the page", "## Two models: `a`, b\n\nsee [it](#two-models-a-b)\n", {}, 0),
+    ("a link to a heading that is not there", "## Models\n\nsee [it](#two-models)\n", {}, 1),
+    ("a link to a file that is not there", "see [it](no-such-page.md)\n", {}, 1),
+    ("a link inside code is not followed", "```text\n[it](no-such-page.md)\n```\n", {}, 0),
 ]
 
 
