@@ -33,6 +33,10 @@ import subprocess
 import sys
 import tempfile
 
+# Python modules an example may need that the package itself does not: without
+# one the example is not run (and fails under CI=true, like a missing runner).
+OPTIONAL_MODULES = {"numpy", "pandas", "matplotlib", "dask", "distributed", "pint"}
+OPTIONAL_MODULE = re.compile(r"ModuleNotFoundError: No module named '([\w.]+)'")
 RUN = {"console", "sh", "c", "python", "fortran", "octave", "matlab"}
 MARKER = re.compile(r"^<!--\s*example:\s*(.*?)\s*-->\s*$")
 FENCE = re.compile(r"^```(.*)$")
@@ -375,7 +379,13 @@ def check_page(path, args, label=None):
             if absent:
                 skipped.append("%s: %s example not run: %s not found" % (block.where(), block.lang, absent))
                 continue
-            faults += runner.check(block)
+            found = runner.check(block)
+            optional = [m for f in found for m in OPTIONAL_MODULE.findall(f)
+                        if m.split(".")[0] in OPTIONAL_MODULES]
+            if block.lang == "python" and optional:
+                skipped.append("%s: python example not run: module %s not installed" % (block.where(), optional[0]))
+                continue
+            faults += found
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
     return faults, skipped, len(to_run)
@@ -416,6 +426,13 @@ SELF_TEST = [
     ("a missing runner is a skip", "```fortran\nend program\n```\n", {"fortran": None}, 77),
     ("a missing runner fails under CI", "```fortran\nend program\n```\n", {"fortran": None, "CI": "true"}, 1),
     ("a block never closed", "```sh\ntrue\n", {}, 1),
+    ("a python example without an optional module is a skip",
+     "```python\nimport numpy_not_here\n```\n", {"OPTIONAL": "numpy_not_here", "library": __file__}, 77),
+    ("a python example without a module of its own fails",
+     "```python\nimport no_such_module\n```\n", {"library": __file__}, 1),
+    ("a python example that runs", "```python\nprint(6 * 7)\n```\n\n```text\n42\n```\n",
+     {"library": __file__}, 0),
+    ("a doctest whose value differs", "```python\n>>> 6 * 7\n43\n```\n", {"library": __file__}, 1),
     ("a link to a heading of the page", "## Two models: `a`, b\n\nsee [it](#two-models-a-b)\n", {}, 0),
     ("a link to a heading that is not there", "## Models\n\nsee [it](#two-models)\n", {}, 1),
     ("a link to a file that is not there", "see [it](no-such-page.md)\n", {}, 1),
@@ -430,7 +447,9 @@ def self_test(args):
         case.vorn = shutil.which("true")   # the sh and console cases need only bash
         case.root = None
         for key, value in changes.items():
-            if key != "CI":
+            if key == "OPTIONAL":
+                OPTIONAL_MODULES.add(value)
+            elif key != "CI":
                 setattr(case, key, value)
         saved = os.environ.get("CI")
         if "CI" in changes:
@@ -444,6 +463,7 @@ def self_test(args):
             got = verdict_of(faults, skipped)
         finally:
             os.unlink(f.name)
+            OPTIONAL_MODULES.discard(changes.get("OPTIONAL"))
             if saved is None:
                 os.environ.pop("CI", None)
             else:
