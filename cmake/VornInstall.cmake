@@ -8,7 +8,7 @@
 #   lib/cmake/vorn32/               find_package(vorn32 CONFIG): vorn32::vorn32 (shared),
 #                                   vorn32::vorn32_static
 #   lib/pkgconfig/vorn32.pc         pkg-config vorn32
-#   share/doc/vorn32/               README.md, LICENSE, CHANGELOG.md
+#   share/doc/vorn32/               README.md, LICENSE, CHANGELOG.md, docs/
 #
 # Every path inside the package files is relative to the file itself, so an
 # installed tree may be moved or copied elsewhere.
@@ -52,6 +52,8 @@ foreach(doc README.md LICENSE CHANGELOG.md)
     install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT library)
   endif()
 endforeach()
+# the README's links lead into docs/, which goes beside it
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT library)
 
 # Installing as root straight into a directory the dynamic loader searches
 # (/usr/local/lib, /usr/lib): refresh the loader's cache, so that a program

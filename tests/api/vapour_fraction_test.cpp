@@ -208,7 +208,7 @@ TEST(VapourFraction, PressureAtTemperatureRoundTrip) {
 
 // The boundaries q = 0 and 1 are the flash's own bubble and dew points,
 // next to TLVN's (PLVN's) but not on them. The bounds are the differences
-// measured over this table (README: States at a given vapour fraction), with
+// measured over this table (docs/routines.md: States at a given vapour fraction), with
 // argon's dew point apart: TLVN and PLVN stop there on a residual (the
 // incipient liquid sums to 1.003 at 1 atm).
 TEST(VapourFraction, EndpointsNextToTheSaturationRoutines) {

@@ -1,5 +1,5 @@
 // The status table against the two other places that name the codes: the C
-// enum of the public header and the README's table.
+// enum of the public header and the table of docs/routines.md.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -77,9 +77,9 @@ TEST(StatusTable, HeaderEnumHasTheTableCodesUnderTheTableNames) {
     EXPECT_EQ(header, table_codes());
 }
 
-TEST(StatusTable, ReadmeTableListsTheTableCodesUnderTheTableNames) {
+TEST(StatusTable, DocsTableListsTheTableCodesUnderTheTableNames) {
     const std::regex row(R"(\n\| (\d+) \| `(VORN_[A-Z_]+)` \|)");
-    EXPECT_EQ(codes_in(read(kRoot + "/README.md"), "## Status codes", "\n## ", row),
+    EXPECT_EQ(codes_in(read(kRoot + "/docs/routines.md"), "## Status codes", "\n## ", row),
               table_codes());
 }
 

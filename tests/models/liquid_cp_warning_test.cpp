@@ -9,7 +9,7 @@
 // the deviation changes sign across the composition (pure nitrogen's and the
 // oxygen- and argon-rich liquids' positive one against the nitrogen-rich
 // mixtures' negative one) faster than the table's grid follows, the bit may
-// disagree at a few per cent of the states (README).
+// disagree at a few per cent of the states (docs/routines.md).
 #include <gtest/gtest.h>
 
 #include <cmath>

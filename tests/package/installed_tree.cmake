@@ -40,7 +40,8 @@ if(MODE STREQUAL "install")
   expect_files(${WORK}/staging include/vorn32.h lib/libvorn32.so lib/libvorn32.so.${major}
     lib/libvorn32.so.${version} lib/libvorn32.a lib/cmake/vorn32/vorn32-config.cmake
     lib/cmake/vorn32/vorn32-config-version.cmake lib/cmake/vorn32/vorn32-targets.cmake
-    lib/pkgconfig/vorn32.pc share/doc/vorn32/LICENSE)
+    lib/pkgconfig/vorn32.pc share/doc/vorn32/LICENSE share/doc/vorn32/README.md
+    share/doc/vorn32/docs/routines.md share/doc/vorn32/docs/benchmarks/README.md)
   if(WITH_VORN)
     # The program, its manual page and its bash completion.
     expect_files(${WORK}/staging bin/vorn share/man/man1/vorn.1 share/bash-completion/completions/vorn)
@@ -94,7 +95,7 @@ elseif(MODE STREQUAL "pkgconfig")
   separate_arguments(cflags UNIX_COMMAND "${cflags}")
   separate_arguments(libs UNIX_COMMAND "${libs}")
   file(MAKE_DIRECTORY ${WORK}/consumer-pc)
-  # -lvorn32 plus the run path to the library's directory (see the README
+  # -lvorn32 plus the run path to the library's directory (see docs/install.md
   # for the alternatives: LD_LIBRARY_PATH, ldconfig).
   run(${CC} ${CONSUMER_FLAGS} ${cflags} ${SOURCE} -o ${WORK}/consumer-pc/consumer ${libs} -lm
       -Wl,-rpath,${libdir})
