@@ -100,7 +100,7 @@ enum {
                                        the search closed on, and the rest of the bracket,
                                        searched, holds no state with it. Seen at the flash's
                                        bubble and dew boundaries and where its pass count
-                                       changes (README) */
+                                       changes (docs/routines.md) */
     VORN_MODEL_NOT_AVAILABLE = 14,  /* the routine is not available on the model asked for
                                        (vorn_envelope on the legacy model) */
     VORN_MODEL_NOT_CONVERGED = 15,  /* vorn_state/vorn_trho on the reference model: no density
@@ -346,7 +346,7 @@ VORN_API int32_t vorn_dew(vorn_workspace* ws, const double* y, const double* P, 
  *   - q = 0 and q = 1 give the flash's own bubble and dew boundary: the
  *     all-liquid (all-vapour) HTVN state within 1e-9 K (1e-9 relative) of
  *     where its vapour fraction leaves 0 (reaches 1). This is not TLVN's or
- *     PLVN's point bit for bit (see the README for the differences).
+ *     PLVN's point bit for bit (docs/routines.md says how they differ).
  *   - A single-component feed, whose vapour fraction jumps from 0 to 1,
  *     gives for 0 < q < 1 the state at the jump with the lever split q: the
  *     liquid block of the all-liquid HTVN state on the cold (high-pressure)
@@ -731,7 +731,7 @@ enum {
      * liquid cp is more than 10 % from the reference equations of the
      * validation report: 88.7 K for O2, 91.0 K for Ar, 68.0 K for N2, 79.6 K
      * for air-like liquids (x_O2 0.2), interpolated over the composition
-     * (README, "Warnings").  The liquid cp and the cold liquid's enthalpy and
+     * (docs/routines.md, "Warnings").  The liquid cp and the cold liquid's enthalpy and
      * entropy differences (subcooling duties) are off by that much: O2 +35 %
      * at 80 K, Ar +20 % at its normal boiling point, air -11 % at 78.8 K.
      * Use the reference model (VORN_MODEL_REFERENCE) for them. */

@@ -1,7 +1,7 @@
 // The status codes of the library in one table: each public code with its
 // name and message. The C enum (include/vorn32.h) gives the numbers;
 // vorn_status_message and vorn_status_info read the text from here, and a
-// test holds the header's enum and the README's table to it.
+// test holds the header's enum and the table of docs/routines.md to it.
 #pragma once
 
 #include "vorn32.h"

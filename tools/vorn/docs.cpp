@@ -92,7 +92,7 @@ std::string man_page(const CLI::App& app, const std::string& version) {
     s += ".SH \"EXIT STATUS\"\n.TP\n0\nsuccess\n.TP\n1\nthe calculation failed (the library's status is named)\n"
          ".TP\n2\na bad argument or input (a batch with rows that could not be read: at the end)\n"
          ".TP\n3\na file or picture could not be written\n";
-    s += ".SH \"SEE ALSO\"\n\\fBgnuplot\\fR(1); the README of the VORN32 library\n";
+    s += ".SH \"SEE ALSO\"\n\\fBgnuplot\\fR(1); docs/cli.md of the VORN32 library\n";
     return s;
 }
 

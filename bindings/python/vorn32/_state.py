@@ -354,7 +354,7 @@ class State:
         state (`vorn_record_warnings`; `vorn_bubble_dew_warnings` for the
         routines "bubble" and "dew"), a tuple: () for a sound state, e.g.
         ("impossible_heat_capacity", "below_triple_point") for air at 43 K.
-        The README's table says what each means."""
+        The table in docs/routines.md says what each means."""
         if self._warnings is None:
             self._warnings = state_warnings(self._record, self.routine, self.model)
         return self._warnings
