@@ -4,6 +4,8 @@
     gen-bindings.py --tables PROGRAM            rewrite the files below
     gen-bindings.py --tables PROGRAM --check    compare them (exit 1 on a difference)
 
+(--root DIR: the files under DIR instead of this checkout.)
+
 PROGRAM is the table printer built from scripts/binding_tables.c (the target
 vorn_binding_tables); it prints the library's status table (vorn_status_info),
 field table (vorn_field_info, vorn_field_block) and warning bits
@@ -25,11 +27,18 @@ import subprocess
 import sys
 import textwrap
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-HEADER = os.path.join(ROOT, "include", "vorn32.h")
-MATLAB = os.path.join(ROOT, "bindings", "matlab")
-FORTRAN = os.path.join(ROOT, "bindings", "fortran", "vorn32.f90")
-PYTHON = os.path.join(ROOT, "bindings", "python", "vorn32", "_codes.py")
+
+
+def set_root(root):
+    global ROOT, HEADER, MATLAB, FORTRAN, PYTHON
+    ROOT = os.path.normpath(root)
+    HEADER = os.path.join(ROOT, "include", "vorn32.h")
+    MATLAB = os.path.join(ROOT, "bindings", "matlab")
+    FORTRAN = os.path.join(ROOT, "bindings", "fortran", "vorn32.f90")
+    PYTHON = os.path.join(ROOT, "bindings", "python", "vorn32", "_codes.py")
+
+
+set_root(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SCRIPT = "scripts/gen-bindings.py"
 MARK = "Written by " + SCRIPT  # the first line of every file written whole
 
@@ -707,12 +716,15 @@ def main(argv):
     check = "--check" in args
     if check:
         args.remove("--check")
+    if len(args) == 4 and args[2] == "--root":
+        set_root(args[3])
+        args = args[:2]
     if len(args) != 2 or args[0] != "--tables":
         print(__doc__)
         return 2
     try:
         files = generate(args[1])
-    except GenerationError as e:
+    except (GenerationError, OSError) as e:
         print("%s: %s" % (SCRIPT, e))
         return 1
     if check:
