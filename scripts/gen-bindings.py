@@ -28,8 +28,8 @@ import sys
 import textwrap
 
 
-
 def set_root(root):
+    """The checkout whose files are read and written."""
     global ROOT, HEADER, MATLAB, FORTRAN, PYTHON
     ROOT = os.path.normpath(root)
     HEADER = os.path.join(ROOT, "include", "vorn32.h")
@@ -40,7 +40,7 @@ def set_root(root):
 
 set_root(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SCRIPT = "scripts/gen-bindings.py"
-MARK = "Written by " + SCRIPT  # the first line of every file written whole
+MARK = "Written by " + SCRIPT  # in every file written whole
 
 
 class GenerationError(Exception):
@@ -77,19 +77,25 @@ def first_sentence(text, longest=None):
     return sentence
 
 
+def c_type(text):
+    """A C type with its stars next to the name of the type ("const double*")."""
+    return re.sub(r"\s*\*", "*", " ".join(text.split()))
+
+
 def parse_declaration(text):
     text = " ".join(text.replace("VORN_CALL", " ").split())
     m = re.fullmatch(r"(.*?)\b(\w+)\s*\((.*)\)", text)
     if not m:
         raise GenerationError("cannot read the declaration: " + text)
-    ret = m.group(1).replace(" *", "*").strip()
     args = []
     for part in m.group(3).split(","):
-        part = part.strip().replace(" *", "*").replace("*", "* ").split()
-        if part == ["void"] or not part:
+        if part.strip() in ("", "void"):
             continue
-        args.append((" ".join(part[:-1]).replace("* ", "*").replace(" *", "*"), part[-1]))
-    return {"name": m.group(2), "ret": ret, "args": args}
+        a = re.fullmatch(r"\s*(.*?[\s*])(\w+)\s*", part)
+        if not a:
+            raise GenerationError("%s: cannot read the argument %r" % (m.group(2), part))
+        args.append((c_type(a.group(1)), a.group(2)))
+    return {"name": m.group(2), "ret": c_type(m.group(1)), "args": args}
 
 
 def parse_enum(body):
@@ -505,8 +511,11 @@ _SCALAR_TYPES = {
 }
 _POINTER_TYPES = {"double": "real(c_double)", "int32_t": "integer(c_int32_t)"}
 _HANDLES = {"vorn_workspace*", "const vorn_workspace*", "void*"}
-# Extents of the pointer arguments by name (a batch adds the points' `*`).
-_EXTENTS = {"z": "3", "x": "3", "y": "3", "rec": "80", "derived": "8"}
+# Extents of the pointer arguments by name, a number or the header's constant
+# (a batch adds the points' `*`); other pointers of a routine that is not a
+# batch are scalars.
+_EXTENTS = {"z": "3", "x": "3", "y": "3", "rec": "VORN_RECORD_FIELDS",
+            "derived": "VORN_DERIVED_FIELDS"}
 # Routines whose other pointer arguments are arrays of a given length.
 _ARRAY_EXTENTS = {
     "vorn_envelope": {"T": "*", "P": "*", "rho_liquid": "*", "rho_vapour": "*", "dew": "*",
@@ -514,7 +523,7 @@ _ARRAY_EXTENTS = {
 }
 
 
-def fortran_argument(decl, ctype, name):
+def fortran_argument(decl, ctype, name, constants):
     """(declaration type with attributes, the name as declared)."""
     batch = any(t == "size_t" and n == "count" for t, n in decl["args"])
     if ctype in _HANDLES:
@@ -527,6 +536,8 @@ def fortran_argument(decl, ctype, name):
                               % (decl["name"], ctype, name))
     intent = "intent(in)" if m.group(1) else "intent(inout)"
     extent = _EXTENTS.get(name)
+    if extent in constants:
+        extent = str(constants[extent])
     if decl["name"] in _ARRAY_EXTENTS and name in _ARRAY_EXTENTS[decl["name"]]:
         extent = _ARRAY_EXTENTS[decl["name"]][name]
     if batch:
@@ -549,10 +560,10 @@ def fortran_continued(text, indent, width=FORTRAN_WIDTH):
     return lines
 
 
-def fortran_interface(decl):
+def fortran_interface(decl, constants):
     name = decl["name"]
     args = [n for _, n in decl["args"]]
-    declared = [fortran_argument(decl, t, n) for t, n in decl["args"]]
+    declared = [fortran_argument(decl, t, n, constants) for t, n in decl["args"]]
     ret = decl["ret"]
     if ret == "void":
         head, tail = "subroutine", "end subroutine"
@@ -591,6 +602,7 @@ def c_to_fortran_text(text):
 
 
 def fortran_interfaces(items):
+    constants = header_constants(items)
     out = ["  interface"]
     section, section_written, comment = None, True, None
     for item in items:
@@ -613,7 +625,7 @@ def fortran_interfaces(items):
             if comment:
                 out += fortran_comment(c_to_fortran_text(first_sentence(comment)), 4)
                 comment = None
-            out += fortran_interface(decl)
+            out += fortran_interface(decl, constants)
     out.append("  end interface")
     return out
 
