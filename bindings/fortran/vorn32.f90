@@ -18,12 +18,18 @@
 ! same names are the 0-based indexes (C value + 1 = Fortran value).
 ! Batch arrays: compositions z(3, count), records rec(VORN_RECORD_FIELDS, count)
 ! (column-major, the same memory as the C header's count x 3 and count x 80).
+! Workspaces: ws is a type(c_ptr) from vorn_workspace_create (c_null_ptr when
+! out of memory); use one workspace per thread.
 !
-! vorn_status_message, vorn_status_info, vorn_field_info, vorn_field_block, vorn_field_source,
-! vorn_version,
-! vorn_warning_name and vorn_warning_message are procedures
-! of this module (libvorn32_fortran.a, or vorn32.f90 compiled with the
-! program) that hand back Fortran strings and take 1-based field numbers.
+! The named constants and the interfaces of the routines are written by
+! scripts/gen-bindings.py from the header and the library's tables (between
+! the BEGIN GENERATED and END GENERATED lines); each interface carries the
+! first sentence of the header's comment on its routine, and the header says
+! the rest. vorn_status_message, vorn_status_info, vorn_field_info,
+! vorn_field_block, vorn_field_source, vorn_version, vorn_warning_name and
+! vorn_warning_message are procedures of this module, written by hand
+! (libvorn32_fortran.a, or vorn32.f90 compiled with the program), that hand
+! back Fortran strings and take 1-based field numbers.
 !
 ! `use vorn32` also makes the kinds of iso_c_binding (c_double, c_int32_t,
 ! c_size_t, c_ptr) available.
@@ -31,124 +37,184 @@ module vorn32
   use, intrinsic :: iso_c_binding
   implicit none
 
+  ! BEGIN GENERATED constants: written by scripts/gen-bindings.py, do not edit
+  ! Status codes (the status argument): vorn_status_message gives the text, here above each code.
+  ! success
+  integer(c_int32_t), parameter, public :: VORN_OK = 0
+  ! invalid input: an argument is not finite or outside its domain
+  integer(c_int32_t), parameter, public :: VORN_INVALID_INPUT = 1
+  ! the target enthalpy or entropy is not bracketed by 63.15 K to 373.15 K
+  integer(c_int32_t), parameter, public :: VORN_NOT_BRACKETED = 2
+  ! evaluation limit of the temperature search reached
+  integer(c_int32_t), parameter, public :: VORN_EVALUATION_LIMIT = 3
+  ! the first saturation-temperature estimate did not settle in 100 iterations
+  integer(c_int32_t), parameter, public :: VORN_TSAT_ESTIMATE = 4
+  ! 20 bracketing passes of the saturation-temperature search without success
+  integer(c_int32_t), parameter, public :: VORN_TSAT_BRACKETING = 5
+  ! the saturation search ended after 100 bisections without meeting its tolerance (no saturation
+  ! point of the model in 64.15 K to 373.15 K, or it could not be resolved)
+  integer(c_int32_t), parameter, public :: VORN_SAT_NOT_CONVERGED = 6
+  ! no saturation state: the two phases came out identical
+  integer(c_int32_t), parameter, public :: VORN_SAT_TRIVIAL = 7
+  ! the result is not finite: the state lies outside what the model can represent
+  integer(c_int32_t), parameter, public :: VORN_NOT_FINITE = 8
+  ! target not met: the state found does not have the enthalpy or entropy asked for
+  integer(c_int32_t), parameter, public :: VORN_TARGET_NOT_MET = 9
+  ! no bracket of the vapour fraction: the saturation routines found neither point, or the flash did
+  ! not reach the vapour fraction asked for
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_BRACKETED = 11
+  ! no state with the vapour fraction asked for: the search did not converge in 200 evaluations
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12
+  ! no state with the vapour fraction asked for: the flash's vapour fraction jumps across it
+  integer(c_int32_t), parameter, public :: VORN_FRACTION_JUMP = 13
+  ! not available on this model
+  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_AVAILABLE = 14
+  ! the model's solver did not converge (no density root of a phase, no phase equilibrium, or no
+  ! pressure with the density asked for)
+  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_CONVERGED = 15
+  ! the state has two phases: the derived properties are those of one phase
+  integer(c_int32_t), parameter, public :: VORN_TWO_PHASE = 16
+  ! no liquid-side density root
+  integer(c_int32_t), parameter, public :: VORN_NO_LIQUID_ROOT = 56
+  ! no vapour-side density root
+  integer(c_int32_t), parameter, public :: VORN_NO_VAPOUR_ROOT = 57
+  ! isothermal flash: 20 passes without convergence
+  integer(c_int32_t), parameter, public :: VORN_FLASH_NOT_CONVERGED = 58
+  ! saturation-temperature refinement did not converge (or found identical phases)
+  integer(c_int32_t), parameter, public :: VORN_TSAT_REFINEMENT = 65
+  ! saturation-pressure search failed (pass limit, flash failure, identical phases, or no dew
+  ! pressure within 300 kPa of the ideal one)
+  integer(c_int32_t), parameter, public :: VORN_PSAT_FAILED = 66
+  ! Newton solver: 100 steps without residuals of 1e-12 (or a singular system)
+  integer(c_int32_t), parameter, public :: VORN_NEWTON_NOT_CONVERGED = 80
+  ! Newton saturation solver: the saturation point lies outside the equation of state's temperature
+  ! window (or outside 1 Pa to 20 MPa); vorn_ph/vorn_ps: the enthalpy or entropy lies outside
+  ! 63.15..373.15 K at that pressure
+  integer(c_int32_t), parameter, public :: VORN_NEWTON_OUTSIDE_RANGE = 81
+  ! Newton solver: the point found has two identical phases (or the vapour denser than the liquid):
+  ! no saturation state there
+  integer(c_int32_t), parameter, public :: VORN_NEWTON_TRIVIAL = 82
+
+  ! The length of a record.
   integer, parameter, public :: VORN_RECORD_FIELDS = 80
 
-  ! Status codes (the status argument; vorn_status_message gives the text).
-  integer(c_int32_t), parameter, public :: VORN_OK = 0                   ! success
-  integer(c_int32_t), parameter, public :: VORN_INVALID_INPUT = 1        ! an argument not finite or outside its domain
-  integer(c_int32_t), parameter, public :: VORN_NOT_BRACKETED = 2        ! THVN/TSVN: target not bracketed by 63.15..373.15 K
-  integer(c_int32_t), parameter, public :: VORN_EVALUATION_LIMIT = 3     ! THVN/TSVN: evaluation limit reached (120 / 60)
-  integer(c_int32_t), parameter, public :: VORN_TSAT_ESTIMATE = 4        ! TLVN: first estimate did not settle
-  integer(c_int32_t), parameter, public :: VORN_TSAT_BRACKETING = 5      ! TLVN: 20 bracketing passes without success
-  integer(c_int32_t), parameter, public :: VORN_SAT_NOT_CONVERGED = 6    ! vorn_bubble/vorn_dew: bisection did not converge
-  integer(c_int32_t), parameter, public :: VORN_SAT_TRIVIAL = 7          ! vorn_bubble/vorn_dew: the two phases identical
-  integer(c_int32_t), parameter, public :: VORN_NOT_FINITE = 8           ! the result would hold a non-finite number
-  integer(c_int32_t), parameter, public :: VORN_TARGET_NOT_MET = 9       ! THVN/TSVN: the state found misses the target h or s
-  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_BRACKETED = 11 ! vorn_pq/vorn_tq: no bracket of the vapour fraction
-  integer(c_int32_t), parameter, public :: VORN_FRACTION_NOT_CONVERGED = 12 ! vorn_pq/vorn_tq: no convergence in 200 evaluations
-  integer(c_int32_t), parameter, public :: VORN_FRACTION_JUMP = 13       ! vorn_pq/vorn_tq: the flash's fraction jumps across q
-  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_AVAILABLE = 14 ! not available on the model asked for
-  integer(c_int32_t), parameter, public :: VORN_MODEL_NOT_CONVERGED = 15 ! vorn_state/vorn_trho: the model's solver did not converge
-  integer(c_int32_t), parameter, public :: VORN_TWO_PHASE = 16           ! vorn_derived: the record holds two phases
-  integer(c_int32_t), parameter, public :: VORN_NO_LIQUID_ROOT = 56      ! no liquid-side density root
-  integer(c_int32_t), parameter, public :: VORN_NO_VAPOUR_ROOT = 57      ! no vapour-side density root
-  integer(c_int32_t), parameter, public :: VORN_FLASH_NOT_CONVERGED = 58 ! isothermal flash: 20 passes without convergence
-  integer(c_int32_t), parameter, public :: VORN_TSAT_REFINEMENT = 65     ! TLVN: refinement failed or identical phases
-  integer(c_int32_t), parameter, public :: VORN_PSAT_FAILED = 66         ! PLVN: pass limits, flash failure, identical phases, no dew pressure
-  integer(c_int32_t), parameter, public :: VORN_NEWTON_NOT_CONVERGED = 80 ! vorn_tsat/vorn_psat: no residuals of 1e-12 in 100 steps
-  integer(c_int32_t), parameter, public :: VORN_NEWTON_OUTSIDE_RANGE = 81 ! vorn_tsat/vorn_psat: point outside the T window or 1 Pa..20 MPa
-  integer(c_int32_t), parameter, public :: VORN_NEWTON_TRIVIAL = 82       ! vorn_tsat/vorn_psat: identical phases found
+  ! Record fields: 1-based positions in rec(VORN_RECORD_FIELDS), field n of the documentation at
+  ! rec(n) (the header's constants of the same names are the 0-based indexes). The comments are
+  ! vorn_field_info's quantity and unit.
+  integer, parameter, public :: VORN_FIELD_PRESSURE = 1                        ! pressure, Pa
+  integer, parameter, public :: VORN_FIELD_TEMPERATURE = 2                     ! temperature, K
+  integer, parameter, public :: VORN_FIELD_LIQUID_FRACTION = 3                 ! liquid molar fraction, mol/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_FRACTION = 4                 ! vapour molar fraction, mol/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_ENTHALPY = 5                 ! molar enthalpy, J/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_ENTHALPY = 6                 ! molar enthalpy, J/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_ENTROPY = 7                  ! molar entropy, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_ENTROPY = 8                  ! molar entropy, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_LIQUID_MASS_DENSITY = 9             ! mass density, kg/m3
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MASS_DENSITY = 10            ! mass density, kg/m3
+  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_VOLUME = 11            ! molar volume, dm3/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_VOLUME = 12            ! molar volume, dm3/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_DENSITY = 13           ! molar density, mol/dm3
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_DENSITY = 14           ! molar density, mol/dm3
+  integer, parameter, public :: VORN_FIELD_LIQUID_CP_COPY = 15                 ! cp, copy in field 15, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CV = 16                      ! isochoric heat capacity cv, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_LIQUID_CP = 17                      ! isobaric heat capacity cp, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CP = 18                      ! isobaric heat capacity cp, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_LIQUID_Z = 19                       ! compressibility factor Z
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Z = 20                       ! compressibility factor Z
+  integer, parameter, public :: VORN_FIELD_LIQUID_VISCOSITY_CS = 21            ! viscosity, corresponding states, Pa s
+  integer, parameter, public :: VORN_FIELD_VAPOUR_VISCOSITY_CS = 22            ! viscosity, corresponding states, Pa s
+  integer, parameter, public :: VORN_FIELD_LIQUID_CONDUCTIVITY_CS = 23         ! thermal conductivity, corr. states, W/(m K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CONDUCTIVITY_CS = 24         ! thermal conductivity, corr. states, W/(m K)
+  integer, parameter, public :: VORN_FIELD_MIXTURE_ENTHALPY = 25               ! molar enthalpy, J/mol
+  integer, parameter, public :: VORN_FIELD_MIXTURE_ENTROPY = 26                ! molar entropy, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_MIXTURE_MASS_DENSITY = 27           ! mass density, kg/m3
+  integer, parameter, public :: VORN_FIELD_MIXTURE_VISCOSITY_CS = 28           ! viscosity, corresponding states, Pa s
+  integer, parameter, public :: VORN_FIELD_MIXTURE_MOLAR_MASS = 29             ! molar mass, kg/mol
+  integer, parameter, public :: VORN_FIELD_SURFACE_TENSION = 30                ! surface tension, N/m
+  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_MASS = 31              ! molar mass, kg/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_MASS = 32              ! molar mass, kg/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_VOLUME_FRACTION = 33         ! liquid volume fraction, m3/m3
+  integer, parameter, public :: VORN_FIELD_LIQUID_VISCOSITY_KT = 35            ! viscosity, kinetic theory, Pa s
+  integer, parameter, public :: VORN_FIELD_VAPOUR_VISCOSITY_KT = 36            ! viscosity, kinetic theory, Pa s
+  integer, parameter, public :: VORN_FIELD_LIQUID_CONDUCTIVITY_KT = 37         ! thermal conductivity, kin. theory, W/(m K)
+  integer, parameter, public :: VORN_FIELD_VAPOUR_CONDUCTIVITY_KT = 38         ! thermal conductivity, kin. theory, W/(m K)
+  integer, parameter, public :: VORN_FIELD_MIXTURE_VISCOSITY_KT = 39           ! viscosity, kinetic theory, Pa s
+  integer, parameter, public :: VORN_FIELD_LIQUID_X_N2 = 40                    ! mole fraction N2, mol/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_X_AR = 41                    ! mole fraction Ar, mol/mol
+  integer, parameter, public :: VORN_FIELD_LIQUID_X_O2 = 42                    ! mole fraction O2, mol/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_N2 = 60                    ! mole fraction N2, mol/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_AR = 61                    ! mole fraction Ar, mol/mol
+  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_O2 = 62                    ! mole fraction O2, mol/mol
 
-  ! The models of a workspace (vorn_workspace_set_model) and of the batches
-  ! that take one.
-  integer(c_int32_t), parameter, public :: VORN_MODEL_LEGACY = 0
-  integer(c_int32_t), parameter, public :: VORN_MODEL_REFERENCE = 1
-
-  ! The derived properties of a one-phase state (vorn_derived): 1-based
-  ! positions in derived(VORN_DERIVED_FIELDS); vorn_field_info describes
-  ! position k as field VORN_DERIVED_FIELD_BASE + k.
-  integer, parameter, public :: VORN_DERIVED_FIELDS = 8
-  integer, parameter, public :: VORN_DERIVED_FIELD_BASE = 100
-  integer, parameter, public :: VORN_DERIVED_SPEED_OF_SOUND = 1              ! m/s
-  integer, parameter, public :: VORN_DERIVED_JOULE_THOMSON = 2               ! K/Pa
-  integer, parameter, public :: VORN_DERIVED_ISOTHERMAL_COMPRESSIBILITY = 3  ! 1/Pa
-  integer, parameter, public :: VORN_DERIVED_ISOBARIC_EXPANSIVITY = 4        ! 1/K
-  integer, parameter, public :: VORN_DERIVED_CP = 5                          ! J/(mol K)
-  integer, parameter, public :: VORN_DERIVED_CV = 6                          ! J/(mol K)
-
-  ! kind of vorn_tsat and vorn_psat
-  integer(c_int32_t), parameter, public :: VORN_KIND_DEW = 0
-  integer(c_int32_t), parameter, public :: VORN_KIND_BUBBLE = 1
-
-  ! Record fields: 1-based positions in rec(VORN_RECORD_FIELDS).
-  integer, parameter, public :: VORN_FIELD_PRESSURE                =  1  ! pressure, Pa
-  integer, parameter, public :: VORN_FIELD_TEMPERATURE             =  2  ! temperature, K
-  integer, parameter, public :: VORN_FIELD_LIQUID_FRACTION         =  3  ! liquid molar fraction, mol/mol
-  integer, parameter, public :: VORN_FIELD_VAPOUR_FRACTION         =  4  ! vapour molar fraction, mol/mol
-  integer, parameter, public :: VORN_FIELD_LIQUID_ENTHALPY         =  5  ! J/mol
-  integer, parameter, public :: VORN_FIELD_VAPOUR_ENTHALPY         =  6  ! J/mol
-  integer, parameter, public :: VORN_FIELD_LIQUID_ENTROPY          =  7  ! J/(mol K)
-  integer, parameter, public :: VORN_FIELD_VAPOUR_ENTROPY          =  8  ! J/(mol K)
-  integer, parameter, public :: VORN_FIELD_LIQUID_MASS_DENSITY     =  9  ! kg/m3
-  integer, parameter, public :: VORN_FIELD_VAPOUR_MASS_DENSITY     = 10  ! kg/m3
-  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_VOLUME     = 11  ! dm3/mol
-  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_VOLUME     = 12  ! dm3/mol
-  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_DENSITY    = 13  ! mol/dm3
-  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_DENSITY    = 14  ! mol/dm3
-  integer, parameter, public :: VORN_FIELD_LIQUID_CP_COPY          = 15  ! liquid cp (same value as field 17), J/(mol K)
-  integer, parameter, public :: VORN_FIELD_VAPOUR_CV               = 16  ! vapour cv, J/(mol K)
-  integer, parameter, public :: VORN_FIELD_LIQUID_CP               = 17  ! J/(mol K)
-  integer, parameter, public :: VORN_FIELD_VAPOUR_CP               = 18  ! J/(mol K)
-  integer, parameter, public :: VORN_FIELD_LIQUID_Z                = 19  ! compressibility factor
-  integer, parameter, public :: VORN_FIELD_VAPOUR_Z                = 20  ! compressibility factor
-  integer, parameter, public :: VORN_FIELD_LIQUID_VISCOSITY_CS     = 21  ! Pa s, corresponding states
-  integer, parameter, public :: VORN_FIELD_VAPOUR_VISCOSITY_CS     = 22  ! Pa s
-  integer, parameter, public :: VORN_FIELD_LIQUID_CONDUCTIVITY_CS  = 23  ! W/(m K), corresponding states
-  integer, parameter, public :: VORN_FIELD_VAPOUR_CONDUCTIVITY_CS  = 24  ! W/(m K)
-  integer, parameter, public :: VORN_FIELD_MIXTURE_ENTHALPY        = 25  ! J/mol
-  integer, parameter, public :: VORN_FIELD_MIXTURE_ENTROPY         = 26  ! J/(mol K)
-  integer, parameter, public :: VORN_FIELD_MIXTURE_MASS_DENSITY    = 27  ! kg/m3
-  integer, parameter, public :: VORN_FIELD_MIXTURE_VISCOSITY_CS    = 28  ! Pa s
-  integer, parameter, public :: VORN_FIELD_MIXTURE_MOLAR_MASS      = 29  ! kg/mol
-  integer, parameter, public :: VORN_FIELD_SURFACE_TENSION         = 30  ! N/m
-  integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_MASS       = 31  ! kg/mol
-  integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_MASS       = 32  ! kg/mol
-  integer, parameter, public :: VORN_FIELD_LIQUID_VOLUME_FRACTION  = 33  ! m3/m3
-  integer, parameter, public :: VORN_FIELD_LIQUID_VISCOSITY_KT     = 35  ! Pa s, kinetic theory
-  integer, parameter, public :: VORN_FIELD_VAPOUR_VISCOSITY_KT     = 36  ! Pa s
-  integer, parameter, public :: VORN_FIELD_LIQUID_CONDUCTIVITY_KT  = 37  ! W/(m K), kinetic theory
-  integer, parameter, public :: VORN_FIELD_VAPOUR_CONDUCTIVITY_KT  = 38  ! W/(m K)
-  integer, parameter, public :: VORN_FIELD_MIXTURE_VISCOSITY_KT    = 39  ! Pa s
-  integer, parameter, public :: VORN_FIELD_LIQUID_X_N2             = 40  ! liquid mole fraction nitrogen
-  integer, parameter, public :: VORN_FIELD_LIQUID_X_AR             = 41  ! liquid mole fraction argon
-  integer, parameter, public :: VORN_FIELD_LIQUID_X_O2             = 42  ! liquid mole fraction oxygen
-  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_N2             = 60  ! vapour mole fraction nitrogen
-  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_AR             = 61  ! vapour mole fraction argon
-  integer, parameter, public :: VORN_FIELD_VAPOUR_Y_O2             = 62  ! vapour mole fraction oxygen
-
-
-  ! The block of a field (vorn_field_block): a value of the system, of the
-  ! liquid, of the vapour, or the surface tension (written for two phases).
+  ! The block of a field (vorn_field_block): a value of the system, of the liquid, of the vapour, or
+  ! the surface tension (written for two phases).
   integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_ALWAYS = 0
   integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_LIQUID = 1
   integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_VAPOUR = 2
   integer(c_int32_t), parameter, public :: VORN_FIELD_BLOCK_SURFACE_TENSION = 3
 
-  ! Physical-validity warnings of a record (bits of vorn_record_warnings; the
-  ! header and the README say what each means).
-  integer(c_int32_t), parameter, public :: VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY = 1 ! cp <= 0, or vapour cv <= 0 or cp < cv
-  integer(c_int32_t), parameter, public :: VORN_WARNING_BELOW_TRIPLE_POINT = 2       ! liquid below its components' triple points
-  integer(c_int32_t), parameter, public :: VORN_WARNING_COMPOSITION = 4              ! a mole fraction outside [0, 1]
-  integer(c_int32_t), parameter, public :: VORN_WARNING_NEAR_CRITICAL = 8            ! phase molar densities within 5 %
-  integer(c_int32_t), parameter, public :: VORN_WARNING_INVERTED_PHASES = 16         ! vapour denser than liquid
-  integer(c_int32_t), parameter, public :: VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32 ! incipient sum off 1 by > 1e-6
-  integer(c_int32_t), parameter, public :: VORN_WARNING_LIQUID_CP_INACCURATE = 64    ! cold liquid: cp > 10 % off
-  integer(c_int32_t), parameter, public :: VORN_WARNING_KVALUE_PRESSURE = 128        ! BUBBLE/DEW above 1.9 MPa
+  ! The models of a workspace (vorn_workspace_set_model) and of the batches that take one.
+  integer(c_int32_t), parameter, public :: VORN_MODEL_LEGACY = 0
+  integer(c_int32_t), parameter, public :: VORN_MODEL_REFERENCE = 1
 
-  ! ------------------------------------------------------------------
-  ! Legacy routines (one shared static workspace; not re-entrant).
-  ! ------------------------------------------------------------------
+  ! kind of vorn_tsat and vorn_psat.
+  integer(c_int32_t), parameter, public :: VORN_KIND_DEW = 0
+  integer(c_int32_t), parameter, public :: VORN_KIND_BUBBLE = 1
+
+  ! The derived properties of a one-phase state (vorn_derived): VORN_DERIVED_FIELDS values;
+  ! vorn_field_info describes position k as field VORN_DERIVED_FIELD_BASE + k.
+  integer, parameter, public :: VORN_DERIVED_FIELDS = 8
+  integer, parameter, public :: VORN_DERIVED_FIELD_BASE = 100
+
+  ! 1-based positions in derived(VORN_DERIVED_FIELDS).
+  integer, parameter, public :: VORN_DERIVED_SPEED_OF_SOUND = 1                ! speed of sound, m/s
+  integer, parameter, public :: VORN_DERIVED_JOULE_THOMSON = 2                 ! Joule-Thomson coefficient (dT/dP)_h, K/Pa
+  integer, parameter, public :: VORN_DERIVED_ISOTHERMAL_COMPRESSIBILITY = 3    ! isothermal compressibility, 1/Pa
+  integer, parameter, public :: VORN_DERIVED_ISOBARIC_EXPANSIVITY = 4          ! isobaric expansivity, 1/K
+  integer, parameter, public :: VORN_DERIVED_CP = 5                            ! isobaric heat capacity cp, J/(mol K)
+  integer, parameter, public :: VORN_DERIVED_CV = 6                            ! isochoric heat capacity cv, J/(mol K)
+
+  ! Physical-validity warnings of a record (bits of vorn_record_warnings): the name of each bit
+  ! (vorn_warning_name) and its text (vorn_warning_message).
+  ! impossible_heat_capacity: thermodynamically impossible state: a phase with cp <= 0, or a vapour
+  ! with cv <= 0 or cp < cv; the equation of state is extrapolated far outside its data and the
+  ! caloric values of this state are meaningless
+  integer(c_int32_t), parameter, public :: VORN_WARNING_IMPOSSIBLE_HEAT_CAPACITY = 1
+  ! below_triple_point: the temperature lies below the lowest triple point of the components in the
+  ! liquid (N2 63.15 K, Ar 83.81 K, O2 54.36 K): the liquid would be solid, and the liquid values
+  ! are an extrapolation of the model
+  integer(c_int32_t), parameter, public :: VORN_WARNING_BELOW_TRIPLE_POINT = 2
+  ! composition_out_of_range: a mole fraction of a phase lies outside [0, 1]: the phase compositions
+  ! are not a physical mixture (a feed that does not sum to 1, or a saturation search that ended off
+  ! the composition range)
+  integer(c_int32_t), parameter, public :: VORN_WARNING_COMPOSITION = 4
+  ! near_critical: the two phases' molar densities agree within 5 %: the state is close to a
+  ! critical point, where the model's phase split and properties are poorly determined
+  integer(c_int32_t), parameter, public :: VORN_WARNING_NEAR_CRITICAL = 8
+  ! inverted_phases: the vapour is denser (kg/m3) than the liquid: the phases are not a physical
+  ! vapour-liquid pair
+  integer(c_int32_t), parameter, public :: VORN_WARNING_INVERTED_PHASES = 16
+  ! incipient_not_normalised: the incipient phase's mole fractions do not sum to 1 within 1e-6 (the
+  ! saturation search's residual): normalise that composition before using it as a feed
+  integer(c_int32_t), parameter, public :: VORN_WARNING_INCIPIENT_NOT_NORMALISED = 32
+  ! liquid_cp_inaccurate: the liquid's heat capacity lies outside the model's validated accuracy
+  ! (more than 10 % from the reference equations: cold oxygen- or argon-rich liquid, e.g. O2 +35 %
+  ! at 80 K, Ar +20 % at 87.3 K; nitrogen-rich liquid below about 80 K, e.g. air -11 % at 78.8 K):
+  ! the liquid cp and the cold liquid's enthalpy and entropy differences are off by as much; use the
+  ! reference model (VORN_MODEL_REFERENCE) for them
+  integer(c_int32_t), parameter, public :: VORN_WARNING_LIQUID_CP_INACCURATE = 64
+  ! kvalue_high_pressure: a bubble or dew point of the K-value correlation alone (BUBBLE, DEW,
+  ! vorn_bubble, vorn_dew) above 1.9 MPa, where it departs from the equation-of-state saturation
+  ! routines by more than 0.1 K (air's bubble point 0.39 K low at 3 MPa) and vorn_dew can fail: use
+  ! vorn_tsat at a pressure or vorn_psat at a temperature
+  integer(c_int32_t), parameter, public :: VORN_WARNING_KVALUE_PRESSURE = 128
+  ! END GENERATED constants
+
+  ! BEGIN GENERATED interfaces: written by scripts/gen-bindings.py, do not edit
   interface
+    ! ------------------------------------------------------------------
+    ! Legacy routines (one shared static workspace; not re-entrant)
+    ! ------------------------------------------------------------------
     ! Equilibrium state at temperature T [K] and pressure P [Pa].
     integer(c_int32_t) function HTVN(z, P, T, rec, status) bind(C, name="HTVN")
       import :: c_double, c_int32_t
@@ -170,24 +236,23 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! Saturation temperature at P [Pa]; L = 0 dew point, else bubble point;
-    ! on success L holds 0 or 1.
+    ! Saturation temperature at P [Pa]; L == 0 dew point, else bubble point; on success L holds 0 or
+    ! 1.
     integer(c_int32_t) function TLVN(x, P, L, rec, status) bind(C, name="TLVN")
       import :: c_double, c_int32_t
       real(c_double), intent(in) :: x(3), P
       real(c_double), intent(inout) :: L, rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! Saturation pressure at T [K]; L = 0 dew point (set to 0), else bubble
-    ! point (L unchanged).
+    ! Saturation pressure at T [K]; L == 0 dew point (set to 0), else bubble point with liquid
+    ! fraction L (unchanged); L outside [0, 1] is invalid input (VORN_INVALID_INPUT).
     integer(c_int32_t) function PLVN(x, T, L, rec, status) bind(C, name="PLVN")
       import :: c_double, c_int32_t
       real(c_double), intent(in) :: x(3), T
       real(c_double), intent(inout) :: L, rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! Bubble point at P [Pa] by the K-value model; always writes rec (NaN
-    ! where a value cannot be computed; no status: vorn_bubble reports one).
+    ! Bubble point at P [Pa] by the K-value model; always writes rec (there is no status).
     integer(c_int32_t) function BUBBLE(x, P, rec) bind(C, name="BUBBLE")
       import :: c_double, c_int32_t
       real(c_double), intent(in) :: x(3), P
@@ -199,57 +264,55 @@ module vorn32
       real(c_double), intent(in) :: y(3), P
       real(c_double), intent(inout) :: rec(80)
     end function
-  end interface
 
-  ! ------------------------------------------------------------------
-  ! Re-entrant workspace routines: ws is a type(c_ptr) from
-  ! vorn_workspace_create (c_null_ptr when out of memory); use one
-  ! workspace per thread. For the same call history the results are
-  ! bit for bit those of the legacy routines.
-  ! ------------------------------------------------------------------
-  interface
-    ! Bytes needed for a workspace (memory aligned to 16 bytes).
+    ! ------------------------------------------------------------------
+    ! Re-entrant workspace API.
+    ! ------------------------------------------------------------------
+    ! Bytes needed for a workspace (memory must be aligned to 16 bytes).
     integer(c_size_t) function vorn_workspace_size() bind(C, name="vorn_workspace_size")
       import :: c_size_t
     end function
-    ! Initialises caller-owned memory to the at-load state (c_null_ptr if
-    ! memory is null or misaligned).
+    ! Initialise caller-owned memory of vorn_workspace_size() bytes to the at-load state; returns it
+    ! as a workspace (NULL if memory is NULL or misaligned).
     type(c_ptr) function vorn_workspace_init(memory) bind(C, name="vorn_workspace_init")
       import :: c_ptr
       type(c_ptr), value :: memory
     end function
+    ! Allocate and initialise a workspace (NULL when out of memory).
     type(c_ptr) function vorn_workspace_create() bind(C, name="vorn_workspace_create")
       import :: c_ptr
     end function
+    ! Free a workspace made by vorn_workspace_create.
     subroutine vorn_workspace_destroy(ws) bind(C, name="vorn_workspace_destroy")
       import :: c_ptr
       type(c_ptr), value :: ws
     end subroutine
-    ! Back to the at-load state.
+    ! Back to the at-load state (all working storage zero).
     subroutine vorn_workspace_reset(ws) bind(C, name="vorn_workspace_reset")
       import :: c_ptr
       type(c_ptr), value :: ws
     end subroutine
 
+    ! ------------------------------------------------------------------
+    ! Models.
+    ! ------------------------------------------------------------------
+    ! Chooses the workspace's model: 0, or VORN_INVALID_INPUT for a NULL workspace or an unknown
+    ! model (nothing changed).
+    integer(c_int32_t) function vorn_workspace_set_model(ws, model) &
+        bind(C, name="vorn_workspace_set_model")
+      import :: c_ptr, c_int32_t
+      type(c_ptr), value :: ws
+      integer(c_int32_t), value :: model
+    end function
+    ! The workspace's model (VORN_MODEL_*), -1 for a NULL workspace.
+    integer(c_int32_t) function vorn_workspace_model(ws) bind(C, name="vorn_workspace_model")
+      import :: c_ptr, c_int32_t
+      type(c_ptr), value :: ws
+    end function
     integer(c_int32_t) function vorn_htvn(ws, z, P, T, rec, status) bind(C, name="vorn_htvn")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
       real(c_double), intent(in) :: z(3), P, T
-      real(c_double), intent(inout) :: rec(80)
-      integer(c_int32_t), intent(inout) :: status
-    end function
-    ! State at vapour fraction q: the temperature at P (vorn_pq), the pressure at T (vorn_tq).
-    integer(c_int32_t) function vorn_pq(ws, z, P, q, rec, status) bind(C, name="vorn_pq")
-      import :: c_ptr, c_double, c_int32_t
-      type(c_ptr), value :: ws
-      real(c_double), intent(in) :: z(3), P, q
-      real(c_double), intent(inout) :: rec(80)
-      integer(c_int32_t), intent(inout) :: status
-    end function
-    integer(c_int32_t) function vorn_tq(ws, z, T, q, rec, status) bind(C, name="vorn_tq")
-      import :: c_ptr, c_double, c_int32_t
-      type(c_ptr), value :: ws
-      real(c_double), intent(in) :: z(3), T, q
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
@@ -281,8 +344,8 @@ module vorn32
       real(c_double), intent(inout) :: L, rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! As BUBBLE/DEW, plus a status (VORN_SAT_NOT_CONVERGED, VORN_SAT_TRIVIAL,
-    ! VORN_NOT_FINITE with the record still written).
+    ! As BUBBLE/DEW, plus a status: VORN_SAT_NOT_CONVERGED or VORN_SAT_TRIVIAL (the record is still
+    ! written as the legacy routine writes it).
     integer(c_int32_t) function vorn_bubble(ws, x, P, rec, status) bind(C, name="vorn_bubble")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -297,9 +360,28 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! Saturation temperature at P [Pa] (vorn_tsat) or pressure at T [K]
-    ! (vorn_psat) by Newton steps on the same model; kind VORN_KIND_BUBBLE or
-    ! VORN_KIND_DEW (passed by value).
+    ! States at a given molar vapour fraction q, 0 <= q <= 1 (field 4 of the record): vorn_pq the
+    ! temperature at pressure P [Pa], vorn_tq the pressure at temperature T [K] at which HTVN's
+    ! isothermal flash splits the feed z with vapour fraction q.
+    integer(c_int32_t) function vorn_pq(ws, z, P, q, rec, status) bind(C, name="vorn_pq")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), P, q
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+    integer(c_int32_t) function vorn_tq(ws, z, T, q, rec, status) bind(C, name="vorn_tq")
+      import :: c_ptr, c_double, c_int32_t
+      type(c_ptr), value :: ws
+      real(c_double), intent(in) :: z(3), T, q
+      real(c_double), intent(inout) :: rec(80)
+      integer(c_int32_t), intent(inout) :: status
+    end function
+
+    ! ------------------------------------------------------------------
+    ! Saturation points by Newton steps (new code path, not the legacy algorithms).
+    ! ------------------------------------------------------------------
+    ! Saturation temperature at P [Pa].
     integer(c_int32_t) function vorn_tsat(ws, x, P, kind, rec, status) bind(C, name="vorn_tsat")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -308,6 +390,7 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
+    ! Saturation pressure at T [K] (inside the equation of state's window).
     integer(c_int32_t) function vorn_psat(ws, x, T, kind, rec, status) bind(C, name="vorn_psat")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -316,8 +399,11 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! Temperature from enthalpy h [J/mol] (vorn_ph) or entropy s [J/(mol K)]
-    ! (vorn_ps) at P [Pa] by Newton steps on the isothermal flash.
+
+    ! ------------------------------------------------------------------
+    ! Temperature from enthalpy h [J/mol] (vorn_ph) or entropy s [J/(mol K)] (vorn_ps) at P [Pa] in
+    ! 63.15..373.15 K on the model's own state.
+    ! ------------------------------------------------------------------
     integer(c_int32_t) function vorn_ph(ws, z, P, h, rec, status) bind(C, name="vorn_ph")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -333,20 +419,9 @@ module vorn32
       integer(c_int32_t), intent(inout) :: status
     end function
 
-    ! The workspace's model (VORN_MODEL_*): set_model returns 0, or
-    ! VORN_INVALID_INPUT for an unknown model; model gives -1 for no workspace.
-    integer(c_int32_t) function vorn_workspace_set_model(ws, model) &
-        bind(C, name="vorn_workspace_set_model")
-      import :: c_ptr, c_int32_t
-      type(c_ptr), value :: ws
-      integer(c_int32_t), value :: model
-    end function
-    integer(c_int32_t) function vorn_workspace_model(ws) bind(C, name="vorn_workspace_model")
-      import :: c_ptr, c_int32_t
-      type(c_ptr), value :: ws
-    end function
-    ! State at temperature T [K] and pressure P [Pa] on the workspace's
-    ! model (the legacy model: exactly vorn_htvn).
+    ! ------------------------------------------------------------------
+    ! States on the workspace's model.
+    ! ------------------------------------------------------------------
     integer(c_int32_t) function vorn_state(ws, z, P, T, rec, status) bind(C, name="vorn_state")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -354,7 +429,6 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! State at temperature T [K] and overall molar density rho [mol/m3].
     integer(c_int32_t) function vorn_trho(ws, z, T, rho, rec, status) bind(C, name="vorn_trho")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -362,8 +436,14 @@ module vorn32
       real(c_double), intent(inout) :: rec(80)
       integer(c_int32_t), intent(inout) :: status
     end function
-    ! The derived properties of the one-phase state of a record (status
-    ! VORN_TWO_PHASE for two phases, derived untouched).
+
+    ! ------------------------------------------------------------------
+    ! Properties beyond the record, of a one-phase state, in a second array of VORN_DERIVED_FIELDS
+    ! doubles.
+    ! ------------------------------------------------------------------
+    ! The derived properties of the one-phase state a record describes (from any routine, of either
+    ! model), on the workspace's model, at the record's temperature (field 2) and its phase's molar
+    ! density and composition (the liquid block when field 3 is 1, the vapour block when it is 0).
     integer(c_int32_t) function vorn_derived(ws, rec, derived, status) bind(C, name="vorn_derived")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
@@ -371,15 +451,10 @@ module vorn32
       real(c_double), intent(inout) :: derived(8)
       integer(c_int32_t), intent(inout) :: status
     end function
-  end interface
 
-  ! ------------------------------------------------------------------
-  ! Batch routines: count points, z(3, count), one scalar per point,
-  ! rec(VORN_RECORD_FIELDS, count), status(count); each point as on a
-  ! freshly reset workspace, on `threads` threads (0 = all cores). They
-  ! return 0, or VORN_INVALID_INPUT when an array is missing.
-  ! ------------------------------------------------------------------
-  interface
+    ! ------------------------------------------------------------------
+    ! Batch routines.
+    ! ------------------------------------------------------------------
     integer(c_int32_t) function vorn_htvn_batch(count, z, P, T, rec, status, threads) &
         bind(C, name="vorn_htvn_batch")
       import :: c_size_t, c_double, c_int32_t
@@ -435,6 +510,16 @@ module vorn32
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads
     end function
+    integer(c_int32_t) function vorn_dew_batch(count, y, P, rec, status, threads) &
+        bind(C, name="vorn_dew_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: y(3, *), P(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    ! q: one vapour fraction per point; P (vorn_pq_batch) or T (vorn_tq_batch) one per point.
     integer(c_int32_t) function vorn_pq_batch(count, z, P, q, rec, status, threads) &
         bind(C, name="vorn_pq_batch")
       import :: c_size_t, c_double, c_int32_t
@@ -453,16 +538,7 @@ module vorn32
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads
     end function
-    integer(c_int32_t) function vorn_dew_batch(count, y, P, rec, status, threads) &
-        bind(C, name="vorn_dew_batch")
-      import :: c_size_t, c_double, c_int32_t
-      integer(c_size_t), value :: count
-      real(c_double), intent(in) :: y(3, *), P(*)
-      real(c_double), intent(inout) :: rec(80, *)
-      integer(c_int32_t), intent(inout) :: status(*)
-      integer(c_int32_t), value :: threads
-    end function
-
+    ! vorn_ph/vorn_ps for many points.
     integer(c_int32_t) function vorn_ph_batch(count, z, P, h, rec, status, threads) &
         bind(C, name="vorn_ph_batch")
       import :: c_size_t, c_double, c_int32_t
@@ -481,6 +557,7 @@ module vorn32
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads
     end function
+    ! vorn_tsat/vorn_psat for many points, one kind for the whole batch.
     integer(c_int32_t) function vorn_tsat_batch(count, x, P, kind, rec, status, threads) &
         bind(C, name="vorn_tsat_batch")
       import :: c_size_t, c_double, c_int32_t
@@ -501,10 +578,43 @@ module vorn32
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads
     end function
-
-    ! vorn_tsat_batch ... vorn_tq_batch on one model (on VORN_MODEL_LEGACY exactly
-    ! the batches without a model).
-    integer(c_int32_t) function vorn_tsat_batch_model(model, count, x, P, kind, rec, status, threads) &
+    ! vorn_state, vorn_trho and vorn_derived for many points on the model given (VORN_MODEL_*; an
+    ! unknown model is treated as a NULL array: every status VORN_INVALID_INPUT, nothing written).
+    integer(c_int32_t) function vorn_state_batch(model, count, z, P, T, rec, status, threads) &
+        bind(C, name="vorn_state_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), P(*), T(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_trho_batch(model, count, z, T, rho, rec, status, threads) &
+        bind(C, name="vorn_trho_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: z(3, *), T(*), rho(*)
+      real(c_double), intent(inout) :: rec(80, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    integer(c_int32_t) function vorn_derived_batch(model, count, rec, derived, status, threads) &
+        bind(C, name="vorn_derived_batch")
+      import :: c_size_t, c_double, c_int32_t
+      integer(c_int32_t), value :: model
+      integer(c_size_t), value :: count
+      real(c_double), intent(in) :: rec(80, *)
+      real(c_double), intent(inout) :: derived(8, *)
+      integer(c_int32_t), intent(inout) :: status(*)
+      integer(c_int32_t), value :: threads
+    end function
+    ! vorn_tsat_batch ... vorn_tq_batch on the model given (VORN_MODEL_*, an unknown one as for
+    ! vorn_state_batch): on VORN_MODEL_LEGACY exactly the batches above, on VORN_MODEL_REFERENCE the
+    ! reference model's routines.
+    integer(c_int32_t) function vorn_tsat_batch_model(model, count, x, P, kind, rec, status, &
+        threads) &
         bind(C, name="vorn_tsat_batch_model")
       import :: c_size_t, c_double, c_int32_t
       integer(c_int32_t), value :: model
@@ -515,7 +625,8 @@ module vorn32
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads
     end function
-    integer(c_int32_t) function vorn_psat_batch_model(model, count, x, T, kind, rec, status, threads) &
+    integer(c_int32_t) function vorn_psat_batch_model(model, count, x, T, kind, rec, status, &
+        threads) &
         bind(C, name="vorn_psat_batch_model")
       import :: c_size_t, c_double, c_int32_t
       integer(c_int32_t), value :: model
@@ -566,90 +677,67 @@ module vorn32
       integer(c_int32_t), intent(inout) :: status(*)
       integer(c_int32_t), value :: threads
     end function
-    ! vorn_state, vorn_trho and vorn_derived for many points on one model.
-    integer(c_int32_t) function vorn_state_batch(model, count, z, P, T, rec, status, threads) &
-        bind(C, name="vorn_state_batch")
-      import :: c_size_t, c_double, c_int32_t
-      integer(c_int32_t), value :: model
-      integer(c_size_t), value :: count
-      real(c_double), intent(in) :: z(3, *), P(*), T(*)
-      real(c_double), intent(inout) :: rec(80, *)
-      integer(c_int32_t), intent(inout) :: status(*)
-      integer(c_int32_t), value :: threads
-    end function
-    integer(c_int32_t) function vorn_trho_batch(model, count, z, T, rho, rec, status, threads) &
-        bind(C, name="vorn_trho_batch")
-      import :: c_size_t, c_double, c_int32_t
-      integer(c_int32_t), value :: model
-      integer(c_size_t), value :: count
-      real(c_double), intent(in) :: z(3, *), T(*), rho(*)
-      real(c_double), intent(inout) :: rec(80, *)
-      integer(c_int32_t), intent(inout) :: status(*)
-      integer(c_int32_t), value :: threads
-    end function
-    integer(c_int32_t) function vorn_derived_batch(model, count, rec, derived, status, threads) &
-        bind(C, name="vorn_derived_batch")
-      import :: c_size_t, c_double, c_int32_t
-      integer(c_int32_t), value :: model
-      integer(c_size_t), value :: count
-      real(c_double), intent(in) :: rec(80, *)
-      real(c_double), intent(inout) :: derived(8, *)
-      integer(c_int32_t), intent(inout) :: status(*)
-      integer(c_int32_t), value :: threads
-    end function
-
-    ! The VORN_WARNING_* bits of a record (iand(w, VORN_WARNING_...) /= 0).
-    integer(c_int32_t) function vorn_record_warnings(rec) bind(C, name="vorn_record_warnings")
-      import :: c_double, c_int32_t
-      real(c_double), intent(in) :: rec(80)
-    end function
-    ! The same for a record of BUBBLE, DEW, vorn_bubble or vorn_dew, with
-    ! VORN_WARNING_KVALUE_PRESSURE (the record does not tell its routine).
-    integer(c_int32_t) function vorn_bubble_dew_warnings(rec) bind(C, name="vorn_bubble_dew_warnings")
-      import :: c_double, c_int32_t
-      real(c_double), intent(in) :: rec(80)
-    end function
-
-    ! The batch routines' worker pool: threads in all, the caller counted
-    ! (0: one per core); vorn_pool_stop joins every worker.
+    ! Starts the batch routines' worker pool with threads in all, the calling thread of a batch
+    ! counted (threads - 1 workers; 0: one thread per core; at most one per core).
     integer(c_int32_t) function vorn_pool_start(threads) bind(C, name="vorn_pool_start")
       import :: c_int32_t
       integer(c_int32_t), value :: threads
     end function
+    ! Stops the worker pool: waits for the batch it runs, ends and joins every worker thread and
+    ! frees their workspaces.
     subroutine vorn_pool_stop() bind(C, name="vorn_pool_stop")
     end subroutine
 
-    ! The phase envelope of a mixture on model 1 (the reference model; 0,
-    ! the legacy model, has none: status VORN_INVALID_INPUT): count points
-    ! T [K], P [Pa], rho_liquid, rho_vapour [mol/m3], dew (0 bubble side, 1
-    ! dew side), in arrays of capacity elements (400 always suffice);
-    ! critical (T, P, rho), cricondenbar and cricondentherm (T, P).
-    integer(c_int32_t) function vorn_envelope(ws, model, z, capacity, T, P, rho_liquid, rho_vapour, dew, &
-        count, critical, cricondenbar, cricondentherm, status) bind(C, name="vorn_envelope")
+    ! ------------------------------------------------------------------
+    ! Phase envelope.
+    ! ------------------------------------------------------------------
+    integer(c_int32_t) function vorn_envelope(ws, model, z, capacity, T, P, rho_liquid, &
+        rho_vapour, dew, count, critical, cricondenbar, cricondentherm, status) &
+        bind(C, name="vorn_envelope")
       import :: c_ptr, c_double, c_int32_t
       type(c_ptr), value :: ws
-      integer(c_int32_t), value :: model, capacity
+      integer(c_int32_t), value :: model
       real(c_double), intent(in) :: z(3)
+      integer(c_int32_t), value :: capacity
       real(c_double), intent(inout) :: T(*), P(*), rho_liquid(*), rho_vapour(*)
       integer(c_int32_t), intent(inout) :: dew(*), count
       real(c_double), intent(inout) :: critical(3), cricondenbar(2), cricondentherm(2)
       integer(c_int32_t), intent(inout) :: status
     end function
 
-    ! Triple-point temperature (K) of component 0 (N2), 1 (Ar) or 2 (O2); NaN otherwise.
-    real(c_double) function vorn_triple_point(component) bind(C, name="vorn_triple_point")
+    ! ------------------------------------------------------------------
+    ! Physical-validity warnings.
+    ! ------------------------------------------------------------------
+    ! The VORN_WARNING_* bits that apply to a record of VORN_RECORD_FIELDS doubles (0 when none
+    ! does, or rec is NULL), any routine's: every bit but VORN_WARNING_KVALUE_PRESSURE.
+    integer(c_int32_t) function vorn_record_warnings(rec) bind(C, name="vorn_record_warnings")
       import :: c_double, c_int32_t
-      integer(c_int32_t), value :: component
+      real(c_double), intent(in) :: rec(80)
     end function
-
-    ! Temperature window (K, open interval) of the equation of state.
+    ! The same for a record of BUBBLE, DEW, vorn_bubble or vorn_dew (and their batches):
+    ! vorn_record_warnings's bits and VORN_WARNING_KVALUE_PRESSURE.
+    integer(c_int32_t) function vorn_bubble_dew_warnings(rec) &
+        bind(C, name="vorn_bubble_dew_warnings")
+      import :: c_double, c_int32_t
+      real(c_double), intent(in) :: rec(80)
+    end function
+    ! Temperature window (K, open interval) in which the equation of state is defined; HTVN and PLVN
+    ! reject temperatures outside it.
     real(c_double) function vorn_temperature_low() bind(C, name="vorn_temperature_low")
       import :: c_double
     end function
     real(c_double) function vorn_temperature_high() bind(C, name="vorn_temperature_high")
       import :: c_double
     end function
+    ! Triple-point temperature (K) of a component, by its index in a composition (0 nitrogen 63.15,
+    ! 1 argon 83.81, 2 oxygen 54.36: the values of VORN_WARNING_BELOW_TRIPLE_POINT); NaN for any
+    ! other index.
+    real(c_double) function vorn_triple_point(component) bind(C, name="vorn_triple_point")
+      import :: c_double, c_int32_t
+      integer(c_int32_t), value :: component
+    end function
   end interface
+  ! END GENERATED interfaces
 
   private :: fortran_string
 
