@@ -1,5 +1,5 @@
 ! The state of air at 1 atm and 80 K by HTVN, from Fortran.
-! Build: gfortran vorn32.f90 example.f90 -lvorn32   (see the README)
+! Build: gfortran vorn32.f90 example.f90 -lvorn32   (see docs/fortran.md)
 program example
   use vorn32
   implicit none

@@ -47,8 +47,8 @@
 % validation report's better method: .liquid_viscosity is
 % 'liquid_viscosity_kt', .vapour_viscosity 'vapour_viscosity_cs', likewise
 % the conductivities). Each call starts from a reset workspace. A failure
-% raises the error 'vorn32:statusN', N the library's status code (see the
-% README); bad arguments raise 'vorn32:input'.
+% raises the error 'vorn32:statusN', N the library's status code (see
+% docs/routines.md); bad arguments raise 'vorn32:input'.
 %
 % The arguments are in the C routines' order (z, P, T as in every binding),
 % or given by name in any order and case: vorn_state(z, 'T', 80, 'P', 101325),

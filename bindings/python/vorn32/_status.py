@@ -1,39 +1,8 @@
 """Status codes, the exceptions of a failed call or a refused argument, and
 the library's warnings of a record (their bits, names and messages)."""
 
-import enum
-
+from ._codes import Status, WARNINGS
 from ._library import library
-
-
-class Status(enum.IntEnum):
-    """Status codes of the library (the header's VORN_* codes without the prefix;
-    the tests hold them to the library's own table, vorn_status_info)."""
-
-    OK = 0
-    INVALID_INPUT = 1
-    NOT_BRACKETED = 2
-    EVALUATION_LIMIT = 3
-    TSAT_ESTIMATE = 4
-    TSAT_BRACKETING = 5
-    SAT_NOT_CONVERGED = 6
-    SAT_TRIVIAL = 7
-    NOT_FINITE = 8
-    TARGET_NOT_MET = 9
-    FRACTION_NOT_BRACKETED = 11
-    FRACTION_NOT_CONVERGED = 12
-    FRACTION_JUMP = 13
-    MODEL_NOT_AVAILABLE = 14
-    MODEL_NOT_CONVERGED = 15
-    TWO_PHASE = 16
-    NO_LIQUID_ROOT = 56
-    NO_VAPOUR_ROOT = 57
-    FLASH_NOT_CONVERGED = 58
-    TSAT_REFINEMENT = 65
-    PSAT_FAILED = 66
-    NEWTON_NOT_CONVERGED = 80
-    NEWTON_OUTSIDE_RANGE = 81
-    NEWTON_TRIVIAL = 82
 
 
 def status_message(code):
@@ -158,21 +127,9 @@ class InputTypeError(TypeError, ValueError):
 _LEGACY_ONLY_WARNINGS = 64
 
 
-_warnings_known = None
-
-
 def _warning_table():
     """(bit, name, message) of every warning bit the library names, in bit order."""
-    global _warnings_known
-    if _warnings_known is None:
-        lib = library()
-        table = []
-        for k in range(32):
-            name = lib.vorn_warning_name(1 << k)
-            if name:
-                table.append((1 << k, name.decode(), lib.vorn_warning_message(1 << k).decode()))
-        _warnings_known = tuple(table)
-    return _warnings_known
+    return WARNINGS
 
 
 def warning_names(bits):
