@@ -115,7 +115,7 @@ module vorn32
   integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_VOLUME = 12            ! molar volume, dm3/mol
   integer, parameter, public :: VORN_FIELD_LIQUID_MOLAR_DENSITY = 13           ! molar density, mol/dm3
   integer, parameter, public :: VORN_FIELD_VAPOUR_MOLAR_DENSITY = 14           ! molar density, mol/dm3
-  integer, parameter, public :: VORN_FIELD_LIQUID_CP_COPY = 15                 ! cp, copy in field 15, J/(mol K)
+  integer, parameter, public :: VORN_FIELD_LIQUID_CP_COPY = 15                 ! isobaric heat capacity cp, a copy of field 17, J/(mol K)
   integer, parameter, public :: VORN_FIELD_VAPOUR_CV = 16                      ! isochoric heat capacity cv, J/(mol K)
   integer, parameter, public :: VORN_FIELD_LIQUID_CP = 17                      ! isobaric heat capacity cp, J/(mol K)
   integer, parameter, public :: VORN_FIELD_VAPOUR_CP = 18                      ! isobaric heat capacity cp, J/(mol K)

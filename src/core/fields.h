@@ -40,7 +40,7 @@ inline constexpr FieldInfo kFieldTable[] = {
     {VORN_FIELD_VAPOUR_MOLAR_VOLUME, "vapour_molar_volume", "molar volume", "dm3/mol", FieldBlock::vapour},
     {VORN_FIELD_LIQUID_MOLAR_DENSITY, "liquid_molar_density", "molar density", "mol/dm3", FieldBlock::liquid},
     {VORN_FIELD_VAPOUR_MOLAR_DENSITY, "vapour_molar_density", "molar density", "mol/dm3", FieldBlock::vapour},
-    {VORN_FIELD_LIQUID_CP_COPY, "liquid_cp_copy", "cp, copy in field 15", "J/(mol K)", FieldBlock::liquid},
+    {VORN_FIELD_LIQUID_CP_COPY, "liquid_cp_copy", "isobaric heat capacity cp, a copy of field 17", "J/(mol K)", FieldBlock::liquid},
     {VORN_FIELD_VAPOUR_CV, "vapour_cv", "isochoric heat capacity cv", "J/(mol K)", FieldBlock::vapour},
     {VORN_FIELD_LIQUID_CP, "liquid_cp", "isobaric heat capacity cp", "J/(mol K)", FieldBlock::liquid},
     {VORN_FIELD_VAPOUR_CP, "vapour_cp", "isobaric heat capacity cp", "J/(mol K)", FieldBlock::vapour},
