@@ -192,6 +192,14 @@ public:
     int status() const { return status_; }
     const std::string& message() const { return message_; }
     const std::string& allow() const { return allow_; }
+    // True once, when the headers asked for "Expect: 100-continue" and were
+    // accepted with a body still to come: the client waits for the interim
+    // reply before it sends the body.
+    bool take_continue() {
+        const bool due = continue_due_;
+        continue_due_ = false;
+        return due;
+    }
 
 private:
     enum class Phase { RequestLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
@@ -267,6 +275,8 @@ private:
                 } else if (name == "transfer-encoding") {
                     if (value == "chunked") chunked_ = true;
                     else other_coding_ = true;
+                } else if (name == "expect" && value == "100-continue") {
+                    expect_continue_ = true;
                 }
                 return;
             }
@@ -311,12 +321,14 @@ private:
         if (other_coding_) return refuse(400, "the request body's transfer coding is not chunked");
         if (chunked_) {
             phase_ = Phase::ChunkSize;
+            continue_due_ = expect_continue_;
             return;
         }
         if (bad_length_) return refuse(400, "the request's Content-Length cannot be read");
         if (content_length_ > static_cast<long long>(kServeMaxBodyBytes)) return refuse_body();
         left_ = content_length_ > 0 ? static_cast<size_t>(content_length_) : 0;
         phase_ = left_ > 0 ? Phase::Body : Phase::Done;
+        continue_due_ = expect_continue_ && left_ > 0;
     }
 
     Phase phase_ = Phase::RequestLine;
@@ -326,10 +338,14 @@ private:
     size_t left_ = 0, body_bytes_ = 0;
     long long content_length_ = -1;
     bool chunked_ = false, other_coding_ = false, bad_length_ = false, whole_line_ = false;
+    bool expect_continue_ = false, continue_due_ = false;
     std::string method_, target_;
     int status_ = 0;
     std::string message_, allow_;
 };
+
+// The interim reply to a request that asks "Expect: 100-continue".
+constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 
 // One client connection.  While it waits for a request the reader thread
 // owns it; with a request read whole, a worker.
@@ -360,6 +376,12 @@ public:
         return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, size_t size) override {
+        // The HTTP library answers "Expect: 100-continue" with an interim
+        // reply once it holds the request; here the request is already whole
+        // (the reader sent the interim reply when the body was still to come),
+        // so the library's is not sent again.
+        if (!wrote_ && size == sizeof kContinue - 1 && std::memcmp(ptr, kContinue, size) == 0) return size;
+        wrote_ = true;
         size_t done = 0;
         while (done < size && !failed_) {
             const ssize_t n = ::send(fd_, ptr + done, size - done, MSG_NOSIGNAL);
@@ -407,6 +429,7 @@ private:
     size_t size_, at_ = 0;
     Clock::time_point deadline_;
     bool failed_ = false;
+    bool wrote_ = false;
 };
 
 // The HTTP library's request handling (parsing, routing, the reply) on a
@@ -630,6 +653,8 @@ private:
         if (s == Framer::State::Refused)
             return refuse(c, refusal(c->framer.status(), c->framer.message(), c->framer.allow()), now);
         if (s == Framer::State::Partial) {
+            if (c->framer.take_continue())
+                (void)!::send(c->fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (c->in.size() > kServeMaxRequestBytes)
                 return refuse(c, refusal(413, "the request is longer than " + std::to_string(kServeMaxRequestBytes) +
                                                   " bytes"),

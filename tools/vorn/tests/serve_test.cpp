@@ -402,6 +402,71 @@ TEST(Serve, PostWithAFormBodyAnswersAsGet) {
     EXPECT_EQ(post->body, get->body);
 }
 
+// A client that sends "Expect: 100-continue" waits for the interim reply
+// before it sends the body; the server sends it once the headers are
+// accepted, and only then (never twice, never for a refused request).
+TEST(Serve, ExpectContinueGetsTheInterimReplyOnce) {
+    Server server(VORN_EXE, {"--workers", "2"});
+    ASSERT_GT(server.port(), 0);
+    const std::string body = "z=air&P=1atm&dew";
+    const std::string head = "POST /api/tsat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n";
+    httplib::Client client("127.0.0.1", server.port());
+    auto get = client.Get("/api/tsat?z=air&P=1atm&dew");
+    ASSERT_TRUE(get);
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::string headers;  // sent first, alone
+        std::string rest;     // sent after the interim reply (or at once)
+        bool interim;         // the interim reply expected before the rest is sent
+        int status;
+    };
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    char chunk[16];
+    std::snprintf(chunk, sizeof chunk, "%zx\r\n", body.size());
+    const Case cases[] = {
+        {"length, body held back", head + length, body, true, 200},
+        {"chunked, body held back", head + "Transfer-Encoding: chunked\r\n\r\n",
+         chunk + body + "\r\n0\r\n\r\n", true, 200},
+        {"body sent with the headers", head + length + body, "", false, 200},
+        {"body over the limit", head + "Content-Length: 100000\r\n\r\n", "", false, 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(server.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        timeval limit{3, 0};  // well under the server's request deadline
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        std::string reply;
+        char buf[4096];
+        (void)!::send(s, c.headers.data(), c.headers.size(), MSG_NOSIGNAL);
+        if (c.interim) {
+            for (ssize_t n; reply.find("\r\n\r\n") == std::string::npos && (n = ::read(s, buf, sizeof buf)) > 0;)
+                reply.append(buf, static_cast<size_t>(n));
+            EXPECT_EQ(reply, "HTTP/1.1 100 Continue\r\n\r\n") << "before the body was sent";
+            (void)!::send(s, c.rest.data(), c.rest.size(), MSG_NOSIGNAL);
+        }
+        for (ssize_t n; (n = ::read(s, buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
+        ::close(s);
+        EXPECT_EQ(count(reply, "100 Continue"), c.interim ? 1u : 0u) << reply;
+        const size_t final_at = reply.find("HTTP/1.1 " + std::to_string(c.status));
+        ASSERT_NE(final_at, std::string::npos) << reply;
+        if (c.status == 200) EXPECT_EQ(reply.substr(reply.find("\r\n\r\n", final_at) + 4), get->body);
+    }
+    EXPECT_TRUE(server.alive());
+    EXPECT_EQ(server.stop(), 0);
+}
+
 TEST(Serve, WarnsWhenNotOnLoopbackAndRefusesABadPort) {
     Outcome r = vorn({"serve", "--port", "70000"});
     EXPECT_EQ(r.code, 2);
