@@ -315,6 +315,28 @@ class Lazy(unittest.TestCase):
                                   vorn32.state_batch("air", np.array([[1.0e5], [2.0e5]]),
                                                      np.array([70.0, 80.0, 300.0])).records))
 
+    def test_plain_arguments_are_split_into_blocks(self):
+        # only plain arguments: blocks of at most PLAIN_BLOCK_POINTS points,
+        # not one task for the whole batch; the results are the same bits
+        P = np.linspace(1.0e5, 2.0e6, 300)
+        T = np.linspace(70.0, 130.0, 300)
+        grid_P, grid_T = np.array([[1.0e5], [2.0e5], [5.0e5]]), np.linspace(70.0, 300.0, 100)
+        old = vdask.PLAIN_BLOCK_POINTS
+        vdask.PLAIN_BLOCK_POINTS = 64
+        try:
+            line = vdask.state_batch("air", P, T)
+            grid = vdask.state_batch("air", grid_P, grid_T)
+        finally:
+            vdask.PLAIN_BLOCK_POINTS = old
+        self.assertEqual(line.chunks, ((64, 64, 64, 64, 44),))
+        self.assertEqual(grid.chunks, ((1, 1, 1), (100,)))
+        self.assertTrue(same_bits(line.compute(scheduler="threads").records, vorn32.state_batch("air", P, T).records))
+        self.assertTrue(same_bits(grid.compute(scheduler="threads").records,
+                                  vorn32.state_batch("air", grid_P, grid_T).records))
+        # a dask argument keeps its own chunks
+        mixed = vdask.state_batch("air", da.from_array(P, chunks=100), T)
+        self.assertEqual(mixed.chunks, ((100, 100, 100),))
+
     def test_vapour_fraction_and_newton_batches_on_threads(self):
         # the newer batches on the threads of this process, DataFrame columns too
         q = da.from_array(np.array([0.0, 0.25, 0.5, 1.0, 1.5]), chunks=2)

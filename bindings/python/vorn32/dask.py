@@ -229,6 +229,20 @@ def _composition_array(z):
     return da.asarray(z)
 
 
+# The points of a block when no argument is a dask array (numbers, lists,
+# numpy arrays): enough for a task to outweigh its scheduling, few enough
+# that a batch of a million points keeps a cluster's workers busy.
+PLAIN_BLOCK_POINTS = 65536
+
+
+def _plain_chunks(shape):
+    """Chunks of at most PLAIN_BLOCK_POINTS points: whole trailing axes,
+    the leading axis split."""
+    rest = int(np.prod(shape[1:])) if len(shape) > 1 else 1
+    lead = max(1, PLAIN_BLOCK_POINTS // max(rest, 1))
+    return (lead,) + tuple(shape[1:])
+
+
 def _array_batch(name, args, kwargs, threads, check):
     z = _composition_array(args[0])
     if z.ndim < 1 or z.shape[-1] != 3:
@@ -250,6 +264,10 @@ def _array_batch(name, args, kwargs, threads, check):
     ndim = parts[0].ndim
     index = tuple(range(ndim))
     _, parts = da.core.unify_chunks(*[x for p in parts for x in (p, index)])
+    if not any(isinstance(v, da.Array) for v in args):
+        # Only plain arguments: dask would make them one block, one task on
+        # one worker; blocks of at most PLAIN_BLOCK_POINTS points spread them.
+        parts = [p.rechunk(_plain_chunks(p.shape)) for p in parts]
     packed = da.map_blocks(_packed_block, name, kwargs, threads, *parts, new_axis=ndim,
                            chunks=parts[0].chunks + ((PACKED,),), dtype=np.float64,
                            meta=np.empty((0,) * (ndim + 1)), name="vorn32-" + _routine(name))
