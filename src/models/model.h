@@ -36,6 +36,10 @@
 //                                      d/d ln P at fixed T and x (null: skipped)
 //     m.lnphi_composition_slope(T, P, x, liquid, base, rho, j, d, status)
 //                                      d ln phi_i / d x_j (base: ln phi at x)
+//                                      by a forward difference
+//     m.lnphi_composition_slopes(T, x, ph, d)
+//                                      the same analytic, d[i][j] for every
+//                                      j at ph's density and coefficients
 //     m.values(P, T, ph, liquid, entropy)
 //                                      h or s (the one named), cp, cv, v, M
 //     m.value_at(T, P, x, liquid, guess, entropy, status, ok)
@@ -96,6 +100,9 @@ struct KRuleSlopes {
     SlopeRequest liquid, vapour;
     // which slopes of KRule are formed (the others left as they were)
     bool in_T = true, in_lnP = true, in_x = true, in_y = true;
+    // the fugacity part's composition slopes analytic (m.lnphi_composition_slopes)
+    // instead of by forward differences (m.lnphi_composition_slope)
+    bool analytic_composition = false;
 };
 
 }  // namespace models

@@ -12,6 +12,7 @@
 #include "models/bender/eos.h"
 #include "models/bender/kvalue.h"
 #include "models/bender/phase.h"
+#include "models/bender/roots.h"
 #include "models/bender/constants.h"
 #include "legacy/htvn.h"
 #include "composed/hs.h"
@@ -114,6 +115,55 @@ TEST(NewtonDerivatives, FugacityAndPressureMatchCentralDifferences) {
         const double dPdT = pressure_dt(c.rho, R, c.T, mix, der);
         const double fd = (PRESS(c.rho, R, c.T + hT, mixp) - PRESS(c.rho, R, c.T - hT, mixm)) / (2 * hT);
         EXPECT_NEAR(dPdT, fd, 1e-6 * std::fabs(fd)) << c.T << " " << c.rho;
+    }
+}
+
+// The analytic d ln phi_i/dx_j at fixed T and P (the density re-solved):
+// central differences of ln phi along the perturbation the slopes describe
+// (x_j raised, the composition normalised), liquid and vapour, compositions
+// that do not sum to 1, near the critical region too.
+TEST(NewtonDerivatives, CompositionSlopesMatchCentralDifferences) {
+    struct Case {
+        double T, P;  // K, kPa
+        double x[3];
+        bool liquid;
+    };
+    const Case cases[] = {{90.0, 300.0, {0.7812, 0.0093, 0.2095}, true},
+                          {90.0, 300.0, {0.7812, 0.0093, 0.2095}, false},
+                          {115.0, 3000.0, {0.62, 0.02, 0.37}, true},
+                          {115.0, 3000.0, {0.80, 0.01, 0.18}, false},
+                          {125.0, 3500.0, {0.3, 0.3, 0.4}, false},
+                          {100.0, 1500.0, {0.1, 0.05, 0.8}, true}};
+    for (const Case& c : cases) {
+        EOSWRK w;
+        EOSSET(w, kCodes, 3, c.T);
+        double z[3];
+        const double s = c.x[0] + c.x[1] + c.x[2];
+        for (int k = 0; k < 3; ++k) z[k] = c.x[k] / s;
+        double rho;
+        MIXCOF mix;
+        int status = 0;
+        ASSERT_TRUE(bender::density(w, c.T, c.P, z, c.liquid, 0.0, rho, mix, status)) << c.T;
+        double d[3][3];
+        bender::lnphi_composition_slopes(w, c.T, c.x, rho, mix, d);
+        const double h = 1e-5;
+        for (int j = 0; j < 3; ++j) {
+            double lp[3], lm[3], xp[3] = {c.x[0], c.x[1], c.x[2]}, xm[3] = {c.x[0], c.x[1], c.x[2]};
+            xp[j] += h;
+            xm[j] -= h;
+            for (double* v : {xp, xm}) {
+                const double t = v[0] + v[1] + v[2];
+                for (int k = 0; k < 3; ++k) v[k] /= t;
+            }
+            ASSERT_TRUE(bender::lnphi_only(w, c.T, c.P, xp, c.liquid, lp, status, rho));
+            ASSERT_TRUE(bender::lnphi_only(w, c.T, c.P, xm, c.liquid, lm, status, rho));
+            for (int i = 0; i < 3; ++i) {
+                const double fd = (lp[i] - lm[i]) / (2 * h);
+                EXPECT_NEAR(d[i][j], fd, 1e-6 * (std::fabs(fd) + 1e-2))
+                    << c.T << " " << c.P << (c.liquid ? " liquid" : " vapour") << " i " << i
+                    << " j " << j;
+            }
+        }
     }
 }
 
