@@ -16,7 +16,15 @@
 # with a model by their callers in interface/. Every file may include the
 # public header "vorn32.h" and headers of its own folder. Programs under
 # tools/ and the language bindings under bindings/ use the public header
-# only. Every violation is listed; the exit status is 1 when there is one.
+# only.
+#
+# In the program tools/vorn the arrows run one way too: the commands layer
+# (commands.*) sees neither front end; the command line's parser (cli.*)
+# does not see the server (serve.*, api.*); and the server does not see the
+# parser: it includes neither cli.h nor CLI11 and names no argv. The two
+# meet only in program.cpp, which adds vorn serve to the parser.
+#
+# Every violation is listed; the exit status is 1 when there is one.
 #
 # Usage: scripts/check-layers.sh [ROOT]     (ROOT defaults to the repository)
 #        scripts/check-layers.sh --self-test
@@ -98,6 +106,40 @@ check_tree() {
         done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$outside" \
                      --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp')
     done
+    check_program "$root" || bad=1
+    return $bad
+}
+
+# The one-way rule inside tools/vorn (see the top of this file).
+check_program() {
+    local root=$1 dir="$1/tools/vorn" bad=0 file name forbidden inc line
+    [ -d "$dir" ] || return 0
+    while IFS= read -r file; do
+        name=$(basename "$file")
+        case $name in
+            commands.*) forbidden='cli.h serve.h api.h <CLI/' ;;
+            cli.*) forbidden='serve.h api.h' ;;
+            serve.* | api.*) forbidden='cli.h <CLI/' ;;
+            *) continue ;;
+        esac
+        while IFS= read -r line; do
+            inc=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*//; s/^"([^"]*)".*/\1/; s/^(<[^>]*>).*/\1/' <<<"$line")
+            for f in $forbidden; do
+                if [ "$inc" = "$f" ] || { [[ $f == \<* ]] && [[ $inc == "$f"* ]]; }; then
+                    echo "$file:${line%%:*}: ${name%%.*} must not include $inc"
+                    bad=1
+                fi
+            done
+        done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file")
+        case $name in
+            serve.* | api.*)
+                while IFS= read -r line; do
+                    echo "$file:${line%%:*}: the server must not use the command line's parser (${line#*:})"
+                    bad=1
+                done < <(grep -nE '\bargv\b|\brun_with\b|CLI::' "$file")
+                ;;
+        esac
+    done < <(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
     return $bad
 }
 
@@ -118,7 +160,12 @@ self_test() {
     printf '#include "newton/hs.h"\n#include "models/model.h"\n' >"$tmp/src/composed/hs.h"
     printf '#include "composed/hs.h"\n#include "legacy/flash.h"\n#include "models/bender/model.h"\n' \
         >"$tmp/src/interface/exports.cpp"
-    printf '#include "vorn32.h"\n#include "cli.h"\n' >"$tmp/tools/vorn/cli.cpp"
+    printf '#include "vorn32.h"\n#include "cli.h"\n#include "commands.h"\n#include <CLI/CLI.hpp>\n' \
+        >"$tmp/tools/vorn/cli.cpp"
+    printf '#include "api.h"\n#include "commands.h"\nbool run() { return true; }\n' >"$tmp/tools/vorn/api.cpp"
+    printf '#include "serve.h"\n#include "api.h"\n' >"$tmp/tools/vorn/serve.cpp"
+    printf '#include "batch.h"\n#include <sstream>\n' >"$tmp/tools/vorn/commands.cpp"
+    printf '#include "cli.h"\n#include "serve.h"\n#include <CLI/CLI.hpp>\n' >"$tmp/tools/vorn/program.cpp"
     if ! check_tree "$tmp" >/dev/null; then
         echo "self-test: a tree that keeps the rule was rejected"; fails=1
     fi
@@ -145,6 +192,15 @@ self_test() {
         'bindings/matlab/mex.c|#include "legacy/workspace.h"'
         'tools/vorn/eos.cpp|#include "models/bender/eos.h"'
         'tools/vorn/seam.cpp|#include "models/model.h"'
+        'tools/vorn/cli.h|#include "serve.h"'
+        'tools/vorn/cli.cpp|#include "api.h"'
+        'tools/vorn/api.cpp|#include "cli.h"'
+        'tools/vorn/serve.cpp|#  include <CLI/CLI.hpp>'
+        'tools/vorn/api.h|int call(const char* const* argv);'
+        'tools/vorn/serve.cpp|int code = run_with(n, args, in, out, err, {});'
+        'tools/vorn/api.cpp|CLI::App app;'
+        'tools/vorn/commands.h|#include "cli.h"'
+        'tools/vorn/commands.cpp|#include "api.h"'
     )
     local c path text out
     for c in "${cases[@]}"; do
@@ -169,7 +225,7 @@ if [ "${1:-}" = "--self-test" ]; then
 fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 if check_tree "$root"; then
-    echo "layers: every include follows the rule (newton and composed see only core and the seam)"
+    echo "layers: every include follows the rule (newton and composed see only core and the seam; the server and the parser meet only in program.cpp)"
 else
     exit 1
 fi

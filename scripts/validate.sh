@@ -5,6 +5,10 @@
 # (its provenance beside it), and the dense curves of the legacy model against
 # the library's reference model over temperature (docs/validation/*_legacy_vs_reference_model.png).
 #
+# The generator is tools/validate/validate.py, the command of the package
+# tools/validate/vorn_validate (load, compute, compare, plot, report); it puts the
+# source tree's vorn32 Python package on the import path itself.
+#
 # Usage: scripts/validate.sh [generator options]      (see --help)
 #   BUILD_DIR   build directory (default: build)
 #   PYTHON      interpreter with matplotlib (default: /usr/bin/python3, the system

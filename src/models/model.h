@@ -22,15 +22,24 @@
 //     m.set_eos_temperature(T)         the equation of state's alone, unless
 //                                      m.eos_set_at(T) already
 //     M::t_low(), M::t_high()          the open temperature window of the model
-//     M::gas_constant()                J/(mol K), the one every value uses
+//     M::gas_constant()                J/(mol K), the one of the start estimates
+//     M::gas_constant(x)               J/(mol K), the one the values of a
+//                                      composition x use (the same for every
+//                                      x where the model has one constant)
 //     M::molar_mass(x)                 g/mol of a composition
+//
+//   traits (static constexpr bool)
+//     M::liquid_cv_holds_cp            a liquid's val.cv carries its cp (as the
+//                                      record's liquid block takes it), else cv
+//     M::has_helmholtz_energy          M::helmholtz_energy(ph), J/mol, after
+//                                      m.values(): the model's own
 //
 //   one phase
 //     m.density(T, P, x, liquid, guess, ph, status)
 //                                      the phase's density root into ph.val.rho
 //                                      (from guess > 0 when it settles there);
 //                                      false with 56/57 when there is none
-//     m.derivatives(T, ph)             what ln phi's slopes need at ph's density
+//     m.derivatives(T, x, ph)          what ln phi's slopes need at ph's density
 //     m.lnphi(T, P, x, ph, ln_phi, d_dT, d_dlnP)
 //                                      ln phi_i with d/dT at fixed P and x and
 //                                      d/d ln P at fixed T and x (null: skipped)
@@ -41,17 +50,20 @@
 //                                      the same analytic, d[i][j] for every
 //                                      j at ph's density and coefficients
 //     m.values(P, T, ph, liquid, entropy)
-//                                      h or s (the one named), cp, cv, v, M
+//                                      h or s (the one named, or both), cp,
+//                                      cv, v, M
 //     m.value_at(T, P, x, liquid, guess, entropy, status, ok)
 //                                      h or s alone at another composition
 //     m.complete(P, T, ph, entropy)    the other one of h and s
+//     M::identical(rhoL, rhoV)         the two phases are the same fluid
+//   the record (a model whose records are built elsewhere may leave these
+//   out: a solver that writes a record then does not compile on it)
 //     m.state_record(P, T, st, rec)    transport of the present phases, Z,
 //                                      the surface tension and the record
 //                                      (all-phases flag 0); st a M::State
 //     m.saturated_record(P, T, liq, vap, L, V, rec)
 //                                      the same for a saturation point (both
 //                                      phases, all-phases flag 1)
-//     M::identical(rhoL, rhoV)         the two phases are the same fluid
 //
 //   the K-value rule
 //     M::uses_fugacities(P)            the rule at P reads the phases' ln phi

@@ -92,12 +92,12 @@ constexpr double kPHigh = 2e4;        // kPa
 // One phase at T (K), P (kPa), composition x (the model set up at T): the
 // density root from guess (the phase's density at the previous step; 0:
 // none) and ln phi with its slopes at fixed composition (in T only where
-// in_T).
+// in_T; what those slopes need is set up either way, as the model asks).
 template <class M>
 bool fugacity_phase(const M& m, double T, double P, const double* x, bool liquid, double guess,
                     bool in_T, models::FugacityPhase<typename M::Phase>& ph, int& status) {
     if (!m.density(T, P, x, liquid, guess, ph.st, status)) return false;
-    if (in_T) m.derivatives(T, x, ph.st);
+    m.derivatives(T, x, ph.st);
     m.lnphi(T, P, x, ph.st, ph.lnphi, in_T ? ph.dlnphi_dT : nullptr, ph.dlnphi_dlnP);
     return true;
 }

@@ -19,13 +19,13 @@ import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "validate.py")
-sys.path.insert(0, HERE)
 
-import validate  # noqa: E402
-import vorn32  # noqa: E402  (the package of this source tree, put on the path by validate)
+import validate  # noqa: E402,F401  (the command: puts the source tree's vorn32 on the path)
+import vorn32  # noqa: E402
+from vorn_validate import compute, load, names, plot, report  # noqa: E402
 
-REFERENCE = validate.find_reference(None)
-COMMITTED = os.path.join(validate.ROOT, "docs")
+REFERENCE = load.find_reference(None)
+COMMITTED = os.path.join(load.ROOT, "docs")
 
 
 def run(*args, env=None):
@@ -135,11 +135,11 @@ class Mapping(unittest.TestCase):
         # (fluid, region, property, method, routine, T, P, the model value by a direct call)
         ("O2", "saturated liquid", "cp", "", "plvn", 70.0, None,
          lambda: vorn32.saturation_pressure("O2", 70.0, method="legacy").liquid.cp),
-        ("N2", "saturated liquid", "viscosity", validate.CS, "tlvn", None, 101325.0,
+        ("N2", "saturated liquid", "viscosity", names.CS, "tlvn", None, 101325.0,
          lambda: vorn32.saturation_temperature("N2", 101325.0, method="legacy").liquid.viscosity_cs),
-        ("N2", "saturated liquid", "viscosity", validate.KT, "plvn", 80.0, None,
+        ("N2", "saturated liquid", "viscosity", names.KT, "plvn", 80.0, None,
          lambda: vorn32.saturation_pressure("N2", 80.0, method="legacy").liquid.viscosity_kt),
-        ("Ar", "saturated vapour", "thermal conductivity", validate.KT, "plvn", 100.0, None,
+        ("Ar", "saturated vapour", "thermal conductivity", names.KT, "plvn", 100.0, None,
          lambda: vorn32.saturation_pressure("Ar", 100.0, method="legacy").vapour.conductivity_kt),
         ("Ar", "saturation line", "enthalpy of vaporisation", "", "plvn", 110.0, None,
          lambda: (lambda s: s.vapour.enthalpy - s.liquid.enthalpy)(vorn32.saturation_pressure("Ar", 110.0, method="legacy"))),
@@ -194,7 +194,7 @@ class Warnings(unittest.TestCase):
     """The report's account of the validity check agrees with the check itself."""
 
     def test_flagged_states_of_the_report_are_those_the_check_flags(self):
-        warnings_of = validate.validity_check()
+        warnings_of = compute.validity_check()
         self.assertIsNotNone(warnings_of, "the library has no vorn_record_warnings")
         with open(os.path.join(COMMITTED, "validation.md"), encoding="utf-8") as f:
             page = f.read()
@@ -221,17 +221,17 @@ class Warnings(unittest.TestCase):
 
 class FromAClone(unittest.TestCase):
     def test_the_reference_files_are_in_the_repository(self):
-        here = os.path.join(validate.ROOT, "tools", "validate", "reference")
+        here = os.path.join(load.ROOT, "tools", "validate", "reference")
         self.assertEqual(os.path.dirname(REFERENCE), os.path.normpath(here))
-        self.assertTrue(os.path.isfile(os.path.join(here, validate.MODEL_NAME)))
+        self.assertTrue(os.path.isfile(os.path.join(here, load.MODEL_NAME)))
         with open(os.path.join(here, "PROVENANCE.md"), encoding="utf-8") as f:
             provenance = f.read()
-        for name in (validate.REFERENCE_NAME, validate.MODEL_NAME):
+        for name in (load.REFERENCE_NAME, load.MODEL_NAME):
             self.assertIn(name, provenance)
 
     def test_argon_column_binaries_by_both_methods_and_models(self):
-        vle = validate.model_reference(REFERENCE)
-        lines = validate.column_binaries(vle)
+        vle = load.model_reference(REFERENCE)
+        lines = report.column_binaries(compute.column_binaries(vle))
         rows = [line.split(" | ") for line in lines if line.startswith("| ") and " | " in line][2:]
         by = {}
         for cells in rows:
@@ -262,15 +262,15 @@ class DenseCurves(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.curves = validate.dense_curves()
+        cls.curves = compute.dense_curves()
 
     def test_each_curve_has_at_least_40_finite_points(self):
         self.assertTrue(self.curves)
         for c in self.curves:
             with self.subTest(fluid=c.fluid, panel=c.panel, series=c.label):
                 self.assertGreaterEqual(len(c.finite), 40)
-        for fluid, *_ in validate.CURVE_FLUIDS:
-            self.assertEqual({c.panel for c in self.curves if c.fluid == fluid}, set(validate.CURVE_PANELS))
+        for fluid, *_ in names.CURVE_FLUIDS:
+            self.assertEqual({c.panel for c in self.curves if c.fluid == fluid}, set(names.CURVE_PANELS))
 
     def test_a_curve_value_is_the_two_models_by_direct_calls(self):
         cases = (
@@ -293,17 +293,17 @@ class DenseCurves(unittest.TestCase):
             page = f.read()
         section = page[page.index("### The legacy model against the reference model, dense curves"):]
         for c in self.curves:
-            row = "| %s | %s | %s | %d |" % (validate.FLUIDS[c.fluid][1].split(" (")[0], c.panel, c.label,
+            row = "| %s | %s | %s | %d |" % (names.FLUIDS[c.fluid][1].split(" (")[0], c.panel, c.label,
                                              len(c.finite))
             self.assertIn(row, section)
-        for name, _, _ in validate.dense_plot_files(self.curves):
+        for name, _, _ in plot.dense_plot_files(self.curves):
             self.assertIn("(validation/%s)" % name, page)
 
 
 class MissingReference(unittest.TestCase):
     def test_missing_reference_is_a_skip_outside_ci(self):
         result = run("--check", "--reference", "/nonexistent/reference_eos_values.csv", env={"CI": ""})
-        self.assertEqual(result.returncode, validate.SKIP)
+        self.assertEqual(result.returncode, load.SKIP)
         self.assertIn("skipped", result.stderr)
 
     def test_missing_reference_fails_under_ci(self):
@@ -318,5 +318,5 @@ if __name__ == "__main__":
             print("test_validate: the reference file is missing (CI=true: a failure)", file=sys.stderr)
             sys.exit(1)
         print("test_validate: the reference file is missing; skipped", file=sys.stderr)
-        sys.exit(validate.SKIP)
+        sys.exit(load.SKIP)
     unittest.main(verbosity=2)

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "cli.h"
+#include "commands.h"
 #include "compute.h"
 #include "diagram.h"
+#include "files.h"
 #include "table.h"
 #include "units.h"
 
@@ -17,15 +18,15 @@ namespace {
 using Names = std::vector<const char*>;
 
 // One endpoint: the command it runs and the options a request may give it.
-// Only these are passed on, so a request can name no file (-o, -i), ask for
-// no help text and start no batch.
+// Only these reach the command, so a request can name no file (-o, -i), set
+// no thread count and start no batch.
 struct Endpoint {
     const char* path;
     Names command;  // {"state"} or {"diagram", "txy"}
-    Names options;  // taking a value: T=80 becomes --T=80
-    Names flags;    // without a value: bubble becomes --bubble
+    Names options;  // taking a value: T=80 is the command's --T 80
+    Names flags;    // without a value (or 1/true, 0/false): bubble is --bubble
     const char* description;
-    const char* positional = nullptr;  // a parameter passed as the command's argument (table's routine)
+    const char* positional = nullptr;  // a parameter that is the command's argument (table's routine)
 };
 
 Names operator+(Names a, const Names& b) {
@@ -177,42 +178,85 @@ void check_bounds(const Endpoint& e, const ApiParams& params) {
     }
 }
 
-std::vector<std::string> command_line(const Endpoint& e, const ApiParams& params) {
-    std::vector<std::string> args = {"vorn"};
-    for (const char* c : e.command) args.emplace_back(c);
-    args.emplace_back("--json");
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+// "vorn diagram txy": the command as messages name it.
+std::string title_of(const Endpoint& e) {
+    std::string command;
+    for (const char* c : e.command) command += (command.empty() ? "" : " ") + std::string(c);
+    return command_title(command);
+}
+
+// The parameters of the endpoint's command.
+std::vector<Param> params_of(const Endpoint& e) {
     const std::string first = e.command[0];
-    if (first == "diagram" || first == "table") args.emplace_back("--threads=1");  // on the worker's thread alone
+    if (first == "table") return table_params();
+    if (first == "diagram") return diagram_params(e.command[1]);
+    return point_params(find_routine(first)->routine);
+}
+
+const Param& param_named(const std::vector<Param>& list, const std::string& key) {
+    for (const Param& p : list)
+        if (key == p.name || (p.alias && key == p.alias)) return p;
+    throw Refused{500, "internal error: the command takes no parameter " + shown(key)};
+}
+
+// The request read into the command's options: what the server refuses
+// first (a NUL, a flag's value, the routine's name, a parameter it does not
+// pass on, the bounds), then what the command line's parser refuses.
+Args request_args(const Endpoint& e, const std::vector<Param>& list, const ApiParams& params) {
+    std::vector<Given> given;
     std::string positional;
     for (const auto& [key, value] : params) {
         if (value.find('\0') != std::string::npos)
             throw Refused{400, shown(key) + ": a value must not hold a NUL character"};
         if (listed(e.flags, key)) {
-            if (truthy_flag(key, value)) args.push_back("--" + key);
+            if (truthy_flag(key, value)) given.push_back({&param_named(list, key), ""});
         } else if (e.positional && key == e.positional) {
-            // A name (state, HTVN ...): letters only, so it cannot read as an option.
+            // A name (state, HTVN ...): letters only.
             bool letters = !value.empty();
             for (char c : value) letters = letters && std::isalpha(static_cast<unsigned char>(c));
             if (!letters) throw Refused{400, key + ": " + shown(value) + " is not a routine name"};
             positional = value;
         } else if (listed(e.options, key)) {
-            args.push_back("--" + key + "=" + value);
+            given.push_back({&param_named(list, key), value});
         } else {
             throw Refused{400, "unknown parameter " + shown(key) + " for " + e.path + " (expected " + listing(e) + ")"};
         }
     }
-    if (e.positional) {
-        if (positional.empty()) throw Refused{400, std::string("give ") + e.positional + " (state, ph, ps, tsat, psat, bubble or dew)"};
-        args.push_back("--");
-        args.push_back(positional);
-    }
+    if (e.positional && positional.empty())
+        throw Refused{400, std::string("give ") + e.positional + " (state, ph, ps, tsat, psat, bubble or dew)"};
     check_bounds(e, params);
-    return args;
+    Args a;
+    a.routine = positional;
+    a.json = true;
+    a.threads = 1;  // a table or a diagram on the worker's thread alone
+    try {
+        apply_params(list, given, a);
+    } catch (const ParamError& x) {
+        const std::string title = title_of(e);
+        throw Refused{400, title + ": " + x.what() + " (see '" + title + " --help')"};
+    }
+    return a;
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
+// The command's reply; a diagram writes its notes to `notes` as they come,
+// so they are there also when it fails.
+Reply answer(const Endpoint& e, const Args& a, std::ostringstream& notes) {
+    const std::string first = e.command[0];
+    if (first == "table") return table_command(table_request(a));
+    if (first == "diagram") {
+        const std::string kind = e.command[1];
+        const Display display = diagram_display(a);
+        const Plot plot = diagram_plot(kind, a, display, notes);
+        Reply r;
+        r.body = diagram_json(kind, a, display, plot, notes.str());
+        return r;
+    }
+    return point_command(find_routine(first)->routine, a);
 }
 
 }  // namespace
@@ -250,20 +294,30 @@ ApiReply api_call(const std::string& path, const ApiParams& params) {
         for (const Endpoint& c : endpoints())
             if (path == c.path) e = &c;
         if (!e) throw Refused{404, "no endpoint " + path + " (GET /api lists them)"};
-        const std::vector<std::string> args = command_line(*e, params);
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        std::istringstream in;  // no command of the list reads its input
-        std::ostringstream out, err;
-        const int code = run(static_cast<int>(argv.size()), argv.data(), in, out, err);
-        switch (code) {
-            case kExitOk:
-                reply.body = out.str();
-                reply.notes = trimmed(err.str());
-                return reply;
-            case kExitUsage: throw Refused{400, trimmed(err.str())};
-            case kExitCalculation: throw Refused{422, trimmed(err.str())};
-            default: throw Refused{500, trimmed(err.str())};
+        const std::vector<Param> list = params_of(*e);
+        const Args a = request_args(*e, list, params);
+        const std::string title = title_of(*e);
+        // As the command line reports them: the notes so far, then the
+        // command and what went wrong.
+        std::ostringstream notes;
+        auto refused = [&](int status, const std::exception& x) {
+            return Refused{status, trimmed(notes.str() + title + ": " + x.what())};
+        };
+        try {
+            const Reply r = answer(*e, a, notes);
+            reply.body = r.body;
+            reply.notes = trimmed(notes.str() + r.notes);
+            return reply;
+        } catch (const UsageError& x) {
+            throw refused(400, x);
+        } catch (const EmptyPlotError& x) {
+            throw refused(422, x);
+        } catch (const CalculationError& x) {
+            throw refused(422, x);
+        } catch (const OutputError& x) {
+            throw refused(500, x);
+        } catch (const std::exception& x) {
+            throw refused(422, x);
         }
     } catch (const Refused& r) {
         reply.http_status = r.http_status;

@@ -1,5 +1,6 @@
 // The JSON API of `vorn serve`: one request (an endpoint and its query
-// parameters) answered by the command line's own code, so that
+// parameters) read into the request of a command of the commands layer
+// (commands.h), which the command line fills in from its options, so that
 // /api/state?z=air&T=80&P=1atm gives what `vorn state --z air --T 80 --P 1atm
 // --json` prints.  No network here: the server (serve.cpp) hands requests in.
 #pragma once

@@ -1,10 +1,9 @@
 #include "cli.h"
 
 #include <cctype>
-#include <cmath>
 #include <cerrno>
 #include <fstream>
-#include <iostream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,16 +11,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "api.h"
 #include "batch.h"
+#include "commands.h"
 #include "compute.h"
-#include "diagram.h"
 #include "docs.h"
 #include "files.h"
-#include "output.h"
 #include "plot.h"
-#include "table.h"
-#include "serve.h"
 #include "units.h"
 #include "vorn32.h"
 
@@ -31,38 +26,14 @@
 
 namespace vorn::cli {
 namespace {
-
-// A calculation that the library reported as failed: exit status 1.
-struct CalculationError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The option values of one subcommand, as typed.
-struct Options {
-    std::string z = "air";
-    std::string P, T, h, s, q, rho;
-    bool bubble = false, dew = false;
-    bool json = false, csv = false;
-    std::string units = "SI";
-    std::string basis;
-    // batch
-    std::string routine;
+// The option values of one subcommand, as typed: a command's request and
+// what only the command line has (files, the progress bar).
+struct Options : Args {
     std::string input, output;
-    int threads = 0;
     bool progress = false, no_progress = false;
-    // diagrams
-    std::string argon = "0";
-    std::string method = "eos";
-    // tsat, psat, ph, ps: legacy (TLVN/PLVN/THVN/TSVN) or newton (vorn_tsat/vorn_psat/vorn_ph/vorn_ps);
-    // empty: the routine's default (see uses_newton)
-    std::string solver;
-    // state (and batch/table of state): legacy or reference
-    std::string model = "legacy";
-    std::string T_min, T_max, step = "0.5", P_min, P_max, data;
-    std::string points;  // empty: the diagram's default
-    // tables
-    std::string fields, outer;
+    std::string data;  // diagrams: the points drawn, as CSV
 };
+
 
 const char* kCompositionHelp =
     "composition (default air): a name, air (dry air by volume: N2 0.7812, Ar 0.0093, O2 0.2095), "
@@ -96,55 +67,10 @@ void add_output_format(CLI::App* app, Options& o) {
     app->add_option("--basis", o.basis, kBasisHelp);
 }
 
-// Whether the enthalpy or entropy given (a value, or the first of a list or
-// range) is per kilogram.
-bool given_per_mass(const Options& o) {
-    auto first = [](const std::string& spec) { return spec.substr(0, spec.find_first_of(",:")); };
-    try {
-        return (!o.h.empty() && parse_enthalpy(first(o.h)).per_mass) ||
-               (!o.s.empty() && parse_entropy(first(o.s)).per_mass);
-    } catch (const UsageError&) {
-        return false;  // refused with its own message where it is read
-    }
-}
-
-Display parse_display(const Options& o) {
-    Display d;
-    d.system = parse_unit_system(o.units);
-    d.basis = parse_basis(o.basis, d.system);
-    // Asked in kJ/kg, answered in kJ/kg: without --basis the output follows
-    // the basis of the enthalpy or entropy given.
-    if (o.basis.empty() && given_per_mass(o)) d.basis = Basis::Mass;
-    return d;
-}
-
-// An enthalpy or entropy per kilogram as the molar value of composition z.
-double molar_value(const Specific& v, const std::array<double, 3>& z, const char* what) {
-    if (!v.per_mass) return v.value;
-    const double M = molar_mass(z);
-    if (!(M > 0.0)) throw UsageError(std::string("no molar mass for the composition, so the ") + what +
-                                     " per kilogram cannot be used");
-    return v.molar(M);
-}
-
 void add_bubble_dew(CLI::App* app, Options& o) {
     auto* b = app->add_flag("--bubble", o.bubble, "bubble point (saturated liquid of this composition)");
     auto* d = app->add_flag("--dew", o.dew, "dew point (saturated vapour of this composition)");
     b->excludes(d);
-}
-
-// The default method of each routine that has two. Saturation points come
-// from the Newton routines: they are the model's own points, where TLVN's and
-// PLVN's searches stop on their own residuals (every air dew point by TLVN
-// carries incipient_not_normalised, a pure fluid's normal boiling point
-// composition_out_of_range, though the temperatures agree within 0.3 mK).
-// ph and ps stay with THVN/TSVN: those end on HTVN's flash state, so their
-// result is what vorn state gives at the temperature found; vorn_ph/vorn_ps
-// find the model's own two-phase state, about 10 mK from the flash's on air.
-bool default_newton(Routine r) { return r == Routine::Tsat || r == Routine::Psat; }
-
-bool has_method(Routine r) {
-    return r == Routine::PH || r == Routine::PS || r == Routine::Tsat || r == Routine::Psat;
 }
 
 // --method of vorn batch and vorn table: the Newton routines for ph, ps, tsat
@@ -156,17 +82,7 @@ void add_batch_method(CLI::App* app, Options& o) {
                     "model); default newton for tsat and psat (the model's own saturation points, without the "
                     "legacy searches' residual warnings), legacy for ph and ps (THVN/TSVN end on the state "
                     "that vorn state gives); the other routines have one method and refuse newton")
-        ->check(CLI::IsMember({"legacy", "newton"}));
-}
-
-// Whether the routine runs by Newton steps: --method as given, else the
-// routine's default; newton is refused for a routine that has one method.
-bool newton_method(const Options& o, const RoutineInfo& ri) {
-    if (o.solver.empty()) return default_newton(ri.routine);
-    if (o.solver != "newton") return false;
-    if (has_method(ri.routine)) return true;
-    throw UsageError(std::string("--method newton is for ph, ps, tsat and psat; ") + ri.command +
-                     " has one method (" + ri.name + ")");
+        ->check(CLI::IsMember(method_names()));
 }
 
 void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const char* newton, const char* speed) {
@@ -181,7 +97,7 @@ void add_method(CLI::App* app, Options& o, Routine r, const char* legacy, const 
             : legacy_text + "; the default: it ends on HTVN's flash state, so vorn state at the temperature "
                             "found gives the same record (" + newton + " finds the model's own two-phase state, "
                             "about 10 mK from the flash's on air). " + newton_text;
-    app->add_option("--method", o.solver, text)->check(CLI::IsMember({"legacy", "newton"}));
+    app->add_option("--method", o.solver, text)->check(CLI::IsMember(method_names()));
 }
 
 // `--h 100 kJ/kg`: a value and its unit given as two arguments, as people
@@ -242,30 +158,7 @@ void add_model(CLI::App* app, Options& o) {
                     "kinetic-theory ones the legacy method at the reference state); the reference "
                     "model offers state, trho, tsat, psat, ph, ps, pq and tq (its own equilibrium, the Newton "
                     "routines' records)")
-        ->check(CLI::IsMember({"legacy", "reference"}));
-}
-
-// The model --model asks for (VORN_MODEL_*), refused for a routine the model
-// does not offer.
-bool takes_model(Routine r) { return r != Routine::Bubble && r != Routine::Dew; }
-
-int model_option(const Options& o, const RoutineInfo& ri) {
-    if (o.model != "reference") return VORN_MODEL_LEGACY;
-    if (!takes_model(ri.routine))
-        throw UsageError(std::string("--model reference is for state, trho, tsat, psat, ph, ps, pq and tq; ") +
-                         ri.command + " (" + ri.name + ") is on the legacy model only");
-    return VORN_MODEL_REFERENCE;
-}
-
-// Whether a point runs the Newton routine: on the reference model always
-// (the legacy searches TLVN, PLVN, THVN and TSVN are the legacy model's, so
-// --method legacy is refused there), otherwise as --method says.
-bool newton_on_model(const Options& o, const RoutineInfo& ri, int model) {
-    if (model != VORN_MODEL_REFERENCE || !has_method(ri.routine)) return newton_method(o, ri);
-    if (o.solver == "legacy")
-        throw UsageError(std::string("--method legacy runs ") + ri.name +
-                         ", the legacy model's search; --model reference runs the reference model's own");
-    return true;
+        ->check(CLI::IsMember(model_names()));
 }
 
 CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* description, const char* example) {
@@ -303,80 +196,15 @@ CLI::App* add_point_command(CLI::App& app, Routine r, Options& o, const char* de
     return sub;
 }
 
-Request make_request(Routine r, const Options& o) {
-    Request q;
-    q.routine = r;
-    q.composition = parse_composition(o.z);
-    Point& p = q.point;
-    p.z = q.composition.z;
-    if (!o.P.empty()) p.P = parse_pressure(o.P);
-    if (!o.T.empty()) p.T = parse_temperature(o.T);
-    if (!o.h.empty()) p.h = molar_value(parse_enthalpy(o.h), p.z, "enthalpy");
-    if (!o.s.empty()) p.s = molar_value(parse_entropy(o.s), p.z, "entropy");
-    if (!o.q.empty()) p.q = parse_fraction(o.q);
-    if (!o.rho.empty()) p.rho = parse_density(o.rho);
-    p.model = model_option(o, info(r));
-    // the reference model checks its own range (status 1 beyond it)
-    if (p.model == VORN_MODEL_LEGACY && (r == Routine::State || r == Routine::Trho || r == Routine::Psat ||
-                                          r == Routine::TQ))
-        check_temperature_window(p.T, "temperature");
-    if (info(r).has_L) {
-        if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
-        p.L = o.dew ? 0.0 : 1.0;
-    }
-    p.newton = has_method(r) && newton_on_model(o, info(r), p.model);
-    return q;
-}
-
 int run_point(Routine r, const Options& o, std::ostream& out, std::ostream& err) {
-    const Display display = parse_display(o);
-    const UnitSystem units = display.system;
-    const Request q = make_request(r, o);
-    const Result res = compute(r, q.point);
-    const RoutineInfo& ri = info(r);
-    if (!res.ok) {
-        throw CalculationError(std::string(routine_name(r, q.point)) + " failed for " + describe(q.composition) + ", " +
-                               describe_inputs(q, units) + ": status " + std::to_string(res.status) + " (" +
-                               status_text(res.status) + ")");
-    }
-    if (res.status != VORN_OK)
-        err << "vorn " << ri.command << ": warning: status " << res.status << " (" << status_text(res.status)
-            << ") was left by a density search that " << routine_name(r, q.point) << " went past; the record is complete\n";
-    for (const std::string& w : warning_lines(warnings_of(res)))
-        err << "vorn " << ri.command << ": warning: " << w << "\n";
-    if (o.json) {
-        write_checked(out, to_json(q, res, display).dump(2) + '\n');
-    } else if (o.csv) {
-        write_checked(out, csv_join(csv_result_header(display), false) + '\n' +
-                               csv_join(csv_result_cells(r, res, display), true) + '\n');
-    } else {
-        write_checked(out, render_table(q, res, display));
-    }
+    const Reply reply = point_command(r, o);
+    err << reply.notes;
+    write_checked(out, reply.body);
     return kExitOk;
 }
 
-// The routine named by the argument of batch and table.
-const RoutineInfo& routine_argument(const std::string& name) {
-    const RoutineInfo* ri = find_routine(name);
-    if (!ri)
-        throw UsageError("unknown routine " + shown(name) +
-                         " (expected state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho, or HTVN ... DEW)");
-    return *ri;
-}
-
 int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
-    const RoutineInfo* ri = &routine_argument(o.routine);
-    BatchOptions b;
-    b.routine = ri->routine;
-    b.display = parse_display(o);
-    b.threads = o.threads;
-    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
-    if (!o.z.empty()) b.composition = parse_composition(o.z);
-    b.composition_given = !o.z.empty();
-    b.L_given = o.bubble || o.dew;
-    b.L = o.dew ? 0.0 : 1.0;
-    b.model = model_option(o, *ri);
-    b.newton = newton_on_model(o, *ri, b.model);
+    BatchOptions b = batch_request(o);
     b.progress = o.progress ? 1 : o.no_progress ? 0 : -1;
 
     // The output file is set up first: a folder that cannot be written is
@@ -402,104 +230,24 @@ int run_batch_command(const Options& o, std::istream& in, std::ostream& out, std
         input_name = o.input;
     }
     const BatchSummary s = run_batch(b, *source, *sink, err, input_name.c_str());
-    if (s.failed)
-        err << "vorn batch: " << s.failed << " of " << s.points << " points failed (see their status column)\n";
-    if (s.flagged)
-        err << "vorn batch: " << s.flagged << " of " << s.points
-            << " points carry warnings (see their warnings column)\n";
-    if (s.bad_rows) {
-        // One line: the first bad row and how many there were.
-        err << "vorn batch: " << s.first_problem << " (" << s.bad_rows << " of " << s.points
-            << " rows unread: status " << kBadRowStatus << ")\n";
-        return kExitUsage;
-    }
-    return kExitOk;
+    err << batch_notes(s);
+    return s.bad_rows ? kExitUsage : kExitOk;
 }
 
 int run_table_command(const Options& o, std::ostream& out, std::ostream& err) {
-    const RoutineInfo* ri = &routine_argument(o.routine);
-    if (ri->routine == Routine::Trho)
-        throw UsageError("trho has no table yet (a table takes no density axis): use vorn batch trho");
-    TableOptions t;
-    t.routine = ri->routine;
-    t.composition = parse_composition(o.z);
-    t.display = parse_display(o);
-    t.format = o.json ? TableFormat::JSON : o.csv ? TableFormat::CSV : TableFormat::Text;
-    t.model = model_option(o, *ri);
-    t.newton = newton_on_model(o, *ri, t.model);
-    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
-    t.threads = o.threads;
-    // The routine's inputs, each from its option; the others must not be given.
-    const std::pair<Input, const std::string*> given[] = {
-        {Input::T, &o.T}, {Input::P, &o.P}, {Input::h, &o.h}, {Input::s, &o.s}, {Input::q, &o.q}};
-    for (const auto& g : given) {
-        bool takes = false;
-        for (int i = 0; i < ri->input_count; ++i) takes |= ri->inputs[i] == g.first;
-        if (!takes && !g.second->empty())
-            throw UsageError(std::string(ri->command) + " takes no --" + input_name(g.first));
-    }
-    for (int i = 0; i < ri->input_count; ++i) {
-        const Input in = ri->inputs[i];
-        for (const auto& g : given)
-            if (g.first == in) {
-                if (g.second->empty())
-                    throw UsageError(std::string("--") + input_name(in) + " is required by " + ri->command +
-                                     " (values such as 1bar,5bar or a range 70:300:10)");
-                t.specs.push_back(*g.second);
-            }
-        if (!o.outer.empty() && o.outer == input_name(in)) t.outer = i;
-    }
-    if (!o.outer.empty() && std::string(input_name(ri->inputs[t.outer])) != o.outer)
-        throw UsageError("--outer " + shown(o.outer) + " is not an input of " + ri->command);
-    if (ri->has_L) {
-        if (!o.bubble && !o.dew) throw UsageError("give --bubble or --dew");
-        t.L = o.dew ? 0.0 : 1.0;
-    }
-    if (!o.fields.empty()) {
-        std::string current;
-        for (char c : o.fields + ",") {
-            if (c == ',') {
-                if (!current.empty()) t.fields.push_back(current);
-                current.clear();
-            } else if (c != ' ') {
-                current += c;
-            }
-        }
-        if (t.fields.size() == 1 && t.fields[0] == "all") t.fields = default_table_fields(TableFormat::CSV);
-    }
+    const TableOptions t = table_request(o);
     // The output file is checked before any work.
     std::unique_ptr<ReplacementFile> file;
     if (!o.output.empty() && o.output != "-") file = std::make_unique<ReplacementFile>(o.output);
-    TableSummary summary;
-    const std::string text = make_table(t, summary);
+    const Reply reply = table_command(t);
     if (file) {
-        file->write(text);
+        file->write(reply.body);
         file->finish();
     } else {
-        write_checked(out, text);
+        write_checked(out, reply.body);
     }
-    if (summary.failed || summary.flagged)
-        err << "vorn table: " << summary.failed << " of " << summary.points << " points failed, " << summary.flagged
-            << " flagged (see their flags)\n";
+    err << reply.notes;
     return kExitOk;
-}
-
-SatMethod parse_method(const std::string& m) {
-    if (m == "eos") return SatMethod::EOS;
-    if (m == "kvalue") return SatMethod::KValue;
-    throw UsageError("unknown method '" + m + "' (expected eos or kvalue)");
-}
-
-// --points of the diagrams: empty when not given.
-constexpr int kMaxTxyPoints = 10000;
-constexpr int kMaxThPoints = 100000;
-int points_option(const std::string& given, int default_points, int low, int high) {
-    if (given.empty()) return default_points;
-    const double v = parse_number(given, "--points");
-    if (!(v >= low && v <= high) || v != std::floor(v))
-        throw UsageError("--points must lie between " + std::to_string(low) + " and " + std::to_string(high) +
-                         ", a whole number (got " + given + ")");
-    return static_cast<int>(v);
 }
 
 int run_diagram(const std::string& kind, const Options& o, std::ostream& out, std::ostream& err) {
@@ -509,9 +257,7 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         image_format(o.output);  // a bad file name is refused before any work,
         picture = std::make_unique<ReplacementFile>(o.output);  // and so is a folder that cannot be written
     }
-    if (o.threads < 0) throw UsageError("--threads must be 0 (all cores) or more");
-    const Display display = parse_display(o);
-    const UnitSystem units = display.system;
+    const Display display = diagram_display(o);
     // The data file, too, is checked before any work.
     std::unique_ptr<ReplacementFile> data;
     if (!o.data.empty()) data = std::make_unique<ReplacementFile>(o.data);
@@ -523,81 +269,11 @@ int run_diagram(const std::string& kind, const Options& o, std::ostream& out, st
         std::ostream& err;
         ~PassOn() { err << notes.str(); }
     } pass_on{notes, err};
-    Plot plot;
-    if (kind == "ph" || kind == "ts") {
-        CycleOptions c;
-        c.kind = kind == "ph" ? CycleKind::PH : CycleKind::TS;
-        c.composition = parse_composition(o.z);
-        c.display = display;
-        const double M = molar_mass(c.composition.z);
-        const std::string& lines = c.kind == CycleKind::PH ? o.T : o.P;
-        const Input line_input = c.kind == CycleKind::PH ? Input::T : Input::P;
-        if (!lines.empty() && axis_count(lines, line_input, M) > 50)  // counted before they are made
-            throw UsageError("at most 50 isotherms or isobars");
-        c.lines = lines.empty() ? default_cycle_lines(c.kind, display.system)
-                                : parse_axis(lines, line_input, M);
-        if (!o.P_min.empty()) c.P_min = parse_pressure(o.P_min);
-        if (!o.P_max.empty()) c.P_max = parse_pressure(o.P_max);
-        if (!(c.P_max > c.P_min)) throw UsageError("--P-max must lie above --P-min");
-        if (!o.T_min.empty()) c.T_min = parse_temperature(o.T_min);
-        if (!o.T_max.empty()) c.T_max = parse_temperature(o.T_max);
-        if (!(c.T_max > c.T_min)) throw UsageError("--T-max must lie above --T-min");
-        if (c.kind == CycleKind::PH)
-            for (double T : c.lines) check_temperature_window(T, "isotherm");
-        else {
-            check_temperature_window(c.T_min, "--T-min");
-            check_temperature_window(c.T_max, "--T-max");
-        }
-        c.points = points_option(o.points, 200, 10, kMaxThPoints);
-        c.threads = o.threads;
-        plot = cycle_diagram(c, notes);
-    } else if (kind == "txy") {
-        TxyOptions t;
-        t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
-        t.argon = parse_number(o.argon, "argon mole fraction");
-        if (t.argon < 0.0 || t.argon >= 1.0) throw UsageError("--ar must lie in 0 <= Ar < 1");
-        t.points = points_option(o.points, 51, 2, kMaxTxyPoints);
-        t.method = parse_method(o.method);
-        t.units = units;
-        t.threads = o.threads;
-        plot = txy_diagram(t, notes);
-    } else if (kind == "envelope") {
-        EnvelopeOptions e;
-        e.composition = parse_composition(o.z);
-        if (!o.T_min.empty()) e.T_min = parse_temperature(o.T_min);
-        e.step = parse_number(o.step, "temperature step in K");
-        if (!(e.step >= 0.01 && e.step <= 20.0)) throw UsageError("--step must lie between 0.01 and 20 K");
-        e.units = units;
-        e.threads = o.threads;
-        e.model = o.model == "reference" ? 1 : 0;
-        plot = envelope_diagram(e, notes);
-    } else {
-        ThOptions t;
-        t.composition = parse_composition(o.z);
-        t.P = parse_pressure(o.P.empty() ? "1atm" : o.P);
-        if (!o.T_min.empty()) t.T_min = parse_temperature(o.T_min);
-        if (!o.T_max.empty()) t.T_max = parse_temperature(o.T_max);
-        t.points = points_option(o.points, 200, 10, kMaxThPoints);
-        t.units = units;
-        t.basis = display.basis;
-        t.threads = o.threads;
-        plot = th_diagram(t, notes);
-    }
-    if (o.json) {
-        nlohmann::ordered_json j;
-        j["diagram"] = kind;
-        j["unit_system"] = units == UnitSystem::SI ? "SI" : "engineering";
-        j["basis"] = display.basis == Basis::Mass ? "mass" : "molar";
-        if (kind == "envelope" && o.model == "reference") j["model"] = "reference";
-        j.update(plot_json(plot));
-        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        std::istringstream text(notes.str());
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
-        j["notes"] = lines;
-        write_checked(out, j.dump(2) + '\n');
-    } else {
+    const Plot plot = diagram_plot(kind, o, display, notes);
+    if (o.json)
+        write_checked(out, diagram_json(kind, o, display, plot, notes.str()));
+    else
         render(plot, o.output, *picture);
-    }
     if (data) {  // after the picture, so a failed picture leaves the old data too
         data->write(plot_data_csv(plot));
         data->finish();
@@ -619,80 +295,75 @@ std::string command_path(CLI::App& app) {
     return path;
 }
 
-}  // namespace
+// A subcommand declared on the parser and how it runs once its options are
+// read (each holds its options).
+struct Declared {
+    CLI::App* app;
+    std::function<int(std::istream& in, std::ostream& out, std::ostream& err)> run;
+};
+using Commands = std::vector<Declared>;
 
-int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
-    CLI::App app{"vorn: thermodynamic and transport properties of nitrogen-argon-oxygen mixtures", "vorn"};
-    app.require_subcommand(1);
-    // The program's version and that of the library it runs with.
-    const std::string version = std::string("vorn ") + VORN_VERSION + " (libvorn32 " + vorn_version() + ")";
-    app.set_version_flag("--version", version);
-    app.footer(
-        "Examples:\n"
-        "  vorn state --z air --T 80 --P 1atm\n"
-        "  vorn tsat --z 0.79,0,0.21 --P 5bar --dew --units engineering\n"
-        "  vorn batch state --z air < points.csv > results.csv\n"
-        "  printf 'P,h\\n1atm,3000\\n5bar,4000\\n' | vorn batch ph --method newton\n"
-        "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
-        "  vorn diagram txy --P 1atm -o txy.png\n"
-        "Run 'vorn COMMAND --help' for the options of a command.");
-
-    Options o;
-    struct Point_ {
+// The commands of single points: state, ph, ... trho (and their library
+// names), one set of options between them.
+void add_point_commands(CLI::App& app, Commands& list) {
+    auto o = std::make_shared<Options>();
+    struct Described {
         Routine r;
-        CLI::App* app;
+        const char* description;
+        const char* example;
     };
-    std::vector<Point_> commands = {
-        {Routine::State, add_point_command(app, Routine::State, o,
-                                           "state at temperature and pressure (HTVN): phase split and every property",
-                                           "vorn state --z air --T 80 --P 1atm")},
-        {Routine::PH, add_point_command(app, Routine::PH, o, "temperature and state at pressure and molar enthalpy (THVN)",
-                                        "vorn ph --z air --P 1atm --h 3000")},
-        {Routine::PS, add_point_command(app, Routine::PS, o, "temperature and state at pressure and molar entropy (TSVN)",
-                                        "vorn ps --z air --P 5bar --s -20")},
-        {Routine::Tsat, add_point_command(app, Routine::Tsat, o,
-                                          "saturation temperature at pressure by the equation of state (vorn_tsat; TLVN with --method legacy)",
-                                          "vorn tsat --z air --P 1atm --bubble")},
-        {Routine::Psat, add_point_command(app, Routine::Psat, o,
-                                          "saturation pressure at temperature by the equation of state (vorn_psat; PLVN with --method legacy)",
-                                          "vorn psat --z O2 --T 90 --dew")},
-        {Routine::Bubble, add_point_command(app, Routine::Bubble, o,
-                                            "bubble point at pressure by the K-value model (BUBBLE)",
-                                            "vorn bubble --z air --P 101.325kPa")},
-        {Routine::Dew, add_point_command(app, Routine::Dew, o, "dew point at pressure by the K-value model (DEW)",
-                                         "vorn dew --z air --P 3bar --json")},
-        {Routine::PQ, add_point_command(app, Routine::PQ, o,
-                                        "temperature and state at pressure and molar vapour fraction (vorn_pq: "
+    const Described points[] = {
+        {Routine::State, "state at temperature and pressure (HTVN): phase split and every property",
+                                           "vorn state --z air --T 80 --P 1atm"},
+        {Routine::PH, "temperature and state at pressure and molar enthalpy (THVN)",
+                                        "vorn ph --z air --P 1atm --h 3000"},
+        {Routine::PS, "temperature and state at pressure and molar entropy (TSVN)",
+                                        "vorn ps --z air --P 5bar --s -20"},
+        {Routine::Tsat, "saturation temperature at pressure by the equation of state (vorn_tsat; TLVN with --method legacy)",
+                                          "vorn tsat --z air --P 1atm --bubble"},
+        {Routine::Psat, "saturation pressure at temperature by the equation of state (vorn_psat; PLVN with --method legacy)",
+                                          "vorn psat --z O2 --T 90 --dew"},
+        {Routine::Bubble, "bubble point at pressure by the K-value model (BUBBLE)",
+                                            "vorn bubble --z air --P 101.325kPa"},
+        {Routine::Dew, "dew point at pressure by the K-value model (DEW)",
+                                         "vorn dew --z air --P 3bar --json"},
+        {Routine::PQ, "temperature and state at pressure and molar vapour fraction (vorn_pq: "
                                         "HTVN's state there)",
-                                        "vorn pq --z air --P 1atm --q 0.5")},
-        {Routine::TQ, add_point_command(app, Routine::TQ, o,
-                                        "pressure and state at temperature and molar vapour fraction (vorn_tq: "
+                                        "vorn pq --z air --P 1atm --q 0.5"},
+        {Routine::TQ, "pressure and state at temperature and molar vapour fraction (vorn_tq: "
                                         "HTVN's state there)",
-                                        "vorn tq --z air --T 90 --q 0.1")},
-        {Routine::Trho, add_point_command(app, Routine::Trho, o,
-                                          "state at temperature and overall molar density (vorn_trho): one "
+                                        "vorn tq --z air --T 90 --q 0.1"},
+        {Routine::Trho, "state at temperature and overall molar density (vorn_trho): one "
                                           "phase at that density, or the two-phase split that has it",
-                                          "vorn trho --z air --T 300 --rho 40.6 --model reference")},
+                                          "vorn trho --z air --T 300 --rho 40.6 --model reference"},
     };
+    for (const Described& p : points)
+        list.push_back({add_point_command(app, p.r, *o, p.description, p.example),
+                        [o, r = p.r](std::istream&, std::ostream& out, std::ostream& err) {
+                            return run_point(r, *o, out, err);
+                        }});
+}
 
-    Options b;
-    b.z.clear();
+// vorn batch: points from CSV.
+void add_batch_command(CLI::App& app, Commands& list) {
+    auto b = std::make_shared<Options>();
+    b->z.clear();  // no composition unless given (the input's columns may hold it)
     CLI::App* batch = app.add_subcommand(
         "batch", "many points from CSV on standard input, evaluated in parallel, one CSV row each on standard output");
-    batch->add_option("routine", b.routine, "state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho (or HTVN ... DEW)")->required();
-    batch->add_option("-z,--z,--composition", b.z,
+    batch->add_option("routine", b->routine, "state, ph, ps, tsat, psat, bubble, dew, pq, tq or trho (or HTVN ... DEW)")->required();
+    batch->add_option("-z,--z,--composition", b->z,
                       "composition of every point when the input has no composition columns (default air; any "
                       "composition the single commands take)");
-    add_bubble_dew(batch, b);
-    add_batch_method(batch, b);
-    add_model(batch, b);
-    batch->add_option("--units", b.units, kUnitsHelp);
-    batch->add_option("--basis", b.basis, kBasisHelp);
-    batch->add_option("--threads", b.threads, "worker threads (default 0: all cores)");
-    batch->add_option("-i,--input", b.input, "read the points from this file instead of standard input");
-    batch->add_option("-o,--output", b.output, "write the results to this file instead of standard output");
-    auto* pr = batch->add_flag("--progress", b.progress, "always show the progress bar on standard error");
-    auto* npr = batch->add_flag("--no-progress", b.no_progress, "never show the progress bar");
+    add_bubble_dew(batch, *b);
+    add_batch_method(batch, *b);
+    add_model(batch, *b);
+    batch->add_option("--units", b->units, kUnitsHelp);
+    batch->add_option("--basis", b->basis, kBasisHelp);
+    batch->add_option("--threads", b->threads, "worker threads (default 0: all cores)");
+    batch->add_option("-i,--input", b->input, "read the points from this file instead of standard input");
+    batch->add_option("-o,--output", b->output, "write the results to this file instead of standard output");
+    auto* pr = batch->add_flag("--progress", b->progress, "always show the progress bar on standard error");
+    auto* npr = batch->add_flag("--no-progress", b->no_progress, "never show the progress bar");
     pr->excludes(npr);
     batch->footer(
         std::string("The first row names the input columns (any order, any case); other columns are copied through:\n"
@@ -718,32 +389,38 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "Examples:\n"
         "  vorn batch state --z air < points.csv > results.csv\n"
         "  printf 'P,N2,Ar,O2\\n1atm,0.79,0,0.21\\n5bar,0.5,0.01,0.49\\n' | vorn batch tsat --bubble"));
+    list.push_back({batch, [b](std::istream& in, std::ostream& out, std::ostream& err) {
+                        return run_batch_command(*b, in, out, err);
+                    }});
+}
 
-    Options tb;
+// vorn table: a grid of inputs.
+void add_table_command(CLI::App& app, Commands& list) {
+    auto tb = std::make_shared<Options>();
     CLI::App* table = app.add_subcommand(
         "table", "a table over a grid of inputs: isotherms, isobars or a T x P grid of any routine, its record fields "
                  "as columns (computed in parallel)");
-    table->add_option("routine", tb.routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
-    add_composition(table, tb);
+    table->add_option("routine", tb->routine, "state, ph, ps, tsat, psat, bubble, dew, pq or tq (or HTVN ... DEW)")->required();
+    add_composition(table, *tb);
     const char* kAxisHelp = ": values and ranges start:end:step, e.g. 1bar,5bar,10bar or 70:300:10 (a step without "
                             "a unit takes the start's)";
-    table->add_option("-T,--T,--temperature", tb.T, std::string("temperatures") + kAxisHelp);
-    table->add_option("-P,--P,--pressure", tb.P, std::string("pressures") + kAxisHelp);
-    table->add_option("--h,--enthalpy", tb.h, std::string("enthalpies (J/mol, kJ/kg ...)") + kAxisHelp);
-    table->add_option("--s,--entropy", tb.s, std::string("entropies (J/(mol K), kJ/(kg K) ...)") + kAxisHelp);
-    table->add_option("-q,--q,--vapour-fraction", tb.q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
-    add_bubble_dew(table, tb);
-    add_batch_method(table, tb);
-    add_model(table, tb);
-    table->add_option("--fields", tb.fields,
+    table->add_option("-T,--T,--temperature", tb->T, std::string("temperatures") + kAxisHelp);
+    table->add_option("-P,--P,--pressure", tb->P, std::string("pressures") + kAxisHelp);
+    table->add_option("--h,--enthalpy", tb->h, std::string("enthalpies (J/mol, kJ/kg ...)") + kAxisHelp);
+    table->add_option("--s,--entropy", tb->s, std::string("entropies (J/(mol K), kJ/(kg K) ...)") + kAxisHelp);
+    table->add_option("-q,--q,--vapour-fraction", tb->q, std::string("molar vapour fractions (0 to 1)") + kAxisHelp);
+    add_bubble_dew(table, *tb);
+    add_batch_method(table, *tb);
+    add_model(table, *tb);
+    table->add_option("--fields", tb->fields,
                       "record fields as columns, by key (pressure,temperature,mixture_enthalpy,...; 'all'); "
                       "default: a few for text, all for CSV and JSON");
-    table->add_option("--outer", tb.outer,
+    table->add_option("--outer", tb->outer,
                       "the input that varies slowest: T for isotherms, P for isobars (default: the first input "
                       "of the routine, T for state)");
-    add_output_format(table, tb);
-    table->add_option("--threads", tb.threads, "worker threads (default 0: all cores)");
-    table->add_option("-o,--output", tb.output, "write the table to this file (replaced only when complete)");
+    add_output_format(table, *tb);
+    table->add_option("--threads", tb->threads, "worker threads (default 0: all cores)");
+    table->add_option("-o,--output", tb->output, "write the table to this file (replaced only when complete)");
     table->footer(
         "Each row holds the inputs, then the fields in the chosen units and basis, and its flags: 'failed: status N'\n"
         "(fields empty, null in JSON) or what the library flags (near_critical, below_triple_point, ...,\n"
@@ -753,69 +430,75 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
         "  vorn table state --T 80:120:5 --P 1bar:10bar:1bar --outer P --csv --units engineering\n"
         "  vorn table tsat --z air --P 1bar:30bar:1bar --bubble --fields temperature,liquid_enthalpy,vapour_enthalpy");
+    list.push_back({table, [tb](std::istream&, std::ostream& out, std::ostream& err) {
+                        return run_table_command(*tb, out, err);
+                    }});
+}
 
+// vorn diagram txy, envelope, th, ph and ts.
+void add_diagram_commands(CLI::App& app, Commands& list) {
+    auto d = std::make_shared<Options>();
     CLI::App* diagram = app.add_subcommand("diagram", "phase diagrams as PNG or SVG pictures (drawn with gnuplot)");
     diagram->require_subcommand(1);
-    Options d;
     CLI::App* txy = diagram->add_subcommand(
         "txy", "T-x-y diagram of nitrogen-oxygen with a fixed argon fraction: bubble and dew temperature of the "
                "mixtures (x, Ar, 1 - Ar - x)");
-    txy->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
-    txy->add_option("--ar,--argon", d.argon, "argon mole fraction held in every mixture (default 0)");
-    txy->add_option("--points", d.points, "number of mixtures from pure oxygen to argon-free nitrogen, 2 to 10000 (default 51)");
-    txy->add_option("--method", d.method,
+    txy->add_option("-P,--P,--pressure", d->P, std::string(kPressureHelp) + " (default 1atm)");
+    txy->add_option("--ar,--argon", d->argon, "argon mole fraction held in every mixture (default 0)");
+    txy->add_option("--points", d->points, "number of mixtures from pure oxygen to argon-free nitrogen, 2 to 10000 (default 51)");
+    txy->add_option("--method", d->method,
                     "eos: TLVN by the equation of state (default); kvalue: BUBBLE and DEW by the K-value model");
     CLI::App* envelope = diagram->add_subcommand(
         "envelope", "bubble and dew lines of a mixture in the P-T plane: PLVN from the first temperature up to "
                     "where it stops converging, then TLVN upwards in pressure as far as it converges, the two ends "
                     "joined by a dashed interpolated closure toward the critical region; cricondenbar and "
                     "cricondentherm (of the computed points) marked and printed");
-    add_composition(envelope, d);
-    envelope->add_option("--T-min", d.T_min,
+    add_composition(envelope, *d);
+    envelope->add_option("--T-min", d->T_min,
                          "first temperature (default 64 K, or the highest triple point of the feed's components "
                          "if that is higher: N2 63.15 K, Ar 83.81 K, O2 54.36 K)");
-    envelope->add_option("--step", d.step, "temperature step in K (default 0.5; the end is refined ten times finer)");
-    envelope->add_option("--model", d.model,
+    envelope->add_option("--step", d->step, "temperature step in K (default 0.5; the end is refined ten times finer)");
+    envelope->add_option("--model", d->model,
                          "legacy (default: PLVN and TLVN as above) or reference: the reference equations of state's "
                          "own envelope (vorn_envelope), one line from the bubble point at 1 bar through the critical "
                          "point to the dew point at 1 bar, the critical point, cricondenbar and cricondentherm solved "
                          "and marked; --T-min and --step are then not used")
-        ->check(CLI::IsMember({"legacy", "reference"}));
+        ->check(CLI::IsMember(model_names()));
     CLI::App* th = diagram->add_subcommand(
         "th", "temperature against molar enthalpy at a pressure through the phase change (HTVN; bubble and dew "
               "points by TLVN)");
-    add_composition(th, d);
-    th->add_option("-P,--P,--pressure", d.P, std::string(kPressureHelp) + " (default 1atm)");
-    th->add_option("--T-min", d.T_min, "lowest temperature (default: 15 K below the bubble point)");
-    th->add_option("--T-max", d.T_max, "highest temperature (default: 25 K above the dew point)");
-    th->add_option("--points", d.points, "number of temperatures, 10 to 100000 (default 200, plus half as many in the two-phase range)");
+    add_composition(th, *d);
+    th->add_option("-P,--P,--pressure", d->P, std::string(kPressureHelp) + " (default 1atm)");
+    th->add_option("--T-min", d->T_min, "lowest temperature (default: 15 K below the bubble point)");
+    th->add_option("--T-max", d->T_max, "highest temperature (default: 25 K above the dew point)");
+    th->add_option("--points", d->points, "number of temperatures, 10 to 100000 (default 200, plus half as many in the two-phase range)");
     CLI::App* ph = diagram->add_subcommand(
         "ph", "pressure against enthalpy: the saturation dome (TLVN) and isotherms (HTVN), pressure on a "
               "logarithmic axis");
     CLI::App* ts = diagram->add_subcommand(
         "ts", "temperature against entropy: the saturation dome (TLVN) and isobars (HTVN)");
     for (CLI::App* sub : {ph, ts}) {
-        add_composition(sub, d);
-        sub->add_option("--P-min", d.P_min, "lowest pressure of the dome (and of the isotherms), default 0.5bar");
-        sub->add_option("--points", d.points, "states per isotherm or isobar, 10 to 100000 (default 200)");
-        sub->add_option("--basis", d.basis, kBasisHelp);
+        add_composition(sub, *d);
+        sub->add_option("--P-min", d->P_min, "lowest pressure of the dome (and of the isotherms), default 0.5bar");
+        sub->add_option("--points", d->points, "states per isotherm or isobar, 10 to 100000 (default 200)");
+        sub->add_option("--basis", d->basis, kBasisHelp);
     }
-    ph->add_option("-T,--T,--temperature", d.T,
+    ph->add_option("-T,--T,--temperature", d->T,
                    "isotherms: temperatures and ranges such as 80,100,120 or 80:140:10 (default 70 to 300 K)");
-    ph->add_option("--P-max", d.P_max, "highest pressure of the isotherms (default 100bar)");
-    ts->add_option("-P,--P,--pressure", d.P,
+    ph->add_option("--P-max", d->P_max, "highest pressure of the isotherms (default 100bar)");
+    ts->add_option("-P,--P,--pressure", d->P,
                    "isobars: pressures and ranges such as 1bar,5bar,10bar or 1bar:30bar:5bar (default 1 to 50 bar)");
-    ts->add_option("--T-min", d.T_min, "lowest temperature of the isobars (default 65 K)");
-    ts->add_option("--T-max", d.T_max, "highest temperature of the isobars (default 200 K)");
-    th->add_option("--basis", d.basis, kBasisHelp);
+    ts->add_option("--T-min", d->T_min, "lowest temperature of the isobars (default 65 K)");
+    ts->add_option("--T-max", d->T_max, "highest temperature of the isobars (default 200 K)");
+    th->add_option("--basis", d->basis, kBasisHelp);
     for (CLI::App* sub : {txy, envelope, th, ph, ts}) {
-        auto* output = sub->add_option("-o,--output", d.output, "picture to write: FILE.png or FILE.svg");
-        sub->add_flag("--json", d.json, "print the diagram's data as JSON instead of drawing it (the series and "
+        auto* output = sub->add_option("-o,--output", d->output, "picture to write: FILE.png or FILE.svg");
+        sub->add_flag("--json", d->json, "print the diagram's data as JSON instead of drawing it (the series and "
                                         "their points in the units of the axes)")
             ->excludes(output);
-        sub->add_option("--threads", d.threads, "worker threads (default 0: all cores)");
-        sub->add_option("--units", d.units, "axes: SI (K, Pa) or engineering (°C, kPa; mass basis)");
-        sub->add_option("--data", d.data,
+        sub->add_option("--threads", d->threads, "worker threads (default 0: all cores)");
+        sub->add_option("--units", d->units, "axes: SI (K, Pa) or engineering (°C, kPa; mass basis)");
+        sub->add_option("--data", d->data,
                         "also write the points drawn to this CSV file: series, x and y with the axes' units");
     }
     ph->footer("Examples:\n  vorn diagram ph --z air -o ph.png\n"
@@ -829,45 +512,16 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     diagram->footer("Examples:\n  vorn diagram txy --P 1atm -o txy.png\n  vorn diagram envelope --z air -o envelope.svg\n"
                     "  vorn diagram ph --z air -o ph.png\n  vorn diagram ts --z air -o ts.png\n"
                     "  vorn diagram th --z air --P 1atm -o th.png");
+    for (CLI::App* sub : {txy, envelope, th, ph, ts})
+        list.push_back({sub, [d, kind = sub->get_name()](std::istream&, std::ostream& out, std::ostream& err) {
+                            return run_diagram(kind, *d, out, err);
+                        }});
+}
 
-    ServeOptions so;
-    CLI::App* serve_command = app.add_subcommand(
-        "serve", "the property calculator as a web page and a JSON API mirroring these commands, on this machine "
-                 "only unless --host says otherwise");
-    serve_command->add_option("--host", so.host, "address to listen on (default 127.0.0.1, this machine only)");
-    serve_command->add_option("--port", so.port, "port to listen on (default 8032; 0: any free port)");
-    serve_command->add_option("--workers", so.workers,
-                              "worker threads, each with its own workspace (default " +
-                                  std::to_string(kServeDefaultWorkers) + ")");
-    serve_command->footer(
-        "The page is at http://127.0.0.1:8032/ and the API under /api (GET /api lists it):\n"
-        "  /api/state?z=air&T=80&P=1atm   as  vorn state --z air --T 80 --P 1atm --json\n"
-        "  /api/ph /api/ps /api/tsat /api/psat /api/bubble /api/dew /api/pq /api/tq\n"
-        "  /api/table?routine=state&T=70:120:10&P=1bar,5bar   as  vorn table state ... --json\n"
-        "  /api/diagram/{txy,envelope,th,ph,ts}   as  vorn diagram ... --json\n"
-        "Parameters are named as the command's options (bubble and dew without a value); a bad\n"
-        "input is HTTP 400 with {\"status\", \"message\"}, a failed calculation 422, an unknown path\n"
-        "404, a query or body over " + std::to_string(kServeMaxQueryBytes) +
-        " bytes 413, another method 405.\n"
-        "A request must arrive whole within " + std::to_string(kServeRequestSeconds) + " s (408), with at most " +
-        std::to_string(kServeMaxHeaderLines) + " header lines\n(431); at most " + std::to_string(kServeMaxConnections) +
-        " connections are open (503 beyond).\n"
-        "At most " + std::to_string(kApiMaxPoints) + " points per line of a diagram, " +
-        std::to_string(kApiMaxStates) + " states per P-h or T-s diagram,\n" + std::to_string(kApiMaxTablePoints) +
-        " rows per table, an envelope step of 0.1 K; no file is read or written.\n"
-        "Example:\n  vorn serve --port 8032");
-
-    // The manual page and the completion, generated from the command line
-    // above (hidden from --help; the build writes them to files).
-    if (argc == 2 && std::string(argv[1]) == "--help-man") {
-        write_checked(out, man_page(app, version));
-        return kExitOk;
-    }
-    if (argc == 3 && std::string(argv[1]) == "--completion" && std::string(argv[2]) == "bash") {
-        write_checked(out, bash_completion(app));
-        return kExitOk;
-    }
-
+// Reads the command line and runs the command it names; an error is one
+// line on `err` naming the command.
+int parse_and_run(CLI::App& app, const Commands& list, int argc, const char* const* argv, std::istream& in,
+                  std::ostream& out, std::ostream& err, const std::string& version) {
     std::string where = "vorn";
     try {
         auto known = [&](const char* name) {
@@ -901,13 +555,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
             return kExitUsage;
         }
         where = command_path(app);
-        for (const Point_& c : commands)
-            if (c.app->parsed()) return run_point(c.r, o, out, err);
-        if (batch->parsed()) return run_batch_command(b, in, out, err);
-        if (table->parsed()) return run_table_command(tb, out, err);
-        for (CLI::App* sub : {txy, envelope, th, ph, ts})
-            if (sub->parsed()) return run_diagram(sub->get_name(), d, out, err);
-        if (serve_command->parsed()) return serve(so, out, err);
+        for (const Declared& c : list)
+            if (c.app->parsed()) return c.run(in, out, err);
         err << "vorn: no command (see 'vorn --help')\n";
         return kExitUsage;
     } catch (const UsageError& e) {
@@ -926,6 +575,50 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
         err << where << ": " << e.what() << '\n';
         return kExitCalculation;
     }
+}
+
+}  // namespace
+
+int run_with(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+             const std::vector<Subcommand>& more) {
+    CLI::App app{"vorn: thermodynamic and transport properties of nitrogen-argon-oxygen mixtures", "vorn"};
+    app.require_subcommand(1);
+    // The program's version and that of the library it runs with.
+    const std::string version = std::string("vorn ") + VORN_VERSION + " (libvorn32 " + vorn_version() + ")";
+    app.set_version_flag("--version", version);
+    app.footer(
+        "Examples:\n"
+        "  vorn state --z air --T 80 --P 1atm\n"
+        "  vorn tsat --z 0.79,0,0.21 --P 5bar --dew --units engineering\n"
+        "  vorn batch state --z air < points.csv > results.csv\n"
+        "  printf 'P,h\\n1atm,3000\\n5bar,4000\\n' | vorn batch ph --method newton\n"
+        "  vorn table state --z air --T 70:300:10 --P 1bar,5bar,10bar\n"
+        "  vorn diagram txy --P 1atm -o txy.png\n"
+        "Run 'vorn COMMAND --help' for the options of a command.");
+
+    Commands list;
+    add_point_commands(app, list);
+    add_batch_command(app, list);
+    add_table_command(app, list);
+    add_diagram_commands(app, list);
+    // The commands added from outside the parser (vorn serve), here so that
+    // the help lists them in this place.
+    for (const Subcommand& s : more)
+        list.push_back({s.add(app), [run = s.run](std::istream&, std::ostream& out, std::ostream& err) {
+                            return run(out, err);
+                        }});
+
+    // The manual page and the completion, generated from the command line
+    // above (hidden from --help; the build writes them to files).
+    if (argc == 2 && std::string(argv[1]) == "--help-man") {
+        write_checked(out, man_page(app, version));
+        return kExitOk;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--completion" && std::string(argv[2]) == "bash") {
+        write_checked(out, bash_completion(app));
+        return kExitOk;
+    }
+    return parse_and_run(app, list, argc, argv, in, out, err, version);
 }
 
 }  // namespace vorn::cli

@@ -37,7 +37,14 @@ public:
     static double t_low() { return eos_t_low(); }
     static double t_high() { return eos_t_high(); }
     static constexpr double gas_constant() { return kGasConstant; }
+    static constexpr double gas_constant(const double*) { return kGasConstant; }
     static double molar_mass(const double* x) { return vorn::molar_mass(x); }
+
+    // traits: the liquid's cv slot carries its cp (the record's convention,
+    // written by phase_properties); no Helmholtz energy of its own (the
+    // equation is explicit in the pressure)
+    static constexpr bool liquid_cv_holds_cp = true;
+    static constexpr bool has_helmholtz_energy = false;
 
     // --- one phase
     bool density(double T, double P, const double* x, bool liquid, double guess, Phase& ph,

@@ -344,6 +344,7 @@ void evaluate_phase(const double* x, const PairSetTable& set, double T, double r
     out.w = std::sqrt(R * T / out.M * (B + R * A * A / out.cv));
     out.h = R * T * (1 + r.t1 + r.d1) + T * T0;
     out.s = T0 + R * r.t1 - A0 - R * r.a;
+    out.a = T * (A0 + R * r.a);
     out.dP_drho_T = R * T * B;
     out.dP_dT_rho = rho * R * A;
     out.kappa_T = 1 / (rho * out.dP_drho_T);

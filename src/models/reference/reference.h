@@ -45,6 +45,7 @@ struct PhaseState {
     double R = 0;            // the mixture's gas constant, J/(mol K)
     double Z = 0;
     double h = 0, s = 0;     // with every ideal-gas block in force (the offsets too)
+    double a = 0;            // molar Helmholtz energy, J/mol, on the same footing
     double cv = 0, cp = 0, w = 0;
     double joule_thomson = 0;   // (dT/dP)_h, K/Pa
     double kappa_T = 0;         // isothermal compressibility, 1/Pa

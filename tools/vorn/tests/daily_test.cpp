@@ -165,7 +165,9 @@ TEST(Daily, AccuracyWarningsAndTheTransportToUse) {
         const auto j = json_of(c.args);
         const bool flagged = j["warnings"] == nlohmann::json({"kvalue_high_pressure"});
         EXPECT_EQ(flagged, c.kvalue) << j["warnings"];
-        if (!c.kvalue) EXPECT_EQ(j["warnings"], nlohmann::json::array());
+        if (!c.kvalue) {
+            EXPECT_EQ(j["warnings"], nlohmann::json::array());
+        }
         std::vector<std::string> table = c.args;
         table.insert(table.begin(), "table");
         table.push_back("--json");
