@@ -46,9 +46,6 @@
 //     m.lnphi_composition_slope(T, P, x, liquid, base, rho, j, d, status)
 //                                      d ln phi_i / d x_j (base: ln phi at x)
 //                                      by a forward difference
-//     m.lnphi_composition_slopes(T, x, ph, d)
-//                                      the same analytic, d[i][j] for every
-//                                      j at ph's density and coefficients
 //     m.values(P, T, ph, liquid, entropy)
 //                                      h or s (the one named, or both), cp,
 //                                      cv, v, M
@@ -112,8 +109,9 @@ struct KRuleSlopes {
     SlopeRequest liquid, vapour;
     // which slopes of KRule are formed (the others left as they were)
     bool in_T = true, in_lnP = true, in_x = true, in_y = true;
-    // the fugacity part's composition slopes analytic (m.lnphi_composition_slopes)
-    // instead of by forward differences (m.lnphi_composition_slope)
+    // the fugacity part's composition slopes analytic where the model has
+    // them, instead of by forward differences (m.lnphi_composition_slope); a
+    // model without them takes the differences either way
     bool analytic_composition = false;
 };
 

@@ -63,10 +63,6 @@ public:
                                  int& status) const {
         return bender::lnphi_composition_slope(eos_, T, P, x, liquid, base, rho, j, d, status);
     }
-    void lnphi_composition_slopes(double T, const double* x, const Phase& ph,
-                                  double (*d)[3]) const {
-        bender::lnphi_composition_slopes(eos_, T, x, ph.val.rho, ph.mix, d);
-    }
     void values(double P, double T, Phase& ph, bool liquid, bool entropy) const {
         phase_properties(eos_, aux_, P, T, ph, liquid,
                          entropy ? Caloric::entropy_only : Caloric::enthalpy_only);
