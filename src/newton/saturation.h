@@ -91,14 +91,17 @@ constexpr double kPHigh = 2e4;        // kPa
 
 // One phase at T (K), P (kPa), composition x (the model set up at T): the
 // density root from guess (the phase's density at the previous step; 0:
-// none) and ln phi with its slopes at fixed composition (in T only where
-// in_T; what those slopes need is set up either way, as the model asks).
+// none) and ln phi with its slopes at fixed composition (in T where in_T,
+// in ln P where in_lnP; what the slopes need is set up either way, as the
+// model asks).
 template <class M>
 bool fugacity_phase(const M& m, double T, double P, const double* x, bool liquid, double guess,
-                    bool in_T, models::FugacityPhase<typename M::Phase>& ph, int& status) {
+                    bool in_T, bool in_lnP, models::FugacityPhase<typename M::Phase>& ph,
+                    int& status) {
     if (!m.density(T, P, x, liquid, guess, ph.st, status)) return false;
     m.derivatives(T, x, ph.st);
-    m.lnphi(T, P, x, ph.st, ph.lnphi, in_T ? ph.dlnphi_dT : nullptr, ph.dlnphi_dlnP);
+    m.lnphi(T, P, x, ph.st, ph.lnphi, in_T ? ph.dlnphi_dT : nullptr,
+            in_lnP ? ph.dlnphi_dlnP : nullptr);
     return true;
 }
 
@@ -119,20 +122,21 @@ inline void normalised(const double* x, double* out) {
 }
 
 // guess: the two phases' densities at the previous step (liquid, vapour; 0:
-// none), updated to this step's.
+// none), updated to this step's. with_slopes false: the K-values alone
+// (e.dK_* not written).
 template <class M>
 bool kvalues(M& m, double T, double P, const double* xL, const double* xV, SatKind kind,
-             SatGiven what, Rule rule, bool analytic, double (&guess)[2], KEval& e,
-             int& status) {
+             SatGiven what, Rule rule, bool analytic, bool with_slopes, double (&guess)[2],
+             KEval& e, int& status) {
     const bool dew = kind == SatKind::dew;
     const bool theta_is_T = what == SatGiven::pressure;
     using FP = models::FugacityPhase<typename M::Phase>;
     models::KRule r;
     models::KRuleSlopes slopes;  // theta's slope and the incipient phase's
-    slopes.in_T = theta_is_T;
-    slopes.in_lnP = !theta_is_T;
-    slopes.in_x = dew;
-    slopes.in_y = !dew;
+    slopes.in_T = with_slopes && theta_is_T;
+    slopes.in_lnP = with_slopes && !theta_is_T;
+    slopes.in_x = with_slopes && dew;
+    slopes.in_y = with_slopes && !dew;
     slopes.analytic_composition = analytic;
     if (rule == Rule::full && M::uses_fugacities(P)) {
         FP liq, vap;
@@ -140,14 +144,17 @@ bool kvalues(M& m, double T, double P, const double* xL, const double* xV, SatKi
         double xLn[3], xVn[3];
         normalised(xL, xLn);
         normalised(xV, xVn);
-        if (!fugacity_phase(m, T, P, xLn, true, guess[0], theta_is_T, liq, status)) return false;
-        if (!fugacity_phase(m, T, P, xVn, false, guess[1], theta_is_T, vap, status)) return false;
+        if (!fugacity_phase(m, T, P, xLn, true, guess[0], slopes.in_T, slopes.in_lnP, liq, status))
+            return false;
+        if (!fugacity_phase(m, T, P, xVn, false, guess[1], slopes.in_T, slopes.in_lnP, vap,
+                            status))
+            return false;
         guess[0] = liq.st.val.rho;
         guess[1] = vap.st.val.rho;
         // the incipient phase's ln phi in its composition (the saturated
         // phase is the feed, fixed)
         models::SlopeRequest& q = dew ? slopes.liquid : slopes.vapour;
-        q.count = n;
+        q.count = with_slopes ? n : 0;
         for (int j = 0; j < n; ++j) q.at[j] = j;
         q.x = dew ? xL : xV;
         if (!m.kvalue_rule(T, P, xL, &liq, &vap, slopes, r, status)) return false;
@@ -157,6 +164,7 @@ bool kvalues(M& m, double T, double P, const double* xL, const double* xV, SatKi
     }
     for (int i = 0; i < n; ++i) {
         e.K[i] = r.K[i];
+        if (!with_slopes) continue;
         e.dK_dtheta[i] = theta_is_T ? r.dT[i] : r.dlnP[i];
         for (int j = 0; j < n; ++j) e.dK_dw[i][j] = dew ? r.dx[i][j] : r.dy[i][j];
     }
@@ -180,7 +188,7 @@ struct Stage {
     double K[3] = {};  // the K-values at the latest evaluation
     // false once a step was not a plain Newton step well inside its limits
     // (shortened or close to being shortened, a bisection, a fraction
-    // divided by 10)
+    // divided by 10) or a residual was not below the one before
     bool plain = true;
 };
 
@@ -188,6 +196,11 @@ struct Stage {
 // within it stays within its limit when the Jacobian changes by far less
 // than that share.
 constexpr double kPlainShare = 0.9;
+// With the analytic slopes the steps converge quadratically: after a
+// residual below this one the next point most likely meets the tolerance,
+// so its K-values are formed first without their slopes (formed after all
+// where it does not).
+constexpr double kLastStepResidual = 1e-7;
 
 // Newton steps of one stage from s, to a residual of tol. analytic: the
 // fugacity part's composition slopes analytic.
@@ -204,34 +217,53 @@ StageEnd newton_stage(M& m, const double* feed, SatKind kind, SatGiven what, Rul
     const bool eos_rule = rule == Rule::full;
     const double max_step = eos_rule ? (theta_is_T ? kMaxTStepEos : kMaxLnPStepEos)
                                      : (theta_is_T ? kMaxTStep : kMaxLnPStep);
+    double last = HUGE_VAL;  // the residual at the previous point
     for (; s.it < kIterations; ++s.it) {
         const double T = theta_is_T ? theta : fixed;
         const double P = theta_is_T ? fixed : std::exp(theta);
         const double* xL = dew ? w : feed;
         const double* xV = dew ? feed : w;
         KEval e;
-        if (!kvalues(m, T, P, xL, xV, kind, what, rule, analytic, s.guess, e, status))
+        bool with_slopes = !(analytic && eos_rule && last <= kLastStepResidual);
+        if (!kvalues(m, T, P, xL, xV, kind, what, rule, analytic, with_slopes, s.guess, e,
+                     status))
             return StageEnd::failed;
-        for (int i = 0; i < n; ++i) s.K[i] = e.K[i];
 
         double r[4];
         double g = 0.0;  // bubble: sum K x - 1; dew: 1 - sum y/K; both grow with T
-        for (int i = 0; i < n; ++i) {
-            if (dew) {
-                r[i] = feed[i] - e.K[i] * w[i];
-                g -= feed[i] / e.K[i];
-            } else {
-                r[i] = w[i] - e.K[i] * feed[i];
-                g += e.K[i] * feed[i];
-            }
-        }
-        g += dew ? 1.0 : -1.0;
-        r[3] = w[0] + w[1] + w[2] - 1.0;
         double comp = 0.0;
-        for (int i = 0; i < n; ++i) comp = std::fmax(comp, std::fabs(r[i]));
-        residual = std::fmax(comp, std::fabs(r[3]));
+        const auto residuals = [&] {
+            g = 0.0;
+            for (int i = 0; i < n; ++i) {
+                s.K[i] = e.K[i];
+                if (dew) {
+                    r[i] = feed[i] - e.K[i] * w[i];
+                    g -= feed[i] / e.K[i];
+                } else {
+                    r[i] = w[i] - e.K[i] * feed[i];
+                    g += e.K[i] * feed[i];
+                }
+            }
+            g += dew ? 1.0 : -1.0;
+            r[3] = w[0] + w[1] + w[2] - 1.0;
+            comp = 0.0;
+            for (int i = 0; i < n; ++i) comp = std::fmax(comp, std::fabs(r[i]));
+            residual = std::fmax(comp, std::fabs(r[3]));
+        };
+        residuals();
         if (!std::isfinite(residual)) return StageEnd::not_converged;
         if (residual <= tol) return StageEnd::converged;
+        if (!with_slopes) {  // not the last point after all: its slopes too
+            with_slopes = true;
+            if (!kvalues(m, T, P, xL, xV, kind, what, rule, analytic, with_slopes, s.guess, e,
+                         status))
+                return StageEnd::failed;
+            residuals();
+            if (!std::isfinite(residual)) return StageEnd::not_converged;
+            if (residual <= tol) return StageEnd::converged;
+        }
+        if (residual >= last) s.plain = false;  // not converging steadily
+        last = residual;
         ++iterations;
 
         // The bracket, from the sign of g once the composition equations are
@@ -469,6 +501,8 @@ bool record(M& m, const SatSolution& sol, SatKind kind, double* rec, int& status
         liq.val.x[k] = sol.xL[k];
         vap.val.x[k] = sol.xV[k];
     }
+    // the density searches from scratch, as the solve's roots (followed from
+    // step to step) need not be the ones a search finds at the point
     if (!m.density(sol.T, sol.P, liq.val.x, true, 0.0, liq, status)) return false;
     if (!m.density(sol.T, sol.P, vap.val.x, false, 0.0, vap, status)) return false;
     if (M::identical(liq.val.rho, vap.val.rho) ||

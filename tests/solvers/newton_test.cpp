@@ -381,6 +381,10 @@ TEST(SatNewton, AnalyticSlopesEndAsTheDifferences) {
          SatGiven::temperature, SatKind::bubble},
         {{0.94750735231551197, 0.012932794790011942, 0.039559852894476083}, 127.47145278400535,
          SatGiven::temperature, SatKind::bubble},
+        // plain steps from a first stage stopped at 1e-4 would part from the
+        // differences' path (trivial there) at the first step
+        {{0.87807567968198552, 0.015748001600062574, 0.10617631871795191}, 3492043.2505194615,
+         SatGiven::pressure, SatKind::bubble},
     };
     const double feeds[][3] = {{0.7812, 0.0093, 0.2095}, {0.5, 0, 0.5}, {0.9, 0.02, 0.08},
                                {0.6, 0.05, 0.35},        {1, 0, 0},     {0, 0, 1}};

@@ -83,6 +83,13 @@ bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid
 void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, const MIXCOF& mix,
            const MIXDER& der, double* ln_phi, double* dlnphi_dT, double* dlnphi_dlnP) {
     const double R = kGasConstant;
+    if (!dlnphi_dT && !dlnphi_dlnP) {  // the values alone (the same bits)
+        double mu[3];
+        FUGLN_ALL(eos, rho, R, T, x, n, mix, mu);
+        const double lnZ = std::log(P / (rho * R * T));
+        for (int k = 0; k < n; ++k) ln_phi[k] = mu[k] - lnZ;
+        return;
+    }
     double mu[3], dmu_drho[3], dmu_dT[3];
     fugacity_derivatives(eos, rho, R, T, x, n, mix, der, mu, dmu_drho,
                          dlnphi_dT ? dmu_dT : nullptr);
