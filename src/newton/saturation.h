@@ -202,12 +202,16 @@ constexpr double kPlainShare = 0.9;
 // where it does not).
 constexpr double kLastStepResidual = 1e-7;
 
-// Newton steps of one stage from s, to a residual of tol. analytic: the
-// fugacity part's composition slopes analytic.
+// Newton steps of one stage from s, to a residual of tol, or of early_tol
+// at a point where the K-value rule takes the fugacities in (the pressure
+// there, lowered by kEarlyPressureMargin, still in their range; 0: no early
+// end). analytic: the fugacity part's composition slopes analytic.
+constexpr double kEarlyPressureMargin = 1e-3;
+
 template <class M>
 StageEnd newton_stage(M& m, const double* feed, SatKind kind, SatGiven what, Rule rule,
-                      bool analytic, double fixed, double tol, Stage& s, double& residual,
-                      int& iterations, int& status) {
+                      bool analytic, double fixed, double tol, double early_tol, Stage& s,
+                      double& residual, int& iterations, int& status) {
     const bool dew = kind == SatKind::dew;
     const bool theta_is_T = what == SatGiven::pressure;
     double* w = s.w;
@@ -253,6 +257,9 @@ StageEnd newton_stage(M& m, const double* feed, SatKind kind, SatGiven what, Rul
         residuals();
         if (!std::isfinite(residual)) return StageEnd::not_converged;
         if (residual <= tol) return StageEnd::converged;
+        if (residual <= early_tol &&
+            M::uses_fugacities((1.0 - kEarlyPressureMargin) * (theta_is_T ? fixed : std::exp(theta))))
+            return StageEnd::converged;
         if (!with_slopes) {  // not the last point after all: its slopes too
             with_slopes = true;
             if (!kvalues(m, T, P, xL, xV, kind, what, rule, analytic, with_slopes, s.guess, e,
@@ -378,15 +385,16 @@ bool clear_of_trivial(const Stage& s, const double* feed, SatKind kind) {
 // false with the reason in status (VORN_NEWTON_NOT_CONVERGED,
 // VORN_NEWTON_OUTSIDE_RANGE, VORN_NEWTON_TRIVIAL, or a density search's 56/57).
 //
-// slopes analytic: the second stage runs first with the analytic composition
-// slopes (it converges quadratically and needs no extra fugacity sets) and,
-// at a given pressure, after a first stage stopped at kModelStageTol. Its
-// point is kept where it ended clear of the trivial solution by plain steps
-// (detail::clear_of_trivial); anywhere else (next to the critical region,
-// where the two Jacobians' paths can part and end differently) the first
-// stage resumes to its full tolerance and the second runs with forward
-// differences, as with slopes difference: the outcome is that of the
-// differences, or the same root within the residual.
+// slopes analytic: the first stage stops at kModelStageTol where the rule at
+// its point takes the fugacities in, and the second stage runs first with
+// the analytic composition slopes (it converges quadratically and needs no
+// extra fugacity sets). Its point is kept where it ended clear of the
+// trivial solution by plain steps (detail::clear_of_trivial); anywhere else
+// (next to the critical region, where the two Jacobians' paths can part and
+// end differently) the first stage resumes to its full tolerance exactly
+// where it would have gone on and the second runs with forward differences,
+// as with slopes difference: the outcome is that of the differences, or the
+// same root within the residual.
 template <class M>
 bool solve(M& m, const double* feed, double given, SatGiven what, SatKind kind,
            SatSolution& sol, int& status, SatSlopes slopes = SatSlopes::difference) {
@@ -425,46 +433,42 @@ bool solve(M& m, const double* feed, double given, SatGiven what, SatKind kind,
     sol.iterations = 0;
     sol.slopes = SatSlopes::difference;
     const bool analytic = slopes == SatSlopes::analytic;
-    // At a given pressure where the rule takes the fugacities in, the first
-    // stage only brings the second its start.
-    const bool early = analytic && theta_is_T && M::uses_fugacities(fixed);
-    StageEnd end = newton_stage(m, feed, kind, what, Rule::model, false, fixed,
-                                early ? kModelStageTol : kSatNewtonTol, first, sol.residual,
+    // With the analytic slopes the first stage stops at kModelStageTol where
+    // the rule takes the fugacities in at its point: it only brings the
+    // second its start.
+    StageEnd end = newton_stage(m, feed, kind, what, Rule::model, false, fixed, kSatNewtonTol,
+                                analytic ? kModelStageTol : 0.0, first, sol.residual,
                                 sol.iterations, status);
+    const bool stopped_early = end == StageEnd::converged && !(sol.residual <= kSatNewtonTol);
     const Stage* found = &first;
     Stage second;
     if (end == StageEnd::converged) {
-        bool kept = false;
-        if (analytic) {
-            const double P_found = theta_is_T ? fixed : std::exp(first.theta);
-            if (M::uses_fugacities(P_found)) {
-                second = second_from(first);
-                double residual = 0.0;
-                int iterations = sol.iterations;
-                kept = newton_stage(m, feed, kind, what, Rule::full, true, fixed, kSatNewtonTol,
-                                    second, residual, iterations, status) ==
-                           StageEnd::converged &&
-                       clear_of_trivial<M>(second, feed, kind);
-                if (kept) {
-                    sol.residual = residual;
-                    sol.slopes = SatSlopes::analytic;
-                    found = &second;
-                }
-                sol.iterations = iterations;
-            } else {
-                kept = !early;  // the first stage was the whole solve
+        bool kept = !stopped_early && !M::uses_fugacities(theta_is_T ? fixed
+                                                                     : std::exp(first.theta));
+        if (analytic && !kept) {
+            second = second_from(first);
+            double residual = 0.0;
+            int iterations = sol.iterations;
+            kept = newton_stage(m, feed, kind, what, Rule::full, true, fixed, kSatNewtonTol, 0.0,
+                                second, residual, iterations, status) == StageEnd::converged &&
+                   clear_of_trivial<M>(second, feed, kind);
+            if (kept) {
+                sol.residual = residual;
+                sol.slopes = SatSlopes::analytic;
+                found = &second;
             }
+            sol.iterations = iterations;
         }
         if (!kept) {
-            if (early)
+            if (stopped_early)
                 end = newton_stage(m, feed, kind, what, Rule::model, false, fixed, kSatNewtonTol,
-                                   first, sol.residual, sol.iterations, status);
+                                   0.0, first, sol.residual, sol.iterations, status);
             // The second stage where the rule takes the fugacities in.
             const double P_found = theta_is_T ? fixed : std::exp(first.theta);
             if (end == StageEnd::converged && M::uses_fugacities(P_found)) {
                 second = second_from(first);
                 end = newton_stage(m, feed, kind, what, Rule::full, false, fixed, kSatNewtonTol,
-                                   second, sol.residual, sol.iterations, status);
+                                   0.0, second, sol.residual, sol.iterations, status);
                 found = &second;
             }
         }
