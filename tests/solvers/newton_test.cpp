@@ -385,6 +385,10 @@ TEST(SatNewton, AnalyticSlopesEndAsTheDifferences) {
         // differences' path (trivial there) at the first step
         {{0.87807567968198552, 0.015748001600062574, 0.10617631871795191}, 3492043.2505194615,
          SatGiven::pressure, SatKind::bubble},
+        // analytic steps pressed against their limits end on a point where
+        // the differences' path meets no liquid root (56)
+        {{0.80593062409720773, 0.0, 0.19406937590279227}, 3574076.5586693864, SatGiven::pressure,
+         SatKind::bubble},
     };
     const double feeds[][3] = {{0.7812, 0.0093, 0.2095}, {0.5, 0, 0.5}, {0.9, 0.02, 0.08},
                                {0.6, 0.05, 0.35},        {1, 0, 0},     {0, 0, 1}};
