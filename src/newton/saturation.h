@@ -171,7 +171,9 @@ bool kvalues(M& m, double T, double P, const double* xL, const double* xV, SatKi
     return true;
 }
 
-enum class StageEnd { converged, not_converged, outside_range, failed };
+// left_plain: a stage with the analytic slopes stopped at its first step that
+// was not plain (Stage::plain), its point not to be kept.
+enum class StageEnd { converged, not_converged, outside_range, failed, left_plain };
 
 // A stage's iterate and what it carries from step to step: the incipient
 // composition w and theta (T in K, or ln P with P in kPa), the bracket known
@@ -325,6 +327,7 @@ StageEnd newton_stage(M& m, const double* feed, SatKind kind, SatGiven what, Rul
             if (!(wi > 0.0 || w[i] <= 0.0)) s.plain = false;
             w[i] = wi > 0.0 || w[i] <= 0.0 ? wi : w[i] / 10.0;
         }
+        if (analytic && !s.plain) return StageEnd::left_plain;
     }
     return StageEnd::not_converged;
 }
@@ -476,7 +479,10 @@ bool solve(M& m, const double* feed, double given, SatGiven what, SatKind kind,
     switch (end) {
         case StageEnd::converged: break;
         case StageEnd::failed: return false;
-        case StageEnd::not_converged: status = status::kNewtonNotConverged; return false;
+        case StageEnd::not_converged:
+        case StageEnd::left_plain:  // (only a stage whose point is not kept ends so)
+            status = status::kNewtonNotConverged;
+            return false;
         case StageEnd::outside_range: status = status::kNewtonOutsideRange; return false;
     }
     const double* w = found->w;
