@@ -15,7 +15,9 @@
 //     density (d ln phi/dT|P = d mu/dT|rho + (d mu/d rho + 1/rho) d rho/dT|P
 //     + 1/T); with respect to the incipient composition by forward
 //     differences of ln phi (without them the steps converge only linearly,
-//     too slowly next to the critical region). The residuals are the full
+//     too slowly next to the critical region), or analytic where the caller
+//     asks for SatSlopes::analytic and the path they take is one the
+//     differences take too (see solve). The residuals are the full
 //     equations, converged to kSatNewtonTol.
 //
 // Safeguards: the step in T (or ln P) is limited; a step that leaves the
@@ -26,7 +28,9 @@
 //
 // The solve runs in two stages: first with the rule's part without
 // fugacities alone (cheap: no density searches), then, where the rule needs
-// the fugacities, with the full rule from the first stage's point.
+// the fugacities, with the full rule from the first stage's point. vorn_tsat
+// and vorn_psat ask for the analytic slopes; vorn_ph/vorn_ps and the
+// brackets of vorn_pq/vorn_tq keep the differences.
 //
 // Templates on the model (models/model.h), instantiated by their callers.
 #pragma once
@@ -46,7 +50,7 @@ enum class SatKind { dew = 0, bubble = 1 };
 enum class SatGiven { pressure, temperature };
 // How the second stage (the rule with the fugacities) takes the incipient
 // phase's composition slopes: by forward differences of ln phi, or analytic
-// where that provably ends as the differences do (see solve).
+// where the path they take is one the differences take too (see solve).
 enum class SatSlopes { difference, analytic };
 
 // The point found. T K, P kPa; xL the liquid, xV the vapour (the feed as
