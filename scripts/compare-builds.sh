@@ -18,10 +18,16 @@
 # first states that differ, both builds' values are printed side by side.
 # Exit status 0 when every state agrees, 1 when any differs, 2 on a usage or
 # build error. Keep the temporary directory with VORN_COMPARE_KEEP=1.
+#
+# With VORN_COMPARE_TOLERANCE=1, for routines whose results may move within a
+# tolerance, the states' values are kept instead of hashes and summarised
+# (states_digest compare): the states whose status or phase label changed,
+# and the largest relative move of each field. Exit status 1 when any state
+# changed status or label.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -lt 1 ] || [ "$1" = -h ] || [ "$1" = --help ]; then
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
     [ $# -lt 1 ] && exit 2 || exit 0
 fi
 base_ref=$1
@@ -31,6 +37,7 @@ routines=("$@")
 [ ${#routines[@]} -eq 0 ] && routines=(htvn thvn tsvn tlvn plvn bubble dew pq tq tsat psat ph ps)
 seed=${VORN_COMPARE_SEED:-1}
 jobs=${VORN_COMPARE_JOBS:-4}
+tolerance=${VORN_COMPARE_TOLERANCE:-0}
 case "$count" in ''|*[!0-9]*) echo "COUNT must be a whole number: $count" >&2; exit 2 ;; esac
 
 git -C "$root" rev-parse --verify --quiet "$base_ref^{commit}" >/dev/null ||
@@ -70,12 +77,22 @@ driver "$root" "$tmp/head-build" "$tmp/digest-head"
 
 echo "running $count states per routine (seed $seed): ${routines[*]}"
 start=$(date +%s)
+mode=digest
+[ "$tolerance" = 1 ] && mode=values
 for r in "${routines[@]}"; do
-    echo "$tmp/digest-base digest $r $count $seed $tmp/$r.base"
-    echo "$tmp/digest-head digest $r $count $seed $tmp/$r.head"
+    echo "$tmp/digest-base $mode $r $count $seed $tmp/$r.base"
+    echo "$tmp/digest-head $mode $r $count $seed $tmp/$r.head"
 done | xargs -P "$jobs" -I{} sh -c '{} || { echo "failed: {}" >&2; exit 255; }' ||
     { echo "a digest run failed" >&2; exit 2; }
 echo "ran in $(( $(date +%s) - start )) s"
+
+if [ "$tolerance" = 1 ]; then
+    failed=0
+    for r in "${routines[@]}"; do
+        "$tmp/digest-head" compare "$r" "$tmp/$r.base" "$tmp/$r.head" || failed=1
+    done
+    exit "$failed"
+fi
 
 python3 - "$tmp" "$seed" "${routines[@]}" <<'EOF'
 import subprocess, sys

@@ -312,7 +312,8 @@ inline int32_t run_sat_newton(Workspace* ws, const double* x, const double* give
                 kind == VORN_KIND_BUBBLE ? vorn::SatKind::bubble : vorn::SatKind::dew;
             vorn::SatSolution sol;
             vorn::bender::Model m(ws->eos, ws->aux);
-            return vorn::newton::saturation::solve(m, x, *given, what, k, sol, st) &&
+            return vorn::newton::saturation::solve(m, x, *given, what, k, sol, st,
+                                                   vorn::SatSlopes::analytic) &&
                    vorn::newton::saturation::record(m, sol, k, out, st);
         });
 }

@@ -45,6 +45,7 @@
 //                                      d/d ln P at fixed T and x (null: skipped)
 //     m.lnphi_composition_slope(T, P, x, liquid, base, rho, j, d, status)
 //                                      d ln phi_i / d x_j (base: ln phi at x)
+//                                      by a forward difference
 //     m.values(P, T, ph, liquid, entropy)
 //                                      h or s (the one named, or both), cp,
 //                                      cv, v, M
@@ -108,6 +109,10 @@ struct KRuleSlopes {
     SlopeRequest liquid, vapour;
     // which slopes of KRule are formed (the others left as they were)
     bool in_T = true, in_lnP = true, in_x = true, in_y = true;
+    // the fugacity part's composition slopes analytic where the model has
+    // them, instead of by forward differences (m.lnphi_composition_slope); a
+    // model without them takes the differences either way
+    bool analytic_composition = false;
 };
 
 }  // namespace models

@@ -14,27 +14,35 @@ namespace newton {
 template <int N>
 inline bool solve_linear(double (&J)[4][4], double (&b)[4], double (&d)[4]) {
     double inv[N];  // the pivots' reciprocals
+    #pragma GCC unroll 4
     for (int c = 0; c < N; ++c) {
         int p = c;
+        #pragma GCC unroll 4
         for (int r = c + 1; r < N; ++r)
             if (std::fabs(J[r][c]) > std::fabs(J[p][c])) p = r;
         if (!(std::fabs(J[p][c]) > 0.0)) return false;
         if (p != c) {
+            #pragma GCC unroll 4
             for (int k = 0; k < N; ++k) std::swap(J[p][k], J[c][k]);
             std::swap(b[p], b[c]);
         }
         inv[c] = 1.0 / J[c][c];
+        #pragma GCC unroll 4
         for (int r = c + 1; r < N; ++r) {
             const double f = J[r][c] * inv[c];
+            #pragma GCC unroll 4
             for (int k = c + 1; k < N; ++k) J[r][k] -= f * J[c][k];
             b[r] -= f * b[c];
         }
     }
+    #pragma GCC unroll 4
     for (int r = N - 1; r >= 0; --r) {
         double s = b[r];
+        #pragma GCC unroll 4
         for (int k = r + 1; k < N; ++k) s -= J[r][k] * d[k];
         d[r] = s * inv[r];
     }
+    #pragma GCC unroll 4
     for (int r = 0; r < N; ++r)
         if (!std::isfinite(d[r])) return false;
     return true;

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "models/bender/eos.h"
 #include "models/bender/kvalue.h"
 #include "models/bender/phase.h"
+#include "models/bender/roots.h"
 #include "models/bender/constants.h"
 #include "legacy/htvn.h"
 #include "composed/hs.h"
@@ -114,6 +116,55 @@ TEST(NewtonDerivatives, FugacityAndPressureMatchCentralDifferences) {
         const double dPdT = pressure_dt(c.rho, R, c.T, mix, der);
         const double fd = (PRESS(c.rho, R, c.T + hT, mixp) - PRESS(c.rho, R, c.T - hT, mixm)) / (2 * hT);
         EXPECT_NEAR(dPdT, fd, 1e-6 * std::fabs(fd)) << c.T << " " << c.rho;
+    }
+}
+
+// The analytic d ln phi_i/dx_j at fixed T and P (the density re-solved):
+// central differences of ln phi along the perturbation the slopes describe
+// (x_j raised, the composition normalised), liquid and vapour, compositions
+// that do not sum to 1, near the critical region too.
+TEST(NewtonDerivatives, CompositionSlopesMatchCentralDifferences) {
+    struct Case {
+        double T, P;  // K, kPa
+        double x[3];
+        bool liquid;
+    };
+    const Case cases[] = {{90.0, 300.0, {0.7812, 0.0093, 0.2095}, true},
+                          {90.0, 300.0, {0.7812, 0.0093, 0.2095}, false},
+                          {115.0, 3000.0, {0.62, 0.02, 0.37}, true},
+                          {115.0, 3000.0, {0.80, 0.01, 0.18}, false},
+                          {125.0, 3500.0, {0.3, 0.3, 0.4}, false},
+                          {100.0, 1500.0, {0.1, 0.05, 0.8}, true}};
+    for (const Case& c : cases) {
+        EOSWRK w;
+        EOSSET(w, kCodes, 3, c.T);
+        double z[3];
+        const double s = c.x[0] + c.x[1] + c.x[2];
+        for (int k = 0; k < 3; ++k) z[k] = c.x[k] / s;
+        double rho;
+        MIXCOF mix;
+        int status = 0;
+        ASSERT_TRUE(bender::density(w, c.T, c.P, z, c.liquid, 0.0, rho, mix, status)) << c.T;
+        double d[3][3];
+        bender::lnphi_composition_slopes(w, c.T, c.x, rho, mix, d);
+        const double h = 1e-5;
+        for (int j = 0; j < 3; ++j) {
+            double lp[3], lm[3], xp[3] = {c.x[0], c.x[1], c.x[2]}, xm[3] = {c.x[0], c.x[1], c.x[2]};
+            xp[j] += h;
+            xm[j] -= h;
+            for (double* v : {xp, xm}) {
+                const double t = v[0] + v[1] + v[2];
+                for (int k = 0; k < 3; ++k) v[k] /= t;
+            }
+            ASSERT_TRUE(bender::lnphi_only(w, c.T, c.P, xp, c.liquid, lp, status, rho));
+            ASSERT_TRUE(bender::lnphi_only(w, c.T, c.P, xm, c.liquid, lm, status, rho));
+            for (int i = 0; i < 3; ++i) {
+                const double fd = (lp[i] - lm[i]) / (2 * h);
+                EXPECT_NEAR(d[i][j], fd, 1e-6 * (std::fabs(fd) + 1e-2))
+                    << c.T << " " << c.P << (c.liquid ? " liquid" : " vapour") << " i " << i
+                    << " j " << j;
+            }
+        }
     }
 }
 
@@ -301,6 +352,96 @@ TEST(SatNewton, NextToTheCriticalRegionAgreesOrSaysWhy) {
                     legacy_found ? "found" : "fails", legacy_found ? legacy[1] : 0.0, st,
                     found ? s.T : 0.0);
     }
+}
+
+// The second stage with analytic composition slopes against the forward
+// differences, at given pressure and at given temperature, from the blend
+// range to past the critical region: the same outcome everywhere (found or
+// not, the same status, the record's status too); where the analytic point
+// is kept, the same root within the residuals (rechecked from the point
+// alone); where it is not (next to the critical region), the differences'
+// point bit for bit. Both kinds of state are in the table, and states next
+// to the critical region where the analytic steps, all plain, end on
+// another point than the differences (nearly the trivial one) or on none.
+TEST(SatNewton, AnalyticSlopesEndAsTheDifferences) {
+    struct Case {
+        double x[3];
+        double given;  // Pa or K
+        SatGiven what;
+        SatKind kind;
+    };
+    std::vector<Case> cases = {
+        {{0.93776042407448723, 0.028595793897195129, 0.033643782028317637}, 3479416.1575477594,
+         SatGiven::pressure, SatKind::bubble},
+        {{0.93235506332577289, 0.0032996831754227188, 0.064345253498804392}, 3459065.461789967,
+         SatGiven::pressure, SatKind::dew},
+        {{0.93743504392679289, 0.0, 0.062564956073207112}, 3446307.8419970353,
+         SatGiven::pressure, SatKind::bubble},
+        {{0.9171785389354179, 0.046762487868409558, 0.036058973196172545}, 128.0742228258228,
+         SatGiven::temperature, SatKind::bubble},
+        {{0.94750735231551197, 0.012932794790011942, 0.039559852894476083}, 127.47145278400535,
+         SatGiven::temperature, SatKind::bubble},
+        // plain steps from a first stage stopped at 1e-4 would part from the
+        // differences' path (trivial there) at the first step
+        {{0.87807567968198552, 0.015748001600062574, 0.10617631871795191}, 3492043.2505194615,
+         SatGiven::pressure, SatKind::bubble},
+        // analytic steps pressed against their limits end on a point where
+        // the differences' path meets no liquid root (56)
+        {{0.80593062409720773, 0.0, 0.19406937590279227}, 3574076.5586693864, SatGiven::pressure,
+         SatKind::bubble},
+    };
+    const double feeds[][3] = {{0.7812, 0.0093, 0.2095}, {0.5, 0, 0.5}, {0.9, 0.02, 0.08},
+                               {0.6, 0.05, 0.35},        {1, 0, 0},     {0, 0, 1}};
+    for (const auto& x : feeds)
+        for (SatKind kind : {SatKind::bubble, SatKind::dew}) {
+            for (double P : {1.5e6, 2e6, 2.5e6, 3e6, 3.3e6, 3.5e6, 3.7e6, 3.9e6, 4.5e6})
+                cases.push_back({{x[0], x[1], x[2]}, P, SatGiven::pressure, kind});
+            for (double T : {112.0, 118.0, 124.0, 127.0, 129.0, 131.0, 134.0})
+                cases.push_back({{x[0], x[1], x[2]}, T, SatGiven::temperature, kind});
+        }
+    auto ws = std::make_unique<Workspace>();
+    int kept = 0, not_kept = 0;
+    for (const Case& c : cases) {
+        const auto run = [&](SatSlopes slopes, SatSolution& sol, double* rec, int& st) {
+            *ws = Workspace{};
+            bender::Model m(ws->eos, ws->aux);
+            return newton::saturation::solve(m, c.x, c.given, c.what, c.kind, sol, st, slopes) &&
+                   newton::saturation::record(m, sol, c.kind, rec, st);
+        };
+        SatSolution a, d;
+        int st_a = 0, st_d = 0;
+        double rec_a[80], rec_d[80];
+        const bool found_d = run(SatSlopes::difference, d, rec_d, st_d);
+        const bool found_a = run(SatSlopes::analytic, a, rec_a, st_a);
+        const std::string where =
+            std::to_string(c.x[0]) + "/" + std::to_string(c.x[1]) +
+            (c.what == SatGiven::pressure ? " P " : " T ") + std::to_string(c.given) +
+            (c.kind == SatKind::dew ? " dew" : " bubble");
+        ASSERT_EQ(found_a, found_d) << where;
+        EXPECT_EQ(st_a, st_d) << where;
+        if (!found_d) continue;
+        if (a.slopes == SatSlopes::analytic) {
+            ++kept;
+            EXPECT_LE(residual(a, c.kind), kSatNewtonTol) << where;
+            EXPECT_NEAR(a.T, d.T, 1e-11 * d.T) << where;
+            EXPECT_NEAR(a.P, d.P, 1e-10 * d.P) << where;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(a.xL[k], d.xL[k], 1e-11) << where;
+                EXPECT_NEAR(a.xV[k], d.xV[k], 1e-11) << where;
+            }
+        } else {
+            ++not_kept;
+            EXPECT_EQ(a.T, d.T) << where;
+            EXPECT_EQ(a.P, d.P) << where;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(a.xL[k], d.xL[k]) << where;
+                EXPECT_EQ(a.xV[k], d.xV[k]) << where;
+            }
+        }
+    }
+    std::printf("analytic points kept %d, differences' points %d\n", kept, not_kept);
+    EXPECT_GT(kept, 20);
+    EXPECT_GT(not_kept, 5);
 }
 
 TEST(SatNewton, RecordIsTheLegacyRecordBuilderAtThePointFound) {

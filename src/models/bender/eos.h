@@ -195,10 +195,15 @@ void FUGLN_ALL(const EOSWRK& w, double rho, double R, double T, const double* x,
 // Analytic derivatives for the Newton solvers, one phase at density rho
 // (mixture coefficients mix, their temperature derivatives der from EOSDER):
 // mu[k] as FUGLN_ALL, dmu_drho[k] = d mu_k/d rho at fixed T and x, dmu_dT[k]
-// = d mu_k/dT at fixed rho and x.
+// = d mu_k/dT at fixed rho and x (dmu_dT null: skipped, der not read).
 void fugacity_derivatives(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
                           const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
                           double* dmu_dT);
+// d ln phi_k/dx_j at fixed T and P of one phase at its density rho (mixture
+// coefficients mix at x), the three mole fractions taken as independent:
+// g[k][j], k and j = 0..n-1.
+void fugacity_composition_slopes(const EOSWRK& w, double rho, double R, double T, const double* x,
+                                 int n, const MIXCOF& mix, double (*g)[3]);
 // dP/dT at fixed density and composition, kPa/K (PRESS differentiated).
 double pressure_dt(double rho, double R, double T, const MIXCOF& mix, const MIXDER& der);
 

@@ -89,11 +89,17 @@ namespace vorn {
 void fugacity_derivatives(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
                           const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
                           double* dmu_dT) {
-    FUGLN_ALL(w, rho, R, T, x, n, mix, mu);
+    // mu[k] by FUGLN_ALL's expressions, its roots and exponential shared with
+    // the slopes (the same bits as FUGLN_ALL)
+    ++w.counts.fugacity_phases;
     const double G = mix.G, H = mix.H, gamma = mix.gamma;
-    const double r2 = rho * rho, r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
+    const double r2 = rho * rho;
     const double y = gamma * r2;
     const double e = std::exp(-y);
+    const double T3 = G * (1.0 - (1.0 + y) * e) / y;
+    const double T4 = H * (2.0 - (y * y + 2.0 * y + 2.0) * e) / (y * gamma);
+    const double r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
+    const double CC = mix.C * mix.C;
     const double T2 = T * T;
     for (int k = 0; k < n; ++k) {
         double S = 0.0, dS = 0.0;
@@ -109,16 +115,22 @@ void fugacity_derivatives(const EOSWRK& w, double rho, double R, double T, const
         const double* a = w.a[k];
         const double sb = eos_checked_sqrt(mix.b1 * a[1]);
         const double sBT = eos_checked_sqrt(mix.BT * w.BT[k]);
-        const double Cc = eos_checked_cbrt(mix.C * mix.C * w.C[k]);
+        const double Cc = eos_checked_cbrt(CC * w.C[k]);
         const double A = mix.b0 + a[0] - 2.0 * sb / T - 2.0 * sBT;
         const double Dk = mix.D + w.D[k] / 3.0, Ek = mix.E + w.E[k] / 4.0,
                      Fk = mix.F + w.F[k] / 5.0;
         const double sg = eos_checked_sqrt(a[19] / gamma);
+        const double Q1 = (W1 + W2 / gamma) / (2.0 * y);
+        const double Q2 = W1 / y + (1.0 + 1.0 / y) * W2 / gamma;
+        const double sum = rho * A + 1.5 * r2 * Cc + r3 * Dk + r4 * Ek + r5 * Fk +
+                           r2 * (Q1 - Q2 * e / 2.0 - sg * (T3 + T4));
+        mu[k] = sum / R;
         const double u = W1 / gamma + W2 * (r2 / gamma + 1.0 / (gamma * gamma));
         const double d_rho = A + 3.0 * rho * Cc + 3.0 * r2 * Dk + 4.0 * r3 * Ek + 5.0 * r4 * Fk -
                              rho * e * (W2 / gamma - gamma * u) -
                              sg * (2.0 * G * rho * y * e + 2.0 * H * rho * y * y * e / gamma);
         dmu_drho[k] = d_rho / R;
+        if (!dmu_dT) continue;
 
         // temperature derivatives of the pure-component terms
         const double dDk = -a[9] / T2, dEk = -a[11] / T2, dFk = -a[12] / T2;
@@ -131,6 +143,102 @@ void fugacity_derivatives(const EOSWRK& w, double rho, double R, double T, const
                            sg * (der.dG * (1.0 - (1.0 + y) * e) / gamma +
                                  der.dH * (2.0 - (y * y + 2.0 * y + 2.0) * e) / (gamma * gamma));
         dmu_dT[k] = d_T / R;
+    }
+}
+
+}  // namespace vorn
+
+namespace vorn {
+
+// ln phi of each component differentiated in each mole fraction at fixed T
+// and P, the mole fractions taken as independent (FUGLN's sum and PRESS as
+// functions of the three fractions). Through the mixing rules (with
+// s_b = sum x_i sqrt(a2_i), s_g = sum x_i sqrt(a20_i), s_B = sum x_i sqrt(BT_i)
+// and c = sum x_i cbrt(C_i), so that b1 = s_b^2, gamma = s_g^2, BT = s_B^2,
+// C = c^3, dG/dx_j = G_j + S_j), the explicit fractions in W1, and the
+// density that keeps P: d rho/dx_j = -(dP/dx_j at fixed rho) / (dP/d rho), so
+//   d ln phi_k/dx_j = d mu_k/dx_j + (d mu_k/d rho + 1/rho) d rho/dx_j.
+// The exponential groups as in fugacity_derivatives, multiplied out; their
+// slopes in gamma include those of y = gamma rho^2 and e = exp(-y).
+void fugacity_composition_slopes(const EOSWRK& w, double rho, double R, double T, const double* x,
+                                 int n, const MIXCOF& mix, double (*g)[3]) {
+    // Only Newton Jacobians take these slopes: the divisions are taken once,
+    // as reciprocals.
+    const double G = mix.G, H = mix.H, gamma = mix.gamma;
+    const double r2 = rho * rho, r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
+    const double y = gamma * r2;
+    const double e = std::exp(-y);
+    const double ig = 1.0 / gamma, ig2 = ig * ig, ig3 = ig2 * ig;
+    const double iT = 1.0 / T, iR = 1.0 / R;
+    double sb = 0.0, sgm = 0.0, sB = 0.0, c = 0.0;
+    for (int i = 0; i < n; ++i) {
+        sb += x[i] * w.sqrtA2[i];
+        sgm += x[i] * w.sqrtA20[i];
+        sB += x[i] * w.sqrtBT[i];
+        c += x[i] * w.cbrtC[i];
+    }
+    const double isgm = 1.0 / sgm;
+    // the mixture coefficients' slopes in x_j and the pressure's at fixed rho
+    double S[3], dG[3], dgam[3], drho[3];
+    const double rT_slope = -rho * T / DPDRHO(rho, R, T, mix);
+    const double Xr = (G + H * r2) * r2 * e * r2;  // the exponential term's slope in gamma, negated
+    for (int j = 0; j < n; ++j) {
+        S[j] = 0.0;
+        for (int i = 0; i < n; ++i)
+            if (i != j) S[j] += x[i] * (w.KX[i][j] + w.KX[j][i]);
+        dG[j] = w.G[j] + S[j];
+        dgam[j] = 2.0 * sgm * w.sqrtA20[j];
+        const double dB = w.a[j][0] - 2.0 * sb * w.sqrtA2[j] * iT - 2.0 * sB * w.sqrtBT[j];
+        drho[j] = rT_slope * (dB * rho + 3.0 * c * c * w.cbrtC[j] * r2 + w.D[j] * r3 +
+                              w.E[j] * r4 + w.F[j] * r5 + (dG[j] + w.H[j] * r2) * r2 * e -
+                              Xr * dgam[j]);
+    }
+    // the exponential groups' slopes that do not depend on the component
+    const double one_e = 1.0 - (1.0 + y) * e;               // G's group, times gamma / G
+    const double two_e = 2.0 - (y * y + 2.0 * y + 2.0) * e;  // H's group, times gamma^2 / H
+    const double T34 = G * one_e * ig + H * two_e * ig2;
+    const double dT34 = G * y * r2 * e * ig - G * one_e * ig2 + H * y * y * r2 * e * ig2 -
+                        2.0 * H * two_e * ig3;
+    const double X_W1 = 0.5 * (1.0 - e) * ig;
+    const double X_W2 = 0.5 * ig2 - 0.5 * e * (r2 * ig + ig2);
+    const double exp_rho = rho * e, exp_sg = 2.0 * rho * y * e * (G + H * y * ig);
+    const double irho = 1.0 / rho;
+    for (int k = 0; k < n; ++k) {
+        const double W1 = 2.0 * G + w.G[k] + (1.0 - x[k]) * S[k];
+        const double W2 = 4.0 * H + w.H[k];
+        const double* a = w.a[k];
+        // d mu_k/d rho (fugacity_derivatives' expression, its roots from the
+        // mixing rules' sums)
+        const double sg = w.sqrtA20[k] * isgm;
+        const double Cc = c * c * w.cbrtC[k];
+        const double A = mix.b0 + a[0] - 2.0 * sb * w.sqrtA2[k] * iT - 2.0 * sB * w.sqrtBT[k];
+        const double Dk = mix.D + w.D[k] / 3.0, Ek = mix.E + w.E[k] / 4.0,
+                     Fk = mix.F + w.F[k] / 5.0;
+        const double u = W1 * ig + W2 * (r2 * ig + ig2);
+        const double d_rho = A + 3.0 * rho * Cc + 3.0 * r2 * Dk + 4.0 * r3 * Ek + 5.0 * r4 * Fk -
+                             exp_rho * (W2 * ig - gamma * u) - sg * exp_sg;
+        const double m = d_rho * iR + irho;
+        // the exponential groups' slopes in gamma, G and H
+        const double dA1 = -0.5 * W1 * ig2 - W2 * ig3;
+        const double du = -W1 * ig2 - W2 * r2 * ig2 - 2.0 * W2 * ig3;
+        const double dA2 = 0.5 * (du - r2 * u) * e;
+        const double X_g = dA1 - dA2 + 0.5 * sg * ig * T34 - sg * dT34;
+        const double X_G = -sg * one_e * ig;
+        const double X_H = -sg * two_e * ig2;
+        const double pk = 2.0 * rho * w.sqrtA2[k] * iT, qk = 2.0 * rho * w.sqrtBT[k],
+                     ck = 3.0 * r2 * c * w.cbrtC[k], sk = (1.0 - x[k]);
+        for (int j = 0; j < n; ++j) {
+            double dW1 = 2.0 * dG[j];
+            if (j != k)
+                dW1 += sk * (w.KX[j][k] + w.KX[k][j]);
+            else
+                dW1 -= S[k];
+            const double d_x = rho * w.a[j][0] - pk * w.sqrtA2[j] - qk * w.sqrtBT[j] +
+                               ck * w.cbrtC[j] + r3 * w.D[j] + r4 * w.E[j] + r5 * w.F[j] +
+                               X_W1 * dW1 + (4.0 * X_W2 + X_H) * w.H[j] + X_G * dG[j] +
+                               X_g * dgam[j];
+            g[k][j] = d_x * iR + m * drho[j];
+        }
     }
 }
 

@@ -129,9 +129,10 @@ private:
 };
 
 // The rule's K-values and slopes. The composition slopes of the equation of
-// state's part are forward differences of each phase's ln phi (the requested
-// components of each side); the correlation's are analytic and belong to the
-// liquid composition.
+// state's part (the requested components of each side): forward differences
+// of each phase's ln phi, or, where the caller asks for them analytic, from
+// each phase's ln phi at its density; the correlation's are analytic and
+// belong to the liquid composition.
 template <class FP>
 bool Model::kvalue_rule(double T, double P, const double* x, const FP* liq, const FP* vap,
                         const models::KRuleSlopes& slopes, models::KRule& r,
@@ -151,13 +152,20 @@ bool Model::kvalue_rule(double T, double P, const double* x, const FP* liq, cons
         for (int side = 0; side < 2; ++side) {
             const bool liquid = side == 0;
             const models::SlopeRequest& q = liquid ? slopes.liquid : slopes.vapour;
+            if (q.count == 0) continue;
             const FP& ph = liquid ? *liq : *vap;
+            double all[3][3];
+            if (slopes.analytic_composition)
+                bender::lnphi_composition_slopes(eos_, T, q.x, ph.st.val.rho, ph.st.mix, all);
             for (int jj = 0; jj < q.count; ++jj) {
                 const int j = q.at[jj];
                 double d[3];
-                if (!bender::lnphi_composition_slope(eos_, T, P, q.x, liquid, ph.lnphi,
-                                                     ph.st.val.rho, j, d, status))
+                if (slopes.analytic_composition) {
+                    for (int i = 0; i < n; ++i) d[i] = all[i][j];
+                } else if (!bender::lnphi_composition_slope(eos_, T, P, q.x, liquid, ph.lnphi,
+                                                            ph.st.val.rho, j, d, status)) {
                     return false;
+                }
                 for (int i = 0; i < n; ++i) {
                     if (liquid)
                         dKE_dx[i][j] = KE[i] * d[i];

@@ -83,10 +83,18 @@ bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid
 void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, const MIXCOF& mix,
            const MIXDER& der, double* ln_phi, double* dlnphi_dT, double* dlnphi_dlnP) {
     const double R = kGasConstant;
+    if (!dlnphi_dT && !dlnphi_dlnP) {  // the values alone (the same bits)
+        double mu[3];
+        FUGLN_ALL(eos, rho, R, T, x, n, mix, mu);
+        const double lnZ = std::log(P / (rho * R * T));
+        for (int k = 0; k < n; ++k) ln_phi[k] = mu[k] - lnZ;
+        return;
+    }
     double mu[3], dmu_drho[3], dmu_dT[3];
-    fugacity_derivatives(eos, rho, R, T, x, n, mix, der, mu, dmu_drho, dmu_dT);
+    fugacity_derivatives(eos, rho, R, T, x, n, mix, der, mu, dmu_drho,
+                         dlnphi_dT ? dmu_dT : nullptr);
     const double slope = DPDRHO(rho, R, T, mix);
-    const double drho_dT = -pressure_dt(rho, R, T, mix, der) / slope;
+    const double drho_dT = dlnphi_dT ? -pressure_dt(rho, R, T, mix, der) / slope : 0.0;
     const double lnZ = std::log(P / (rho * R * T));
     for (int k = 0; k < n; ++k) {
         const double m = dmu_drho[k] + 1.0 / rho;
@@ -117,6 +125,21 @@ bool lnphi_composition_slope(const EOSWRK& eos, double T, double P, const double
     if (!lnphi_only(eos, T, P, xn, liquid, lp, status, rho)) return false;
     for (int i = 0; i < n; ++i) d[i] = (lp[i] - base[i]) / kCompositionDifference;
     return true;
+}
+
+// With z = x / s (s = sum x), raising x_j by h moves z by h (e_j - z) / s:
+// d[i][j] = (g[i][j] - sum_k z_k g[i][k]) / s, g the slopes in independent
+// fractions at z.
+void lnphi_composition_slopes(const EOSWRK& eos, double T, const double* x, double rho,
+                              const MIXCOF& mix, double (*d)[3]) {
+    const double s = x[0] + x[1] + x[2];
+    double z[3], g[3][3];
+    normalised(x, z);
+    fugacity_composition_slopes(eos, rho, kGasConstant, T, z, n, mix, g);
+    for (int i = 0; i < n; ++i) {
+        const double along = z[0] * g[i][0] + z[1] * g[i][1] + z[2] * g[i][2];
+        for (int j = 0; j < n; ++j) d[i][j] = (g[i][j] - along) / s;
+    }
 }
 
 }  // namespace bender

@@ -20,7 +20,7 @@ bool density(const EOSWRK& eos, double T, double P, const double* x, bool liquid
 // ln phi of each component of a phase at its density rho (mix its mixture
 // coefficients, der their temperature derivatives from EOSDER), and when the
 // pointers are given d ln phi/dT at fixed P and composition and d ln phi/d ln P
-// at fixed T and composition.
+// at fixed T and composition (der is read only for the temperature slopes).
 void lnphi(const EOSWRK& eos, double T, double P, const double* x, double rho, const MIXCOF& mix,
            const MIXDER& der, double* ln_phi, double* dlnphi_dT, double* dlnphi_dlnP);
 
@@ -35,6 +35,14 @@ bool lnphi_only(const EOSWRK& eos, double T, double P, const double* x, bool liq
 // root). False with status 56/57 when no root is found.
 bool lnphi_composition_slope(const EOSWRK& eos, double T, double P, const double* x, bool liquid,
                              const double* base, double rho, int j, double* d, int& status);
+
+// The same slopes analytic, every j at once: d[i][j] = d ln phi_i/d x_j of a
+// phase at its density rho (mix: its coefficients at x normalised), the
+// derivative along the perturbation the forward difference takes (x_j
+// raised, the composition normalised), where a Newton solver asks for them
+// (models::KRuleSlopes::analytic_composition).
+void lnphi_composition_slopes(const EOSWRK& eos, double T, const double* x, double rho,
+                              const MIXCOF& mix, double (*d)[3]);
 
 // Step of the forward differences of ln phi in a composition.
 constexpr double kCompositionDifference = 1e-7;
