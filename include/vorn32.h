@@ -541,11 +541,12 @@ VORN_API int32_t vorn_derived(vorn_workspace* ws, const double* rec, double* der
  * before FreeLibrary, since the threads cannot be joined while the DLL is
  * unloaded.
  *
- * Memory: starting the pool allocates its threads (each with the system's
- * default stack), one workspace per worker thread (vorn_workspace_size()
- * bytes each, kept until the pool stops) and the lists of them and their
- * handles; a batch holds one more workspace on the calling thread's stack.
- * A batch on a running pool allocates nothing, nothing per point either.
+ * Memory: the pool allocates the lists of its threads and their handles
+ * when it is made, and each worker thread (with the system's default stack)
+ * and its workspace (vorn_workspace_size() bytes, kept until the pool stops)
+ * when it is started; a batch holds one more workspace on the calling
+ * thread's stack.  A batch whose workers are running allocates nothing,
+ * nothing per point either.
  * When threads or the pool cannot be created the calling thread evaluates
  * the remaining points (same results).
  *

@@ -272,6 +272,7 @@ public:
     // Waits for the job running, ends the workers and joins them.
     void shutdown() {
         std::lock_guard<std::mutex> turn(turn_);
+        room_ = 0;  // a job that comes after runs on its caller alone
         stopping_.store(true);
         for (size_t i = 0; i < workers_.size(); ++i) beds_[i].wake();
         for (Thread& t : workers_)
