@@ -529,10 +529,10 @@ VORN_API int32_t vorn_derived(vorn_workspace* ws, const double* rec, double* der
  *
  * Worker pool: the threads besides the calling one are persistent.  A batch
  * starts the ones it takes that are not running yet (up to one per core,
- * less one for the calling thread), and they wait between batches: for up to 50 microseconds
- * after a batch they took part in they keep running (so that a batch called
- * right after finds them awake), then they sleep and take no processor time
- * until the next batch that needs them.  vorn_pool_start and
+ * less one for the calling thread), and they wait between batches: for up
+ * to 50 microseconds after a batch they took part in they keep running (so
+ * that a batch called right after finds them awake), then they sleep and
+ * take no processor time until the next batch that needs them.  vorn_pool_start and
  * vorn_pool_stop start and stop them explicitly.  Batches from several host
  * threads at once are safe: they take turns on the pool.  After fork() the
  * child has no pool of its own until a batch on more than one thread starts
