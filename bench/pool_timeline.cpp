@@ -5,10 +5,11 @@
 // A measuring aid for the pool, not a benchmark with targets (README,
 // "Worker pool, ceilings, floors and memory").
 //
-//   vorn_pool_timeline [ROUTINE [BATCHES [PAUSE_US]]]
+//   vorn_pool_timeline [ROUTINE [BATCHES [PAUSE_US [THREADS]]]]
 //     ROUTINE   HTVN (default), THVN, TSVN, TLVN, PLVN, BUBBLE or DEW
 //     BATCHES   batches timed (default 50)
 //     PAUSE_US  microseconds between two batches (default 0: back to back)
+//     THREADS   threads of the batches (default 0: every core)
 //
 // Each figure is the median over the batches.
 #include <algorithm>
@@ -111,11 +112,13 @@ int main(int argc, char** argv) {
         if (name == r.name) routine = &r;
     const long batches = argc > 2 ? std::atol(argv[2]) : 50;
     const long pause = argc > 3 ? std::atol(argv[3]) : 0;
-    if (!routine || batches < 1 || pause < 0) {
-        std::fprintf(stderr, "usage: vorn_pool_timeline [HTVN|THVN|TSVN|TLVN|PLVN|BUBBLE|DEW [BATCHES [PAUSE_US]]]\n");
+    const long asked = argc > 4 ? std::atol(argv[4]) : 0;
+    if (!routine || batches < 1 || pause < 0 || asked < 0) {
+        std::fprintf(stderr, "usage: vorn_pool_timeline [HTVN|THVN|TSVN|TLVN|PLVN|BUBBLE|DEW [BATCHES [PAUSE_US "
+                             "[THREADS]]]]\n");
         return 2;
     }
-    const size_t cores = vorn_pool::cores();
+    const size_t cores = asked > 0 ? std::min(static_cast<size_t>(asked), vorn_pool::cores()) : vorn_pool::cores();
     vorn::Workspace own{};
     std::vector<Trace> traces(static_cast<size_t>(batches) + 1);
 

@@ -518,28 +518,35 @@ VORN_API int32_t vorn_derived(vorn_workspace* ws, const double* rec, double* der
  * Threads: threads = 0 (or negative) asks for one per core; the batch runs on
  * at most as many threads as it has points, the hardware has cores
  * (std::thread::hardware_concurrency) and the worker pool has threads,
- * whatever is asked for.  threads = 1 (or one point) runs on the calling
- * thread alone, without the pool.
+ * whatever is asked for, and on fewer when its work is too short to keep
+ * them busy: when a worker it could take is asleep or not started, the
+ * calling thread times the batch's first points (2 microseconds of them),
+ * and a worker is taken only while its share of the batch would last at
+ * least as long as it takes to join (about 50 microseconds from sleep or
+ * from its start, one when it is still awake after the last batch).
+ * threads = 1 (or one point) runs on the calling thread alone, without the
+ * pool.
  *
- * Worker pool: the threads besides the calling one are persistent.  The first
- * batch on more than one thread starts them (one per core, less one for the
- * calling thread), and they wait between batches: for up to 50 microseconds
- * after a batch they took part in they keep running (so that a batch called
- * right after finds them awake), then they sleep and take no processor time
- * until the next batch that needs them.  vorn_pool_start and
+ * Worker pool: the threads besides the calling one are persistent.  A batch
+ * starts the ones it takes that are not running yet (up to one per core,
+ * less one for the calling thread), and they wait between batches: for up
+ * to 50 microseconds after a batch they took part in they keep running (so
+ * that a batch called right after finds them awake), then they sleep and
+ * take no processor time until the next batch that needs them.  vorn_pool_start and
  * vorn_pool_stop start and stop them explicitly.  Batches from several host
  * threads at once are safe: they take turns on the pool.  After fork() the
- * child has no pool of its own until its first batch on more than one thread
- * starts one.  The pool is stopped and its threads joined when the library is
+ * child has no pool of its own until a batch on more than one thread starts
+ * one.  The pool is stopped and its threads joined when the library is
  * unloaded (dlclose, end of the process); under Windows call vorn_pool_stop
  * before FreeLibrary, since the threads cannot be joined while the DLL is
  * unloaded.
  *
- * Memory: starting the pool allocates its threads (each with the system's
- * default stack), one workspace per worker thread (vorn_workspace_size()
- * bytes each, kept until the pool stops) and the lists of them and their
- * handles; a batch holds one more workspace on the calling thread's stack.
- * A batch on a running pool allocates nothing, nothing per point either.
+ * Memory: the pool allocates the lists of its threads and their handles
+ * when it is made, and each worker thread (with the system's default stack)
+ * and its workspace (vorn_workspace_size() bytes, kept until the pool stops)
+ * when it is started; a batch holds one more workspace on the calling
+ * thread's stack.  A batch whose workers are running allocates nothing,
+ * nothing per point either.
  * When threads or the pool cannot be created the calling thread evaluates
  * the remaining points (same results).
  *

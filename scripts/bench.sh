@@ -13,6 +13,8 @@
 #                           (default: the last one; "none" to not pin)
 #   VORN_BENCH_BATCH_ROUNDS       rounds of each batch and its ceiling (default 5)
 #   VORN_BENCH_BATCH_REPETITIONS  repetitions per batch run in a round (default 3)
+#   VORN_BENCH_RATIO_CPUS   CPUs the few-thread batch runs are pinned to
+#                           (taskset list, e.g. 11-14; default: not pinned)
 #
 # The per-call benchmarks run on one core; the batch benchmarks with one
 # thread and with every core. The machine's ceiling for each batch: the same
@@ -29,6 +31,12 @@
 # the ratio, and the tasks running elsewhere just before them. Targets:
 # ratio >= 0.95, and speed-up >= 0.8 x cores where the ceiling reaches
 # 0.8 x cores.
+# Then the HTVN batch of 4000 points on 4 threads against one thread
+# (bench/batch_ratio.cpp), each round a process of its own: its first batch
+# on 4 threads (which starts the workers), batches back to back and batches
+# 2 ms apart (the workers asleep); medians of the rounds, target 3.6 x for
+# the first batch and for those back to back; per thread, the speed-up / 4
+# (the batch's throughput over 4 x one thread's).
 # The floor of each per-call state: the kernels the call ran, each counted
 # in the workspace (KernelCounts in src/models/bender/eos.h), times that kernel's median
 # in the same run (bench/bench_kernels.cpp, air at 1 atm and 80 K):
@@ -78,6 +86,8 @@ cpu="${VORN_BENCH_CPU:-$((jobs - 1))}"
 if [ "$cpu" != none ] && command -v taskset >/dev/null 2>&1; then pin=(taskset -c "$cpu"); fi
 
 cmake --build "$build" -j "$jobs" --target vorn_bench_memory >/dev/null
+cmake --build "$build" -j "$jobs" --target vorn_batch_ratio >/dev/null
+export VORN_RATIO_BENCH="$build/bench/vorn_batch_ratio"
 calls="$build/bench-calls.json" batch="$build/bench-batch.json"
 rm -f "$calls" "$batch"
 
@@ -309,6 +319,33 @@ for r in routines:
 if raw:
     with open(batch_out, "w") as f:
         json.dump({"cores": cores, "rounds": raw}, f, indent=1)
+
+ratio_bench = os.environ.get("VORN_RATIO_BENCH", "")
+if cores >= 4 and os.path.exists(ratio_bench) and any(n.startswith("HTVN_batch/") for n in batch_names):
+    cpus = os.environ.get("VORN_BENCH_RATIO_CPUS", "")
+    prefix = ["taskset", "-c", cpus] if cpus else []
+    runs = []
+    busy = []
+    for k in range(rounds):
+        busy.append(busy_elsewhere())
+        proc = subprocess.run(prefix + [ratio_bench, "4000", "4", str(max(3, 3 * batch_reps)), "2000"],
+                              capture_output=True, text=True)
+        if proc.returncode == 0 and proc.stdout.strip():
+            runs.append({kv.split("=")[0]: float(kv.split("=")[1]) for kv in proc.stdout.split()})
+    print()
+    if not runs:
+        print("HTVN batch of 4000 points on 4 threads: ERROR (a run failed)")
+        missed += 1
+    else:
+        print(f"HTVN batch of 4000 points on 4 threads against one, {len(runs)} processes"
+              + (f" on CPUs {cpus}" if cpus else "") + f"; busy {median(busy):.0f}: speed-up (range) per thread")
+        for key, label, goal in (("first_x", "first batch", 3.6), ("warm_x", "back to back", 3.6),
+                                 ("slept_x", "2 ms apart", None)):
+            xs = sorted(r[key] for r in runs)
+            mark = "" if goal is None else f"  target {goal:g}" + ("" if median(xs) >= goal else " MISS")
+            if goal is not None and median(xs) < goal:
+                missed += 1
+            print(f"  {label:<13} {median(xs):>5.2f} ({xs[0]:.2f}-{xs[-1]:.2f})  {median(xs) / 4:.2f}{mark}")
 
 if os.path.exists(memory_bench):
     out = subprocess.run([memory_bench], capture_output=True, text=True).stdout

@@ -27,11 +27,21 @@
 // passed. The caller waits for the last workers of its job the same way:
 // kSpin of spinning, then sleeping until the last one leaves.
 //
-// Starting: vorn_pool_start starts every worker at once. A pool that a batch
-// starts starts with that batch: first the workers the batch takes, then the
-// job is opened and, while they work on it, the caller starts the others
-// (each start costs the caller some tens of microseconds) before it takes
-// its own share; the batch returns with every worker started, as before.
+// Workers a job takes: as many as its work keeps busy (threads_for in
+// pool.h). When a worker the job could take sleeps or is not started yet,
+// the caller first evaluates the job's first points alone for kProbe (2 us)
+// or kProbePoints, whichever ends first; their time per point, times the
+// points left, is the job's work. A worker still spinning joins within about
+// a microsecond; one asleep, or started for the job, takes its first point
+// some 50 us after the job opens (measured 40-50 us for a sleeping thread
+// woken on another processor of this machine), so short jobs take fewer.
+//
+// Starting: vorn_pool_start starts every worker at once. Otherwise a job
+// starts the workers it takes that are not running yet, after it is open:
+// each starts straight into it and takes what is left on the counter, while
+// the caller, once it has started them (some 20-50 us each), takes its
+// share. Under Linux a new thread is started on a processor other than its
+// starter's (see Thread), then given its starter's set of processors.
 //
 // After fork() the child has none of the parent's workers: a fork handler
 // abandons the parent's pool in the child (its memory is not freed there,
@@ -58,6 +68,9 @@
 
 #ifndef _WIN32
 #include <pthread.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
 #endif
 
 namespace vorn_pool {
@@ -113,9 +126,53 @@ void take_chunks(const Job& job, size_t parts, std::atomic<size_t>& next, Worksp
     }
 }
 
-void run_inline(const Job& job, Workspace& ws) {
-    for (size_t i = 0; i < job.count; ++i) job.point(job.context, ws, i);
+void run_inline(const Job& job, Workspace& ws, size_t from = 0) {
+    for (size_t i = from; i < job.count; ++i) job.point(job.context, ws, i);
 }
+
+// A worker's workspace, on cache lines of its own: the workspaces of two
+// workers, side by side on the heap, would otherwise share the line between
+// them, and each thread's writes would take it from the other.
+struct alignas(kLine) Space {
+    Workspace ws{};
+};
+
+// The caller's measure of a job's cost per point: it evaluates points from
+// the first on, alone, until kProbe has passed (or kProbePoints are done).
+constexpr std::chrono::microseconds kProbe{2};
+constexpr size_t kProbePoints = 8;
+
+class Pool;
+
+// What a worker's thread is started with.
+struct Start {
+    Pool* pool = nullptr;
+    size_t index = 0;
+    Workspace* ws = nullptr;
+#ifdef __linux__
+    cpu_set_t cpus;  // the processors its starter may run on: what it takes once started
+#endif
+};
+
+// A worker's thread. Under Linux a new thread is first queued on its
+// starter's processor and moves to an idle one only when the scheduler
+// balances the load, a few milliseconds later (measured 2-6 ms, against
+// 40-50 us on another processor): so it is started on the others and then
+// given the starter's set.
+class Thread {
+public:
+    bool start(Start* s);
+    void join();
+    bool joinable() const { return live_; }
+
+private:
+    bool live_ = false;
+#ifdef __linux__
+    pthread_t id_{};
+#else
+    std::thread t_;
+#endif
+};
 
 // A place one thread sleeps in: woken by wake() once ready holds.
 struct alignas(kLine) Bed {
@@ -150,6 +207,8 @@ public:
     Pool(size_t threads, bool eager) : size_(threads) {
         const size_t workers = threads > 0 ? threads - 1 : 0;
         beds_.reset(new Bed[std::max<size_t>(1, workers)]);
+        late_.reset(new double[std::max<size_t>(1, workers)]);
+        starts_.reset(new Start[std::max<size_t>(1, workers)]);
         try {
             spaces_.reserve(workers);
             workers_.reserve(workers);
@@ -157,7 +216,7 @@ public:
             // no room: no workers
             return;
         }
-        pending_ = !eager;
+        room_ = workers;
         if (eager) grow(workers);
     }
     Pool(const Pool&) = delete;
@@ -168,26 +227,40 @@ public:
 
     void run(const Job& job, size_t threads, Workspace& own) {
         std::lock_guard<std::mutex> turn(turn_);
-        const size_t all = size_ > 0 ? size_ - 1 : 0;
-        const bool first = pending_;  // the workers start with this job
-        if (first) grow(std::min(threads - 1, all));
-        pending_ = false;
-        const size_t helpers = std::min(threads - 1, workers_.size());
+        const size_t most = std::min(threads - 1, room_);
+        // the workers from the first on that spin, and what the others need
+        size_t awake = 0;
+        while (awake < std::min(most, workers_.size()) && !beds_[awake].asleep.load()) ++awake;
+        size_t from = 0;  // the points the caller evaluated to measure them
+        size_t helpers = most;
+        if (awake < most) {
+            const auto began = std::chrono::steady_clock::now();
+            auto spent = std::chrono::steady_clock::duration::zero();
+            while (from < job.count && from < kProbePoints && spent < kProbe) {
+                job.point(job.context, own, from++);
+                spent = std::chrono::steady_clock::now() - began;
+            }
+            if (from == job.count) return;
+            const double per_point = std::chrono::duration<double, std::micro>(spent).count() /
+                                     static_cast<double>(from);
+            for (size_t i = 0; i < most; ++i) late_[i] = i < awake ? kAwakeUs : kColdUs;
+            helpers = threads_for(per_point * static_cast<double>(job.count - from), late_.get(), most) - 1;
+        }
         if (helpers == 0) {
-            if (first) grow(all);
-            run_inline(job, own);
+            run_inline(job, own, from);
             return;
         }
         job_.store(&job, std::memory_order_relaxed);
         wanted_.store(helpers, std::memory_order_relaxed);
-        next_.store(0, std::memory_order_relaxed);
+        next_.store(from, std::memory_order_relaxed);
         to_wake_.store(0, std::memory_order_relaxed);
         const uint64_t open = gen_.load(std::memory_order_relaxed) + 1;
         gen_.store(open);  // publishes the job
-        wake_rest(helpers);
-        // the pool's other workers, while the job's work on it (they find
-        // the job not theirs and sleep)
-        if (first) grow(all);
+        // the workers not started yet start into the open job, after the
+        // sleeping ones are woken (the workers joining help)
+        const size_t started = std::min(helpers, workers_.size());
+        wake_rest(started);
+        grow(helpers);
         take_chunks(job, helpers + 1, next_, own);
         // every point is claimed: no worker joins any more, and the job ends
         // when the last one inside leaves
@@ -199,9 +272,10 @@ public:
     // Waits for the job running, ends the workers and joins them.
     void shutdown() {
         std::lock_guard<std::mutex> turn(turn_);
+        room_ = 0;  // a job that comes after runs on its caller alone
         stopping_.store(true);
         for (size_t i = 0; i < workers_.size(); ++i) beds_[i].wake();
-        for (std::thread& t : workers_)
+        for (Thread& t : workers_)
             if (t.joinable()) t.join();
         workers_.clear();
         spaces_.clear();
@@ -209,18 +283,26 @@ public:
 
 private:
     // Starts workers until there are `workers` (none of them inside a job
-    // of its index or above); stops at the first the system refuses: the
-    // jobs share the ones started.
+    // of its index or above); at the first the system refuses, stops and
+    // takes the ones started as all there will be.
     void grow(size_t workers) {
         try {
             while (workers_.size() < workers) {
                 const size_t i = workers_.size();
-                if (spaces_.size() == i)
-                    spaces_.push_back(std::unique_ptr<Workspace>(new Workspace{}));
-                workers_.emplace_back(&Pool::work, this, i, spaces_[i].get());
+                if (spaces_.size() == i) spaces_.push_back(std::unique_ptr<Space>(new Space{}));
+                Start& s = starts_[i];
+                s.pool = this;
+                s.index = i;
+                s.ws = &spaces_[i]->ws;
+                workers_.emplace_back();
+                if (!workers_.back().start(&s)) {
+                    workers_.pop_back();
+                    room_ = workers_.size();
+                    return;
+                }
             }
         } catch (...) {
-            // fewer workers than asked for
+            room_ = workers_.size();  // fewer workers than asked for
         }
     }
 
@@ -234,6 +316,8 @@ private:
         }
     }
 
+public:
+    // A worker's life: index its place, own its workspace (run on its thread).
     void work(size_t index, Workspace* own) {
         Workspace& ws = *own;
         Bed& bed = beds_[index];
@@ -266,11 +350,14 @@ private:
         }
     }
 
+private:
     size_t size_;  // threads asked for, the caller of a batch counted
-    bool pending_ = false;  // the workers wait for the first job to start them (under turn_)
-    std::unique_ptr<Bed[]> beds_;                     // one per worker
-    std::vector<std::unique_ptr<Workspace>> spaces_;  // one per worker
-    std::vector<std::thread> workers_;
+    size_t room_ = 0;  // workers there may be (under turn_)
+    std::unique_ptr<Bed[]> beds_;                 // one per worker
+    std::unique_ptr<double[]> late_;              // per worker, for threads_for (under turn_)
+    std::unique_ptr<Start[]> starts_;             // one per worker
+    std::vector<std::unique_ptr<Space>> spaces_;  // one per worker
+    std::vector<Thread> workers_;
     std::mutex turn_;  // held by the job running
     // Written by the caller once per job, read by the workers.
     alignas(kLine) std::atomic<uint64_t> gen_{0};  // odd: a job open
@@ -283,6 +370,52 @@ private:
     alignas(kLine) std::atomic<size_t> active_{0};   // workers inside the job
     Bed done_;  // the caller's, waiting for the last of them
 };
+
+#ifdef __linux__
+void* thread_main(void* arg) {
+    Start* s = static_cast<Start*>(arg);
+    pthread_setaffinity_np(pthread_self(), sizeof s->cpus, &s->cpus);
+    s->pool->work(s->index, s->ws);
+    return nullptr;
+}
+
+bool Thread::start(Start* s) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    CPU_ZERO(&s->cpus);
+    bool others = false;
+    if (pthread_getaffinity_np(pthread_self(), sizeof s->cpus, &s->cpus) == 0) {
+        cpu_set_t away = s->cpus;
+        const int here = sched_getcpu();
+        if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &away);
+        others = CPU_COUNT(&away) > 0 && pthread_attr_setaffinity_np(&attr, sizeof away, &away) == 0;
+    }
+    if (!others) {
+        // the set as it is (or every processor when it could not be read)
+        if (CPU_COUNT(&s->cpus) == 0)
+            for (int c = 0; c < CPU_SETSIZE; ++c) CPU_SET(c, &s->cpus);
+    }
+    live_ = pthread_create(&id_, &attr, thread_main, s) == 0;
+    pthread_attr_destroy(&attr);
+    return live_;
+}
+
+void Thread::join() {
+    pthread_join(id_, nullptr);
+    live_ = false;
+}
+#else
+bool Thread::start(Start* s) {
+    t_ = std::thread(&Pool::work, s->pool, s->index, s->ws);
+    live_ = true;
+    return true;
+}
+
+void Thread::join() {
+    t_.join();
+    live_ = false;
+}
+#endif
 
 // Pools that cannot be stopped here (a parent's after fork, one at unload
 // under Windows): kept, never destroyed, reachable from this list (volatile:

@@ -17,13 +17,38 @@ struct Job {
     size_t count;
 };
 
+// How many threads a job keeps busy: the calling thread, then worker k,
+// which takes its first point late[k] microseconds after the job opens, as
+// long as its share of the job once there is at least that long (a worker
+// that would spend more of its time in the job coming than working costs
+// more than it gives). work: the job's microseconds on one thread; workers:
+// how many there may be at most. The latencies the pool gives it:
+constexpr double kAwakeUs = 1.0;  // a worker spinning after the last job
+// a sleeping worker woken, or one started for the job: its processor comes
+// back from idle first
+constexpr double kColdUs = 50.0;
+inline size_t threads_for(double work, const double* late, size_t workers) {
+    size_t n = 1;
+    double lost = 0.0;  // the latencies of the workers taken
+    while (n <= workers) {
+        const double l = late[n - 1];
+        // the job's time with this worker too, if every thread ends together
+        const double t = (work + lost + l) / static_cast<double>(n + 1);
+        if (!(t - l >= l)) break;
+        lost += l;
+        ++n;
+    }
+    return n;
+}
+
 // The cores of the machine (std::thread::hardware_concurrency, at least 1),
 // read once: the system's answer costs a file read each time.
 size_t cores();
 
 // Runs job on at most `threads` threads (the calling thread among them, on
-// the workspace `own`), on the running pool (started with every core when
-// none runs). Returns when every point is done. Safe to call from several
+// the workspace `own`), as many as its work keeps busy, on the running pool
+// (made when none runs; a job starts the workers it takes that are not
+// running yet). Returns when every point is done. Safe to call from several
 // threads at once: their jobs take turns on the pool.
 void run(const Job& job, size_t threads, vorn::Workspace& own);
 

@@ -76,8 +76,8 @@ TEST(Allocation, TheModelRoutinesAllocateNothing) {
 }
 
 TEST(Allocation, BatchesAllocateNothingPerPoint) {
-    // the batch routines allocate their threads and the list of them, once
-    // per call: as many allocations for 640 points as for 10, none on one thread
+    // the batch routines allocate the pool and the workers they start, once:
+    // as many allocations for 640 points as for 10, none on one thread
     if (!VORN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     const double air[3] = {0.7812, 0.0093, 0.2095};
     auto allocations = [&](size_t n, int32_t threads) {
@@ -92,7 +92,9 @@ TEST(Allocation, BatchesAllocateNothingPerPoint) {
     };
     EXPECT_EQ(allocations(10, 1), 0);
     EXPECT_EQ(allocations(640, 1), 0);
-    allocations(10, 2);  // the process's first thread sets up what every later one shares
+    // the pool and its worker started (long enough to take one), and what
+    // every later thread shares set up
+    allocations(640, 2);
     const long few = allocations(10, 2), many = allocations(640, 2);
     EXPECT_EQ(many, few);
     EXPECT_LE(few, 4);  // the list of threads, and one thread's start-up

@@ -15,8 +15,8 @@
 
 #include "vorn32.h"
 
-// Every thread the process creates is counted: the library's std::thread
-// calls pthread_create, which this program defines in front of the C
+// Every thread the process creates is counted: the library's threads are
+// made by pthread_create, which this program defines in front of the C
 // library's.
 namespace {
 std::atomic<long> g_threads_created{0};
@@ -90,11 +90,12 @@ TEST(BatchThreads, CappedAtThePointsAndTheCores) {
 TEST(BatchThreads, TheCountIsEffective) {
     // the worker threads are the pool's: vorn_pool_start(2) creates one
     // besides the caller's (none on a machine of one core), a batch on it
-    // creates none; a batch without a pool starts one per core less the
-    // caller's, once
+    // creates none; without a pool a batch starts the workers it takes, once
+    // each: a long one on two threads one, one on every core the others,
+    // and three points none (done before a worker could join)
     const long workers = static_cast<long>(cores()) - 1;
     vorn_pool_stop();
-    Batch b(64);
+    Batch b(2000), few(3);
     long before = g_threads_created.load();
     ASSERT_EQ(vorn_pool_start(2), VORN_OK);
     EXPECT_EQ(g_threads_created.load() - before, std::min<long>(1, workers));
@@ -104,11 +105,14 @@ TEST(BatchThreads, TheCountIsEffective) {
     EXPECT_EQ(g_threads_created.load() - before, 0);
     vorn_pool_stop();
     before = g_threads_created.load();
+    ASSERT_EQ(few.run(0), 0);
+    EXPECT_EQ(g_threads_created.load() - before, 0);
     ASSERT_EQ(b.run(2), 0);
-    EXPECT_EQ(g_threads_created.load() - before, workers);
+    EXPECT_EQ(g_threads_created.load() - before, std::min<long>(1, workers));
     ASSERT_EQ(b.run(2), 0);
     ASSERT_EQ(b.run(0), 0);
     EXPECT_EQ(g_threads_created.load() - before, workers);
+    ASSERT_EQ(b.run(0), 0);
     EXPECT_EQ(vorn_pool_start(-1), VORN_INVALID_INPUT);
     EXPECT_EQ(g_threads_created.load() - before, workers);
     vorn_pool_stop();

@@ -54,6 +54,11 @@ long threads_settled(long expected) {
     return n;
 }
 
+// Points enough for a batch to keep every core busy on any machine: a batch
+// takes only the workers its work keeps busy, about 50 us each when they
+// start, and these three batches are milliseconds on one thread.
+constexpr size_t kLong = 2000;
+
 // Liquid, two-phase and vapour air, 1 atm to 3 MPa, a few compositions;
 // reversed() gives the same points backwards.
 struct Points {
@@ -171,9 +176,14 @@ TEST(Pool, StopLeavesNoThreadAndStartGivesOnePerCore) {
         vorn_pool_stop();
         EXPECT_EQ(threads_settled(alone), alone);
     }
-    // a batch starts the pool, a stop ends it, twice over
-    const Points p(64);
+    // a batch starts the workers it takes, a stop ends them, twice over;
+    // one on three threads starts two, one on every core the others
+    const Points p(kLong);
     for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const long three = std::min(2L, workers);
+        run_all(p, 3);
+        EXPECT_EQ(threads_settled(alone + three) - alone, three);
         run_all(p, 0);
         EXPECT_EQ(threads_settled(alone + workers) - alone, workers);
         vorn_pool_stop();
@@ -340,7 +350,7 @@ int wait_child(pid_t pid, int seconds) {
 }
 
 TEST(Pool, AForkedChildStartsItsOwnPool) {
-    const Points p(120);
+    const Points p(kLong);
     vorn_pool_stop();
     const Results one = run_all(p, 1);
     ASSERT_EQ(vorn_pool_start(0), VORN_OK);
@@ -405,7 +415,7 @@ TEST(Pool, UnloadingTheLibraryWithItsPoolRunningJoinsTheWorkers) {
                                 int32_t*, int32_t);
     const auto batch = reinterpret_cast<BatchFn>(dlsym(lib, "vorn_htvn_batch"));
     ASSERT_NE(batch, nullptr);
-    const Points p(200);
+    const Points p(kLong);
     std::vector<double> rec(VORN_RECORD_FIELDS * p.n), mine(rec.size());
     std::vector<int32_t> st(p.n), my_st(p.n);
     ASSERT_EQ(batch(p.n, p.z.data(), p.P.data(), p.T.data(), rec.data(), st.data(), 0), 0);
