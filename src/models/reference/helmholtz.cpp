@@ -13,9 +13,9 @@ void delta_powers(double delta, DeltaPowers& out) {
     for (int l = 1; l <= 4; ++l) out.e[l] = std::exp(-out.p[l]);
 }
 
-void tau_powers(double tau, TauPowers& out) {
+void tau_powers(double tau, TauPowers& out, bool with_log) {
     out.tau = tau;
-    out.log_tau = std::log(tau);
+    out.log_tau = with_log ? std::log(tau) : 0.0;
     const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
     const double inv = 1 / eighth;
     out.low[0] = out.inverse_low[0] = 1;
@@ -165,11 +165,12 @@ void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, dou
     }
 }
 
-void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
-                                 double& d1, double& d2) {
-    double p[DensityPolynomial::kD];
-    p[0] = 1;
-    for (int k = 1; k <= poly.max_d || k <= 4; ++k) p[k] = p[k - 1] * delta;
+namespace {
+
+// p[k] = delta^k (k <= max(poly.max_d, 4)); e[l] = exp(-delta^l) where
+// given (l 1..4), else formed here.
+void density_polynomial_at(const DensityPolynomial& poly, double delta, const double* p,
+                           const double* e, double& a, double& d1, double& d2) {
     a = d1 = d2 = 0;
     // per l, as in power_terms: S0 = sum c p[d], S1 = sum c d p[d], S2 = sum c d^2 p[d]
     for (int l = 0; l < DensityPolynomial::kL; ++l) {
@@ -181,7 +182,7 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
             S1 += u * dd;
             S2 += u * dd * dd;
         }
-        const double E = l > 0 ? std::exp(-p[l]) : 1.0;
+        const double E = l == 0 ? 1.0 : e ? e[l] : std::exp(-p[l]);
         const double L = l > 0 ? l * p[l] : 0.0;
         a += E * S0;
         d1 += E * (S1 - L * S0);
@@ -200,6 +201,21 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
         d1 += f * gd;
         d2 += f * (gd * gd - d - 2 * eta * delta * delta);
     }
+}
+
+}  // namespace
+
+void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
+                                 double& d1, double& d2) {
+    double p[DensityPolynomial::kD];
+    p[0] = 1;
+    for (int k = 1; k <= poly.max_d || k <= 4; ++k) p[k] = p[k - 1] * delta;
+    density_polynomial_at(poly, delta, p, nullptr, a, d1, d2);
+}
+
+void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPowers& dp, double& a,
+                                 double& d1, double& d2) {
+    density_polynomial_at(poly, dp.delta, dp.p, dp.e, a, d1, d2);
 }
 
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full) {

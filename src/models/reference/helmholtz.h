@@ -33,7 +33,9 @@ struct TauPowers {
     double inverse_low[16] = {};
     double inverse_high[16] = {};
 };
-void tau_powers(double tau, TauPowers& out);
+// with_log = false: log_tau is left 0 (for an equation whose exponents are
+// all eighths and whose gaussian exponents are integers, which never read it).
+void tau_powers(double tau, TauPowers& out, bool with_log = true);
 
 // Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc;
 // full = false: d1 and d2 only (what the pressure and its slope need).
@@ -64,6 +66,9 @@ void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, dou
                             DensityPolynomial& out);
 // a, delta a_delta and delta^2 a_delta_delta of the sum at delta.
 void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
+                                 double& d1, double& d2);
+// The same with the powers of delta already formed.
+void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPowers& dp, double& a,
                                  double& d1, double& d2);
 
 // The residual part of fluid f at (tau, delta).

@@ -133,9 +133,17 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
                       double delta, bool composition, Residual& out, bool full) {
     DeltaPowers dp;
     delta_powers(delta, dp);
+    mixture_residual(x, set, tp, dp, composition, out, full);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, bool composition, Residual& out, bool full,
+                      Reduced* pure_out) {
     out = Residual();
-    Reduced pure[kN];
+    Reduced own[kN];
+    Reduced* pure = pure_out ? pure_out : own;
     for (int i = 0; i < kN; ++i) {
+        pure[i] = Reduced();
         if (!composition && x[i] == 0) continue;
         pure[i] = residual(kFluids[i], tp, dp, full);
         const double w = x[i];
@@ -176,8 +184,17 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar) {
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    DeltaPowers dp;
+    delta_powers(rho / red.rho, dp);
+    return pressure(x, set, tp, dp, T, rho, with_alphar);
+}
+
+Pressure pressure(const double* x, const PairSetTable& set, const TauPowers& tp,
+                  const DeltaPowers& dp, double T, double rho, bool with_alphar) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, false, res, with_alphar);
+    mixture_residual(x, set, tp, dp, false, res, with_alphar);
     const double RT = gas_constant(x) * T;
     Pressure p;
     p.Z = 1 + res.r.d1;

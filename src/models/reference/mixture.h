@@ -36,6 +36,12 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 // search at fixed T and x forms them once.
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       double delta, bool composition, Residual& out, bool full = true);
+// The same with the powers of delta formed as well; pure != nullptr: also
+// each component's own residual part at (tau, delta) (pure[i], as summed:
+// left zero for a component absent from x when composition is false).
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, bool composition, Residual& out, bool full = true,
+                      Reduced* pure = nullptr);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);
@@ -50,6 +56,9 @@ struct Pressure {
 };
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar = false);
+// The same with the powers of tau = red.T/T and of delta = rho/red.rho formed.
+Pressure pressure(const double* x, const PairSetTable& set, const TauPowers& tp,
+                  const DeltaPowers& dp, double T, double rho, bool with_alphar = false);
 // The residual part's density dependence at (T, x) with the reducing state
 // of x known, and P, (dP/drho)_T and alphar from it at rho: what a density
 // search evaluates at many densities of one T and x.

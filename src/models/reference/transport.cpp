@@ -27,7 +27,9 @@ double sum_terms(const TransportTerms& c, double tau, double delta) {
     int formed = 0;                     // bit l: e[l] formed
     double sum = 0;
     for (int k = 0; k < c.count; ++k) {
-        double term = c.n[k] * std::exp(c.t[k] * log_tau) * integer_power(delta, c.d[k]);
+        // tau^0 is 1: no exponential for it
+        const double tau_t = c.t[k] == 0 ? 1.0 : std::exp(c.t[k] * log_tau);
+        double term = c.n[k] * tau_t * integer_power(delta, c.d[k]);
         if (c.g[k]) {
             const int l = c.l[k];
             if (!(formed >> l & 1)) {

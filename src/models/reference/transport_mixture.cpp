@@ -7,19 +7,25 @@ namespace reference {
 
 namespace {
 
-// Below kMapLow (reduced density of the mixture) the equivalent state is the
-// one of equal (tau, delta); above kMapHigh the conformal state; in between a
-// smooth blend. At low density the two conditions of the conformal map
-// become one (alphar and delta alphar_delta both tend to delta B), the map
-// loses its conditioning and the residual parts it scales vanish anyway.
-constexpr double kMapLow = 0.3;
+// Below kConformalLow (reduced density of the mixture) the equivalent state
+// is the one of equal (tau, delta); above kMapHigh the conformal state; in
+// between a smooth blend. At low density the two conditions of the conformal
+// map become one (alphar and delta alphar_delta both tend to delta B), the
+// map loses its conditioning and the residual parts it scales vanish anyway.
+constexpr double kMapLow = kConformalLow;
 constexpr double kMapHigh = 1.0;
 constexpr int kMaxIterations = 50;
-constexpr double kMaxStep = 0.1;    // in ln tau0, ln delta0
+constexpr double kMaxStep = 0.1;    // relative, in tau0 and delta0
 // The fluids are near-conformal: their equivalent state lies within a few
 // per cent of the start. A root beyond this (in ln tau0, ln delta0) belongs
 // to another branch of the equations and is refused.
 constexpr double kMaxDistance = 0.25;
+// Converged: a step below kStepTolerance, or one whose successor, as
+// quadratic convergence predicts it from this step and the one before
+// (s^3 / s_before^2), is below kPredictedTolerance (relative, in tau0 and
+// delta0).
+constexpr double kStepTolerance = 1e-8;
+constexpr double kPredictedTolerance = 1e-15;
 
 inline double smoothstep(double t) {
     if (t <= 0) return 0;
@@ -33,19 +39,30 @@ struct Scaled {
     double viscosity = 0, conductivity = 0;
 };
 
-Scaled reference_residual(const Reduced& r, double tau, double delta, double T, double rho,
-                          double M) {
-    double tau0, delta0;
-    equivalent_state(r, tau, delta, tau0, delta0);
+// Nitrogen's residual parts at its reduced state (tau0, delta0).
+struct ReferenceResidual {
+    double T0, rho0, viscosity, conductivity;
+};
+
+ReferenceResidual reference_residual(double tau0, double delta0) {
     const Fluid& eos0 = kFluids[0];
     const TransportFluid& f0 = kTransportFluids[kTransportNitrogen];
-    const double T0 = eos0.T_red / tau0, rho0 = delta0 * eos0.rho_red;
-    const double f = T / T0, h = rho0 / rho;
+    ReferenceResidual n;
+    n.T0 = eos0.T_red / tau0;
+    n.rho0 = delta0 * eos0.rho_red;
+    n.viscosity = residual_viscosity(f0, n.T0, n.rho0);
+    n.conductivity = residual_conductivity(f0, n.T0, n.rho0);
+    return n;
+}
+
+// Those parts scaled to a fluid at (T, rho) of molar mass M.
+Scaled scaled(const ReferenceResidual& n, double T, double rho, double M) {
+    const double f = T / n.T0, h = n.rho0 / rho;
     const double common = std::sqrt(f) / std::cbrt(h * h);
-    const double mass = std::sqrt(M / eos0.M);
+    const double mass = std::sqrt(M / kFluids[0].M);
     Scaled s;
-    s.viscosity = residual_viscosity(f0, T0, rho0) * common * mass;
-    s.conductivity = residual_conductivity(f0, T0, rho0) * common / mass;
+    s.viscosity = n.viscosity * common * mass;
+    s.conductivity = n.conductivity * common / mass;
     return s;
 }
 
@@ -55,20 +72,124 @@ inline double correction(double own, double mapped) {
     return std::isfinite(q) && std::fabs(mapped) > 1e-300 ? q : 1.0;
 }
 
+// The critical term's reference temperature of a mixture is T_ref(x) =
+// T_r(x) times the mole-fraction mean of the fluids' T_ref / T_c. These
+// ratios are one number for the fluids of the tables (2), so the mixture's
+// reduced reference temperature is one constant tau, and the density
+// dependence of each fluid's residual part (and of the departure function)
+// there is formed once per pair-set table: (dP/drho)_T at T_ref then costs a
+// weighted sum of those polynomials and one evaluation at the phase's delta.
+struct ReferencePolynomials {
+    bool valid = false;   // every fluid has the same ratio
+    double ratio = 0;     // that ratio; tau = 1 / ratio
+    DensityPolynomial fluid[kN];
+    DensityPolynomial departure;
+};
+
+ReferencePolynomials reference_polynomials(const PairSetTable& set) {
+    ReferencePolynomials out;
+    const double r0 = kTransportFluids[0].critical.T_ref / kTransportFluids[0].critical.T_c;
+    for (int i = 1; i < kN; ++i) {
+        const CriticalEnhancement& c = kTransportFluids[i].critical;
+        if (c.T_ref / c.T_c != r0) return out;
+    }
+    out.valid = true;
+    out.ratio = r0;
+    TauPowers tp;
+    tau_powers(1 / r0, tp);
+    for (int i = 0; i < kN; ++i) {
+        add_density_polynomial(kFluids[i].power, tp, 1.0, out.fluid[i]);
+        add_density_polynomial(kFluids[i].gaussian, tp, 1.0, out.fluid[i]);
+    }
+    add_density_polynomial(set.departure, tp, 1.0, out.departure);
+    return out;
+}
+
+// The mole-fraction mean of the fluids' T_ref / T_c, exactly the common
+// ratio when they share one.
+double reference_ratio(const double* x) {
+    const double r0 = kTransportFluids[0].critical.T_ref / kTransportFluids[0].critical.T_c;
+    double sum = 0;
+    for (int i = 1; i < kN; ++i) {
+        const CriticalEnhancement& c = kTransportFluids[i].critical;
+        sum += x[i] * (c.T_ref / c.T_c - r0);
+    }
+    return r0 + sum;
+}
+
+// (dP/drho)_T of the mixture at (T_ref, rho), where dp holds delta = rho /
+// rho_r(x) and T_ref = T_r(x) reference_ratio(x).
+double slope_at_reference(const double* x, const PairSetTable& set, const Reducing& red,
+                          const DeltaPowers& dp, double T_ref, double rho) {
+    static const ReferencePolynomials kTables[2] = {reference_polynomials(kPairSets[0]),
+                                                    reference_polynomials(kPairSets[1])};
+    const ReferencePolynomials* k = &set == &kPairSets[0]   ? &kTables[0]
+                                    : &set == &kPairSets[1] ? &kTables[1]
+                                                            : nullptr;
+    if (!k || !k->valid || red.T / T_ref != 1 / k->ratio) {
+        TauPowers tp;
+        tau_powers(red.T / T_ref, tp);
+        return pressure(x, set, tp, dp, T_ref, rho).dP_drho;
+    }
+    // the weighted sum of the polynomials, as the mixture's residual part
+    // sums the fluids' and the departure function's
+    DensityPolynomial mix;
+    const auto add = [&mix](const DensityPolynomial& p, double w) {
+        for (int l = 0; l < DensityPolynomial::kL; ++l) {
+            if (!p.l_used[l]) continue;
+            mix.l_used[l] = 1;
+            for (int d = 0; d <= p.max_d; ++d) mix.c[l][d] += w * p.c[l][d];
+        }
+        if (p.max_d > mix.max_d) mix.max_d = p.max_d;
+        for (int g = 0; g < p.gaussian_count; ++g) {
+            const int j = mix.gaussian_count++;
+            mix.g[j] = w * p.g[g];
+            mix.g_d[j] = p.g_d[g];
+            mix.g_eta[j] = p.g_eta[g];
+            mix.g_epsilon[j] = p.g_epsilon[g];
+        }
+    };
+    static_assert(DensityPolynomial::kGaussian >= kN * kMaxGaussianTerms, "room");
+    for (int i = 0; i < kN; ++i)
+        if (x[i] != 0) add(k->fluid[i], x[i]);
+    if (set.departure.count > 0)
+        for (int i = 0; i < kN; ++i)
+            for (int j = i + 1; j < kN; ++j) {
+                const double w = x[i] * x[j] * set.pair[pair_index(i, j)].F;
+                if (w != 0) add(k->departure, w);
+            }
+    double a, d1, d2;
+    evaluate_density_polynomial(mix, dp, a, d1, d2);
+    return gas_constant(x) * T_ref * (1 + 2 * d1 + d2);
+}
+
 }  // namespace
 
-bool conformal_state(double A, double D, double& tau0, double& delta0) {
+bool conformal_state(double A, double D, const Reduced& start, double& tau0, double& delta0,
+                     int* evaluations) {
     const Fluid& eos0 = kFluids[0];
-    const double u_start = std::log(tau0), v_start = std::log(delta0);
-    double u = u_start, v = v_start;
+    // ln tau0, ln delta0 within kMaxDistance of the start: tau0, delta0 within
+    // these factors of it
+    static const double kFar = std::exp(kMaxDistance), kNear = std::exp(-kMaxDistance);
+    const double tau_low = tau0 * kNear, tau_high = tau0 * kFar;
+    const double delta_low = delta0 * kNear, delta_high = delta0 * kFar;
+    // nitrogen's equation reads ln tau only for exponents that are not eighths
+    const bool with_log = !eos0.power.eighths;
+    double tau = tau0, delta = delta0;
+    Reduced r = start;
+    double before = 0;   // the size of the step before
     for (int it = 0; it < kMaxIterations; ++it) {
-        TauPowers tp;
-        DeltaPowers dp;
-        tau_powers(std::exp(u), tp);
-        delta_powers(std::exp(v), dp);
-        const Reduced r = residual(eos0, tp, dp);
+        if (it > 0) {
+            TauPowers tp;
+            DeltaPowers dp;
+            tau_powers(tau, tp, with_log);
+            delta_powers(delta, dp);
+            r = residual(eos0, tp, dp);
+            if (evaluations) ++*evaluations;
+        }
         const double F1 = r.a - A, F2 = r.d1 - D;
-        // d/d ln tau and d/d ln delta of (alphar, delta alphar_delta)
+        // tau d/d tau and delta d/d delta of (alphar, delta alphar_delta):
+        // the step solves for the relative changes of tau0 and delta0
         const double J11 = r.t1, J12 = r.d1, J21 = r.dt, J22 = r.d1 + r.d2;
         const double det = J11 * J22 - J12 * J21;
         if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
@@ -79,26 +200,30 @@ bool conformal_state(double A, double D, double& tau0, double& delta0) {
             du *= kMaxStep / big;
             dv *= kMaxStep / big;
         }
-        u += du;
-        v += dv;
-        if (std::fabs(u - u_start) > kMaxDistance || std::fabs(v - v_start) > kMaxDistance)
+        tau *= 1 + du;
+        delta *= 1 + dv;
+        if (!(tau >= tau_low && tau <= tau_high && delta >= delta_low && delta <= delta_high))
             return false;
-        // quadratic convergence: after a step of 1e-8 the error is ~1e-16
-        if (big < 1e-8) {
-            tau0 = std::exp(u);
-            delta0 = std::exp(v);
+        // quadratic convergence: the step after this one is about
+        // big^3 / before^2, and the error left after this step about that
+        if (big < kStepTolerance ||
+            (it > 0 && big < before && big * big * big < kPredictedTolerance * before * before)) {
+            tau0 = tau;
+            delta0 = delta;
             return true;
         }
+        before = big;
     }
     return false;
 }
 
-void equivalent_state(const Reduced& r, double tau, double delta, double& tau0, double& delta0) {
+void equivalent_state(const Reduced& r, const Reduced& nitrogen, double tau, double delta,
+                      double& tau0, double& delta0) {
     tau0 = tau;
     delta0 = delta;
     if (delta <= kMapLow) return;
     double t = tau, d = delta;
-    if (!conformal_state(r.a, r.d1, t, d)) return;
+    if (!conformal_state(r.a, r.d1, nitrogen, t, d)) return;
     const double s = smoothstep((delta - kMapLow) / (kMapHigh - kMapLow));
     if (s == 1) {
         tau0 = t;
@@ -139,23 +264,41 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
 
     // residual parts: nitrogen's at the mixture's equivalent state, corrected
     // by each component's own correlation against the same mapping of that
-    // component alone at the mixture's reduced state
+    // component alone at the mixture's reduced state. Every map starts from
+    // the state of equal (tau, delta), where the component residual parts
+    // (nitrogen's among them) are formed once; below kMapLow every
+    // equivalent state is that state and no residual part is needed.
     Reducing red;
     reducing(x, set, red);
     const double tau = red.T / T, delta = rho / red.rho;
-    Residual res;
-    mixture_residual(x, set, tau, delta, false, res);
-    const Scaled mixed = reference_residual(res.r, tau, delta, T, rho, molar_mass(x));
-    double psi_eta = x[0], psi_lambda = x[0];
     TauPowers tp;
     DeltaPowers dp;
     tau_powers(tau, tp);
     delta_powers(delta, dp);
+    const bool dense = delta > kMapLow;
+    Reduced pure[kN];
+    Reduced nitrogen;   // nitrogen's residual part at (tau, delta)
+    Residual res;
+    if (dense) {
+        mixture_residual(x, set, tp, dp, false, res, true, pure);
+        nitrogen = x[0] != 0 ? pure[0] : residual(kFluids[0], tp, dp);
+    }
+    // nitrogen's residual parts at the equivalent state of a fluid of
+    // residual part r (where it is (tau, delta): shared by every fluid)
+    const ReferenceResidual at_start = reference_residual(tau, delta);
+    const auto reference_at = [&](const Reduced& r) {
+        if (!dense) return at_start;
+        double tau0, delta0;
+        equivalent_state(r, nitrogen, tau, delta, tau0, delta0);
+        return reference_residual(tau0, delta0);
+    };
+    const Scaled mixed = scaled(reference_at(res.r), T, rho, molar_mass(x));
+    double psi_eta = x[0], psi_lambda = x[0];
     for (int i = 1; i < kN; ++i) {
         if (x[i] == 0) continue;
         const Fluid& eos = kFluids[i];
         const double Ti = eos.T_red / tau, rhoi = delta * eos.rho_red;
-        const Scaled mapped = reference_residual(residual(eos, tp, dp), tau, delta, Ti, rhoi, eos.M);
+        const Scaled mapped = scaled(reference_at(pure[i]), Ti, rhoi, eos.M);
         const TransportFluid& f = kTransportFluids[i];
         psi_eta += x[i] * correction(residual_viscosity(f, Ti, rhoi), mapped.viscosity);
         psi_lambda += x[i] * correction(residual_conductivity(f, Ti, rhoi), mapped.conductivity);
@@ -166,13 +309,12 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     // critical enhancement with the mixture's own heat capacities and
     // compressibility; its lengths and reference temperature mixed linearly
     CriticalEnhancement c = kTransportFluids[0].critical;
-    double inverse_qD = 0, xi0 = 0, Gamma = 0, ref_ratio = 0, pc = 0;
+    double inverse_qD = 0, xi0 = 0, Gamma = 0, pc = 0;
     for (int i = 0; i < kN; ++i) {
         const CriticalEnhancement& ci = kTransportFluids[i].critical;
         inverse_qD += x[i] / ci.q_D;
         xi0 += x[i] * ci.xi0;
         Gamma += x[i] * ci.Gamma;
-        ref_ratio += x[i] * (ci.T_ref / ci.T_c);
         pc += x[i] * ci.p_c;
     }
     c.q_D = 1 / inverse_qD;
@@ -181,12 +323,12 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     c.T_c = red.T;
     c.rho_c = red.rho;
     c.p_c = pc;
-    c.T_ref = red.T * ref_ratio;
+    c.T_ref = red.T * reference_ratio(x);
     CriticalInputs in;
     in.cp = state.cp;
     in.cv = state.cv;
     in.dP_drho = state.dP_drho_T;
-    in.dP_drho_ref = pressure(x, set, red, c.T_ref, rho).dP_drho;
+    in.dP_drho_ref = slope_at_reference(x, set, red, dp, c.T_ref, rho);
     out.conductivity_critical = critical_enhancement(c, T, rho, out.viscosity(), in);
     return kOk;
 }

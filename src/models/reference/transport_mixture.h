@@ -11,15 +11,24 @@ namespace reference {
 // The equivalent state of the reference fluid: the reduced state (tau0,
 // delta0) of nitrogen's equation at which its reduced residual Helmholtz
 // energy is A and delta alphar_delta is D (so its Z is 1 + D), by Newton's
-// method in (ln tau0, ln delta0) from (tau0, delta0). False when it does not
-// converge (tau0, delta0 then keep the start).
-bool conformal_state(double A, double D, double& tau0, double& delta0);
+// method from (tau0, delta0), where nitrogen's residual part is `start` (the
+// first step evaluates nothing). False when it does not converge (tau0,
+// delta0 then keep the start). evaluations != nullptr: the number of
+// evaluations of nitrogen's equation it made is added to it.
+bool conformal_state(double A, double D, const Reduced& start, double& tau0, double& delta0,
+                     int* evaluations = nullptr);
 
 // The nitrogen state a mixture (or a pure fluid) of reduced state (tau,
 // delta) and residual part r maps onto: the conformal state where the
 // mixture is dense, the state of equal (tau, delta) where it is dilute, and a
-// blend of the two in between.
-void equivalent_state(const Reduced& r, double tau, double delta, double& tau0, double& delta0);
+// blend of the two in between. nitrogen: nitrogen's residual part at (tau,
+// delta).
+void equivalent_state(const Reduced& r, const Reduced& nitrogen, double tau, double delta,
+                      double& tau0, double& delta0);
+
+// Below this reduced density of the mixture the equivalent state is the one
+// of equal (tau, delta) (equivalent_state neither reads r nor solves).
+constexpr double kConformalLow = 0.3;
 
 // Viscosity and conductivity of a phase of composition x (normalised) from
 // the state the mixture model computed at (T, rho, x): kOk or kInvalid.
