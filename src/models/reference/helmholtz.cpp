@@ -88,7 +88,7 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
     }
 }
 
-template <bool kFull>
+template <bool kFull, bool kSkip>
 void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                     Reduced& acc) {
     const double delta = dp.delta, tau = tp.tau;
@@ -97,8 +97,9 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
         const double t = terms.t[k];
         const double eta = terms.eta[k], beta = terms.beta[k];
         const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
-        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) *
-                         std::exp(-eta * dd * dd - beta * dtau * dtau);
+        const double exponent = -eta * dd * dd - beta * dtau * dtau;
+        if (kSkip && exponent < -kNegligibleExponent) continue;
+        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) * std::exp(exponent);
         const double gd = d - 2 * eta * delta * dd;
         acc.d1 += f * gd;
         acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
@@ -122,11 +123,17 @@ void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPo
 }
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                        Reduced& acc, bool full) {
-    if (full)
-        gaussian_terms<true>(terms, tp, dp, acc);
-    else
-        gaussian_terms<false>(terms, tp, dp, acc);
+                        Reduced& acc, bool full, bool skip_negligible) {
+    if (skip_negligible) {
+        if (full)
+            gaussian_terms<true, true>(terms, tp, dp, acc);
+        else
+            gaussian_terms<false, true>(terms, tp, dp, acc);
+    } else if (full) {
+        gaussian_terms<true, false>(terms, tp, dp, acc);
+    } else {
+        gaussian_terms<false, false>(terms, tp, dp, acc);
+    }
 }
 
 void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
@@ -218,10 +225,11 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPower
     density_polynomial_at(poly, dp.delta, dp.p, dp.e, a, d1, d2);
 }
 
-Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full) {
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full,
+                 bool skip_negligible) {
     Reduced r;
     add_power_terms(f.power, tp, dp, r, full);
-    add_gaussian_terms(f.gaussian, tp, dp, r, full);
+    add_gaussian_terms(f.gaussian, tp, dp, r, full, skip_negligible);
     return r;
 }
 

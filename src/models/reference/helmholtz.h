@@ -41,9 +41,14 @@ void tau_powers(double tau, TauPowers& out, bool with_log = true);
 // full = false: d1 and d2 only (what the pressure and its slope need).
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full = true);
-// Sum of a block of gaussian terms, added to acc.
+// Sum of a block of gaussian terms, added to acc. skip_negligible: a term
+// whose exponential is below exp(-kNegligibleExponent) is left out: with the
+// coefficients, delta and tau of these equations (|n| < 1e4, delta < 6,
+// tau < 4) it and its derivatives are below 1e-27, far below the rounding of
+// any sum it would join, so only the time of its exponential is saved.
+constexpr double kNegligibleExponent = 100;
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                        Reduced& acc, bool full = true);
+                        Reduced& acc, bool full = true, bool skip_negligible = false);
 
 // The density dependence of a weighted sum of residual parts at one tau,
 // for the density searches (many densities at one T and x): the power terms
@@ -72,7 +77,8 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPower
                                  double& d1, double& d2);
 
 // The residual part of fluid f at (tau, delta).
-Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true);
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true,
+                 bool skip_negligible = false);
 // The ideal-gas part of fluid f at (tau, delta), every block (the offset too).
 Reduced ideal(const Fluid& f, double tau, double delta);
 

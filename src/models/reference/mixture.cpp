@@ -53,7 +53,23 @@ PairShape pair_shape(double xi, double xj, double beta) {
     return p;
 }
 
-// Y = sum x_i^2 Y_i + sum_{i<j} 2 x_i x_j beta gamma (x_i + x_j)/(beta^2 x_i + x_j) Y_ij
+// Y = sum x_i^2 Y_i + sum_{i<j} 2 x_i x_j beta gamma (x_i + x_j)/(beta^2 x_i + x_j) Y_ij;
+// the value alone (the same bits as general_form's).
+double general_form_value(const double* x, const double* Y, const double (*c)[kN],
+                          const double (*beta)[kN]) {
+    double value = 0;
+    for (int i = 0; i < kN; ++i) value += x[i] * x[i] * Y[i];
+    for (int i = 0; i < kN; ++i)
+        for (int j = i + 1; j < kN; ++j) {
+            const double b2 = beta[i][j] * beta[i][j];
+            const double D = b2 * x[i] + x[j], S = x[i] + x[j];
+            const double f = D > 0 ? S / D : 1;
+            value += 2 * c[i][j] * (x[i] * x[j] * f);
+        }
+    return value;
+}
+
+// The same with its derivatives in x.
 void general_form(const double* x, const double* Y, const double (*c)[kN], const double (*beta)[kN],
                   double& value, double* dx, double (*dxx)[kN]) {
     value = 0;
@@ -102,15 +118,30 @@ ReducingConstants reducing_constants(const PairSetTable& set) {
 
 }  // namespace
 
-void reducing(const double* x, const PairSetTable& set, Reducing& out) {
+namespace {
+
+const ReducingConstants& constants_of(const PairSetTable& set, ReducingConstants& own) {
     // formed once per pair set of the tables (constants, initialised
-    // thread-safely on first use); any other table is formed here
+    // thread-safely on first use); any other table is formed in own
     static const ReducingConstants kTables[2] = {reducing_constants(kPairSets[0]),
                                                  reducing_constants(kPairSets[1])};
+    return &set == &kPairSets[0]   ? kTables[0]
+           : &set == &kPairSets[1] ? kTables[1]
+                                   : (own = reducing_constants(set), own);
+}
+
+}  // namespace
+
+void reducing_state(const double* x, const PairSetTable& set, double& T, double& rho) {
     ReducingConstants own;
-    const ReducingConstants* k = &set == &kPairSets[0]   ? &kTables[0]
-                                 : &set == &kPairSets[1] ? &kTables[1]
-                                                         : (own = reducing_constants(set), &own);
+    const ReducingConstants& k = constants_of(set, own);
+    T = general_form_value(x, k.Tc, k.cT, k.bT);
+    rho = 1 / general_form_value(x, k.vc, k.cv, k.bv);
+}
+
+void reducing(const double* x, const PairSetTable& set, Reducing& out) {
+    ReducingConstants own;
+    const ReducingConstants* k = &constants_of(set, own);
     general_form(x, k->Tc, k->cT, k->bT, out.T, out.T_x, out.T_xx);
     double v, v_x[kN], v_xx[kN][kN];
     general_form(x, k->vc, k->cv, k->bv, v, v_x, v_xx);
@@ -138,14 +169,14 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       const DeltaPowers& dp, bool composition, Residual& out, bool full,
-                      Reduced* pure_out) {
+                      Reduced* pure_out, bool skip_negligible) {
     out = Residual();
     Reduced own[kN];
     Reduced* pure = pure_out ? pure_out : own;
     for (int i = 0; i < kN; ++i) {
         pure[i] = Reduced();
         if (!composition && x[i] == 0) continue;
-        pure[i] = residual(kFluids[i], tp, dp, full);
+        pure[i] = residual(kFluids[i], tp, dp, full, skip_negligible);
         const double w = x[i];
         out.r.a += w * pure[i].a;
         out.r.d1 += w * pure[i].d1;

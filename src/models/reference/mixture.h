@@ -19,6 +19,8 @@ struct Reducing {
     double T_xx[kN][kN] = {}, rho_xx[kN][kN] = {};
 };
 void reducing(const double* x, const PairSetTable& set, Reducing& out);
+// T_r(x) and rho_r(x) alone (the same values).
+void reducing_state(const double* x, const PairSetTable& set, double& T, double& rho);
 
 // The residual part at (tau, delta, x) and its derivatives in x (x taken as
 // independent): ax = d alphar/dx_i, dx = delta d2 alphar/(d delta dx_i),
@@ -39,9 +41,10 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 // The same with the powers of delta formed as well; pure != nullptr: also
 // each component's own residual part at (tau, delta) (pure[i], as summed:
 // left zero for a component absent from x when composition is false).
+// skip_negligible: as for add_gaussian_terms.
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       const DeltaPowers& dp, bool composition, Residual& out, bool full = true,
-                      Reduced* pure = nullptr);
+                      Reduced* pure = nullptr, bool skip_negligible = false);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);

@@ -21,8 +21,7 @@ inline double integer_power(double v, int d) {
     return r;
 }
 
-double sum_terms(const TransportTerms& c, double tau, double delta) {
-    const double log_tau = std::log(tau);
+double sum_terms(const TransportTerms& c, double log_tau, double delta) {
     double e[kMaxTransportTerms + 1];   // exp(-delta^l) by l, formed once
     int formed = 0;                     // bit l: e[l] formed
     double sum = 0;
@@ -72,7 +71,8 @@ double dilute_viscosity(const TransportFluid& f, double T) {
 }
 
 double residual_viscosity(const TransportFluid& f, double T, double rho) {
-    return sum_terms(f.residual_viscosity, f.viscosity_T_red / T, rho / f.viscosity_rho_red);
+    return sum_terms(f.residual_viscosity, std::log(f.viscosity_T_red / T),
+                     rho / f.viscosity_rho_red);
 }
 
 double dilute_conductivity(const TransportFluid& f, double T, double eta0) {
@@ -84,7 +84,17 @@ double dilute_conductivity(const TransportFluid& f, double T, double eta0) {
 }
 
 double residual_conductivity(const TransportFluid& f, double T, double rho) {
-    return sum_terms(f.residual_conductivity, f.T_red / T, rho / f.rho_red);
+    return sum_terms(f.residual_conductivity, std::log(f.T_red / T), rho / f.rho_red);
+}
+
+void residual_parts(const TransportFluid& f, double T, double rho, double& viscosity,
+                    double& conductivity) {
+    const double log_tau = std::log(f.T_red / T);
+    // the viscosity's own reducing temperature is usually the equation's
+    const double log_tau_eta =
+        f.viscosity_T_red == f.T_red ? log_tau : std::log(f.viscosity_T_red / T);
+    viscosity = sum_terms(f.residual_viscosity, log_tau_eta, rho / f.viscosity_rho_red);
+    conductivity = sum_terms(f.residual_conductivity, log_tau, rho / f.rho_red);
 }
 
 double critical_enhancement(const CriticalEnhancement& c, double T, double rho, double eta,
@@ -129,9 +139,8 @@ int fluid_transport(int fluid, double T, double rho, TransportParts& out) {
     const TransportFluid& f = kTransportFluids[fluid];
     const Fluid& eos = fluid == kTransportAir ? kAirPseudoPure : kFluids[fluid];
     out.viscosity_dilute = dilute_viscosity(f, T);
-    out.viscosity_residual = residual_viscosity(f, T, rho);
     out.conductivity_dilute = dilute_conductivity(f, T, out.viscosity_dilute);
-    out.conductivity_residual = residual_conductivity(f, T, rho);
+    residual_parts(f, T, rho, out.viscosity_residual, out.conductivity_residual);
     if (rho > 0)
         out.conductivity_critical = critical_enhancement(f.critical, T, rho, out.viscosity(),
                                                          critical_inputs(eos, f.critical, T, rho));

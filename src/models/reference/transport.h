@@ -44,6 +44,9 @@ double dilute_viscosity(const TransportFluid& f, double T);
 double residual_viscosity(const TransportFluid& f, double T, double rho);
 double dilute_conductivity(const TransportFluid& f, double T, double eta0);
 double residual_conductivity(const TransportFluid& f, double T, double rho);
+// Both residual parts at once (the same values).
+void residual_parts(const TransportFluid& f, double T, double rho, double& viscosity,
+                    double& conductivity);
 // lambda_c with the total viscosity eta; 0 where the term vanishes.
 double critical_enhancement(const CriticalEnhancement& c, double T, double rho, double eta,
                             const CriticalInputs& in);

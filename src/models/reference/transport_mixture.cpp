@@ -50,8 +50,7 @@ ReferenceResidual reference_residual(double tau0, double delta0) {
     ReferenceResidual n;
     n.T0 = eos0.T_red / tau0;
     n.rho0 = delta0 * eos0.rho_red;
-    n.viscosity = residual_viscosity(f0, n.T0, n.rho0);
-    n.conductivity = residual_conductivity(f0, n.T0, n.rho0);
+    residual_parts(f0, n.T0, n.rho0, n.viscosity, n.conductivity);
     return n;
 }
 
@@ -119,16 +118,16 @@ double reference_ratio(const double* x) {
 
 // (dP/drho)_T of the mixture at (T_ref, rho), where dp holds delta = rho /
 // rho_r(x) and T_ref = T_r(x) reference_ratio(x).
-double slope_at_reference(const double* x, const PairSetTable& set, const Reducing& red,
+double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
                           const DeltaPowers& dp, double T_ref, double rho) {
     static const ReferencePolynomials kTables[2] = {reference_polynomials(kPairSets[0]),
                                                     reference_polynomials(kPairSets[1])};
     const ReferencePolynomials* k = &set == &kPairSets[0]   ? &kTables[0]
                                     : &set == &kPairSets[1] ? &kTables[1]
                                                             : nullptr;
-    if (!k || !k->valid || red.T / T_ref != 1 / k->ratio) {
+    if (!k || !k->valid || T_r / T_ref != 1 / k->ratio) {
         TauPowers tp;
-        tau_powers(red.T / T_ref, tp);
+        tau_powers(T_r / T_ref, tp);
         return pressure(x, set, tp, dp, T_ref, rho).dP_drho;
     }
     // the weighted sum of the polynomials, as the mixture's residual part
@@ -184,7 +183,7 @@ bool conformal_state(double A, double D, const Reduced& start, double& tau0, dou
             DeltaPowers dp;
             tau_powers(tau, tp, with_log);
             delta_powers(delta, dp);
-            r = residual(eos0, tp, dp);
+            r = residual(eos0, tp, dp, true, true);
             if (evaluations) ++*evaluations;
         }
         const double F1 = r.a - A, F2 = r.d1 - D;
@@ -248,14 +247,31 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
         eta0[i] = dilute_viscosity(kTransportFluids[i], T);
         lambda0[i] = dilute_conductivity(kTransportFluids[i], T, eta0[i]);
     }
+    // Wilke's factors of the masses, formed once
+    struct MassFactors {
+        double quarter[kN][kN];   // (M_j / M_i)^(1/4)
+        double weight[kN][kN];    // 1 / sqrt(8 (1 + M_i / M_j))
+    };
+    static const MassFactors kMass = [] {
+        MassFactors m;
+        for (int i = 0; i < kN; ++i)
+            for (int j = 0; j < kN; ++j) {
+                const double Mi = kFluids[i].M, Mj = kFluids[j].M;
+                m.quarter[i][j] = std::sqrt(std::sqrt(Mj / Mi));
+                m.weight[i][j] = 1 / std::sqrt(8 * (1 + Mi / Mj));
+            }
+        return m;
+    }();
+    double root[kN] = {};
+    for (int i = 0; i < kN; ++i)
+        if (x[i] != 0) root[i] = std::sqrt(eta0[i]);
     for (int i = 0; i < kN; ++i) {
         if (x[i] == 0) continue;
         double denominator = 0;
         for (int j = 0; j < kN; ++j) {
             if (x[j] == 0) continue;
-            const double Mi = kFluids[i].M, Mj = kFluids[j].M;
-            const double a = 1 + std::sqrt(eta0[i] / eta0[j]) * std::sqrt(std::sqrt(Mj / Mi));
-            denominator += x[j] * a * a / std::sqrt(8 * (1 + Mi / Mj));
+            const double a = 1 + root[i] / root[j] * kMass.quarter[i][j];
+            denominator += x[j] * a * a * kMass.weight[i][j];
         }
         out.viscosity_dilute += x[i] * eta0[i] / denominator;
         out.conductivity_dilute += x[i] * lambda0[i] / denominator;
@@ -268,9 +284,9 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     // the state of equal (tau, delta), where the component residual parts
     // (nitrogen's among them) are formed once; below kMapLow every
     // equivalent state is that state and no residual part is needed.
-    Reducing red;
-    reducing(x, set, red);
-    const double tau = red.T / T, delta = rho / red.rho;
+    double T_r, rho_r;
+    reducing_state(x, set, T_r, rho_r);
+    const double tau = T_r / T, delta = rho / rho_r;
     TauPowers tp;
     DeltaPowers dp;
     tau_powers(tau, tp);
@@ -280,8 +296,8 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     Reduced nitrogen;   // nitrogen's residual part at (tau, delta)
     Residual res;
     if (dense) {
-        mixture_residual(x, set, tp, dp, false, res, true, pure);
-        nitrogen = x[0] != 0 ? pure[0] : residual(kFluids[0], tp, dp);
+        mixture_residual(x, set, tp, dp, false, res, true, pure, true);
+        nitrogen = x[0] != 0 ? pure[0] : residual(kFluids[0], tp, dp, true, true);
     }
     // nitrogen's residual parts at the equivalent state of a fluid of
     // residual part r (where it is (tau, delta): shared by every fluid)
@@ -300,8 +316,10 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
         const double Ti = eos.T_red / tau, rhoi = delta * eos.rho_red;
         const Scaled mapped = scaled(reference_at(pure[i]), Ti, rhoi, eos.M);
         const TransportFluid& f = kTransportFluids[i];
-        psi_eta += x[i] * correction(residual_viscosity(f, Ti, rhoi), mapped.viscosity);
-        psi_lambda += x[i] * correction(residual_conductivity(f, Ti, rhoi), mapped.conductivity);
+        double own_eta, own_lambda;
+        residual_parts(f, Ti, rhoi, own_eta, own_lambda);
+        psi_eta += x[i] * correction(own_eta, mapped.viscosity);
+        psi_lambda += x[i] * correction(own_lambda, mapped.conductivity);
     }
     out.viscosity_residual = mixed.viscosity * psi_eta;
     out.conductivity_residual = mixed.conductivity * psi_lambda;
@@ -320,15 +338,15 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     c.q_D = 1 / inverse_qD;
     c.xi0 = xi0;
     c.Gamma = Gamma;
-    c.T_c = red.T;
-    c.rho_c = red.rho;
+    c.T_c = T_r;
+    c.rho_c = rho_r;
     c.p_c = pc;
-    c.T_ref = red.T * reference_ratio(x);
+    c.T_ref = T_r * reference_ratio(x);
     CriticalInputs in;
     in.cp = state.cp;
     in.cv = state.cv;
     in.dP_drho = state.dP_drho_T;
-    in.dP_drho_ref = slope_at_reference(x, set, red, dp, c.T_ref, rho);
+    in.dP_drho_ref = slope_at_reference(x, set, T_r, dp, c.T_ref, rho);
     out.conductivity_critical = critical_enhancement(c, T, rho, out.viscosity(), in);
     return kOk;
 }
