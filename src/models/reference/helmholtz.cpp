@@ -55,13 +55,22 @@ inline double gaussian_tau_power(double t, const TauPowers& tp) {
 //   a = E S0, delta a_d = E (S1 - L S0),
 //   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
 //   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
-template <bool kFull>
+//
+// With kThird (and kFull) also the third derivatives in u = ln tau and
+// v = ln delta: with w = d - L per term, D_v (u E) = w u E, D_u (u E) = t u E
+// and D_v L = l L, so
+//   D_uuv = E (S21 - L S20),
+//   D_uvv = E (S12 - 2L S11 + (L^2 - l L) S10),
+//   D_vvv = E (S03 - 3L S02 + (3L^2 - 3l L) S01 - (L^3 - 3l L^2 + l^2 L) S00),
+// S_ab = sum u t^a d^b (S00 = S0, S01 = S1, S02 = S2, S10 = T1, S11 = T1d).
+template <bool kFull, bool kThird = false>
 void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                 Reduced& acc) {
+                 Reduced& acc, ReducedThird* third = nullptr) {
     int k = 0;
     while (k < terms.count) {
         const int l = terms.l[k];
         double S0 = 0, S1 = 0, S2 = 0, T1 = 0, T2 = 0, T1d = 0;
+        double S03 = 0, S12 = 0, S20 = 0, S21 = 0;
         for (; k < terms.count && terms.l[k] == l; ++k) {
             const int d = terms.d[k];
             const double dd = d;
@@ -75,6 +84,12 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
             T1 += u * t;
             T2 += u * t * (t - 1);
             T1d += ud * t;
+            if (!kThird) continue;
+            const double ut2 = u * t * t;
+            S20 += ut2;
+            S21 += ut2 * dd;
+            S12 += ud * dd * t;
+            S03 += ud * dd * dd;
         }
         const double E = dp.e[l];
         const double L = l > 0 ? l * dp.p[l] : 0.0;
@@ -85,12 +100,24 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
         acc.t1 += E * T1;
         acc.t2 += E * T2;
         acc.dt += E * (T1d - L * T1);
+        if (!kThird) continue;
+        const double lL = l * L;
+        third->uuv += E * (S21 - L * S20);
+        third->uvv += E * (S12 - 2 * L * T1d + (L * L - lL) * T1);
+        third->vvv += E * (S03 - 3 * L * S2 + (3 * L * L - 3 * lL) * S1 -
+                           (L * L * L - 3 * lL * L + l * lL) * S0);
     }
 }
 
-template <bool kFull, bool kSkip>
+// With kThird (and kFull) also the third derivatives in u = ln tau and
+// v = ln delta: with gd = D_v f / f, gt = D_u f / f,
+//   D_uuv = gd (D_u gt + gt^2) f,  D_uvv = gt (D_v gd + gd^2) f,
+//   D_vvv = (D_vv gd + 3 gd D_v gd + gd^3) f,
+// D_v gd = -2 eta delta (2 delta - epsilon), D_vv gd = -2 eta delta (4 delta - epsilon),
+// D_u gt = -2 beta tau (2 tau - gamma).
+template <bool kFull, bool kSkip, bool kThird = false>
 void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                    Reduced& acc) {
+                    Reduced& acc, ReducedThird* third = nullptr) {
     const double delta = dp.delta, tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
         const int d = terms.d[k];
@@ -109,6 +136,14 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
         acc.t1 += f * gt;
         acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
         acc.dt += f * gd * gt;
+        if (!kThird) continue;
+        const double eps = terms.epsilon[k], gam = terms.gamma[k];
+        const double v_gd = -2 * eta * delta * (2 * delta - eps);
+        const double vv_gd = -2 * eta * delta * (4 * delta - eps);
+        const double u_gt = -2 * beta * tau * (2 * tau - gam);
+        third->uuv += f * gd * (u_gt + gt * gt);
+        third->uvv += f * gt * (v_gd + gd * gd);
+        third->vvv += f * (vv_gd + 3 * gd * v_gd + gd * gd * gd);
     }
 }
 
@@ -230,6 +265,18 @@ Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, boo
     Reduced r;
     add_power_terms(f.power, tp, dp, r, full);
     add_gaussian_terms(f.gaussian, tp, dp, r, full, skip_negligible);
+    return r;
+}
+
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, ReducedThird& third,
+                 bool skip_negligible) {
+    Reduced r;
+    third = ReducedThird();
+    power_terms<true, true>(f.power, tp, dp, r, &third);
+    if (skip_negligible)
+        gaussian_terms<true, true, true>(f.gaussian, tp, dp, r, &third);
+    else
+        gaussian_terms<true, false, true>(f.gaussian, tp, dp, r, &third);
     return r;
 }
 

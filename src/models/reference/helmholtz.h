@@ -79,6 +79,15 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPower
 // The residual part of fluid f at (tau, delta).
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true,
                  bool skip_negligible = false);
+
+// Third derivatives of a in u = ln tau and v = ln delta:
+// uuv = d3a/(du du dv), uvv = d3a/(du dv dv), vvv = d3a/dv3.
+struct ReducedThird {
+    double uuv = 0, uvv = 0, vvv = 0;
+};
+// The residual part with those third derivatives as well.
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, ReducedThird& third,
+                 bool skip_negligible = false);
 // The ideal-gas part of fluid f at (tau, delta), every block (the offset too).
 Reduced ideal(const Fluid& f, double tau, double delta);
 

@@ -170,13 +170,22 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       const DeltaPowers& dp, bool composition, Residual& out, bool full,
                       Reduced* pure_out, bool skip_negligible) {
-    out = Residual();
     Reduced own[kN];
     Reduced* pure = pure_out ? pure_out : own;
     for (int i = 0; i < kN; ++i) {
         pure[i] = Reduced();
         if (!composition && x[i] == 0) continue;
         pure[i] = residual(kFluids[i], tp, dp, full, skip_negligible);
+    }
+    mixture_residual(x, set, tp, dp, pure, composition, out, full);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, const Reduced* pure, bool composition,
+                      Residual& out, bool full) {
+    out = Residual();
+    for (int i = 0; i < kN; ++i) {
+        if (!composition && x[i] == 0) continue;
         const double w = x[i];
         out.r.a += w * pure[i].a;
         out.r.d1 += w * pure[i].d1;

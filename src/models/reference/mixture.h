@@ -45,6 +45,11 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       const DeltaPowers& dp, bool composition, Residual& out, bool full = true,
                       Reduced* pure = nullptr, bool skip_negligible = false);
+// The same from the components' residual parts at (tau, delta) already
+// formed (pure[i] for every component in x, or every one with composition).
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, const Reduced* pure, bool composition,
+                      Residual& out, bool full = true);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);

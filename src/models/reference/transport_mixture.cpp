@@ -164,65 +164,100 @@ double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
 
 }  // namespace
 
-bool conformal_state(double A, double D, const Reduced& start, double& tau0, double& delta0,
-                     int* evaluations) {
+bool conformal_state(double A, double D, const Reduced& start, const ReducedThird& start_third,
+                     double& tau0, double& delta0, int* evaluations) {
     const Fluid& eos0 = kFluids[0];
     // ln tau0, ln delta0 within kMaxDistance of the start: tau0, delta0 within
     // these factors of it
-    static const double kFar = std::exp(kMaxDistance), kNear = std::exp(-kMaxDistance);
+    constexpr double kFar = 1.2840254166877414, kNear = 1 / kFar;   // exp(0.25)
+    static_assert(kMaxDistance == 0.25, "kFar is exp(kMaxDistance)");
     const double tau_low = tau0 * kNear, tau_high = tau0 * kFar;
     const double delta_low = delta0 * kNear, delta_high = delta0 * kFar;
     // nitrogen's equation reads ln tau only for exponents that are not eighths
     const bool with_log = !eos0.power.eighths;
     double tau = tau0, delta = delta0;
     Reduced r = start;
-    double before = 0;   // the size of the step before
+    ReducedThird third = start_third;
+    double before = 0;         // the size of the step before
+    bool before_cubic = false;   // and whether it had the second-order term
     for (int it = 0; it < kMaxIterations; ++it) {
         if (it > 0) {
             TauPowers tp;
             DeltaPowers dp;
             tau_powers(tau, tp, with_log);
             delta_powers(delta, dp);
-            r = residual(eos0, tp, dp, true, true);
+            r = residual(eos0, tp, dp, third, true);
             if (evaluations) ++*evaluations;
         }
+        // F = (alphar - A, delta alphar_delta - D) in u = ln tau, v = ln delta:
+        // its Jacobian and the second derivatives (Hessians) of both parts
         const double F1 = r.a - A, F2 = r.d1 - D;
-        // tau d/d tau and delta d/d delta of (alphar, delta alphar_delta):
-        // the step solves for the relative changes of tau0 and delta0
         const double J11 = r.t1, J12 = r.d1, J21 = r.dt, J22 = r.d1 + r.d2;
         const double det = J11 * J22 - J12 * J21;
         if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
-        double du = -(F1 * J22 - J12 * F2) / det;
-        double dv = -(J11 * F2 - J21 * F1) / det;
-        const double big = std::fmax(std::fabs(du), std::fabs(dv));
+        const double inv = 1 / det;
+        const auto solve = [&](double b1, double b2, double& x1, double& x2) {
+            x1 = (b1 * J22 - J12 * b2) * inv;
+            x2 = (J11 * b2 - J21 * b1) * inv;
+        };
+        double du, dv;
+        solve(-F1, -F2, du, dv);
+        double big = std::fmax(std::fabs(du), std::fabs(dv));
+        bool cubic = false;
         if (big > kMaxStep) {
             du *= kMaxStep / big;
             dv *= kMaxStep / big;
+            big = kMaxStep;
+        } else {
+            // the second-order term of F along the Newton step, taken off
+            // (Chebyshev's step: the error left is of third order)
+            const double H1 = (r.t2 + r.t1) * du * du + 2 * r.dt * du * dv + (r.d2 + r.d1) * dv * dv;
+            const double H2 = third.uuv * du * du + 2 * third.uvv * du * dv + third.vvv * dv * dv;
+            double cu, cv;
+            solve(-0.5 * H1, -0.5 * H2, cu, cv);
+            if (std::fmax(std::fabs(cu), std::fabs(cv)) < 0.5 * big) {
+                du += cu;
+                dv += cv;
+                big = std::fmax(std::fabs(du), std::fabs(dv));
+                cubic = true;
+            }
         }
-        tau *= 1 + du;
-        delta *= 1 + dv;
+        // exp(du) to third order (the steps that decide the result are far
+        // smaller than those where the difference shows)
+        tau *= 1 + du * (1 + du / 2 * (1 + du / 3));
+        delta *= 1 + dv * (1 + dv / 2 * (1 + dv / 3));
         if (!(tau >= tau_low && tau <= tau_high && delta >= delta_low && delta <= delta_high))
             return false;
-        // quadratic convergence: the step after this one is about
-        // big^3 / before^2, and the error left after this step about that
-        if (big < kStepTolerance ||
-            (it > 0 && big < before && big * big * big < kPredictedTolerance * before * before)) {
+        // the error left after this step, as the step before and this one
+        // show the convergence: big (big / before)^3 after steps of third
+        // order, big (big / before)^2 otherwise
+        if (big < kStepTolerance) {
             tau0 = tau;
             delta0 = delta;
             return true;
         }
+        if (it > 0 && big < before) {
+            const double q = big / before;
+            const double left = cubic && before_cubic ? big * q * q * q : big * q * q;
+            if (left < kPredictedTolerance) {
+                tau0 = tau;
+                delta0 = delta;
+                return true;
+            }
+        }
         before = big;
+        before_cubic = cubic;
     }
     return false;
 }
 
-void equivalent_state(const Reduced& r, const Reduced& nitrogen, double tau, double delta,
-                      double& tau0, double& delta0) {
+void equivalent_state(const Reduced& r, const Reduced& nitrogen, const ReducedThird& third,
+                      double tau, double delta, double& tau0, double& delta0) {
     tau0 = tau;
     delta0 = delta;
     if (delta <= kMapLow) return;
     double t = tau, d = delta;
-    if (!conformal_state(r.a, r.d1, nitrogen, t, d)) return;
+    if (!conformal_state(r.a, r.d1, nitrogen, third, t, d)) return;
     const double s = smoothstep((delta - kMapLow) / (kMapHigh - kMapLow));
     if (s == 1) {
         tau0 = t;
@@ -287,17 +322,21 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     double T_r, rho_r;
     reducing_state(x, set, T_r, rho_r);
     const double tau = T_r / T, delta = rho / rho_r;
-    TauPowers tp;
     DeltaPowers dp;
-    tau_powers(tau, tp);
     delta_powers(delta, dp);
     const bool dense = delta > kMapLow;
     Reduced pure[kN];
     Reduced nitrogen;   // nitrogen's residual part at (tau, delta)
+    ReducedThird third;
     Residual res;
     if (dense) {
-        mixture_residual(x, set, tp, dp, false, res, true, pure, true);
-        nitrogen = x[0] != 0 ? pure[0] : residual(kFluids[0], tp, dp, true, true);
+        TauPowers tp;
+        tau_powers(tau, tp);
+        nitrogen = residual(kFluids[0], tp, dp, third, true);
+        pure[0] = nitrogen;
+        for (int i = 1; i < kN; ++i)
+            if (x[i] != 0) pure[i] = residual(kFluids[i], tp, dp, true, true);
+        mixture_residual(x, set, tp, dp, pure, false, res);
     }
     // nitrogen's residual parts at the equivalent state of a fluid of
     // residual part r (where it is (tau, delta): shared by every fluid)
@@ -305,7 +344,7 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     const auto reference_at = [&](const Reduced& r) {
         if (!dense) return at_start;
         double tau0, delta0;
-        equivalent_state(r, nitrogen, tau, delta, tau0, delta0);
+        equivalent_state(r, nitrogen, third, tau, delta, tau0, delta0);
         return reference_residual(tau0, delta0);
     };
     const Scaled mixed = scaled(reference_at(res.r), T, rho, molar_mass(x));

@@ -10,21 +10,23 @@ namespace reference {
 
 // The equivalent state of the reference fluid: the reduced state (tau0,
 // delta0) of nitrogen's equation at which its reduced residual Helmholtz
-// energy is A and delta alphar_delta is D (so its Z is 1 + D), by Newton's
-// method from (tau0, delta0), where nitrogen's residual part is `start` (the
-// first step evaluates nothing). False when it does not converge (tau0,
-// delta0 then keep the start). evaluations != nullptr: the number of
-// evaluations of nitrogen's equation it made is added to it.
-bool conformal_state(double A, double D, const Reduced& start, double& tau0, double& delta0,
-                     int* evaluations = nullptr);
+// energy is A and delta alphar_delta is D (so its Z is 1 + D), by
+// Chebyshev's method (Newton's step less the second-order term, from
+// nitrogen's third derivatives) in (ln tau0, ln delta0) from (tau0, delta0),
+// where nitrogen's residual part and third derivatives are start and
+// start_third (the first step evaluates nothing). False when it does not
+// converge (tau0, delta0 then keep the start). evaluations != nullptr: the
+// number of evaluations of nitrogen's equation it made is added to it.
+bool conformal_state(double A, double D, const Reduced& start, const ReducedThird& start_third,
+                     double& tau0, double& delta0, int* evaluations = nullptr);
 
 // The nitrogen state a mixture (or a pure fluid) of reduced state (tau,
 // delta) and residual part r maps onto: the conformal state where the
 // mixture is dense, the state of equal (tau, delta) where it is dilute, and a
-// blend of the two in between. nitrogen: nitrogen's residual part at (tau,
-// delta).
-void equivalent_state(const Reduced& r, const Reduced& nitrogen, double tau, double delta,
-                      double& tau0, double& delta0);
+// blend of the two in between. nitrogen, third: nitrogen's residual part and
+// its third derivatives at (tau, delta).
+void equivalent_state(const Reduced& r, const Reduced& nitrogen, const ReducedThird& third,
+                      double tau, double delta, double& tau0, double& delta0);
 
 // Below this reduced density of the mixture the equivalent state is the one
 // of equal (tau, delta) (equivalent_state neither reads r nor solves).
