@@ -1,5 +1,6 @@
 #include "models/reference/helmholtz.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -13,9 +14,9 @@ void delta_powers(double delta, DeltaPowers& out) {
     for (int l = 1; l <= 4; ++l) out.e[l] = std::exp(-out.p[l]);
 }
 
-void tau_powers(double tau, TauPowers& out, bool with_log) {
+void tau_powers(double tau, TauPowers& out) {
     out.tau = tau;
-    out.log_tau = with_log ? std::log(tau) : 0.0;
+    out.log_tau = std::log(tau);
     const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
     const double inv = 1 / eighth;
     out.low[0] = out.inverse_low[0] = 1;
@@ -29,6 +30,44 @@ void tau_powers(double tau, TauPowers& out, bool with_log) {
         out.high[m] = out.high[m - 1] * square;
         out.inverse_high[m] = out.inverse_high[m - 1] * inv_square;
     }
+}
+
+TauNeeds tau_needs(const Fluid& f) {
+    TauNeeds n;
+    if (!f.power.eighths) return n;   // every power through ln tau: the defaults
+    int max8 = 0;
+    bool negative = false;
+    for (int k = 0; k < f.power.count; ++k) {
+        max8 = std::max(max8, f.power.t8[k]);
+        negative = negative || f.power.t8[k] < 0;
+    }
+    bool integers = true;
+    for (int k = 0; k < f.gaussian.count; ++k) {
+        const double t = f.gaussian.t[k];
+        const int i = static_cast<int>(t);
+        if (i != t || i < 0 || i >= 32) integers = false;
+        else max8 = std::max(max8, 8 * i);
+    }
+    n.log = !integers;
+    n.inverse = negative;
+    n.high = std::min(16, (max8 >> 4) + 1);
+    return n;
+}
+
+void tau_powers(double tau, const TauNeeds& needs, TauPowers& out) {
+    out.tau = tau;
+    out.log_tau = needs.log ? std::log(tau) : 0.0;
+    const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
+    out.low[0] = 1;
+    for (int k = 1; k < 16; ++k) out.low[k] = out.low[k - 1] * eighth;
+    const double square = tau * tau;
+    out.high[0] = 1;
+    for (int m = 1; m < needs.high; ++m) out.high[m] = out.high[m - 1] * square;
+    if (!needs.inverse) return;
+    const double inv = 1 / eighth, inv_square = 1 / square;
+    out.inverse_low[0] = out.inverse_high[0] = 1;
+    for (int k = 1; k < 16; ++k) out.inverse_low[k] = out.inverse_low[k - 1] * inv;
+    for (int m = 1; m < 16; ++m) out.inverse_high[m] = out.inverse_high[m - 1] * inv_square;
 }
 
 namespace {

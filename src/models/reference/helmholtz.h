@@ -33,9 +33,16 @@ struct TauPowers {
     double inverse_low[16] = {};
     double inverse_high[16] = {};
 };
-// with_log = false: log_tau is left 0 (for an equation whose exponents are
-// all eighths and whose gaussian exponents are integers, which never read it).
-void tau_powers(double tau, TauPowers& out, bool with_log = true);
+void tau_powers(double tau, TauPowers& out);
+// Only what one equation's terms read (the same values where formed): the
+// powers up to tau^(t8_max/8) (and tau^(2 t_max) of its gaussian terms),
+// the inverse powers only when it has negative exponents.
+struct TauNeeds {
+    bool log = true, inverse = true;
+    int high = 16;   // high[0..high-1]
+};
+TauNeeds tau_needs(const Fluid& f);
+void tau_powers(double tau, const TauNeeds& needs, TauPowers& out);
 
 // Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc;
 // full = false: d1 and d2 only (what the pressure and its slope need).

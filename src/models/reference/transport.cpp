@@ -158,7 +158,10 @@ inline double smoothstep(double t) {
 
 }  // namespace
 
-int transport(const PhaseState& state, double& viscosity, double& conductivity, PairSet pairs) {
+namespace {
+
+int phase_transport(const PhaseState& state, double& viscosity, double& conductivity,
+                    PairSet pairs, const DiluteGas* dilute) {
     viscosity = conductivity = NAN;
     double x[kComponents];
     if (!valid_state(state.T, state.rho) || !normalise(state.x, x)) return kInvalid;
@@ -184,7 +187,7 @@ int transport(const PhaseState& state, double& viscosity, double& conductivity, 
     }
     if (w_air < 1) {
         TransportParts p;
-        const int rc = mixture_transport(x, state, pair_table(pairs), p);
+        const int rc = mixture_transport(x, state, pair_table(pairs), p, dilute);
         if (rc != kOk) return rc;
         eta += (1 - w_air) * p.viscosity();
         lambda += (1 - w_air) * p.conductivity();
@@ -192,6 +195,26 @@ int transport(const PhaseState& state, double& viscosity, double& conductivity, 
     viscosity = eta;
     conductivity = lambda;
     return kOk;
+}
+
+}  // namespace
+
+int transport(const PhaseState& state, double& viscosity, double& conductivity, PairSet pairs) {
+    return phase_transport(state, viscosity, conductivity, pairs, nullptr);
+}
+
+int transport(const PhaseState& liquid, const PhaseState& vapour, double& liquid_viscosity,
+              double& liquid_conductivity, double& vapour_viscosity, double& vapour_conductivity,
+              PairSet pairs) {
+    DiluteGas dilute;
+    const bool shared = liquid.T == vapour.T && valid_state(liquid.T, 0);
+    if (shared) dilute_gas(liquid.T, dilute);
+    const DiluteGas* d = shared ? &dilute : nullptr;
+    const int rc_l = phase_transport(liquid, liquid_viscosity, liquid_conductivity, pairs, d);
+    if (rc_l != kOk) liquid_viscosity = liquid_conductivity = NAN;
+    const int rc_v = phase_transport(vapour, vapour_viscosity, vapour_conductivity, pairs, d);
+    if (rc_v != kOk) vapour_viscosity = vapour_conductivity = NAN;
+    return rc_l != kOk ? rc_l : rc_v;
 }
 
 }  // namespace reference

@@ -73,6 +73,12 @@ constexpr double kAirBlendEnd = 1.0e-2;
 // Returns kOk or kInvalid.
 int transport(const PhaseState& state, double& viscosity, double& conductivity,
               PairSet pairs = PairSet::lemmon2000);
+// Both phases of a split (at one T): the same values as transport() of each,
+// what depends on T alone formed once. Returns kOk, or the first phase's
+// failure (liquid first); a phase that fails has NaN values.
+int transport(const PhaseState& liquid, const PhaseState& vapour, double& liquid_viscosity,
+              double& liquid_conductivity, double& vapour_viscosity, double& vapour_conductivity,
+              PairSet pairs = PairSet::lemmon2000);
 
 // Surface tension of a pure fluid (0 = N2, 1 = Ar, 2 = O2) at T: 0 at and
 // above its critical temperature, NaN for an unknown fluid or T not positive.

@@ -81,8 +81,16 @@ inline double correction(double own, double mapped) {
 struct ReferencePolynomials {
     bool valid = false;   // every fluid has the same ratio
     double ratio = 0;     // that ratio; tau = 1 / ratio
-    DensityPolynomial fluid[kN];
-    DensityPolynomial departure;
+    // the fluids' polynomials (0..kN-1) and the departure function's (kN)
+    // on one layout: the power terms' coefficients per (l, d), and one list
+    // of gaussian entries (d, eta, epsilon) with each source's coefficient
+    double c[kN + 1][DensityPolynomial::kL][DensityPolynomial::kD] = {};
+    int l_used[DensityPolynomial::kL] = {};
+    int max_d = 0;
+    int gaussian_count = 0;
+    double g[kN + 1][DensityPolynomial::kGaussian] = {};
+    int g_d[DensityPolynomial::kGaussian] = {};
+    double g_eta[DensityPolynomial::kGaussian] = {}, g_epsilon[DensityPolynomial::kGaussian] = {};
 };
 
 ReferencePolynomials reference_polynomials(const PairSetTable& set) {
@@ -96,11 +104,35 @@ ReferencePolynomials reference_polynomials(const PairSetTable& set) {
     out.ratio = r0;
     TauPowers tp;
     tau_powers(1 / r0, tp);
-    for (int i = 0; i < kN; ++i) {
-        add_density_polynomial(kFluids[i].power, tp, 1.0, out.fluid[i]);
-        add_density_polynomial(kFluids[i].gaussian, tp, 1.0, out.fluid[i]);
+    for (int k = 0; k <= kN; ++k) {
+        DensityPolynomial p;
+        if (k < kN) {
+            add_density_polynomial(kFluids[k].power, tp, 1.0, p);
+            add_density_polynomial(kFluids[k].gaussian, tp, 1.0, p);
+        } else {
+            add_density_polynomial(set.departure, tp, 1.0, p);
+        }
+        for (int l = 0; l < DensityPolynomial::kL; ++l) {
+            out.l_used[l] |= p.l_used[l];
+            for (int d = 0; d < DensityPolynomial::kD; ++d) out.c[k][l][d] = p.c[l][d];
+        }
+        if (p.max_d > out.max_d) out.max_d = p.max_d;
+        for (int e = 0; e < p.gaussian_count; ++e) {
+            int j = 0;
+            while (j < out.gaussian_count &&
+                   !(out.g_d[j] == p.g_d[e] && out.g_eta[j] == p.g_eta[e] &&
+                     out.g_epsilon[j] == p.g_epsilon[e]))
+                ++j;
+            if (j == out.gaussian_count) {
+                if (j == DensityPolynomial::kGaussian) return ReferencePolynomials();
+                out.g_d[j] = p.g_d[e];
+                out.g_eta[j] = p.g_eta[e];
+                out.g_epsilon[j] = p.g_epsilon[e];
+                ++out.gaussian_count;
+            }
+            out.g[k][j] += p.g[e];
+        }
     }
-    add_density_polynomial(set.departure, tp, 1.0, out.departure);
     return out;
 }
 
@@ -131,32 +163,29 @@ double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
         return pressure(x, set, tp, dp, T_ref, rho).dP_drho;
     }
     // the weighted sum of the polynomials, as the mixture's residual part
-    // sums the fluids' and the departure function's
-    DensityPolynomial mix;
-    const auto add = [&mix](const DensityPolynomial& p, double w) {
-        for (int l = 0; l < DensityPolynomial::kL; ++l) {
-            if (!p.l_used[l]) continue;
-            mix.l_used[l] = 1;
-            for (int d = 0; d <= p.max_d; ++d) mix.c[l][d] += w * p.c[l][d];
-        }
-        if (p.max_d > mix.max_d) mix.max_d = p.max_d;
-        for (int g = 0; g < p.gaussian_count; ++g) {
-            const int j = mix.gaussian_count++;
-            mix.g[j] = w * p.g[g];
-            mix.g_d[j] = p.g_d[g];
-            mix.g_eta[j] = p.g_eta[g];
-            mix.g_epsilon[j] = p.g_epsilon[g];
-        }
-    };
-    static_assert(DensityPolynomial::kGaussian >= kN * kMaxGaussianTerms, "room");
-    for (int i = 0; i < kN; ++i)
-        if (x[i] != 0) add(k->fluid[i], x[i]);
+    // sums the fluids' and the departure function's (one for every pair)
+    double w[kN + 1];
+    for (int i = 0; i < kN; ++i) w[i] = x[i];
+    w[kN] = 0;
     if (set.departure.count > 0)
         for (int i = 0; i < kN; ++i)
-            for (int j = i + 1; j < kN; ++j) {
-                const double w = x[i] * x[j] * set.pair[pair_index(i, j)].F;
-                if (w != 0) add(k->departure, w);
-            }
+            for (int j = i + 1; j < kN; ++j) w[kN] += x[i] * x[j] * set.pair[pair_index(i, j)].F;
+    DensityPolynomial mix;
+    for (int l = 0; l < DensityPolynomial::kL; ++l) {
+        mix.l_used[l] = k->l_used[l];
+        for (int d = 0; d < DensityPolynomial::kD; ++d)
+            mix.c[l][d] = w[0] * k->c[0][l][d] + w[1] * k->c[1][l][d] + w[2] * k->c[2][l][d] +
+                          w[3] * k->c[3][l][d];
+    }
+    static_assert(kN == 3, "four sources");
+    mix.max_d = k->max_d;
+    mix.gaussian_count = k->gaussian_count;
+    for (int j = 0; j < k->gaussian_count; ++j) {
+        mix.g[j] = w[0] * k->g[0][j] + w[1] * k->g[1][j] + w[2] * k->g[2][j] + w[3] * k->g[3][j];
+        mix.g_d[j] = k->g_d[j];
+        mix.g_eta[j] = k->g_eta[j];
+        mix.g_epsilon[j] = k->g_epsilon[j];
+    }
     double a, d1, d2;
     evaluate_density_polynomial(mix, dp, a, d1, d2);
     return gas_constant(x) * T_ref * (1 + 2 * d1 + d2);
@@ -173,8 +202,8 @@ bool conformal_state(double A, double D, const Reduced& start, const ReducedThir
     static_assert(kMaxDistance == 0.25, "kFar is exp(kMaxDistance)");
     const double tau_low = tau0 * kNear, tau_high = tau0 * kFar;
     const double delta_low = delta0 * kNear, delta_high = delta0 * kFar;
-    // nitrogen's equation reads ln tau only for exponents that are not eighths
-    const bool with_log = !eos0.power.eighths;
+    // what nitrogen's terms read of the powers of tau, found once
+    static const TauNeeds kNeeds = tau_needs(eos0);
     double tau = tau0, delta = delta0;
     Reduced r = start;
     ReducedThird third = start_third;
@@ -184,7 +213,7 @@ bool conformal_state(double A, double D, const Reduced& start, const ReducedThir
         if (it > 0) {
             TauPowers tp;
             DeltaPowers dp;
-            tau_powers(tau, tp, with_log);
+            tau_powers(tau, kNeeds, tp);
             delta_powers(delta, dp);
             r = residual(eos0, tp, dp, third, true);
             if (evaluations) ++*evaluations;
@@ -268,20 +297,29 @@ void equivalent_state(const Reduced& r, const Reduced& nitrogen, const ReducedTh
     delta0 = delta * std::pow(d / delta, s);
 }
 
+void dilute_gas(double T, DiluteGas& out) {
+    out.T = T;
+    for (int i = 0; i < kN; ++i) {
+        out.viscosity[i] = dilute_viscosity(kTransportFluids[i], T);
+        out.conductivity[i] = dilute_conductivity(kTransportFluids[i], T, out.viscosity[i]);
+    }
+}
+
 int mixture_transport(const double* x, const PhaseState& state, const PairSetTable& set,
-                      TransportParts& out) {
+                      TransportParts& out, const DiluteGas* dilute) {
     out = TransportParts();
     const double T = state.T, rho = state.rho;
     if (!std::isfinite(T) || !(T > 0) || !std::isfinite(rho) || rho < 0) return kInvalid;
 
     // dilute gas: Wilke's rule for the viscosity, the same weights for the
     // conductivity (Wassiljewa's form with Mason and Saxena's weights)
-    double eta0[kN] = {}, lambda0[kN] = {};
-    for (int i = 0; i < kN; ++i) {
-        if (x[i] == 0) continue;
-        eta0[i] = dilute_viscosity(kTransportFluids[i], T);
-        lambda0[i] = dilute_conductivity(kTransportFluids[i], T, eta0[i]);
+    DiluteGas own;
+    if (!dilute || dilute->T != T) {
+        dilute_gas(T, own);
+        dilute = &own;
     }
+    const double* eta0 = dilute->viscosity;
+    const double* lambda0 = dilute->conductivity;
     // Wilke's factors of the masses, formed once
     struct MassFactors {
         double quarter[kN][kN];   // (M_j / M_i)^(1/4)

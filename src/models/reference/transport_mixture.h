@@ -32,10 +32,19 @@ void equivalent_state(const Reduced& r, const Reduced& nitrogen, const ReducedTh
 // of equal (tau, delta) (equivalent_state neither reads r nor solves).
 constexpr double kConformalLow = 0.3;
 
+// What the mixture method takes from T alone: each fluid's dilute-gas
+// viscosity and conductivity (phases at one T share them).
+struct DiluteGas {
+    double T = 0;
+    double viscosity[kN] = {}, conductivity[kN] = {};
+};
+void dilute_gas(double T, DiluteGas& out);
+
 // Viscosity and conductivity of a phase of composition x (normalised) from
 // the state the mixture model computed at (T, rho, x): kOk or kInvalid.
+// dilute: dilute_gas(state.T) formed before (nullptr: formed here).
 int mixture_transport(const double* x, const PhaseState& state, const PairSetTable& set,
-                      TransportParts& out);
+                      TransportParts& out, const DiluteGas* dilute = nullptr);
 
 }  // namespace reference
 }  // namespace vorn
