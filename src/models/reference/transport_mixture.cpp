@@ -41,7 +41,7 @@ struct Scaled {
 
 // Nitrogen's residual parts at its reduced state (tau0, delta0).
 struct ReferenceResidual {
-    double T0, rho0, viscosity, conductivity;
+    double T0 = 0, rho0 = 0, viscosity = 0, conductivity = 0;
 };
 
 ReferenceResidual reference_residual(double tau0, double delta0) {
@@ -148,8 +148,8 @@ double reference_ratio(const double* x) {
     return r0 + sum;
 }
 
-// (dP/drho)_T of the mixture at (T_ref, rho), where dp holds delta = rho /
-// rho_r(x) and T_ref = T_r(x) reference_ratio(x).
+}  // namespace
+
 double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
                           const DeltaPowers& dp, double T_ref, double rho) {
     static const ReferencePolynomials kTables[2] = {reference_polynomials(kPairSets[0]),
@@ -190,8 +190,6 @@ double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
     evaluate_density_polynomial(mix, dp, a, d1, d2);
     return gas_constant(x) * T_ref * (1 + 2 * d1 + d2);
 }
-
-}  // namespace
 
 bool conformal_state(double A, double D, const Reduced& start, const ReducedThird& start_third,
                      double& tau0, double& delta0, int* evaluations) {
@@ -378,7 +376,7 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
     }
     // nitrogen's residual parts at the equivalent state of a fluid of
     // residual part r (where it is (tau, delta): shared by every fluid)
-    const ReferenceResidual at_start = reference_residual(tau, delta);
+    const ReferenceResidual at_start = dense ? ReferenceResidual() : reference_residual(tau, delta);
     const auto reference_at = [&](const Reduced& r) {
         if (!dense) return at_start;
         double tau0, delta0;

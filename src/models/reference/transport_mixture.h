@@ -32,6 +32,13 @@ void equivalent_state(const Reduced& r, const Reduced& nitrogen, const ReducedTh
 // of equal (tau, delta) (equivalent_state neither reads r nor solves).
 constexpr double kConformalLow = 0.3;
 
+// (dP/drho)_T of the mixture x at (T_ref, rho), dp holding delta = rho /
+// rho_r(x), T_r = T_r(x): for the critical term's reference temperature of
+// the tables' fluids (T_r / T_ref the fluids' common T_c / T_ref) from
+// density polynomials formed once, otherwise as pressure() gives it.
+double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
+                          const DeltaPowers& dp, double T_ref, double rho);
+
 // What the mixture method takes from T alone: each fluid's dilute-gas
 // viscosity and conductivity (phases at one T share them).
 struct DiluteGas {
