@@ -250,10 +250,29 @@ namespace {
 
 // p[k] = delta^k (k <= max(poly.max_d, 4)); e[l] = exp(-delta^l) where
 // given (l 1..4), else formed here.
+// One run of equal l of a density polynomial, its sums S0 = sum c p[d],
+// S1 = sum c d p[d], S2 = sum c d^2 p[d] formed, added with E = exp(-delta^l)
+// and L = l delta^l as in power_terms.
+inline void add_density_run(int l, double E, double L, double S0, double S1, double S2,
+                            double& a, double& d1, double& d2) {
+    a += E * S0;
+    d1 += E * (S1 - L * S0);
+    d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+}
+
+// One gaussian entry g delta^d exp(-eta (delta - epsilon)^2), its exponential ex.
+inline void add_density_gaussian(double g, int d, double eta, double delta, double dd,
+                                 double p_d, double ex, double& a, double& d1, double& d2) {
+    const double f = g * p_d * ex;
+    const double gd = d - 2 * eta * delta * dd;
+    a += f;
+    d1 += f * gd;
+    d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+}
+
 void density_polynomial_at(const DensityPolynomial& poly, double delta, const double* p,
                            const double* e, double& a, double& d1, double& d2) {
     a = d1 = d2 = 0;
-    // per l, as in power_terms: S0 = sum c p[d], S1 = sum c d p[d], S2 = sum c d^2 p[d]
     for (int l = 0; l < DensityPolynomial::kL; ++l) {
         if (!poly.l_used[l]) continue;
         double S0 = 0, S1 = 0, S2 = 0;
@@ -265,9 +284,7 @@ void density_polynomial_at(const DensityPolynomial& poly, double delta, const do
         }
         const double E = l == 0 ? 1.0 : e ? e[l] : std::exp(-p[l]);
         const double L = l > 0 ? l * p[l] : 0.0;
-        a += E * S0;
-        d1 += E * (S1 - L * S0);
-        d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+        add_density_run(l, E, L, S0, S1, S2, a, d1, d2);
     }
     double ex[DensityPolynomial::kGaussian];
     for (int k = 0; k < poly.gaussian_count; ++k) {
@@ -276,11 +293,7 @@ void density_polynomial_at(const DensityPolynomial& poly, double delta, const do
         while (j < k && !(poly.g_eta[j] == eta && poly.g_epsilon[j] == poly.g_epsilon[k])) ++j;
         ex[k] = j < k ? ex[j] : std::exp(-eta * dd * dd);
         const int d = poly.g_d[k];
-        const double f = poly.g[k] * p[d] * ex[k];
-        const double gd = d - 2 * eta * delta * dd;
-        a += f;
-        d1 += f * gd;
-        d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+        add_density_gaussian(poly.g[k], d, eta, delta, dd, p[d], ex[k], a, d1, d2);
     }
 }
 
@@ -297,6 +310,76 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
 void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPowers& dp, double& a,
                                  double& d1, double& d2) {
     density_polynomial_at(poly, dp.delta, dp.p, dp.e, a, d1, d2);
+}
+
+bool density_cells(const DensityPolynomial* polys, int count, DensityCells& out) {
+    out = DensityCells();
+    if (count > DensityCells::kSources) return false;
+    for (int l = 0; l < DensityPolynomial::kL; ++l)
+        for (int d = 0; d < DensityPolynomial::kD; ++d) {
+            bool used = false;
+            for (int s = 0; s < count; ++s) used = used || polys[s].c[l][d] != 0;
+            if (!used) continue;
+            const int k = out.cells++;
+            out.l[k] = l;
+            out.d[k] = d;
+            for (int s = 0; s < count; ++s) out.c[s][k] = polys[s].c[l][d];
+        }
+    for (int s = 0; s < count; ++s)
+        for (int e = 0; e < polys[s].gaussian_count; ++e) {
+            const DensityPolynomial& p = polys[s];
+            int j = 0;
+            while (j < out.gaussian_count &&
+                   !(out.g_d[j] == p.g_d[e] && out.g_eta[j] == p.g_eta[e] &&
+                     out.g_epsilon[j] == p.g_epsilon[e]))
+                ++j;
+            if (j == out.gaussian_count) {
+                if (j == DensityCells::kGaussian) return false;
+                out.g_d[j] = p.g_d[e];
+                out.g_eta[j] = p.g_eta[e];
+                out.g_epsilon[j] = p.g_epsilon[e];
+                int first = 0;   // the first entry with the same exponential
+                while (!(out.g_eta[first] == p.g_eta[e] && out.g_epsilon[first] == p.g_epsilon[e]))
+                    ++first;
+                out.g_same[j] = first;
+                ++out.gaussian_count;
+            }
+            out.g[s][j] += p.g[e];
+        }
+    return true;
+}
+
+void evaluate_density_cells(const DensityCells& cells, const double* w, const DeltaPowers& dp,
+                            double& a, double& d1, double& d2) {
+    static_assert(DensityCells::kSources == 4, "four weights");
+    a = d1 = d2 = 0;
+    int k = 0;
+    while (k < cells.cells) {
+        const int l = cells.l[k];
+        double S0 = 0, S1 = 0, S2 = 0;
+        for (; k < cells.cells && cells.l[k] == l; ++k) {
+            const double c = w[0] * cells.c[0][k] + w[1] * cells.c[1][k] + w[2] * cells.c[2][k] +
+                             w[3] * cells.c[3][k];
+            const double dd = cells.d[k];
+            const double u = c * dp.p[cells.d[k]];
+            S0 += u;
+            S1 += u * dd;
+            S2 += u * dd * dd;
+        }
+        const double L = l > 0 ? l * dp.p[l] : 0.0;
+        add_density_run(l, dp.e[l], L, S0, S1, S2, a, d1, d2);
+    }
+    const double delta = dp.delta;
+    double ex[DensityCells::kGaussian];
+    for (int j = 0; j < cells.gaussian_count; ++j) {
+        const double eta = cells.g_eta[j], dd = delta - cells.g_epsilon[j];
+        const int same = cells.g_same[j];
+        ex[j] = same < j ? ex[same] : std::exp(-eta * dd * dd);
+        const double g = w[0] * cells.g[0][j] + w[1] * cells.g[1][j] + w[2] * cells.g[2][j] +
+                         w[3] * cells.g[3][j];
+        const int d = cells.g_d[j];
+        add_density_gaussian(g, d, eta, delta, dd, dp.p[d], ex[j], a, d1, d2);
+    }
 }
 
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full,

@@ -83,6 +83,29 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
 void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPowers& dp, double& a,
                                  double& d1, double& d2);
 
+// Up to four density polynomials on one layout, summed with weights when
+// evaluated: only the (l, d) cells some of them use (in order of l), and
+// one list of gaussian entries (d, eta, epsilon) with each source's
+// coefficient (g_same: the first entry of the same exponential).
+struct DensityCells {
+    static constexpr int kSources = 4;
+    static constexpr int kCells = DensityPolynomial::kL * DensityPolynomial::kD;
+    static constexpr int kGaussian = DensityPolynomial::kGaussian;
+    int cells = 0;
+    int l[kCells] = {}, d[kCells] = {};
+    double c[kSources][kCells] = {};
+    int gaussian_count = 0;
+    int g_d[kGaussian] = {}, g_same[kGaussian] = {};
+    double g_eta[kGaussian] = {}, g_epsilon[kGaussian] = {};
+    double g[kSources][kGaussian] = {};
+};
+// The layout of polys[0..count-1] (count <= kSources; the others zero).
+// False when their gaussian entries do not fit.
+bool density_cells(const DensityPolynomial* polys, int count, DensityCells& out);
+// a, delta a_delta and delta^2 a_delta_delta of sum w[s] polys[s] at dp.
+void evaluate_density_cells(const DensityCells& cells, const double* w, const DeltaPowers& dp,
+                            double& a, double& d1, double& d2);
+
 // The residual part of fluid f at (tau, delta).
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true,
                  bool skip_negligible = false);

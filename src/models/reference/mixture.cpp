@@ -120,23 +120,31 @@ ReducingConstants reducing_constants(const PairSetTable& set) {
 
 namespace {
 
-const ReducingConstants& constants_of(const PairSetTable& set, ReducingConstants& own) {
-    // formed once per pair set of the tables (constants, initialised
-    // thread-safely on first use); any other table is formed in own
+// Formed once per pair set of the tables (constants, initialised
+// thread-safely on first use); nullptr for any other table.
+const ReducingConstants* table_constants(const PairSetTable& set) {
     static const ReducingConstants kTables[2] = {reducing_constants(kPairSets[0]),
                                                  reducing_constants(kPairSets[1])};
-    return &set == &kPairSets[0]   ? kTables[0]
-           : &set == &kPairSets[1] ? kTables[1]
-                                   : (own = reducing_constants(set), own);
+    return &set == &kPairSets[0] ? &kTables[0] : &set == &kPairSets[1] ? &kTables[1] : nullptr;
+}
+
+// The tables' constants, or those of any other table formed in own.
+const ReducingConstants& constants_of(const PairSetTable& set, ReducingConstants& own) {
+    const ReducingConstants* k = table_constants(set);
+    return k ? *k : (own = reducing_constants(set), own);
 }
 
 }  // namespace
 
 void reducing_state(const double* x, const PairSetTable& set, double& T, double& rho) {
-    ReducingConstants own;
-    const ReducingConstants& k = constants_of(set, own);
-    T = general_form_value(x, k.Tc, k.cT, k.bT);
-    rho = 1 / general_form_value(x, k.vc, k.cv, k.bv);
+    const auto of = [&](const ReducingConstants& k) {
+        T = general_form_value(x, k.Tc, k.cT, k.bT);
+        rho = 1 / general_form_value(x, k.vc, k.cv, k.bv);
+    };
+    if (const ReducingConstants* k = table_constants(set))
+        of(*k);
+    else
+        of(reducing_constants(set));
 }
 
 void reducing(const double* x, const PairSetTable& set, Reducing& out) {

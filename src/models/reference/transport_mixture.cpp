@@ -54,15 +54,45 @@ ReferenceResidual reference_residual(double tau0, double delta0) {
     return n;
 }
 
-// Those parts scaled to a fluid at (T, rho) of molar mass M.
-Scaled scaled(const ReferenceResidual& n, double T, double rho, double M) {
-    const double f = T / n.T0, h = n.rho0 / rho;
+// The factors that scale nitrogen's residual parts to a fluid of shape
+// factors f = T/T0, h = rho0/rho: f^1/2 h^-2/3 times (M/M0)^1/2 for the
+// viscosity and (M0/M)^1/2 for the conductivity (mass = (M/M0)^1/2).
+Scaled scale_factors(double f, double h, double mass) {
     const double common = std::sqrt(f) / std::cbrt(h * h);
-    const double mass = std::sqrt(M / kFluids[0].M);
     Scaled s;
-    s.viscosity = n.viscosity * common * mass;
-    s.conductivity = n.conductivity * common / mass;
+    s.viscosity = common * mass;
+    s.conductivity = common / mass;
     return s;
+}
+
+// Nitrogen's parts scaled to a fluid at (T, rho) with (M/M0)^1/2 = mass.
+Scaled scaled(const ReferenceResidual& n, double T, double rho, double mass) {
+    const Scaled k = scale_factors(T / n.T0, n.rho0 / rho, mass);
+    Scaled s;
+    s.viscosity = n.viscosity * k.viscosity;
+    s.conductivity = n.conductivity * k.conductivity;
+    return s;
+}
+
+// Per component, formed once: (M_i/M0)^1/2, and the scale factors of the
+// component alone at nitrogen's state of equal (tau, delta) (f = T_r,i /
+// T_r,0, h = rho_r,0 / rho_r,i: what a dilute phase's correction uses).
+struct ComponentScales {
+    double mass[kN];
+    Scaled dilute[kN];
+};
+
+const ComponentScales& component_scales() {
+    static const ComponentScales kScales = [] {
+        ComponentScales c;
+        for (int i = 0; i < kN; ++i) {
+            c.mass[i] = std::sqrt(kFluids[i].M / kFluids[0].M);
+            c.dilute[i] = scale_factors(kFluids[i].T_red / kFluids[0].T_red,
+                                        kFluids[0].rho_red / kFluids[i].rho_red, c.mass[i]);
+        }
+        return c;
+    }();
+    return kScales;
 }
 
 // own / mapped, 1 where the mapped value leaves no meaningful ratio.
@@ -81,16 +111,9 @@ inline double correction(double own, double mapped) {
 struct ReferencePolynomials {
     bool valid = false;   // every fluid has the same ratio
     double ratio = 0;     // that ratio; tau = 1 / ratio
-    // the fluids' polynomials (0..kN-1) and the departure function's (kN)
-    // on one layout: the power terms' coefficients per (l, d), and one list
-    // of gaussian entries (d, eta, epsilon) with each source's coefficient
-    double c[kN + 1][DensityPolynomial::kL][DensityPolynomial::kD] = {};
-    int l_used[DensityPolynomial::kL] = {};
-    int max_d = 0;
-    int gaussian_count = 0;
-    double g[kN + 1][DensityPolynomial::kGaussian] = {};
-    int g_d[DensityPolynomial::kGaussian] = {};
-    double g_eta[DensityPolynomial::kGaussian] = {}, g_epsilon[DensityPolynomial::kGaussian] = {};
+    // the fluids' polynomials (sources 0..kN-1) and the departure
+    // function's (source kN) on one layout
+    DensityCells cells;
 };
 
 ReferencePolynomials reference_polynomials(const PairSetTable& set) {
@@ -100,39 +123,17 @@ ReferencePolynomials reference_polynomials(const PairSetTable& set) {
         const CriticalEnhancement& c = kTransportFluids[i].critical;
         if (c.T_ref / c.T_c != r0) return out;
     }
-    out.valid = true;
-    out.ratio = r0;
+    static_assert(DensityCells::kSources == kN + 1, "the fluids and the departure function");
     TauPowers tp;
     tau_powers(1 / r0, tp);
-    for (int k = 0; k <= kN; ++k) {
-        DensityPolynomial p;
-        if (k < kN) {
-            add_density_polynomial(kFluids[k].power, tp, 1.0, p);
-            add_density_polynomial(kFluids[k].gaussian, tp, 1.0, p);
-        } else {
-            add_density_polynomial(set.departure, tp, 1.0, p);
-        }
-        for (int l = 0; l < DensityPolynomial::kL; ++l) {
-            out.l_used[l] |= p.l_used[l];
-            for (int d = 0; d < DensityPolynomial::kD; ++d) out.c[k][l][d] = p.c[l][d];
-        }
-        if (p.max_d > out.max_d) out.max_d = p.max_d;
-        for (int e = 0; e < p.gaussian_count; ++e) {
-            int j = 0;
-            while (j < out.gaussian_count &&
-                   !(out.g_d[j] == p.g_d[e] && out.g_eta[j] == p.g_eta[e] &&
-                     out.g_epsilon[j] == p.g_epsilon[e]))
-                ++j;
-            if (j == out.gaussian_count) {
-                if (j == DensityPolynomial::kGaussian) return ReferencePolynomials();
-                out.g_d[j] = p.g_d[e];
-                out.g_eta[j] = p.g_eta[e];
-                out.g_epsilon[j] = p.g_epsilon[e];
-                ++out.gaussian_count;
-            }
-            out.g[k][j] += p.g[e];
-        }
+    DensityPolynomial p[kN + 1];
+    for (int i = 0; i < kN; ++i) {
+        add_density_polynomial(kFluids[i].power, tp, 1.0, p[i]);
+        add_density_polynomial(kFluids[i].gaussian, tp, 1.0, p[i]);
     }
+    add_density_polynomial(set.departure, tp, 1.0, p[kN]);
+    out.valid = density_cells(p, kN + 1, out.cells);
+    out.ratio = r0;
     return out;
 }
 
@@ -170,24 +171,8 @@ double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
     if (set.departure.count > 0)
         for (int i = 0; i < kN; ++i)
             for (int j = i + 1; j < kN; ++j) w[kN] += x[i] * x[j] * set.pair[pair_index(i, j)].F;
-    DensityPolynomial mix;
-    for (int l = 0; l < DensityPolynomial::kL; ++l) {
-        mix.l_used[l] = k->l_used[l];
-        for (int d = 0; d < DensityPolynomial::kD; ++d)
-            mix.c[l][d] = w[0] * k->c[0][l][d] + w[1] * k->c[1][l][d] + w[2] * k->c[2][l][d] +
-                          w[3] * k->c[3][l][d];
-    }
-    static_assert(kN == 3, "four sources");
-    mix.max_d = k->max_d;
-    mix.gaussian_count = k->gaussian_count;
-    for (int j = 0; j < k->gaussian_count; ++j) {
-        mix.g[j] = w[0] * k->g[0][j] + w[1] * k->g[1][j] + w[2] * k->g[2][j] + w[3] * k->g[3][j];
-        mix.g_d[j] = k->g_d[j];
-        mix.g_eta[j] = k->g_eta[j];
-        mix.g_epsilon[j] = k->g_epsilon[j];
-    }
     double a, d1, d2;
-    evaluate_density_polynomial(mix, dp, a, d1, d2);
+    evaluate_density_cells(k->cells, w, dp, a, d1, d2);
     return gas_constant(x) * T_ref * (1 + 2 * d1 + d2);
 }
 
@@ -300,6 +285,7 @@ void dilute_gas(double T, DiluteGas& out) {
     for (int i = 0; i < kN; ++i) {
         out.viscosity[i] = dilute_viscosity(kTransportFluids[i], T);
         out.conductivity[i] = dilute_conductivity(kTransportFluids[i], T, out.viscosity[i]);
+        out.root[i] = std::sqrt(out.viscosity[i]);
     }
 }
 
@@ -333,9 +319,7 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
             }
         return m;
     }();
-    double root[kN] = {};
-    for (int i = 0; i < kN; ++i)
-        if (x[i] != 0) root[i] = std::sqrt(eta0[i]);
+    const double* root = dilute->root;
     for (int i = 0; i < kN; ++i) {
         if (x[i] == 0) continue;
         double denominator = 0;
@@ -383,13 +367,21 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
         equivalent_state(r, nitrogen, third, tau, delta, tau0, delta0);
         return reference_residual(tau0, delta0);
     };
-    const Scaled mixed = scaled(reference_at(res.r), T, rho, molar_mass(x));
+    const ComponentScales& scales = component_scales();
+    const Scaled mixed =
+        scaled(reference_at(res.r), T, rho, std::sqrt(molar_mass(x) / kFluids[0].M));
     double psi_eta = x[0], psi_lambda = x[0];
     for (int i = 1; i < kN; ++i) {
         if (x[i] == 0) continue;
         const Fluid& eos = kFluids[i];
         const double Ti = eos.T_red / tau, rhoi = delta * eos.rho_red;
-        const Scaled mapped = scaled(reference_at(pure[i]), Ti, rhoi, eos.M);
+        Scaled mapped;
+        if (dense) {
+            mapped = scaled(reference_at(pure[i]), Ti, rhoi, scales.mass[i]);
+        } else {
+            mapped.viscosity = at_start.viscosity * scales.dilute[i].viscosity;
+            mapped.conductivity = at_start.conductivity * scales.dilute[i].conductivity;
+        }
         const TransportFluid& f = kTransportFluids[i];
         double own_eta, own_lambda;
         residual_parts(f, Ti, rhoi, own_eta, own_lambda);

@@ -44,6 +44,7 @@ double slope_at_reference(const double* x, const PairSetTable& set, double T_r,
 struct DiluteGas {
     double T = 0;
     double viscosity[kN] = {}, conductivity[kN] = {};
+    double root[kN] = {};   // sqrt(viscosity), for Wilke's rule
 };
 void dilute_gas(double T, DiluteGas& out);
 
