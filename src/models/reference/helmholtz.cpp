@@ -132,10 +132,10 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
         }
         const double E = dp.e[l];
         const double L = l > 0 ? l * dp.p[l] : 0.0;
+        acc.a += E * S0;
         acc.d1 += E * (S1 - L * S0);
         acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
         if (!kFull) continue;
-        acc.a += E * S0;
         acc.t1 += E * T1;
         acc.t2 += E * T2;
         acc.dt += E * (T1d - L * T1);
@@ -167,11 +167,11 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
         if (kSkip && exponent < -kNegligibleExponent) continue;
         const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) * std::exp(exponent);
         const double gd = d - 2 * eta * delta * dd;
+        acc.a += f;
         acc.d1 += f * gd;
         acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
         if (!kFull) continue;
         const double gt = t - 2 * beta * tau * dtau;
-        acc.a += f;
         acc.t1 += f * gt;
         acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
         acc.dt += f * gd * gt;

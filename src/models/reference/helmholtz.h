@@ -45,7 +45,7 @@ TauNeeds tau_needs(const Fluid& f);
 void tau_powers(double tau, const TauNeeds& needs, TauPowers& out);
 
 // Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc;
-// full = false: d1 and d2 only (what the pressure and its slope need).
+// full = false: a, d1 and d2 only (what the pressure, its slope and alphar need).
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full = true);
 // Sum of a block of gaussian terms, added to acc. skip_negligible: a term

@@ -30,7 +30,7 @@ struct Residual {
     double ax[kN] = {}, dx[kN] = {}, tx[kN] = {};
     double axx[kN][kN] = {};
 };
-// composition = false: only r; full = false: only r.d1 and r.d2 (what the
+// composition = false: only r; full = false: only r.a, r.d1 and r.d2 (what the
 // density solver needs).
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
                       bool composition, Residual& out, bool full = true);

@@ -1,5 +1,6 @@
 #include "models/reference/transport.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -14,25 +15,32 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// delta^d for the small non-negative integers of the correlations.
-inline double integer_power(double v, int d) {
-    double r = 1;
-    for (int k = 0; k < d; ++k) r *= v;
-    return r;
-}
-
 double sum_terms(const TransportTerms& c, double log_tau, double delta) {
+    // delta^k for the small non-negative integer exponents of the
+    // correlations, by successive products
+    constexpr int kMaxPower = 16;
+    int max_d = 0;
+    for (int k = 0; k < c.count; ++k) max_d = std::max(max_d, std::max(c.d[k], c.l[k]));
+    double p[kMaxPower + 1];
+    p[0] = 1;
+    for (int k = 1; k <= max_d && k <= kMaxPower; ++k) p[k] = p[k - 1] * delta;
+    const auto power = [&](int d) {
+        if (d <= kMaxPower) return p[d];
+        double r = p[kMaxPower];
+        for (int k = kMaxPower; k < d; ++k) r *= delta;
+        return r;
+    };
     double e[kMaxTransportTerms + 1];   // exp(-delta^l) by l, formed once
     int formed = 0;                     // bit l: e[l] formed
     double sum = 0;
     for (int k = 0; k < c.count; ++k) {
         // tau^0 is 1: no exponential for it
         const double tau_t = c.t[k] == 0 ? 1.0 : std::exp(c.t[k] * log_tau);
-        double term = c.n[k] * tau_t * integer_power(delta, c.d[k]);
+        double term = c.n[k] * tau_t * power(c.d[k]);
         if (c.g[k]) {
             const int l = c.l[k];
             if (!(formed >> l & 1)) {
-                e[l] = std::exp(-integer_power(delta, l));
+                e[l] = std::exp(-power(l));
                 formed |= 1 << l;
             }
             term *= e[l];

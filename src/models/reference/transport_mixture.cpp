@@ -354,9 +354,10 @@ int mixture_transport(const double* x, const PhaseState& state, const PairSetTab
         tau_powers(tau, tp);
         nitrogen = residual(kFluids[0], tp, dp, third, true);
         pure[0] = nitrogen;
+        // the maps' targets read alphar and delta alphar_delta alone
         for (int i = 1; i < kN; ++i)
-            if (x[i] != 0) pure[i] = residual(kFluids[i], tp, dp, true, true);
-        mixture_residual(x, set, tp, dp, pure, false, res);
+            if (x[i] != 0) pure[i] = residual(kFluids[i], tp, dp, false, true);
+        mixture_residual(x, set, tp, dp, pure, false, res, false);
     }
     // nitrogen's residual parts at the equivalent state of a fluid of
     // residual part r (where it is (tau, delta): shared by every fluid)
