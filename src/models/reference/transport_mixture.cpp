@@ -15,15 +15,15 @@ namespace {
 constexpr double kMapLow = kConformalLow;
 constexpr double kMapHigh = 1.0;
 constexpr int kMaxIterations = 50;
-constexpr double kMaxStep = 0.1;    // relative, in tau0 and delta0
+constexpr double kMaxStep = 0.1;    // in ln tau0, ln delta0
 // The fluids are near-conformal: their equivalent state lies within a few
 // per cent of the start. A root beyond this (in ln tau0, ln delta0) belongs
 // to another branch of the equations and is refused.
 constexpr double kMaxDistance = 0.25;
-// Converged: a step below kStepTolerance, or one whose successor, as
-// quadratic convergence predicts it from this step and the one before
-// (s^3 / s_before^2), is below kPredictedTolerance (relative, in tau0 and
-// delta0).
+// Converged: a step below kStepTolerance, or one after which the error left,
+// as the convergence of this step and the one before predicts it (s^4 /
+// s_before^3 after two steps of third order, s^3 / s_before^2 otherwise), is
+// below kPredictedTolerance (in ln tau0, ln delta0).
 constexpr double kStepTolerance = 1e-8;
 constexpr double kPredictedTolerance = 1e-15;
 
@@ -240,14 +240,14 @@ bool conformal_state(double A, double D, const Reduced& start, const ReducedThir
         delta *= 1 + dv * (1 + dv / 2 * (1 + dv / 3));
         if (!(tau >= tau_low && tau <= tau_high && delta >= delta_low && delta <= delta_high))
             return false;
-        // the error left after this step, as the step before and this one
-        // show the convergence: big (big / before)^3 after steps of third
-        // order, big (big / before)^2 otherwise
         if (big < kStepTolerance) {
             tau0 = tau;
             delta0 = delta;
             return true;
         }
+        // the error left after this step, as the step before and this one
+        // show the convergence: big (big / before)^3 after steps of third
+        // order, big (big / before)^2 otherwise
         if (it > 0 && big < before) {
             const double q = big / before;
             const double left = cubic && before_cubic ? big * q * q * q : big * q * q;
