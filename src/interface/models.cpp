@@ -65,6 +65,17 @@ void reference_transport(const reference::PhaseState& p, PhaseValues& v) {
     v.cond_cs = lambda;
 }
 
+// Both phases at once (the same values; what depends on T alone formed once).
+void reference_transport(const reference::PhaseState& liquid, const reference::PhaseState& vapour,
+                         PhaseValues& l, PhaseValues& v) {
+    double eta_l = 0.0, lambda_l = 0.0, eta_v = 0.0, lambda_v = 0.0;
+    reference::transport(liquid, vapour, eta_l, lambda_l, eta_v, lambda_v);
+    l.visc_cs = eta_l;
+    l.cond_cs = lambda_l;
+    v.visc_cs = eta_v;
+    v.cond_cs = lambda_v;
+}
+
 // The record of a reference state at T (K), P (Pa): the phases present (with
 // both_phases, a saturation point or a state at a vapour fraction: both
 // phases and the surface tension whatever the vapour fraction, as the legacy
@@ -84,8 +95,12 @@ void reference_record(ModelMemory& m, const reference::TpState& st, double P, do
     IDGAS(m.aux, kComponents, T);
     transport_pair(m.eos, m.aux, T, liq, vap,
                    both_phases ? TransportPhases::both : TransportPhases::present, V);
-    if (liquid) reference_transport(st.liquid, liq);
-    if (vapour) reference_transport(st.vapour, vap);
+    if (liquid && vapour) {
+        reference_transport(st.liquid, st.vapour, liq, vap);
+    } else {
+        if (liquid) reference_transport(st.liquid, liq);
+        if (vapour) reference_transport(st.vapour, vap);
+    }
     const double sigma =
         liquid && vapour ? reference::surface_tension(st.liquid, st.vapour) : 0.0;
     FILLREC(liq, vap, 1.0 - V, V, P / 1000.0, T, sigma, both_phases ? 1 : 0, rec);

@@ -1,9 +1,11 @@
 // The reference model's routines allocate nothing: heap allocations of the
 // whole process (malloc, calloc, realloc, operator new) are counted while
-// states of every kind are computed, cold and with the workset kept.
+// states of every kind are computed, cold and with the workset kept, and
+// the transport of their phases.
 #include <gtest/gtest.h>
 
 #include "models/reference/reference.h"
+#include "models/reference/transport.h"
 
 #include "allocation_counter.h"
 
@@ -27,6 +29,8 @@ TEST(ReferenceAllocation, TheRoutinesAllocateNothing) {
             TpState out;
             Workset cold;
             tp_state(air, c.T, c.P, out, cold);
+            double eta_l, lambda_l, eta_v, lambda_v;   // transport of the phases, both at once
+            transport(out.liquid, out.vapour, eta_l, lambda_l, eta_v, lambda_v);
             tp_state(air, c.T, c.P, out, kept, PairSet::gerg2008);
             tp_state(n2, c.T, c.P, out, kept);
             double rho = 0;

@@ -302,6 +302,217 @@ TEST(ReferenceTransport, FiniteOverTheModelsRange) {
     EXPECT_GT(phases, 300);
 }
 
+// The residual part's third derivatives in u = ln tau, v = ln delta (what
+// the conformal map's second-order steps use) against central differences
+// of its second derivatives, for every fluid, near the critical point (where
+// the gaussian terms count) and in the liquid and gas; the first and second
+// derivatives formed beside them are the plain evaluation's, bit for bit.
+TEST(ReferenceTransport, ThirdDerivativesMatchDifferences) {
+    struct Case { int fluid; double tau, delta; };
+    const Case cases[] = {{0, 1.0, 1.0},  {0, 1.7, 2.6}, {0, 0.5, 0.2}, {0, 1.05, 1.2},
+                          {1, 1.0, 1.0},  {1, 1.6, 2.4}, {1, 0.4, 0.6}, {2, 1.0, 1.0},
+                          {2, 1.9, 2.8},  {2, 0.7, 0.1}};
+    const auto at = [](int fluid, double tau, double delta, ReducedThird* third) {
+        TauPowers tp;
+        DeltaPowers dp;
+        tau_powers(tau, tp);
+        delta_powers(delta, dp);
+        return third ? residual(kFluids[fluid], tp, dp, *third) : residual(kFluids[fluid], tp, dp);
+    };
+    const double h = 1e-6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(kFluids[c.fluid].name) + " tau=" + std::to_string(c.tau) +
+                     " delta=" + std::to_string(c.delta));
+        ReducedThird third;
+        const Reduced r = at(c.fluid, c.tau, c.delta, &third);
+        const Reduced plain = at(c.fluid, c.tau, c.delta, nullptr);
+        EXPECT_EQ(r.a, plain.a);
+        EXPECT_EQ(r.d1, plain.d1);
+        EXPECT_EQ(r.t1, plain.t1);
+        EXPECT_EQ(r.d2, plain.d2);
+        EXPECT_EQ(r.t2, plain.t2);
+        EXPECT_EQ(r.dt, plain.dt);
+        const double up = std::exp(h), down = std::exp(-h);
+        const Reduced tu = at(c.fluid, c.tau * up, c.delta, nullptr);
+        const Reduced td = at(c.fluid, c.tau * down, c.delta, nullptr);
+        const Reduced vu = at(c.fluid, c.tau, c.delta * up, nullptr);
+        const Reduced vd = at(c.fluid, c.tau, c.delta * down, nullptr);
+        // D_u (delta tau a_dt) = uuv, D_u (D_vv a) = uvv, D_v (D_vv a) = vvv,
+        // D_vv a = delta^2 a_dd + delta a_d
+        const double uuv = (tu.dt - td.dt) / (2 * h);
+        const double uvv = ((tu.d2 + tu.d1) - (td.d2 + td.d1)) / (2 * h);
+        const double vvv = ((vu.d2 + vu.d1) - (vd.d2 + vd.d1)) / (2 * h);
+        EXPECT_NEAR(third.uuv, uuv, 1e-7 * (1 + std::fabs(uuv)));
+        EXPECT_NEAR(third.uvv, uvv, 1e-7 * (1 + std::fabs(uvv)));
+        EXPECT_NEAR(third.vvv, vvv, 1e-7 * (1 + std::fabs(vvv)));
+    }
+}
+
+// Leaving out the gaussian terms below exp(-kNegligibleExponent) and forming
+// only the powers of tau an equation reads change nothing beyond rounding:
+// the derivatives agree to 1e-14 of their size over a grid of states.
+TEST(ReferenceTransport, ShortcutsOfTheEquationChangeNothing) {
+    int skipped = 0;
+    for (int fluid = 0; fluid < 3; ++fluid) {
+        const TauNeeds needs = tau_needs(kFluids[fluid]);
+        for (double tau = 0.2; tau < 2.6; tau *= 1.3)
+            for (double delta = 0.05; delta < 3.5; delta *= 1.4) {
+                TauPowers full, lean;
+                tau_powers(tau, full);
+                tau_powers(tau, needs, lean);
+                DeltaPowers dp;
+                delta_powers(delta, dp);
+                const Reduced a = residual(kFluids[fluid], full, dp);
+                const Reduced b = residual(kFluids[fluid], lean, dp);
+                const Reduced c = residual(kFluids[fluid], full, dp, true, true);
+                const double pa[] = {a.a, a.d1, a.t1, a.d2, a.t2, a.dt};
+                const double pb[] = {b.a, b.d1, b.t1, b.d2, b.t2, b.dt};
+                const double pc[] = {c.a, c.d1, c.t1, c.d2, c.t2, c.dt};
+                for (int k = 0; k < 6; ++k) {
+                    EXPECT_EQ(pa[k], pb[k]) << fluid << " " << tau << " " << delta << " " << k;
+                    EXPECT_NEAR(pa[k], pc[k], 1e-14 * (1 + std::fabs(pa[k])))
+                        << fluid << " " << tau << " " << delta << " " << k;
+                }
+                const GaussianTerms& g = kFluids[fluid].gaussian;
+                for (int k = 0; k < g.count; ++k) {
+                    const double dd = delta - g.epsilon[k], dt = tau - g.gamma[k];
+                    if (g.eta[k] * dd * dd + g.beta[k] * dt * dt > kNegligibleExponent) {
+                        ++skipped;
+                        break;
+                    }
+                }
+            }
+    }
+    EXPECT_GT(skipped, 20) << "the grid reaches no state where terms are left out";
+}
+
+// The conformal map: at its result nitrogen's alphar and delta alphar_delta
+// are the targets, a second solve from the result stays there, and a target
+// no nitrogen state near the start reaches is refused with the start kept.
+TEST(ReferenceTransport, ConformalMapMeetsBothConditions) {
+    struct Case { double x[3]; double T, P; Phase phase; };
+    const Case cases[] = {
+        {{0.7812, 0.0092, 0.2096}, 80.0, 1.0e5, Phase::liquid},
+        {{0.05, 0.02, 0.93}, 90.0, 1.0e6, Phase::liquid},
+        {{0.0, 0.4, 0.6}, 68.0, 5.0e5, Phase::liquid},
+        {{0.0, 1.0, 0.0}, 140.0, 1.0e7, Phase::liquid},
+        {{0.0, 0.0, 1.0}, 60.0, 1.0e5, Phase::liquid},
+        {{0.5, 0.0, 0.5}, 200.0, 3.0e7, Phase::vapour},
+        {{0.3, 0.3, 0.4}, 150.0, 5.0e6, Phase::vapour},
+    };
+    const PairSetTable& set = pair_table(PairSet::lemmon2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("x=" + std::to_string(c.x[0]) + "," + std::to_string(c.x[1]) +
+                     " T=" + std::to_string(c.T) + " P=" + std::to_string(c.P));
+        const PhaseState st = phase_at(c.x, c.T, c.P, c.phase);
+        double T_r, rho_r;
+        reducing_state(c.x, set, T_r, rho_r);
+        const double tau = T_r / c.T, delta = st.rho / rho_r;
+        ASSERT_GT(delta, kConformalLow);
+        Residual res;
+        mixture_residual(c.x, set, tau, delta, false, res);
+        TauPowers tp;
+        DeltaPowers dp;
+        tau_powers(tau, tp);
+        delta_powers(delta, dp);
+        ReducedThird third;
+        const Reduced start = residual(kFluids[0], tp, dp, third);
+        double tau0 = tau, delta0 = delta;
+        int evaluations = 0;
+        ASSERT_TRUE(conformal_state(res.r.a, res.r.d1, start, third, tau0, delta0, &evaluations));
+        // third-order steps from the state of equal (tau, delta): one
+        // evaluation for these (two at most)
+        EXPECT_LE(evaluations, 2);
+        TauPowers tp0;
+        DeltaPowers dp0;
+        tau_powers(tau0, tp0);
+        delta_powers(delta0, dp0);
+        ReducedThird third0;
+        const Reduced at = residual(kFluids[0], tp0, dp0, third0);
+        EXPECT_NEAR(at.a, res.r.a, 1e-13 * (1 + std::fabs(res.r.a)));
+        EXPECT_NEAR(at.d1, res.r.d1, 1e-13 * (1 + std::fabs(res.r.d1)));
+        double tau1 = tau0, delta1 = delta0;
+        ASSERT_TRUE(conformal_state(res.r.a, res.r.d1, at, third0, tau1, delta1));
+        EXPECT_NEAR(tau1 / tau0, 1.0, 1e-13);
+        EXPECT_NEAR(delta1 / delta0, 1.0, 1e-13);
+        // far out of reach: refused, the start kept
+        double tau2 = tau, delta2 = delta;
+        EXPECT_FALSE(conformal_state(res.r.a - 5.0, res.r.d1 + 20.0, start, third, tau2, delta2));
+        EXPECT_EQ(tau2, tau);
+        EXPECT_EQ(delta2, delta);
+    }
+}
+
+// (dP/drho)_T at the critical term's reference temperature from the
+// polynomials formed once agrees with the mixture model's pressure there
+// (and is that exactly for a pair-set table of its own).
+TEST(ReferenceTransport, SlopeAtTheReferenceTemperature) {
+    struct Case { double x[3]; double T_r_over_T, rho; };
+    const Case cases[] = {{{0.7812, 0.0092, 0.2096}, 0.5, 30000.0}, {{1, 0, 0}, 0.5, 15.0},
+                          {{0, 0.3, 0.7}, 0.5, 12000.0},            {{0.2, 0.2, 0.6}, 0.5, 36000.0},
+                          {{0.5, 0.5, 0}, 0.5, 5000.0}};
+    for (PairSet pairs : {PairSet::lemmon2000, PairSet::gerg2008}) {
+        const PairSetTable& set = pair_table(pairs);
+        const PairSetTable copy = set;   // not one of the tables: the general path
+        for (const Case& c : cases) {
+            SCOPED_TRACE("x=" + std::to_string(c.x[0]) + "," + std::to_string(c.x[1]) +
+                         " rho=" + std::to_string(c.rho));
+            Reducing red;
+            reducing(c.x, set, red);
+            double T_r, rho_r;
+            reducing_state(c.x, set, T_r, rho_r);
+            EXPECT_EQ(T_r, red.T);
+            EXPECT_EQ(rho_r, red.rho);
+            const double T_ref = T_r / c.T_r_over_T;
+            DeltaPowers dp;
+            delta_powers(c.rho / rho_r, dp);
+            const double expected = pressure(c.x, set, red, T_ref, c.rho).dP_drho;
+            EXPECT_NEAR(slope_at_reference(c.x, set, T_r, dp, T_ref, c.rho), expected,
+                        1e-13 * std::fabs(expected));
+            EXPECT_EQ(slope_at_reference(c.x, copy, T_r, dp, T_ref, c.rho),
+                      pressure(c.x, copy, red, T_ref, c.rho).dP_drho);
+        }
+    }
+}
+
+// Both phases of a split at once give each phase's own values bit for bit;
+// phases at different temperatures and a phase that cannot be evaluated are
+// handled as by the single calls.
+TEST(ReferenceTransport, BothPhasesAtOnceAsEachAlone) {
+    struct Case { double z[3]; double T, P; };
+    const Case cases[] = {{{0.7812, 0.0092, 0.2096}, 80.0, 1.0e5},
+                          {{0.1, 0.02, 0.88}, 88.0, 1.0e5},
+                          {{0.5, 0.5, 0.0}, 100.0, 5.0e5},
+                          {{0.0, 0.3, 0.7}, 100.75, 3.0e5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("z=" + std::to_string(c.z[0]) + "," + std::to_string(c.z[1]) +
+                     " T=" + std::to_string(c.T));
+        Workset work;
+        TpState tp;
+        ASSERT_EQ(tp_state(c.z, c.T, c.P, tp, work), kOk);
+        ASSERT_EQ(tp.phases, 2);
+        const Pair l = transport_of(tp.liquid), v = transport_of(tp.vapour);
+        double el = 0, ll = 0, ev = 0, lv = 0;
+        ASSERT_EQ(transport(tp.liquid, tp.vapour, el, ll, ev, lv), kOk);
+        EXPECT_EQ(el, l.viscosity);
+        EXPECT_EQ(ll, l.conductivity);
+        EXPECT_EQ(ev, v.viscosity);
+        EXPECT_EQ(lv, v.conductivity);
+        PhaseState warmer = tp.vapour;   // not at the liquid's T: nothing shared
+        warmer.T += 5;
+        const Pair w = transport_of(warmer);
+        ASSERT_EQ(transport(tp.liquid, warmer, el, ll, ev, lv), kOk);
+        EXPECT_EQ(el, l.viscosity);
+        EXPECT_EQ(ev, w.viscosity);
+        EXPECT_EQ(lv, w.conductivity);
+        PhaseState bad = tp.vapour;
+        bad.x[0] = bad.x[1] = bad.x[2] = 0;
+        EXPECT_EQ(transport(tp.liquid, bad, el, ll, ev, lv), kInvalid);
+        EXPECT_EQ(el, l.viscosity);
+        EXPECT_TRUE(std::isnan(ev) && std::isnan(lv));
+    }
+}
+
 TEST(ReferenceTransport, RejectsInvalidArguments) {
     struct Case { int fluid; double T, rho; };
     const Case cases[] = {{-1, 300, 1}, {4, 300, 1}, {0, 0, 1}, {0, -5, 1}, {0, NAN, 1},

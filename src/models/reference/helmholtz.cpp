@@ -1,5 +1,6 @@
 #include "models/reference/helmholtz.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn {
@@ -31,6 +32,44 @@ void tau_powers(double tau, TauPowers& out) {
     }
 }
 
+TauNeeds tau_needs(const Fluid& f) {
+    TauNeeds n;
+    if (!f.power.eighths) return n;   // every power through ln tau: the defaults
+    int max8 = 0;
+    bool negative = false;
+    for (int k = 0; k < f.power.count; ++k) {
+        max8 = std::max(max8, f.power.t8[k]);
+        negative = negative || f.power.t8[k] < 0;
+    }
+    bool integers = true;
+    for (int k = 0; k < f.gaussian.count; ++k) {
+        const double t = f.gaussian.t[k];
+        const int i = static_cast<int>(t);
+        if (i != t || i < 0 || i >= 32) integers = false;
+        else max8 = std::max(max8, 8 * i);
+    }
+    n.log = !integers;
+    n.inverse = negative;
+    n.high = std::min(16, (max8 >> 4) + 1);
+    return n;
+}
+
+void tau_powers(double tau, const TauNeeds& needs, TauPowers& out) {
+    out.tau = tau;
+    out.log_tau = needs.log ? std::log(tau) : 0.0;
+    const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
+    out.low[0] = 1;
+    for (int k = 1; k < 16; ++k) out.low[k] = out.low[k - 1] * eighth;
+    const double square = tau * tau;
+    out.high[0] = 1;
+    for (int m = 1; m < needs.high; ++m) out.high[m] = out.high[m - 1] * square;
+    if (!needs.inverse) return;
+    const double inv = 1 / eighth, inv_square = 1 / square;
+    out.inverse_low[0] = out.inverse_high[0] = 1;
+    for (int k = 1; k < 16; ++k) out.inverse_low[k] = out.inverse_low[k - 1] * inv;
+    for (int m = 1; m < 16; ++m) out.inverse_high[m] = out.inverse_high[m - 1] * inv_square;
+}
+
 namespace {
 
 inline double tau_power(const PowerTerms& terms, int k, const TauPowers& tp) {
@@ -55,13 +94,22 @@ inline double gaussian_tau_power(double t, const TauPowers& tp) {
 //   a = E S0, delta a_d = E (S1 - L S0),
 //   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
 //   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
-template <bool kFull>
+//
+// With kThird (and kFull) also the third derivatives in u = ln tau and
+// v = ln delta: with w = d - L per term, D_v (u E) = w u E, D_u (u E) = t u E
+// and D_v L = l L, so
+//   D_uuv = E (S21 - L S20),
+//   D_uvv = E (S12 - 2L S11 + (L^2 - l L) S10),
+//   D_vvv = E (S03 - 3L S02 + (3L^2 - 3l L) S01 - (L^3 - 3l L^2 + l^2 L) S00),
+// S_ab = sum u t^a d^b (S00 = S0, S01 = S1, S02 = S2, S10 = T1, S11 = T1d).
+template <bool kFull, bool kThird = false>
 void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                 Reduced& acc) {
+                 Reduced& acc, ReducedThird* third = nullptr) {
     int k = 0;
     while (k < terms.count) {
         const int l = terms.l[k];
         double S0 = 0, S1 = 0, S2 = 0, T1 = 0, T2 = 0, T1d = 0;
+        double S03 = 0, S12 = 0, S20 = 0, S21 = 0;
         for (; k < terms.count && terms.l[k] == l; ++k) {
             const int d = terms.d[k];
             const double dd = d;
@@ -75,39 +123,66 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
             T1 += u * t;
             T2 += u * t * (t - 1);
             T1d += ud * t;
+            if (!kThird) continue;
+            const double ut2 = u * t * t;
+            S20 += ut2;
+            S21 += ut2 * dd;
+            S12 += ud * dd * t;
+            S03 += ud * dd * dd;
         }
         const double E = dp.e[l];
         const double L = l > 0 ? l * dp.p[l] : 0.0;
+        acc.a += E * S0;
         acc.d1 += E * (S1 - L * S0);
         acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
         if (!kFull) continue;
-        acc.a += E * S0;
         acc.t1 += E * T1;
         acc.t2 += E * T2;
         acc.dt += E * (T1d - L * T1);
+        if (!kThird) continue;
+        const double lL = l * L;
+        third->uuv += E * (S21 - L * S20);
+        third->uvv += E * (S12 - 2 * L * T1d + (L * L - lL) * T1);
+        third->vvv += E * (S03 - 3 * L * S2 + (3 * L * L - 3 * lL) * S1 -
+                           (L * L * L - 3 * lL * L + l * lL) * S0);
     }
 }
 
-template <bool kFull>
+// With kThird (and kFull) also the third derivatives in u = ln tau and
+// v = ln delta: with gd = D_v f / f, gt = D_u f / f,
+//   D_uuv = gd (D_u gt + gt^2) f,  D_uvv = gt (D_v gd + gd^2) f,
+//   D_vvv = (D_vv gd + 3 gd D_v gd + gd^3) f,
+// D_v gd = -2 eta delta (2 delta - epsilon), D_vv gd = -2 eta delta (4 delta - epsilon),
+// D_u gt = -2 beta tau (2 tau - gamma).
+template <bool kFull, bool kSkip, bool kThird = false>
 void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                    Reduced& acc) {
+                    Reduced& acc, ReducedThird* third = nullptr) {
     const double delta = dp.delta, tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
         const int d = terms.d[k];
         const double t = terms.t[k];
         const double eta = terms.eta[k], beta = terms.beta[k];
         const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
-        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) *
-                         std::exp(-eta * dd * dd - beta * dtau * dtau);
+        const double exponent = -eta * dd * dd - beta * dtau * dtau;
+        if (kSkip && exponent < -kNegligibleExponent) continue;
+        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) * std::exp(exponent);
         const double gd = d - 2 * eta * delta * dd;
+        acc.a += f;
         acc.d1 += f * gd;
         acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
         if (!kFull) continue;
         const double gt = t - 2 * beta * tau * dtau;
-        acc.a += f;
         acc.t1 += f * gt;
         acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
         acc.dt += f * gd * gt;
+        if (!kThird) continue;
+        const double eps = terms.epsilon[k], gam = terms.gamma[k];
+        const double v_gd = -2 * eta * delta * (2 * delta - eps);
+        const double vv_gd = -2 * eta * delta * (4 * delta - eps);
+        const double u_gt = -2 * beta * tau * (2 * tau - gam);
+        third->uuv += f * gd * (u_gt + gt * gt);
+        third->uvv += f * gt * (v_gd + gd * gd);
+        third->vvv += f * (vv_gd + 3 * gd * v_gd + gd * gd * gd);
     }
 }
 
@@ -122,11 +197,17 @@ void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPo
 }
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                        Reduced& acc, bool full) {
-    if (full)
-        gaussian_terms<true>(terms, tp, dp, acc);
-    else
-        gaussian_terms<false>(terms, tp, dp, acc);
+                        Reduced& acc, bool full, bool skip_negligible) {
+    if (skip_negligible) {
+        if (full)
+            gaussian_terms<true, true>(terms, tp, dp, acc);
+        else
+            gaussian_terms<false, true>(terms, tp, dp, acc);
+    } else if (full) {
+        gaussian_terms<true, false>(terms, tp, dp, acc);
+    } else {
+        gaussian_terms<false, false>(terms, tp, dp, acc);
+    }
 }
 
 void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
@@ -165,13 +246,33 @@ void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, dou
     }
 }
 
-void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
-                                 double& d1, double& d2) {
-    double p[DensityPolynomial::kD];
-    p[0] = 1;
-    for (int k = 1; k <= poly.max_d || k <= 4; ++k) p[k] = p[k - 1] * delta;
+namespace {
+
+// p[k] = delta^k (k <= max(poly.max_d, 4)); e[l] = exp(-delta^l) where
+// given (l 1..4), else formed here.
+// One run of equal l of a density polynomial, its sums S0 = sum c p[d],
+// S1 = sum c d p[d], S2 = sum c d^2 p[d] formed, added with E = exp(-delta^l)
+// and L = l delta^l as in power_terms.
+inline void add_density_run(int l, double E, double L, double S0, double S1, double S2,
+                            double& a, double& d1, double& d2) {
+    a += E * S0;
+    d1 += E * (S1 - L * S0);
+    d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+}
+
+// One gaussian entry g delta^d exp(-eta (delta - epsilon)^2), its exponential ex.
+inline void add_density_gaussian(double g, int d, double eta, double delta, double dd,
+                                 double p_d, double ex, double& a, double& d1, double& d2) {
+    const double f = g * p_d * ex;
+    const double gd = d - 2 * eta * delta * dd;
+    a += f;
+    d1 += f * gd;
+    d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+}
+
+void density_polynomial_at(const DensityPolynomial& poly, double delta, const double* p,
+                           const double* e, double& a, double& d1, double& d2) {
     a = d1 = d2 = 0;
-    // per l, as in power_terms: S0 = sum c p[d], S1 = sum c d p[d], S2 = sum c d^2 p[d]
     for (int l = 0; l < DensityPolynomial::kL; ++l) {
         if (!poly.l_used[l]) continue;
         double S0 = 0, S1 = 0, S2 = 0;
@@ -181,11 +282,9 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
             S1 += u * dd;
             S2 += u * dd * dd;
         }
-        const double E = l > 0 ? std::exp(-p[l]) : 1.0;
+        const double E = l == 0 ? 1.0 : e ? e[l] : std::exp(-p[l]);
         const double L = l > 0 ? l * p[l] : 0.0;
-        a += E * S0;
-        d1 += E * (S1 - L * S0);
-        d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+        add_density_run(l, E, L, S0, S1, S2, a, d1, d2);
     }
     double ex[DensityPolynomial::kGaussian];
     for (int k = 0; k < poly.gaussian_count; ++k) {
@@ -194,18 +293,112 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
         while (j < k && !(poly.g_eta[j] == eta && poly.g_epsilon[j] == poly.g_epsilon[k])) ++j;
         ex[k] = j < k ? ex[j] : std::exp(-eta * dd * dd);
         const int d = poly.g_d[k];
-        const double f = poly.g[k] * p[d] * ex[k];
-        const double gd = d - 2 * eta * delta * dd;
-        a += f;
-        d1 += f * gd;
-        d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+        add_density_gaussian(poly.g[k], d, eta, delta, dd, p[d], ex[k], a, d1, d2);
     }
 }
 
-Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full) {
+}  // namespace
+
+void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
+                                 double& d1, double& d2) {
+    double p[DensityPolynomial::kD];
+    p[0] = 1;
+    for (int k = 1; k <= poly.max_d || k <= 4; ++k) p[k] = p[k - 1] * delta;
+    density_polynomial_at(poly, delta, p, nullptr, a, d1, d2);
+}
+
+void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPowers& dp, double& a,
+                                 double& d1, double& d2) {
+    density_polynomial_at(poly, dp.delta, dp.p, dp.e, a, d1, d2);
+}
+
+bool density_cells(const DensityPolynomial* polys, int count, DensityCells& out) {
+    out = DensityCells();
+    if (count > DensityCells::kSources) return false;
+    for (int l = 0; l < DensityPolynomial::kL; ++l)
+        for (int d = 0; d < DensityPolynomial::kD; ++d) {
+            bool used = false;
+            for (int s = 0; s < count; ++s) used = used || polys[s].c[l][d] != 0;
+            if (!used) continue;
+            const int k = out.cells++;
+            out.l[k] = l;
+            out.d[k] = d;
+            for (int s = 0; s < count; ++s) out.c[s][k] = polys[s].c[l][d];
+        }
+    for (int s = 0; s < count; ++s)
+        for (int e = 0; e < polys[s].gaussian_count; ++e) {
+            const DensityPolynomial& p = polys[s];
+            int j = 0;
+            while (j < out.gaussian_count &&
+                   !(out.g_d[j] == p.g_d[e] && out.g_eta[j] == p.g_eta[e] &&
+                     out.g_epsilon[j] == p.g_epsilon[e]))
+                ++j;
+            if (j == out.gaussian_count) {
+                if (j == DensityCells::kGaussian) return false;
+                out.g_d[j] = p.g_d[e];
+                out.g_eta[j] = p.g_eta[e];
+                out.g_epsilon[j] = p.g_epsilon[e];
+                int first = 0;   // the first entry with the same exponential
+                while (!(out.g_eta[first] == p.g_eta[e] && out.g_epsilon[first] == p.g_epsilon[e]))
+                    ++first;
+                out.g_same[j] = first;
+                ++out.gaussian_count;
+            }
+            out.g[s][j] += p.g[e];
+        }
+    return true;
+}
+
+void evaluate_density_cells(const DensityCells& cells, const double* w, const DeltaPowers& dp,
+                            double& a, double& d1, double& d2) {
+    static_assert(DensityCells::kSources == 4, "four weights");
+    a = d1 = d2 = 0;
+    int k = 0;
+    while (k < cells.cells) {
+        const int l = cells.l[k];
+        double S0 = 0, S1 = 0, S2 = 0;
+        for (; k < cells.cells && cells.l[k] == l; ++k) {
+            const double c = w[0] * cells.c[0][k] + w[1] * cells.c[1][k] + w[2] * cells.c[2][k] +
+                             w[3] * cells.c[3][k];
+            const double dd = cells.d[k];
+            const double u = c * dp.p[cells.d[k]];
+            S0 += u;
+            S1 += u * dd;
+            S2 += u * dd * dd;
+        }
+        const double L = l > 0 ? l * dp.p[l] : 0.0;
+        add_density_run(l, dp.e[l], L, S0, S1, S2, a, d1, d2);
+    }
+    const double delta = dp.delta;
+    double ex[DensityCells::kGaussian];
+    for (int j = 0; j < cells.gaussian_count; ++j) {
+        const double eta = cells.g_eta[j], dd = delta - cells.g_epsilon[j];
+        const int same = cells.g_same[j];
+        ex[j] = same < j ? ex[same] : std::exp(-eta * dd * dd);
+        const double g = w[0] * cells.g[0][j] + w[1] * cells.g[1][j] + w[2] * cells.g[2][j] +
+                         w[3] * cells.g[3][j];
+        const int d = cells.g_d[j];
+        add_density_gaussian(g, d, eta, delta, dd, dp.p[d], ex[j], a, d1, d2);
+    }
+}
+
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full,
+                 bool skip_negligible) {
     Reduced r;
     add_power_terms(f.power, tp, dp, r, full);
-    add_gaussian_terms(f.gaussian, tp, dp, r, full);
+    add_gaussian_terms(f.gaussian, tp, dp, r, full, skip_negligible);
+    return r;
+}
+
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, ReducedThird& third,
+                 bool skip_negligible) {
+    Reduced r;
+    third = ReducedThird();
+    power_terms<true, true>(f.power, tp, dp, r, &third);
+    if (skip_negligible)
+        gaussian_terms<true, true, true>(f.gaussian, tp, dp, r, &third);
+    else
+        gaussian_terms<true, false, true>(f.gaussian, tp, dp, r, &third);
     return r;
 }
 

@@ -34,14 +34,28 @@ struct TauPowers {
     double inverse_high[16] = {};
 };
 void tau_powers(double tau, TauPowers& out);
+// Only what one equation's terms read (the same values where formed): the
+// powers up to tau^(t8_max/8) (and tau^(2 t_max) of its gaussian terms),
+// the inverse powers only when it has negative exponents.
+struct TauNeeds {
+    bool log = true, inverse = true;
+    int high = 16;   // high[0..high-1]
+};
+TauNeeds tau_needs(const Fluid& f);
+void tau_powers(double tau, const TauNeeds& needs, TauPowers& out);
 
 // Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc;
-// full = false: d1 and d2 only (what the pressure and its slope need).
+// full = false: a, d1 and d2 only (what the pressure, its slope and alphar need).
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full = true);
-// Sum of a block of gaussian terms, added to acc.
+// Sum of a block of gaussian terms, added to acc. skip_negligible: a term
+// whose exponential is below exp(-kNegligibleExponent) is left out: with the
+// coefficients, delta and tau of these equations (|n| < 1e4, delta < 6,
+// tau < 4) it and its derivatives are below 1e-27, far below the rounding of
+// any sum it would join, so only the time of its exponential is saved.
+constexpr double kNegligibleExponent = 100;
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                        Reduced& acc, bool full = true);
+                        Reduced& acc, bool full = true, bool skip_negligible = false);
 
 // The density dependence of a weighted sum of residual parts at one tau,
 // for the density searches (many densities at one T and x): the power terms
@@ -65,9 +79,45 @@ void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, dou
 // a, delta a_delta and delta^2 a_delta_delta of the sum at delta.
 void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
                                  double& d1, double& d2);
+// The same with the powers of delta already formed.
+void evaluate_density_polynomial(const DensityPolynomial& poly, const DeltaPowers& dp, double& a,
+                                 double& d1, double& d2);
+
+// Up to four density polynomials on one layout, summed with weights when
+// evaluated: only the (l, d) cells some of them use (in order of l), and
+// one list of gaussian entries (d, eta, epsilon) with each source's
+// coefficient (g_same: the first entry of the same exponential).
+struct DensityCells {
+    static constexpr int kSources = 4;
+    static constexpr int kCells = DensityPolynomial::kL * DensityPolynomial::kD;
+    static constexpr int kGaussian = DensityPolynomial::kGaussian;
+    int cells = 0;
+    int l[kCells] = {}, d[kCells] = {};
+    double c[kSources][kCells] = {};
+    int gaussian_count = 0;
+    int g_d[kGaussian] = {}, g_same[kGaussian] = {};
+    double g_eta[kGaussian] = {}, g_epsilon[kGaussian] = {};
+    double g[kSources][kGaussian] = {};
+};
+// The layout of polys[0..count-1] (count <= kSources; the others zero).
+// False when their gaussian entries do not fit.
+bool density_cells(const DensityPolynomial* polys, int count, DensityCells& out);
+// a, delta a_delta and delta^2 a_delta_delta of sum w[s] polys[s] at dp.
+void evaluate_density_cells(const DensityCells& cells, const double* w, const DeltaPowers& dp,
+                            double& a, double& d1, double& d2);
 
 // The residual part of fluid f at (tau, delta).
-Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true);
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true,
+                 bool skip_negligible = false);
+
+// Third derivatives of a in u = ln tau and v = ln delta:
+// uuv = d3a/(du du dv), uvv = d3a/(du dv dv), vvv = d3a/dv3.
+struct ReducedThird {
+    double uuv = 0, uvv = 0, vvv = 0;
+};
+// The residual part with those third derivatives as well.
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, ReducedThird& third,
+                 bool skip_negligible = false);
 // The ideal-gas part of fluid f at (tau, delta), every block (the offset too).
 Reduced ideal(const Fluid& f, double tau, double delta);
 

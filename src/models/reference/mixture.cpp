@@ -53,7 +53,23 @@ PairShape pair_shape(double xi, double xj, double beta) {
     return p;
 }
 
-// Y = sum x_i^2 Y_i + sum_{i<j} 2 x_i x_j beta gamma (x_i + x_j)/(beta^2 x_i + x_j) Y_ij
+// Y = sum x_i^2 Y_i + sum_{i<j} 2 x_i x_j beta gamma (x_i + x_j)/(beta^2 x_i + x_j) Y_ij;
+// the value alone (the same bits as general_form's).
+double general_form_value(const double* x, const double* Y, const double (*c)[kN],
+                          const double (*beta)[kN]) {
+    double value = 0;
+    for (int i = 0; i < kN; ++i) value += x[i] * x[i] * Y[i];
+    for (int i = 0; i < kN; ++i)
+        for (int j = i + 1; j < kN; ++j) {
+            const double b2 = beta[i][j] * beta[i][j];
+            const double D = b2 * x[i] + x[j], S = x[i] + x[j];
+            const double f = D > 0 ? S / D : 1;
+            value += 2 * c[i][j] * (x[i] * x[j] * f);
+        }
+    return value;
+}
+
+// The same with its derivatives in x.
 void general_form(const double* x, const double* Y, const double (*c)[kN], const double (*beta)[kN],
                   double& value, double* dx, double (*dxx)[kN]) {
     value = 0;
@@ -102,15 +118,38 @@ ReducingConstants reducing_constants(const PairSetTable& set) {
 
 }  // namespace
 
-void reducing(const double* x, const PairSetTable& set, Reducing& out) {
-    // formed once per pair set of the tables (constants, initialised
-    // thread-safely on first use); any other table is formed here
+namespace {
+
+// Formed once per pair set of the tables (constants, initialised
+// thread-safely on first use); nullptr for any other table.
+const ReducingConstants* table_constants(const PairSetTable& set) {
     static const ReducingConstants kTables[2] = {reducing_constants(kPairSets[0]),
                                                  reducing_constants(kPairSets[1])};
+    return &set == &kPairSets[0] ? &kTables[0] : &set == &kPairSets[1] ? &kTables[1] : nullptr;
+}
+
+// The tables' constants, or those of any other table formed in own.
+const ReducingConstants& constants_of(const PairSetTable& set, ReducingConstants& own) {
+    const ReducingConstants* k = table_constants(set);
+    return k ? *k : (own = reducing_constants(set), own);
+}
+
+}  // namespace
+
+void reducing_state(const double* x, const PairSetTable& set, double& T, double& rho) {
+    const auto of = [&](const ReducingConstants& k) {
+        T = general_form_value(x, k.Tc, k.cT, k.bT);
+        rho = 1 / general_form_value(x, k.vc, k.cv, k.bv);
+    };
+    if (const ReducingConstants* k = table_constants(set))
+        of(*k);
+    else
+        of(reducing_constants(set));
+}
+
+void reducing(const double* x, const PairSetTable& set, Reducing& out) {
     ReducingConstants own;
-    const ReducingConstants* k = &set == &kPairSets[0]   ? &kTables[0]
-                                 : &set == &kPairSets[1] ? &kTables[1]
-                                                         : (own = reducing_constants(set), &own);
+    const ReducingConstants* k = &constants_of(set, own);
     general_form(x, k->Tc, k->cT, k->bT, out.T, out.T_x, out.T_xx);
     double v, v_x[kN], v_xx[kN][kN];
     general_form(x, k->vc, k->cv, k->bv, v, v_x, v_xx);
@@ -133,11 +172,28 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
                       double delta, bool composition, Residual& out, bool full) {
     DeltaPowers dp;
     delta_powers(delta, dp);
+    mixture_residual(x, set, tp, dp, composition, out, full);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, bool composition, Residual& out, bool full,
+                      Reduced* pure_out, bool skip_negligible) {
+    Reduced own[kN];
+    Reduced* pure = pure_out ? pure_out : own;
+    for (int i = 0; i < kN; ++i) {
+        pure[i] = Reduced();
+        if (!composition && x[i] == 0) continue;
+        pure[i] = residual(kFluids[i], tp, dp, full, skip_negligible);
+    }
+    mixture_residual(x, set, tp, dp, pure, composition, out, full);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, const Reduced* pure, bool composition,
+                      Residual& out, bool full) {
     out = Residual();
-    Reduced pure[kN];
     for (int i = 0; i < kN; ++i) {
         if (!composition && x[i] == 0) continue;
-        pure[i] = residual(kFluids[i], tp, dp, full);
         const double w = x[i];
         out.r.a += w * pure[i].a;
         out.r.d1 += w * pure[i].d1;
@@ -176,8 +232,17 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar) {
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    DeltaPowers dp;
+    delta_powers(rho / red.rho, dp);
+    return pressure(x, set, tp, dp, T, rho, with_alphar);
+}
+
+Pressure pressure(const double* x, const PairSetTable& set, const TauPowers& tp,
+                  const DeltaPowers& dp, double T, double rho, bool with_alphar) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, false, res, with_alphar);
+    mixture_residual(x, set, tp, dp, false, res, with_alphar);
     const double RT = gas_constant(x) * T;
     Pressure p;
     p.Z = 1 + res.r.d1;

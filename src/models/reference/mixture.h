@@ -19,6 +19,8 @@ struct Reducing {
     double T_xx[kN][kN] = {}, rho_xx[kN][kN] = {};
 };
 void reducing(const double* x, const PairSetTable& set, Reducing& out);
+// T_r(x) and rho_r(x) alone (the same values).
+void reducing_state(const double* x, const PairSetTable& set, double& T, double& rho);
 
 // The residual part at (tau, delta, x) and its derivatives in x (x taken as
 // independent): ax = d alphar/dx_i, dx = delta d2 alphar/(d delta dx_i),
@@ -28,7 +30,7 @@ struct Residual {
     double ax[kN] = {}, dx[kN] = {}, tx[kN] = {};
     double axx[kN][kN] = {};
 };
-// composition = false: only r; full = false: only r.d1 and r.d2 (what the
+// composition = false: only r; full = false: only r.a, r.d1 and r.d2 (what the
 // density solver needs).
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
                       bool composition, Residual& out, bool full = true);
@@ -36,6 +38,18 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 // search at fixed T and x forms them once.
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       double delta, bool composition, Residual& out, bool full = true);
+// The same with the powers of delta formed as well; pure != nullptr: also
+// each component's own residual part at (tau, delta) (pure[i], as summed:
+// left zero for a component absent from x when composition is false).
+// skip_negligible: as for add_gaussian_terms.
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, bool composition, Residual& out, bool full = true,
+                      Reduced* pure = nullptr, bool skip_negligible = false);
+// The same from the components' residual parts at (tau, delta) already
+// formed (pure[i] for every component in x, or every one with composition).
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, const Reduced* pure, bool composition,
+                      Residual& out, bool full = true);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);
@@ -50,6 +64,9 @@ struct Pressure {
 };
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
                   double rho, bool with_alphar = false);
+// The same with the powers of tau = red.T/T and of delta = rho/red.rho formed.
+Pressure pressure(const double* x, const PairSetTable& set, const TauPowers& tp,
+                  const DeltaPowers& dp, double T, double rho, bool with_alphar = false);
 // The residual part's density dependence at (T, x) with the reducing state
 // of x known, and P, (dP/drho)_T and alphar from it at rho: what a density
 // search evaluates at many densities of one T and x.

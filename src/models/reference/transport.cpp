@@ -1,5 +1,6 @@
 #include "models/reference/transport.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -14,24 +15,32 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// delta^d for the small non-negative integers of the correlations.
-inline double integer_power(double v, int d) {
-    double r = 1;
-    for (int k = 0; k < d; ++k) r *= v;
-    return r;
-}
-
-double sum_terms(const TransportTerms& c, double tau, double delta) {
-    const double log_tau = std::log(tau);
+double sum_terms(const TransportTerms& c, double log_tau, double delta) {
+    // delta^k for the small non-negative integer exponents of the
+    // correlations, by successive products
+    constexpr int kMaxPower = 16;
+    int max_d = 0;
+    for (int k = 0; k < c.count; ++k) max_d = std::max(max_d, std::max(c.d[k], c.l[k]));
+    double p[kMaxPower + 1];
+    p[0] = 1;
+    for (int k = 1; k <= max_d && k <= kMaxPower; ++k) p[k] = p[k - 1] * delta;
+    const auto power = [&](int d) {
+        if (d <= kMaxPower) return p[d];
+        double r = p[kMaxPower];
+        for (int k = kMaxPower; k < d; ++k) r *= delta;
+        return r;
+    };
     double e[kMaxTransportTerms + 1];   // exp(-delta^l) by l, formed once
     int formed = 0;                     // bit l: e[l] formed
     double sum = 0;
     for (int k = 0; k < c.count; ++k) {
-        double term = c.n[k] * std::exp(c.t[k] * log_tau) * integer_power(delta, c.d[k]);
+        // tau^0 is 1: no exponential for it
+        const double tau_t = c.t[k] == 0 ? 1.0 : std::exp(c.t[k] * log_tau);
+        double term = c.n[k] * tau_t * power(c.d[k]);
         if (c.g[k]) {
             const int l = c.l[k];
             if (!(formed >> l & 1)) {
-                e[l] = std::exp(-integer_power(delta, l));
+                e[l] = std::exp(-power(l));
                 formed |= 1 << l;
             }
             term *= e[l];
@@ -70,7 +79,8 @@ double dilute_viscosity(const TransportFluid& f, double T) {
 }
 
 double residual_viscosity(const TransportFluid& f, double T, double rho) {
-    return sum_terms(f.residual_viscosity, f.viscosity_T_red / T, rho / f.viscosity_rho_red);
+    return sum_terms(f.residual_viscosity, std::log(f.viscosity_T_red / T),
+                     rho / f.viscosity_rho_red);
 }
 
 double dilute_conductivity(const TransportFluid& f, double T, double eta0) {
@@ -82,7 +92,17 @@ double dilute_conductivity(const TransportFluid& f, double T, double eta0) {
 }
 
 double residual_conductivity(const TransportFluid& f, double T, double rho) {
-    return sum_terms(f.residual_conductivity, f.T_red / T, rho / f.rho_red);
+    return sum_terms(f.residual_conductivity, std::log(f.T_red / T), rho / f.rho_red);
+}
+
+void residual_parts(const TransportFluid& f, double T, double rho, double& viscosity,
+                    double& conductivity) {
+    const double log_tau = std::log(f.T_red / T);
+    // the viscosity's own reducing temperature is usually the equation's
+    const double log_tau_eta =
+        f.viscosity_T_red == f.T_red ? log_tau : std::log(f.viscosity_T_red / T);
+    viscosity = sum_terms(f.residual_viscosity, log_tau_eta, rho / f.viscosity_rho_red);
+    conductivity = sum_terms(f.residual_conductivity, log_tau, rho / f.rho_red);
 }
 
 double critical_enhancement(const CriticalEnhancement& c, double T, double rho, double eta,
@@ -127,9 +147,8 @@ int fluid_transport(int fluid, double T, double rho, TransportParts& out) {
     const TransportFluid& f = kTransportFluids[fluid];
     const Fluid& eos = fluid == kTransportAir ? kAirPseudoPure : kFluids[fluid];
     out.viscosity_dilute = dilute_viscosity(f, T);
-    out.viscosity_residual = residual_viscosity(f, T, rho);
     out.conductivity_dilute = dilute_conductivity(f, T, out.viscosity_dilute);
-    out.conductivity_residual = residual_conductivity(f, T, rho);
+    residual_parts(f, T, rho, out.viscosity_residual, out.conductivity_residual);
     if (rho > 0)
         out.conductivity_critical = critical_enhancement(f.critical, T, rho, out.viscosity(),
                                                          critical_inputs(eos, f.critical, T, rho));
@@ -147,7 +166,10 @@ inline double smoothstep(double t) {
 
 }  // namespace
 
-int transport(const PhaseState& state, double& viscosity, double& conductivity, PairSet pairs) {
+namespace {
+
+int phase_transport(const PhaseState& state, double& viscosity, double& conductivity,
+                    PairSet pairs, const DiluteGas* dilute) {
     viscosity = conductivity = NAN;
     double x[kComponents];
     if (!valid_state(state.T, state.rho) || !normalise(state.x, x)) return kInvalid;
@@ -173,7 +195,7 @@ int transport(const PhaseState& state, double& viscosity, double& conductivity, 
     }
     if (w_air < 1) {
         TransportParts p;
-        const int rc = mixture_transport(x, state, pair_table(pairs), p);
+        const int rc = mixture_transport(x, state, pair_table(pairs), p, dilute);
         if (rc != kOk) return rc;
         eta += (1 - w_air) * p.viscosity();
         lambda += (1 - w_air) * p.conductivity();
@@ -181,6 +203,26 @@ int transport(const PhaseState& state, double& viscosity, double& conductivity, 
     viscosity = eta;
     conductivity = lambda;
     return kOk;
+}
+
+}  // namespace
+
+int transport(const PhaseState& state, double& viscosity, double& conductivity, PairSet pairs) {
+    return phase_transport(state, viscosity, conductivity, pairs, nullptr);
+}
+
+int transport(const PhaseState& liquid, const PhaseState& vapour, double& liquid_viscosity,
+              double& liquid_conductivity, double& vapour_viscosity, double& vapour_conductivity,
+              PairSet pairs) {
+    DiluteGas dilute;
+    const bool shared = liquid.T == vapour.T && valid_state(liquid.T, 0);
+    if (shared) dilute_gas(liquid.T, dilute);
+    const DiluteGas* d = shared ? &dilute : nullptr;
+    const int rc_l = phase_transport(liquid, liquid_viscosity, liquid_conductivity, pairs, d);
+    if (rc_l != kOk) liquid_viscosity = liquid_conductivity = NAN;
+    const int rc_v = phase_transport(vapour, vapour_viscosity, vapour_conductivity, pairs, d);
+    if (rc_v != kOk) vapour_viscosity = vapour_conductivity = NAN;
+    return rc_l != kOk ? rc_l : rc_v;
 }
 
 }  // namespace reference

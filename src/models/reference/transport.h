@@ -44,6 +44,9 @@ double dilute_viscosity(const TransportFluid& f, double T);
 double residual_viscosity(const TransportFluid& f, double T, double rho);
 double dilute_conductivity(const TransportFluid& f, double T, double eta0);
 double residual_conductivity(const TransportFluid& f, double T, double rho);
+// Both residual parts at once (the same values).
+void residual_parts(const TransportFluid& f, double T, double rho, double& viscosity,
+                    double& conductivity);
 // lambda_c with the total viscosity eta; 0 where the term vanishes.
 double critical_enhancement(const CriticalEnhancement& c, double T, double rho, double eta,
                             const CriticalInputs& in);
@@ -69,6 +72,12 @@ constexpr double kAirBlendEnd = 1.0e-2;
 // the reference model computed (T, rho, x, cp, cv, (dP/drho)_T are used).
 // Returns kOk or kInvalid.
 int transport(const PhaseState& state, double& viscosity, double& conductivity,
+              PairSet pairs = PairSet::lemmon2000);
+// Both phases of a split (at one T): the same values as transport() of each,
+// what depends on T alone formed once. Returns kOk, or the first phase's
+// failure (liquid first); a phase that fails has NaN values.
+int transport(const PhaseState& liquid, const PhaseState& vapour, double& liquid_viscosity,
+              double& liquid_conductivity, double& vapour_viscosity, double& vapour_conductivity,
               PairSet pairs = PairSet::lemmon2000);
 
 // Surface tension of a pure fluid (0 = N2, 1 = Ar, 2 = O2) at T: 0 at and
