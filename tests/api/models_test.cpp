@@ -663,10 +663,10 @@ TEST(Models, ReferenceEquilibriumRandomInputsKeepTheInvariants) {
         for (double v : rec) ASSERT_TRUE(std::isfinite(v));
         const double L = rec[VORN_FIELD_LIQUID_FRACTION];
         ASSERT_TRUE(L >= 0.0 && L <= 1.0) << L;
-        if (routine == 0 || routine == 1) ASSERT_EQ(L, kind == VORN_KIND_BUBBLE ? 1.0 : 0.0);
-        if (routine >= 4) ASSERT_NEAR(rec[VORN_FIELD_VAPOUR_FRACTION], q, 1e-15);
-        if (routine != 1 && routine != 5) ASSERT_EQ(rec[VORN_FIELD_PRESSURE], P);
-        if (routine == 1 || routine == 5) ASSERT_EQ(rec[VORN_FIELD_TEMPERATURE], T);
+        if (routine == 0 || routine == 1) { ASSERT_EQ(L, kind == VORN_KIND_BUBBLE ? 1.0 : 0.0); }
+        if (routine >= 4) { ASSERT_NEAR(rec[VORN_FIELD_VAPOUR_FRACTION], q, 1e-15); }
+        if (routine != 1 && routine != 5) { ASSERT_EQ(rec[VORN_FIELD_PRESSURE], P); }
+        if (routine == 1 || routine == 5) { ASSERT_EQ(rec[VORN_FIELD_TEMPERATURE], T); }
         if (routine != 2 && routine != 3) {  // both phases in the record
             double x = 0.0, y = 0.0;
             for (int k = 0; k < 3; ++k) {

@@ -461,7 +461,7 @@ TEST(Serve, ExpectContinueGetsTheInterimReplyOnce) {
         EXPECT_EQ(count(reply, "100 Continue"), c.interim ? 1u : 0u) << reply;
         const size_t final_at = reply.find("HTTP/1.1 " + std::to_string(c.status));
         ASSERT_NE(final_at, std::string::npos) << reply;
-        if (c.status == 200) EXPECT_EQ(reply.substr(reply.find("\r\n\r\n", final_at) + 4), get->body);
+        if (c.status == 200) { EXPECT_EQ(reply.substr(reply.find("\r\n\r\n", final_at) + 4), get->body); }
     }
     EXPECT_TRUE(server.alive());
     EXPECT_EQ(server.stop(), 0);
