@@ -134,7 +134,7 @@ void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double
     for (int k = 0; k < terms.count; ++k) {
         const int l = terms.l[k], d = terms.d[k];
         out.c[l][d] += weight * terms.n[k] * tau_power(terms, k, tp);
-        out.l_used[l] = 1;
+        out.used[l] |= 1u << d;
         if (d > out.max_d) out.max_d = d;
     }
 }
@@ -158,11 +158,29 @@ void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, dou
             out.g_eta[j] = terms.eta[k];
             out.g_epsilon[j] = terms.epsilon[k];
             out.g[j] = 0;
+            int first = 0;
+            while (!(out.g_eta[first] == out.g_eta[j] && out.g_epsilon[first] == out.g_epsilon[j]))
+                ++first;
+            out.g_first[j] = first;
             ++out.gaussian_count;
         }
         out.g[j] += g;
         if (terms.d[k] > out.max_d) out.max_d = terms.d[k];
     }
+}
+
+void finish_density_polynomial(DensityPolynomial& poly) {
+    int n = 0;
+    poly.l_count = 0;
+    for (int l = 0; l < DensityPolynomial::kL; ++l) {
+        if (!poly.used[l]) continue;
+        poly.l_list[poly.l_count] = l;
+        poly.d_start[poly.l_count] = n;
+        for (int d = 0; d <= poly.max_d; ++d)
+            if (poly.used[l] >> d & 1u) poly.d_list[n++] = d;
+        ++poly.l_count;
+    }
+    poly.d_start[poly.l_count] = n;
 }
 
 void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
@@ -172,11 +190,14 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
     for (int k = 1; k <= poly.max_d || k <= 4; ++k) p[k] = p[k - 1] * delta;
     a = d1 = d2 = 0;
     // per l, as in power_terms: S0 = sum c p[d], S1 = sum c d p[d], S2 = sum c d^2 p[d]
-    for (int l = 0; l < DensityPolynomial::kL; ++l) {
-        if (!poly.l_used[l]) continue;
+    // over the d that have terms (the others add exact zeros)
+    for (int k = 0; k < poly.l_count; ++k) {
+        const int l = poly.l_list[k];
+        const double* c = poly.c[l];
         double S0 = 0, S1 = 0, S2 = 0;
-        for (int d = 0; d <= poly.max_d; ++d) {
-            const double u = poly.c[l][d] * p[d], dd = d;
+        for (int m = poly.d_start[k]; m < poly.d_start[k + 1]; ++m) {
+            const int d = poly.d_list[m];
+            const double u = c[d] * p[d], dd = d;
             S0 += u;
             S1 += u * dd;
             S2 += u * dd * dd;
@@ -190,8 +211,8 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
     double ex[DensityPolynomial::kGaussian];
     for (int k = 0; k < poly.gaussian_count; ++k) {
         const double eta = poly.g_eta[k], dd = delta - poly.g_epsilon[k];
-        int j = 0;   // the exponential of an earlier entry with the same eta, epsilon
-        while (j < k && !(poly.g_eta[j] == eta && poly.g_epsilon[j] == poly.g_epsilon[k])) ++j;
+        // the exponential of the first entry with the same eta, epsilon
+        const int j = poly.g_first[k];
         ex[k] = j < k ? ex[j] : std::exp(-eta * dd * dd);
         const int d = poly.g_d[k];
         const double f = poly.g[k] * p[d] * ex[k];

@@ -52,16 +52,25 @@ void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const D
 struct DensityPolynomial {
     static constexpr int kL = 5, kD = 12, kGaussian = 16;
     double c[kL][kD] = {};
-    int l_used[kL] = {};
+    unsigned used[kL] = {};   // bit d: some term has this (l, d)
     int max_d = 0;
     int gaussian_count = 0;
     double g[kGaussian] = {}, g_eta[kGaussian] = {}, g_epsilon[kGaussian] = {};
     int g_d[kGaussian] = {};
+    int g_first[kGaussian] = {};   // the first entry with this entry's (eta, epsilon)
+    // the (l, d) with terms, as finish_density_polynomial lists them: l_list
+    // ascending; the d of l_list[k] are d_list[d_start[k]] .. d_list[d_start[k + 1] - 1]
+    int l_count = 0;
+    int l_list[kL] = {};
+    int d_start[kL + 1] = {};
+    int d_list[kL * kD] = {};
 };
 void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
                             DensityPolynomial& out);
 void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, double weight,
                             DensityPolynomial& out);
+// Lists the (l, d) the added terms use: called once, after the last add.
+void finish_density_polynomial(DensityPolynomial& poly);
 // a, delta a_delta and delta^2 a_delta_delta of the sum at delta.
 void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
                                  double& d1, double& d2);

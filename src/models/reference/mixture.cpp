@@ -33,7 +33,8 @@ PairShape pair_shape(double xi, double xj, double beta) {
     const double b2 = beta * beta;
     const double D = b2 * xi + xj, S = xi + xj;
     double f = 1, fi = 0, fj = 0, fii = 0, fjj = 0, fij = 0;
-    if (D > 0) {
+    // beta = 1 (the 2000 model's pairs): f = 1 and its derivatives vanish
+    if (D > 0 && b2 != 1) {
         // f = S/D; its derivatives vanish for beta = 1
         f = S / D;
         const double D2 = D * D, D3 = D2 * D, c = 1 - b2;
@@ -206,6 +207,7 @@ void density_search(const double* x, const PairSetTable& set, const Reducing& re
             for (int j = i + 1; j < kN; ++j) w += x[i] * x[j] * set.pair[pair_index(i, j)].F;
         if (w != 0) add_density_polynomial(set.departure, tp, w, out.poly);
     }
+    finish_density_polynomial(out.poly);
 }
 
 Pressure pressure(const DensitySearch& search, double rho) {
@@ -275,9 +277,9 @@ void fugacity(const double* x, const PairSetTable& set, const Reducing& red, con
     const double R = gas_constant(x);
     out.Z = Z;
     out.P = rho * R * T * Z;
+    if (!slopes) return;
     const double ln_rRT = std::log(rho * R * T);
     for (int i = 0; i < kN; ++i) out.ln_f[i] = x[i] > 0 ? std::log(x[i]) + ln_rRT + r.a + G[i] : 0.0;
-    if (!slopes) return;
     double sa = 0, sd = 0, st = 0;
     for (int k = 0; k < kN; ++k) {
         sa += x[k] * res.ax[k];
@@ -317,8 +319,15 @@ void evaluate_phase(const double* x, const PairSetTable& set, double T, double r
                     PhaseState& out) {
     Reducing red;
     reducing(x, set, red);
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    evaluate_phase(x, set, red, tp, T, rho, out);
+}
+
+void evaluate_phase(const double* x, const PairSetTable& set, const Reducing& red,
+                    const TauPowers& tp, double T, double rho, PhaseState& out) {
     Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, true, res);
+    mixture_residual(x, set, tp, rho / red.rho, true, res);
     const Reduced& r = res.r;
     double A0 = 0, T0 = 0, TT0 = 0;
     for (int i = 0; i < kN; ++i) {

@@ -69,7 +69,7 @@ struct Fugacity {
     // ln f_i = ln(x_i rho R T) + n d(n alphar)/dn_i: the same as
     // ln(x_i P phi_i), formed without P, whose rounding in a liquid at a small
     // fraction of its internal pressure would otherwise set its precision
-    // (0 for a component absent from x)
+    // (0 for a component absent from x); formed with the slopes only
     double ln_f[kN] = {};
     double dn[kN][kN] = {};
     double T_dT[kN] = {};
@@ -86,6 +86,10 @@ void fugacity(const double* x, const PairSetTable& set, const Reducing& red, con
 // Every property of one phase at (T, rho, x); x normalised, T, rho > 0.
 void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,
                     PhaseState& out);
+// The same with the reducing state of x and the powers of tau = red.T/T
+// already known.
+void evaluate_phase(const double* x, const PairSetTable& set, const Reducing& red,
+                    const TauPowers& tp, double T, double rho, PhaseState& out);
 
 // The table of a pair set.
 const PairSetTable& pair_table(PairSet pairs);
