@@ -55,9 +55,11 @@ inline double gaussian_tau_power(double t, const TauPowers& tp) {
 //   a = E S0, delta a_d = E (S1 - L S0),
 //   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
 //   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
-template <bool kFull>
+// kOrder: what Order it forms (pressure: d1, d2; first: a, d1, t1; all).
+template <Order kOrder>
 void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                  Reduced& acc) {
+    constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
     int k = 0;
     while (k < terms.count) {
         const int l = terms.l[k];
@@ -69,28 +71,31 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
             const double ud = u * dd;
             S0 += u;
             S1 += ud;
-            S2 += ud * dd;
-            if (!kFull) continue;
+            if (kSecond) S2 += ud * dd;
+            if (!kTau) continue;
             const double t = terms.t[k];
             T1 += u * t;
+            if (kOrder != Order::all) continue;
             T2 += u * t * (t - 1);
             T1d += ud * t;
         }
         const double E = dp.e[l];
         const double L = l > 0 ? l * dp.p[l] : 0.0;
         acc.d1 += E * (S1 - L * S0);
-        acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
-        if (!kFull) continue;
+        if (kSecond) acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+        if (!kTau) continue;
         acc.a += E * S0;
         acc.t1 += E * T1;
+        if (kOrder != Order::all) continue;
         acc.t2 += E * T2;
         acc.dt += E * (T1d - L * T1);
     }
 }
 
-template <bool kFull>
+template <Order kOrder>
 void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                     Reduced& acc) {
+    constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
     const double delta = dp.delta, tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
         const int d = terms.d[k];
@@ -101,11 +106,12 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
                          std::exp(-eta * dd * dd - beta * dtau * dtau);
         const double gd = d - 2 * eta * delta * dd;
         acc.d1 += f * gd;
-        acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
-        if (!kFull) continue;
+        if (kSecond) acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+        if (!kTau) continue;
         const double gt = t - 2 * beta * tau * dtau;
         acc.a += f;
         acc.t1 += f * gt;
+        if (kOrder != Order::all) continue;
         acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
         acc.dt += f * gd * gt;
     }
@@ -115,18 +121,30 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
 
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full) {
-    if (full)
-        power_terms<true>(terms, tp, dp, acc);
-    else
-        power_terms<false>(terms, tp, dp, acc);
+    add_power_terms(terms, tp, dp, acc, full ? Order::all : Order::pressure);
+}
+
+void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                     Reduced& acc, Order order) {
+    switch (order) {
+        case Order::pressure: power_terms<Order::pressure>(terms, tp, dp, acc); break;
+        case Order::first: power_terms<Order::first>(terms, tp, dp, acc); break;
+        case Order::all: power_terms<Order::all>(terms, tp, dp, acc); break;
+    }
 }
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                         Reduced& acc, bool full) {
-    if (full)
-        gaussian_terms<true>(terms, tp, dp, acc);
-    else
-        gaussian_terms<false>(terms, tp, dp, acc);
+    add_gaussian_terms(terms, tp, dp, acc, full ? Order::all : Order::pressure);
+}
+
+void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                        Reduced& acc, Order order) {
+    switch (order) {
+        case Order::pressure: gaussian_terms<Order::pressure>(terms, tp, dp, acc); break;
+        case Order::first: gaussian_terms<Order::first>(terms, tp, dp, acc); break;
+        case Order::all: gaussian_terms<Order::all>(terms, tp, dp, acc); break;
+    }
 }
 
 void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
@@ -224,9 +242,13 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
 }
 
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full) {
+    return residual(f, tp, dp, full ? Order::all : Order::pressure);
+}
+
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, Order order) {
     Reduced r;
-    add_power_terms(f.power, tp, dp, r, full);
-    add_gaussian_terms(f.gaussian, tp, dp, r, full);
+    add_power_terms(f.power, tp, dp, r, order);
+    add_gaussian_terms(f.gaussian, tp, dp, r, order);
     return r;
 }
 

@@ -35,13 +35,22 @@ struct TauPowers {
 };
 void tau_powers(double tau, TauPowers& out);
 
+// Which parts of Reduced an evaluation forms (the others stay 0): d1 and d2
+// (the pressure and its slope), a, d1 and t1 (the fugacity coefficients),
+// or all.
+enum class Order { pressure, first, all };
+
 // Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc;
 // full = false: d1 and d2 only (what the pressure and its slope need).
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full = true);
+void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                     Reduced& acc, Order order);
 // Sum of a block of gaussian terms, added to acc.
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                         Reduced& acc, bool full = true);
+void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                        Reduced& acc, Order order);
 
 // The density dependence of a weighted sum of residual parts at one tau,
 // for the density searches (many densities at one T and x): the power terms
@@ -77,6 +86,7 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
 
 // The residual part of fluid f at (tau, delta).
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true);
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, Order order);
 // The ideal-gas part of fluid f at (tau, delta), every block (the offset too).
 Reduced ideal(const Fluid& f, double tau, double delta);
 

@@ -132,13 +132,18 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       double delta, bool composition, Residual& out, bool full) {
+    mixture_residual(x, set, tp, delta, composition, out, full ? Order::all : Order::pressure);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, Order order) {
     DeltaPowers dp;
     delta_powers(delta, dp);
     out = Residual();
     Reduced pure[kN];
     for (int i = 0; i < kN; ++i) {
         if (!composition && x[i] == 0) continue;
-        pure[i] = residual(kFluids[i], tp, dp, full);
+        pure[i] = residual(kFluids[i], tp, dp, order);
         const double w = x[i];
         out.r.a += w * pure[i].a;
         out.r.d1 += w * pure[i].d1;
@@ -152,7 +157,7 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
     }
     if (set.departure.count == 0) return;
     Reduced dep;
-    add_power_terms(set.departure, tp, dp, dep, full);
+    add_power_terms(set.departure, tp, dp, dep, order);
     for (int i = 0; i < kN; ++i)
         for (int j = i + 1; j < kN; ++j) {
             const double F = set.pair[pair_index(i, j)].F;
@@ -269,7 +274,8 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
 void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
               double T, double rho, bool slopes, Fugacity& out) {
     Residual res;
-    mixture_residual(x, set, tp, rho / red.rho, true, res);
+    // without the slopes: a, delta a_delta and tau a_tau alone
+    mixture_residual(x, set, tp, rho / red.rho, true, res, slopes ? Order::all : Order::first);
     const Reduced& r = res.r;
     double Th[kN], Tn[kN][kN], Rh[kN], Rn[kN][kN], G[kN];
     first_order(x, red, res, Th, Tn, Rh, Rn, G, out.ln_phi);

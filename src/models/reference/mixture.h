@@ -36,6 +36,9 @@ void mixture_residual(const double* x, const PairSetTable& set, double tau, doub
 // search at fixed T and x forms them once.
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       double delta, bool composition, Residual& out, bool full = true);
+// The same forming the parts order names (of r; of ax, dx, tx those it has).
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, Order order);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);
