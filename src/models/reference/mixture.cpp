@@ -156,12 +156,22 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
         out.tx[i] = pure[i].t1;
     }
     if (set.departure.count == 0) return;
+    // without the composition derivatives a pair with an absent member adds
+    // nothing (with them, its slopes in x are there all the same)
+    bool pair_used[kN][kN] = {}, any = false;
+    for (int i = 0; i < kN; ++i)
+        for (int j = i + 1; j < kN; ++j) {
+            pair_used[i][j] = set.pair[pair_index(i, j)].F != 0 &&
+                              (composition || (x[i] != 0 && x[j] != 0));
+            any = any || pair_used[i][j];
+        }
+    if (!any) return;
     Reduced dep;
     add_power_terms(set.departure, tp, dp, dep, order);
     for (int i = 0; i < kN; ++i)
         for (int j = i + 1; j < kN; ++j) {
+            if (!pair_used[i][j]) continue;
             const double F = set.pair[pair_index(i, j)].F;
-            if (F == 0) continue;
             const double w = x[i] * x[j] * F;
             out.r.a += w * dep.a;
             out.r.d1 += w * dep.d1;
