@@ -414,7 +414,7 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     // the feed's density dependence at T: its roots' searches and its
     // properties share it
     DensitySearch search;
-    density_search(z, set, red, T, search);
+    density_search(z, set, red, T, search, true);
     if (T > 1.05 * T_crit_max) {
         double rho = 0;
         const int rc = solve_density(search, red, T, P, Phase::vapour, work.rho_vapour, rho);
@@ -424,7 +424,7 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         work.split_valid = work.trial_valid = 0;
         out.phases = 1;
         out.vapour_fraction = 1;
-        evaluate_phase(z, set, red, search.tp, T, rho, out.vapour);
+        evaluate_phase(z, set, red, search, T, rho, out.vapour);
         return finish(kOk);
     }
 
@@ -475,7 +475,7 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         if (feed_evaluated)
             (liquid ? out.liquid : out.vapour) = feed;
         else
-            evaluate_phase(z, set, red, search.tp, T, rho, liquid ? out.liquid : out.vapour);
+            evaluate_phase(z, set, red, search, T, rho, liquid ? out.liquid : out.vapour);
         return finish(kOk);
     };
     const auto two_phase = [&](Split sp) {
@@ -527,7 +527,7 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     // trial for a liquid feed, liquid-like for a vapour feed; both where the
     // isotherm has one root), from the last stationary point where there is
     // one, else from Wilson's K-values.
-    evaluate_phase(z, set, red, search.tp, T, rho, feed);
+    evaluate_phase(z, set, red, search, T, rho, feed);
     feed_evaluated = true;
     double d[kN] = {}, K[kN] = {1, 1, 1};
     for (int i = 0; i < kN; ++i) {

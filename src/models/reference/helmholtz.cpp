@@ -55,9 +55,10 @@ inline double gaussian_tau_power(double t, const TauPowers& tp) {
 //   a = E S0, delta a_d = E (S1 - L S0),
 //   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
 //   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
-// kOrder: what Order it forms (pressure: d1, d2; first: a, d1, t1; all).
+// kOrder: what Order it forms (pressure: d1, d2; first: a, d1, t1; all);
+// the terms' powers of tau formed beforehand (tau_terms).
 template <Order kOrder>
-void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+void power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers& dp,
                  Reduced& acc) {
     constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
     int k = 0;
@@ -67,7 +68,7 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
         for (; k < terms.count && terms.l[k] == l; ++k) {
             const int d = terms.d[k];
             const double dd = d;
-            const double u = terms.n[k] * dp.p[d] * tau_power(terms, k, tp);
+            const double u = terms.n[k] * dp.p[d] * tt.power[k];
             const double ud = u * dd;
             S0 += u;
             S1 += ud;
@@ -93,8 +94,8 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
 }
 
 template <Order kOrder>
-void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                    Reduced& acc) {
+void gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                    const DeltaPowers& dp, Reduced& acc) {
     constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
     const double delta = dp.delta, tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
@@ -102,7 +103,7 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
         const double t = terms.t[k];
         const double eta = terms.eta[k], beta = terms.beta[k];
         const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
-        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) *
+        const double f = terms.n[k] * dp.p[d] * tt.power[k] *
                          std::exp(-eta * dd * dd - beta * dtau * dtau);
         const double gd = d - 2 * eta * delta * dd;
         acc.d1 += f * gd;
@@ -119,6 +120,34 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
 
 }  // namespace
 
+void tau_terms(const PowerTerms& terms, const TauPowers& tp, TauTerms& out) {
+    out.count = terms.count;
+    for (int k = 0; k < terms.count; ++k) out.power[k] = tau_power(terms, k, tp);
+}
+
+void tau_terms(const GaussianTerms& terms, const TauPowers& tp, TauTerms& out) {
+    out.count = terms.count;
+    for (int k = 0; k < terms.count; ++k) out.power[k] = gaussian_tau_power(terms.t[k], tp);
+}
+
+void add_power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers& dp,
+                     Reduced& acc, Order order) {
+    switch (order) {
+        case Order::pressure: power_terms<Order::pressure>(terms, tt, dp, acc); break;
+        case Order::first: power_terms<Order::first>(terms, tt, dp, acc); break;
+        case Order::all: power_terms<Order::all>(terms, tt, dp, acc); break;
+    }
+}
+
+void add_gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                        const DeltaPowers& dp, Reduced& acc, Order order) {
+    switch (order) {
+        case Order::pressure: gaussian_terms<Order::pressure>(terms, tt, tp, dp, acc); break;
+        case Order::first: gaussian_terms<Order::first>(terms, tt, tp, dp, acc); break;
+        case Order::all: gaussian_terms<Order::all>(terms, tt, tp, dp, acc); break;
+    }
+}
+
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full) {
     add_power_terms(terms, tp, dp, acc, full ? Order::all : Order::pressure);
@@ -126,11 +155,9 @@ void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPo
 
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, Order order) {
-    switch (order) {
-        case Order::pressure: power_terms<Order::pressure>(terms, tp, dp, acc); break;
-        case Order::first: power_terms<Order::first>(terms, tp, dp, acc); break;
-        case Order::all: power_terms<Order::all>(terms, tp, dp, acc); break;
-    }
+    TauTerms tt;
+    tau_terms(terms, tp, tt);
+    add_power_terms(terms, tt, dp, acc, order);
 }
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
@@ -140,30 +167,27 @@ void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const D
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                         Reduced& acc, Order order) {
-    switch (order) {
-        case Order::pressure: gaussian_terms<Order::pressure>(terms, tp, dp, acc); break;
-        case Order::first: gaussian_terms<Order::first>(terms, tp, dp, acc); break;
-        case Order::all: gaussian_terms<Order::all>(terms, tp, dp, acc); break;
-    }
+    TauTerms tt;
+    tau_terms(terms, tp, tt);
+    add_gaussian_terms(terms, tt, tp, dp, acc, order);
 }
 
-void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
+void add_density_polynomial(const PowerTerms& terms, const TauTerms& tt, double weight,
                             DensityPolynomial& out) {
     for (int k = 0; k < terms.count; ++k) {
         const int l = terms.l[k], d = terms.d[k];
-        out.c[l][d] += weight * terms.n[k] * tau_power(terms, k, tp);
+        out.c[l][d] += weight * terms.n[k] * tt.power[k];
         out.used[l] |= 1u << d;
         if (d > out.max_d) out.max_d = d;
     }
 }
 
-void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, double weight,
-                            DensityPolynomial& out) {
+void add_density_polynomial(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                            double weight, DensityPolynomial& out) {
     const double tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
         const double dtau = tau - terms.gamma[k];
-        const double g = weight * terms.n[k] * gaussian_tau_power(terms.t[k], tp) *
-                         std::exp(-terms.beta[k] * dtau * dtau);
+        const double g = weight * terms.n[k] * tt.power[k] * std::exp(-terms.beta[k] * dtau * dtau);
         int j = 0;
         while (j < out.gaussian_count &&
                !(out.g_d[j] == terms.d[k] && out.g_eta[j] == terms.eta[k] &&
@@ -185,6 +209,13 @@ void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, dou
         out.g[j] += g;
         if (terms.d[k] > out.max_d) out.max_d = terms.d[k];
     }
+}
+
+void clear_density_polynomial(DensityPolynomial& poly) {
+    for (auto& row : poly.c)
+        for (double& v : row) v = 0;
+    for (unsigned& u : poly.used) u = 0;
+    poly.max_d = poly.gaussian_count = poly.l_count = 0;
 }
 
 void finish_density_polynomial(DensityPolynomial& poly) {
@@ -249,6 +280,14 @@ Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, Ord
     Reduced r;
     add_power_terms(f.power, tp, dp, r, order);
     add_gaussian_terms(f.gaussian, tp, dp, r, order);
+    return r;
+}
+
+Reduced residual(const Fluid& f, const TauTerms& power, const TauTerms& gaussian,
+                 const TauPowers& tp, const DeltaPowers& dp, Order order) {
+    Reduced r;
+    add_power_terms(f.power, power, dp, r, order);
+    add_gaussian_terms(f.gaussian, gaussian, tp, dp, r, order);
     return r;
 }
 

@@ -25,13 +25,14 @@ void delta_powers(double delta, DeltaPowers& out);
 
 // The powers tau^(k/8) of one temperature (k = 0..15, then tau^(2m)):
 // tau^(t8/8) = low[t8 % 16] * high[t8 / 16] for 0 <= t8 < 256.
+// (tau_powers writes every field: the tables are left unset until then)
 struct TauPowers {
     double tau = 0;
     double log_tau = 0;       // tau^t = exp(t ln tau) for the other exponents
-    double low[16] = {};
-    double high[16] = {};
-    double inverse_low[16] = {};
-    double inverse_high[16] = {};
+    double low[16];
+    double high[16];
+    double inverse_low[16];
+    double inverse_high[16];
 };
 void tau_powers(double tau, TauPowers& out);
 
@@ -58,26 +59,46 @@ void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const D
 // terms to one per (d, eta, epsilon), sum w n tau^t exp(-beta (tau - gamma)^2),
 // so that a density costs a few dozen products and one exponential per
 // distinct l and per distinct (eta, epsilon).
+// A default-constructed one is empty (clear_density_polynomial makes it so
+// again); the entries past the counts are unset.
 struct DensityPolynomial {
     static constexpr int kL = 5, kD = 12, kGaussian = 16;
     double c[kL][kD] = {};
     unsigned used[kL] = {};   // bit d: some term has this (l, d)
     int max_d = 0;
     int gaussian_count = 0;
-    double g[kGaussian] = {}, g_eta[kGaussian] = {}, g_epsilon[kGaussian] = {};
-    int g_d[kGaussian] = {};
-    int g_first[kGaussian] = {};   // the first entry with this entry's (eta, epsilon)
+    double g[kGaussian], g_eta[kGaussian], g_epsilon[kGaussian];
+    int g_d[kGaussian];
+    int g_first[kGaussian];   // the first entry with this entry's (eta, epsilon)
     // the (l, d) with terms, as finish_density_polynomial lists them: l_list
     // ascending; the d of l_list[k] are d_list[d_start[k]] .. d_list[d_start[k + 1] - 1]
     int l_count = 0;
-    int l_list[kL] = {};
-    int d_start[kL + 1] = {};
-    int d_list[kL * kD] = {};
+    int l_list[kL];
+    int d_start[kL + 1];
+    int d_list[kL * kD];
 };
-void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
+void clear_density_polynomial(DensityPolynomial& poly);
+
+// The powers tau^t of a block's terms at one tau, term by term: formed once
+// for the density search and the properties and fugacities at its roots
+// (one T and x), each term's product formed as where they are not kept.
+struct TauTerms {
+    int count;
+    double power[kMaxPowerTerms];
+};
+void tau_terms(const PowerTerms& terms, const TauPowers& tp, TauTerms& out);
+void tau_terms(const GaussianTerms& terms, const TauPowers& tp, TauTerms& out);
+// The blocks' sums with their terms' powers of tau formed, added to acc.
+void add_power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers& dp,
+                     Reduced& acc, Order order);
+void add_gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                        const DeltaPowers& dp, Reduced& acc, Order order);
+
+// weight times a block's terms added to the polynomial.
+void add_density_polynomial(const PowerTerms& terms, const TauTerms& tt, double weight,
                             DensityPolynomial& out);
-void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, double weight,
-                            DensityPolynomial& out);
+void add_density_polynomial(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                            double weight, DensityPolynomial& out);
 // Lists the (l, d) the added terms use: called once, after the last add.
 void finish_density_polynomial(DensityPolynomial& poly);
 // a, delta a_delta and delta^2 a_delta_delta of the sum at delta.
@@ -87,6 +108,9 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
 // The residual part of fluid f at (tau, delta).
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true);
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, Order order);
+// The same with its blocks' powers of tau formed.
+Reduced residual(const Fluid& f, const TauTerms& power, const TauTerms& gaussian,
+                 const TauPowers& tp, const DeltaPowers& dp, Order order);
 // The ideal-gas part of fluid f at (tau, delta), every block (the offset too).
 Reduced ideal(const Fluid& f, double tau, double delta);
 

@@ -56,14 +56,26 @@ Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red,
 // The residual part's density dependence at (T, x) with the reducing state
 // of x known, and P, (dP/drho)_T and alphar from it at rho: what a density
 // search evaluates at many densities of one T and x.
+// The search keeps each fluid's and the departure function's powers of tau
+// the polynomial was formed from: the properties and fugacity coefficients
+// at its roots are formed from them too.
 struct DensitySearch {
     TauPowers tp;
     DensityPolynomial poly;
     double RT = 0, rho_r = 0;
+    TauTerms terms[kN + 1];      // the fluids' power terms', then the departure function's
+    TauTerms gaussian[kN];
+    bool every_fluid = false;    // the absent fluids' factors formed too
 };
+// every_fluid: the powers of tau of every fluid's terms (what the
+// composition derivatives from the search need), else of those present.
 void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                    DensitySearch& out);
+                    DensitySearch& out, bool every_fluid = false);
 Pressure pressure(const DensitySearch& search, double rho);
+// mixture_residual at delta with a search's powers of tau (with
+// composition, where the search formed every fluid's; else formed again).
+void mixture_residual(const double* x, const PairSetTable& set, const DensitySearch& search,
+                      double delta, bool composition, Residual& out, Order order);
 
 // ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
@@ -85,14 +97,18 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
 // already known.
 void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
               double T, double rho, bool slopes, Fugacity& out);
+// The same at a root of a density search of x at T, with the search's
+// powers of tau where it formed every fluid's.
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red,
+              const DensitySearch& search, double T, double rho, bool slopes, Fugacity& out);
 
 // Every property of one phase at (T, rho, x); x normalised, T, rho > 0.
 void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,
                     PhaseState& out);
-// The same with the reducing state of x and the powers of tau = red.T/T
-// already known.
+// The same at a root of a density search of x at T (its reducing state
+// red), with the search's powers of tau where it formed every fluid's.
 void evaluate_phase(const double* x, const PairSetTable& set, const Reducing& red,
-                    const TauPowers& tp, double T, double rho, PhaseState& out);
+                    const DensitySearch& search, double T, double rho, PhaseState& out);
 
 // The table of a pair set.
 const PairSetTable& pair_table(PairSet pairs);
