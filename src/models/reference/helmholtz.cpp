@@ -56,10 +56,9 @@ inline double gaussian_tau_power(double t, const TauPowers& tp) {
 //   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
 //   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
 // kOrder: what Order it forms (pressure: d1, d2; first: a, d1, t1; all);
-// the terms' powers of tau formed beforehand (tau_terms).
-template <Order kOrder>
-void power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers& dp,
-                 Reduced& acc) {
+// tau_of(k): term k's power of tau (kept from tau_terms, or formed here).
+template <Order kOrder, class TauOf>
+void power_terms(const PowerTerms& terms, TauOf tau_of, const DeltaPowers& dp, Reduced& acc) {
     constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
     int k = 0;
     while (k < terms.count) {
@@ -68,7 +67,7 @@ void power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers&
         for (; k < terms.count && terms.l[k] == l; ++k) {
             const int d = terms.d[k];
             const double dd = d;
-            const double u = terms.n[k] * dp.p[d] * tt.power[k];
+            const double u = terms.n[k] * dp.p[d] * tau_of(k);
             const double ud = u * dd;
             S0 += u;
             S1 += ud;
@@ -93,8 +92,8 @@ void power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers&
     }
 }
 
-template <Order kOrder>
-void gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+template <Order kOrder, class TauOf>
+void gaussian_terms(const GaussianTerms& terms, TauOf tau_of, const TauPowers& tp,
                     const DeltaPowers& dp, Reduced& acc) {
     constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
     const double delta = dp.delta, tau = tp.tau;
@@ -103,7 +102,7 @@ void gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPow
         const double t = terms.t[k];
         const double eta = terms.eta[k], beta = terms.beta[k];
         const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
-        const double f = terms.n[k] * dp.p[d] * tt.power[k] *
+        const double f = terms.n[k] * dp.p[d] * tau_of(k) *
                          std::exp(-eta * dd * dd - beta * dtau * dtau);
         const double gd = d - 2 * eta * delta * dd;
         acc.d1 += f * gd;
@@ -130,22 +129,38 @@ void tau_terms(const GaussianTerms& terms, const TauPowers& tp, TauTerms& out) {
     for (int k = 0; k < terms.count; ++k) out.power[k] = gaussian_tau_power(terms.t[k], tp);
 }
 
+namespace {
+
+template <class TauOf>
+void power_terms(const PowerTerms& terms, TauOf tau_of, const DeltaPowers& dp, Reduced& acc,
+                 Order order) {
+    switch (order) {
+        case Order::pressure: power_terms<Order::pressure>(terms, tau_of, dp, acc); break;
+        case Order::first: power_terms<Order::first>(terms, tau_of, dp, acc); break;
+        case Order::all: power_terms<Order::all>(terms, tau_of, dp, acc); break;
+    }
+}
+
+template <class TauOf>
+void gaussian_terms(const GaussianTerms& terms, TauOf tau_of, const TauPowers& tp,
+                    const DeltaPowers& dp, Reduced& acc, Order order) {
+    switch (order) {
+        case Order::pressure: gaussian_terms<Order::pressure>(terms, tau_of, tp, dp, acc); break;
+        case Order::first: gaussian_terms<Order::first>(terms, tau_of, tp, dp, acc); break;
+        case Order::all: gaussian_terms<Order::all>(terms, tau_of, tp, dp, acc); break;
+    }
+}
+
+}  // namespace
+
 void add_power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers& dp,
                      Reduced& acc, Order order) {
-    switch (order) {
-        case Order::pressure: power_terms<Order::pressure>(terms, tt, dp, acc); break;
-        case Order::first: power_terms<Order::first>(terms, tt, dp, acc); break;
-        case Order::all: power_terms<Order::all>(terms, tt, dp, acc); break;
-    }
+    power_terms(terms, [&](int k) { return tt.power[k]; }, dp, acc, order);
 }
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
                         const DeltaPowers& dp, Reduced& acc, Order order) {
-    switch (order) {
-        case Order::pressure: gaussian_terms<Order::pressure>(terms, tt, tp, dp, acc); break;
-        case Order::first: gaussian_terms<Order::first>(terms, tt, tp, dp, acc); break;
-        case Order::all: gaussian_terms<Order::all>(terms, tt, tp, dp, acc); break;
-    }
+    gaussian_terms(terms, [&](int k) { return tt.power[k]; }, tp, dp, acc, order);
 }
 
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
@@ -155,9 +170,7 @@ void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPo
 
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, Order order) {
-    TauTerms tt;
-    tau_terms(terms, tp, tt);
-    add_power_terms(terms, tt, dp, acc, order);
+    power_terms(terms, [&](int k) { return tau_power(terms, k, tp); }, dp, acc, order);
 }
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
@@ -167,9 +180,8 @@ void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const D
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                         Reduced& acc, Order order) {
-    TauTerms tt;
-    tau_terms(terms, tp, tt);
-    add_gaussian_terms(terms, tt, tp, dp, acc, order);
+    gaussian_terms(terms, [&](int k) { return gaussian_tau_power(terms.t[k], tp); }, tp, dp, acc,
+                   order);
 }
 
 void add_density_polynomial(const PowerTerms& terms, const TauTerms& tt, double weight,
