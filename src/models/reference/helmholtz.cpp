@@ -227,21 +227,7 @@ void clear_density_polynomial(DensityPolynomial& poly) {
     for (auto& row : poly.c)
         for (double& v : row) v = 0;
     for (unsigned& u : poly.used) u = 0;
-    poly.max_d = poly.gaussian_count = poly.l_count = 0;
-}
-
-void finish_density_polynomial(DensityPolynomial& poly) {
-    int n = 0;
-    poly.l_count = 0;
-    for (int l = 0; l < DensityPolynomial::kL; ++l) {
-        if (!poly.used[l]) continue;
-        poly.l_list[poly.l_count] = l;
-        poly.d_start[poly.l_count] = n;
-        for (int d = 0; d <= poly.max_d; ++d)
-            if (poly.used[l] >> d & 1u) poly.d_list[n++] = d;
-        ++poly.l_count;
-    }
-    poly.d_start[poly.l_count] = n;
+    poly.max_d = poly.gaussian_count = 0;
 }
 
 void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
@@ -251,14 +237,12 @@ void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, do
     for (int k = 1; k <= poly.max_d || k <= 4; ++k) p[k] = p[k - 1] * delta;
     a = d1 = d2 = 0;
     // per l, as in power_terms: S0 = sum c p[d], S1 = sum c d p[d], S2 = sum c d^2 p[d]
-    // over the d that have terms (the others add exact zeros)
-    for (int k = 0; k < poly.l_count; ++k) {
-        const int l = poly.l_list[k];
-        const double* c = poly.c[l];
+    // (the d without terms add exact zeros)
+    for (int l = 0; l < DensityPolynomial::kL; ++l) {
+        if (!poly.used[l]) continue;
         double S0 = 0, S1 = 0, S2 = 0;
-        for (int m = poly.d_start[k]; m < poly.d_start[k + 1]; ++m) {
-            const int d = poly.d_list[m];
-            const double u = c[d] * p[d], dd = d;
+        for (int d = 0; d <= poly.max_d; ++d) {
+            const double u = poly.c[l][d] * p[d], dd = d;
             S0 += u;
             S1 += u * dd;
             S2 += u * dd * dd;

@@ -70,12 +70,6 @@ struct DensityPolynomial {
     double g[kGaussian], g_eta[kGaussian], g_epsilon[kGaussian];
     int g_d[kGaussian];
     int g_first[kGaussian];   // the first entry with this entry's (eta, epsilon)
-    // the (l, d) with terms, as finish_density_polynomial lists them: l_list
-    // ascending; the d of l_list[k] are d_list[d_start[k]] .. d_list[d_start[k + 1] - 1]
-    int l_count = 0;
-    int l_list[kL];
-    int d_start[kL + 1];
-    int d_list[kL * kD];
 };
 void clear_density_polynomial(DensityPolynomial& poly);
 
@@ -99,8 +93,6 @@ void add_density_polynomial(const PowerTerms& terms, const TauTerms& tt, double 
                             DensityPolynomial& out);
 void add_density_polynomial(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
                             double weight, DensityPolynomial& out);
-// Lists the (l, d) the added terms use: called once, after the last add.
-void finish_density_polynomial(DensityPolynomial& poly);
 // a, delta a_delta and delta^2 a_delta_delta of the sum at delta.
 void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
                                  double& d1, double& d2);

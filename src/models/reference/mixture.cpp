@@ -269,7 +269,6 @@ void density_search(const double* x, const PairSetTable& set, const Reducing& re
         tau_terms(set.departure, tp, out.terms[kN]);
         if (w != 0) add_density_polynomial(set.departure, out.terms[kN], w, out.poly);
     }
-    finish_density_polynomial(out.poly);
 }
 
 Pressure pressure(const DensitySearch& search, double rho) {
