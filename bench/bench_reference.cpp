@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bench_states.h"
+#include "models/reference/phase.h"
 #include "models/reference/reference.h"
 #include "vorn32.h"
 
@@ -122,5 +123,63 @@ void reference_tp_state_grid(benchmark::State& state, bool kept) {
 }
 BENCHMARK_CAPTURE(reference_tp_state_grid, air_60_300K_10kPa_10MPa, true);
 BENCHMARK_CAPTURE(reference_tp_state_grid, air_60_300K_10kPa_10MPa_fresh, false);
+
+// One evaluation of a trial phase as the stability test makes it, and its
+// parts: at 150 K and 5 MPa (air's isotherm has one root there), two
+// compositions near air taken in turn, each root searched from the other's
+// (the trial's last root), then the fugacity coefficients at it; the parts:
+// the reducing state and density polynomial of one composition, one density
+// of the polynomial, the fugacity coefficients at a root.
+constexpr double kTrialT = 150.0, kTrialP = 5.0e6;
+constexpr double kTrialY[2][3] = {{0.7812, 0.0093, 0.2095}, {0.7612, 0.0093, 0.2295}};
+
+void reference_trial_evaluation(benchmark::State& state) {
+    namespace ref = vorn::reference;
+    const ref::PairSetTable& set = ref::pair_table(ref::PairSet::lemmon2000);
+    ref::PhaseFugacity pf;
+    double rho = 0;
+    int worst = 0, k = 0;
+    for (auto _ : state) {
+        if (ref::phase_fugacity(kTrialY[k], set, kTrialT, kTrialP, ref::Phase::liquid, false, rho,
+                                pf) != ref::kOk)
+            worst = 1;
+        rho = pf.rho;
+        k = 1 - k;
+        benchmark::DoNotOptimize(pf);
+    }
+    if (worst != 0) state.SkipWithError("phase_fugacity failed");
+}
+BENCHMARK(reference_trial_evaluation);
+
+void reference_trial_parts(benchmark::State& state) {
+    namespace ref = vorn::reference;
+    const ref::PairSetTable& set = ref::pair_table(ref::PairSet::lemmon2000);
+    const double* y = kTrialY[0];
+    ref::Reducing red;
+    ref::reducing(y, set, red);
+    ref::DensitySearch search;
+    ref::density_search(y, set, red, kTrialT, search, true);
+    double rho = 0;
+    if (ref::solve_density(search, red, kTrialT, kTrialP, ref::Phase::liquid, 0.0, rho) != ref::kOk) {
+        state.SkipWithError("no root");
+        return;
+    }
+    const int part = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (part == 0) {
+            ref::reducing(y, set, red);
+            ref::density_search(y, set, red, kTrialT, search, true);
+            benchmark::DoNotOptimize(search);
+        } else if (part == 1) {
+            benchmark::DoNotOptimize(ref::pressure(search, rho));
+        } else {
+            ref::Fugacity f;
+            ref::fugacity(y, set, red, search, kTrialT, rho, false, f);
+            benchmark::DoNotOptimize(f);
+        }
+    }
+    state.SetLabel(part == 0 ? "reducing state and polynomial" : part == 1 ? "one density" : "fugacity");
+}
+BENCHMARK(reference_trial_parts)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -14,6 +14,10 @@
 //     factors of 10^(1/16)) timed with its own workset kept (primed by one
 //     call), the median of REPEATS calls (default 101): the distribution and
 //     the slowest states of each composition.
+//   vorn_reference_tp_sweep records FILE
+//     every state of the coarser grid, fresh workset: status and every
+//     field of each phase's record to 17 digits, one line a state. Two
+//     builds' files compared field by field show how far the results moved.
 //   vorn_reference_tp_sweep state N2 AR O2 T P [REPEATS]
 //     one state, the workset kept: its phases and median time.
 #include <algorithm>
@@ -92,6 +96,40 @@ int decisions(const char* path) {
     return 0;
 }
 
+void print_phase(FILE* f, const ref::PhaseState& p) {
+    const double v[] = {p.T,  p.rho, p.P,     p.x[0],  p.x[1],        p.x[2],  p.M,
+                        p.R,  p.Z,   p.h,     p.s,     p.a,           p.cv,    p.cp,
+                        p.w,  p.joule_thomson, p.kappa_T, p.beta_P, p.dP_drho_T, p.dP_dT_rho,
+                        p.ln_phi[0], p.ln_phi[1], p.ln_phi[2]};
+    for (double x : v) std::fprintf(f, " %.17g", x);
+}
+
+int records(const char* path) {
+    FILE* f = std::fopen(path, "w");
+    if (!f) {
+        std::perror(path);
+        return 1;
+    }
+    for (const Feed& feed : kFeeds)
+        for (int b = 0; b <= 60; ++b) {
+            const double P = 1.0e4 * std::pow(10.0, b / 16.0);
+            if (P > 20.0e6 * (1 + 1e-12)) break;
+            for (int a = 0; a <= 120; ++a) {
+                const double T = 60.0 + 2.0 * a;
+                ref::Workset fresh;
+                ref::TpState s;
+                const int rc = ref::tp_state(feed.z, T, P, s, fresh);
+                std::fprintf(f, "%s %.2f %.6e %d %d %.17g", feed.name, T, P, rc, s.phases,
+                             s.vapour_fraction);
+                print_phase(f, s.liquid);
+                print_phase(f, s.vapour);
+                std::fprintf(f, "\n");
+            }
+        }
+    std::fclose(f);
+    return 0;
+}
+
 double median_time(const double* z, double T, double P, int repeats, int& rc, int& phases) {
     ref::Workset work;
     ref::TpState out;
@@ -153,6 +191,7 @@ int times(int repeats) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "decisions") == 0) return decisions(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "records") == 0) return records(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "times") == 0)
         return times(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 101);
     if (argc >= 7 && std::strcmp(argv[1], "state") == 0) {
@@ -165,7 +204,7 @@ int main(int argc, char** argv) {
         return rc;
     }
     std::fprintf(stderr,
-                 "usage: vorn_reference_tp_sweep decisions FILE | times [REPEATS] |"
+                 "usage: vorn_reference_tp_sweep decisions FILE | records FILE | times [REPEATS] |"
                  " state N2 AR O2 T P [REPEATS]\n");
     return 2;
 }

@@ -108,8 +108,8 @@ TEST(ReferenceSaturation, MixtureBubbleAndDewPoints) {
         }
         const PairSetTable& set = pair_table(PairSet::lemmon2000);
         Fugacity L, V;
-        fugacity(x, set, s.T, s.rho_liquid, false, L);
-        fugacity(y, set, s.T, s.rho_vapour, false, V);
+        fugacity(x, set, s.T, s.rho_liquid, true, L);
+        fugacity(y, set, s.T, s.rho_vapour, true, V);
         for (int i = 0; i < 3; ++i) {
             if (x[i] > 0) {
                 EXPECT_LT(std::fabs(L.ln_f[i] - V.ln_f[i]), 1e-12) << "component " << i;

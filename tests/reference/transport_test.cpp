@@ -386,6 +386,44 @@ TEST(ReferenceTransport, ShortcutsOfTheEquationChangeNothing) {
     EXPECT_GT(skipped, 20) << "the grid reaches no state where terms are left out";
 }
 
+// The powers of tau formed for one equation leave the rest unformed (NaN):
+// read by the equation they were formed for, the same bits as the full
+// table; read by an equation with higher or negative exponents, the result
+// shows it instead of taking whatever the storage held. The storage is
+// filled with the full table's values first, so that a stale entry would
+// otherwise pass unseen.
+TEST(ReferenceTransport, LeanPowersOfTauShowAReaderTheyWereNotFormedFor) {
+    struct Case { int formed_for, read_by; bool covered; };
+    // the needs: nitrogen high[0..8], argon high[0..12], oxygen high[0..11]
+    // and the inverse powers
+    const Case cases[] = {{0, 0, true},  {1, 1, true},  {2, 2, true},
+                          {1, 0, true},  {2, 0, true},  {0, 1, false},
+                          {0, 2, false}, {1, 2, false}, {2, 1, false}};
+    for (const Case& c : cases) {
+        const TauNeeds formed = tau_needs(kFluids[c.formed_for]), read = tau_needs(kFluids[c.read_by]);
+        ASSERT_EQ(c.covered, formed.high >= read.high && (formed.inverse || !read.inverse))
+            << c.formed_for << " " << c.read_by;
+        for (double tau : {0.4, 1.0, 2.3}) {
+            TauPowers full, lean;
+            tau_powers(tau, full);
+            lean = full;
+            tau_powers(tau, formed, lean);
+            DeltaPowers dp;
+            delta_powers(0.8, dp);
+            const Reduced a = residual(kFluids[c.read_by], full, dp);
+            const Reduced b = residual(kFluids[c.read_by], lean, dp);
+            const double pa[] = {a.a, a.d1, a.t1, a.d2, a.t2, a.dt};
+            const double pb[] = {b.a, b.d1, b.t1, b.d2, b.t2, b.dt};
+            for (int k = 0; k < 6; ++k) {
+                if (c.covered)
+                    EXPECT_EQ(pa[k], pb[k]) << c.formed_for << " " << c.read_by << " " << k;
+                else
+                    EXPECT_TRUE(std::isnan(pb[k])) << c.formed_for << " " << c.read_by << " " << k;
+            }
+        }
+    }
+}
+
 // The conformal map: at its result nitrogen's alphar and delta alphar_delta
 // are the targets, a second solve from the result stays there, and a target
 // no nitrogen state near the start reaches is refused with the start kept.

@@ -411,24 +411,26 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     reducing(z, set, red);
     // Above every component's critical temperature (with a margin) these
     // mixtures do not split, and the isotherm has one root.
+    // the feed's density dependence at T: its roots' searches and its
+    // properties share it
+    DensitySearch search;
+    density_search(z, set, red, T, search, true);
     if (T > 1.05 * T_crit_max) {
         double rho = 0;
-        const int rc = solve_density(z, set, red, T, P, Phase::vapour, work.rho_vapour, rho);
+        const int rc = solve_density(search, red, T, P, Phase::vapour, work.rho_vapour, rho);
         if (rc != kOk) return finish(rc);
         work.rho_vapour = rho;
         work.rho_liquid = 0;
         work.split_valid = work.trial_valid = 0;
         out.phases = 1;
         out.vapour_fraction = 1;
-        evaluate_phase(z, set, T, rho, out.vapour);
+        evaluate_phase(z, set, red, search, T, rho, out.vapour);
         return finish(kOk);
     }
 
     // the roots of both phases at the feed; the stable one has the lower
     // Gibbs energy
     double rho_l = 0, rho_v = 0, g_l = 0, g_v = 0;
-    DensitySearch search;
-    density_search(z, set, red, T, search);
     const int rc_l = solve_density(search, red, T, P, Phase::liquid, work.rho_liquid, rho_l, &g_l);
     const int rc_v = solve_density(search, red, T, P, Phase::vapour, work.rho_vapour, rho_v, &g_v);
     if (rc_l != kOk && rc_v != kOk) return finish(rc_l == kNoRoot ? rc_v : rc_l);
@@ -473,7 +475,7 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
         if (feed_evaluated)
             (liquid ? out.liquid : out.vapour) = feed;
         else
-            evaluate_phase(z, set, T, rho, liquid ? out.liquid : out.vapour);
+            evaluate_phase(z, set, red, search, T, rho, liquid ? out.liquid : out.vapour);
         return finish(kOk);
     };
     const auto two_phase = [&](Split sp) {
@@ -525,7 +527,7 @@ int tp_state(const double* z_in, double T, double P, TpState& out, Workset& work
     // trial for a liquid feed, liquid-like for a vapour feed; both where the
     // isotherm has one root), from the last stationary point where there is
     // one, else from Wilson's K-values.
-    evaluate_phase(z, set, T, rho, feed);
+    evaluate_phase(z, set, red, search, T, rho, feed);
     feed_evaluated = true;
     double d[kN] = {}, K[kN] = {1, 1, 1};
     for (int i = 0; i < kN; ++i) {

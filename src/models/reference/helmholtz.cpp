@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorn {
 namespace reference {
@@ -55,15 +56,23 @@ TauNeeds tau_needs(const Fluid& f) {
 }
 
 void tau_powers(double tau, const TauNeeds& needs, TauPowers& out) {
+    // what needs leaves out is NaN, not whatever the storage held: the
+    // equation's terms never read it (t8 <= t8_max, so high[t8 / 16] is
+    // formed; the inverse tables and ln tau where its terms have them)
+    constexpr double kUnformed = std::numeric_limits<double>::quiet_NaN();
     out.tau = tau;
-    out.log_tau = needs.log ? std::log(tau) : 0.0;
+    out.log_tau = needs.log ? std::log(tau) : kUnformed;
     const double eighth = std::sqrt(std::sqrt(std::sqrt(tau)));
     out.low[0] = 1;
     for (int k = 1; k < 16; ++k) out.low[k] = out.low[k - 1] * eighth;
     const double square = tau * tau;
     out.high[0] = 1;
     for (int m = 1; m < needs.high; ++m) out.high[m] = out.high[m - 1] * square;
-    if (!needs.inverse) return;
+    for (int m = std::max(needs.high, 1); m < 16; ++m) out.high[m] = kUnformed;
+    if (!needs.inverse) {
+        for (int k = 0; k < 16; ++k) out.inverse_low[k] = out.inverse_high[k] = kUnformed;
+        return;
+    }
     const double inv = 1 / eighth, inv_square = 1 / square;
     out.inverse_low[0] = out.inverse_high[0] = 1;
     for (int k = 1; k < 16; ++k) out.inverse_low[k] = out.inverse_low[k - 1] * inv;
@@ -94,17 +103,21 @@ inline double gaussian_tau_power(double t, const TauPowers& tp) {
 //   a = E S0, delta a_d = E (S1 - L S0),
 //   delta^2 a_dd = E (S2 - (2L + 1) S1 + (L^2 - (l - 1) L) S0),
 //   tau a_t = E T1, tau^2 a_tt = E T2, delta tau a_dt = E (T1d - L T1).
+// kOrder: what Order it forms (pressure: a, d1, d2; first: a, d1, t1; all);
+// tau_of(k): term k's power of tau (kept from tau_terms, or formed here).
 //
-// With kThird (and kFull) also the third derivatives in u = ln tau and
+// With kThird (and Order::all) also the third derivatives in u = ln tau and
 // v = ln delta: with w = d - L per term, D_v (u E) = w u E, D_u (u E) = t u E
 // and D_v L = l L, so
 //   D_uuv = E (S21 - L S20),
 //   D_uvv = E (S12 - 2L S11 + (L^2 - l L) S10),
 //   D_vvv = E (S03 - 3L S02 + (3L^2 - 3l L) S01 - (L^3 - 3l L^2 + l^2 L) S00),
 // S_ab = sum u t^a d^b (S00 = S0, S01 = S1, S02 = S2, S10 = T1, S11 = T1d).
-template <bool kFull, bool kThird = false>
-void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                 Reduced& acc, ReducedThird* third = nullptr) {
+template <Order kOrder, bool kThird = false, class TauOf>
+void power_terms(const PowerTerms& terms, TauOf tau_of, const DeltaPowers& dp, Reduced& acc,
+                 ReducedThird* third = nullptr) {
+    constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
+    static_assert(!kThird || kOrder == Order::all, "the third derivatives with all the others");
     int k = 0;
     while (k < terms.count) {
         const int l = terms.l[k];
@@ -113,14 +126,15 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
         for (; k < terms.count && terms.l[k] == l; ++k) {
             const int d = terms.d[k];
             const double dd = d;
-            const double u = terms.n[k] * dp.p[d] * tau_power(terms, k, tp);
+            const double u = terms.n[k] * dp.p[d] * tau_of(k);
             const double ud = u * dd;
             S0 += u;
             S1 += ud;
-            S2 += ud * dd;
-            if (!kFull) continue;
+            if (kSecond) S2 += ud * dd;
+            if (!kTau) continue;
             const double t = terms.t[k];
             T1 += u * t;
+            if (kOrder != Order::all) continue;
             T2 += u * t * (t - 1);
             T1d += ud * t;
             if (!kThird) continue;
@@ -134,9 +148,10 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
         const double L = l > 0 ? l * dp.p[l] : 0.0;
         acc.a += E * S0;
         acc.d1 += E * (S1 - L * S0);
-        acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
-        if (!kFull) continue;
+        if (kSecond) acc.d2 += E * (S2 - (2 * L + 1) * S1 + (L * L - (l - 1) * L) * S0);
+        if (!kTau) continue;
         acc.t1 += E * T1;
+        if (kOrder != Order::all) continue;
         acc.t2 += E * T2;
         acc.dt += E * (T1d - L * T1);
         if (!kThird) continue;
@@ -148,15 +163,18 @@ void power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers
     }
 }
 
-// With kThird (and kFull) also the third derivatives in u = ln tau and
+// kSkip: the terms of negligible exponential left out (skip_negligible).
+// With kThird (and Order::all) also the third derivatives in u = ln tau and
 // v = ln delta: with gd = D_v f / f, gt = D_u f / f,
 //   D_uuv = gd (D_u gt + gt^2) f,  D_uvv = gt (D_v gd + gd^2) f,
 //   D_vvv = (D_vv gd + 3 gd D_v gd + gd^3) f,
 // D_v gd = -2 eta delta (2 delta - epsilon), D_vv gd = -2 eta delta (4 delta - epsilon),
 // D_u gt = -2 beta tau (2 tau - gamma).
-template <bool kFull, bool kSkip, bool kThird = false>
-void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
-                    Reduced& acc, ReducedThird* third = nullptr) {
+template <Order kOrder, bool kSkip = false, bool kThird = false, class TauOf>
+void gaussian_terms(const GaussianTerms& terms, TauOf tau_of, const TauPowers& tp,
+                    const DeltaPowers& dp, Reduced& acc, ReducedThird* third = nullptr) {
+    constexpr bool kSecond = kOrder != Order::first, kTau = kOrder != Order::pressure;
+    static_assert(!kThird || kOrder == Order::all, "the third derivatives with all the others");
     const double delta = dp.delta, tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
         const int d = terms.d[k];
@@ -165,14 +183,15 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
         const double dd = delta - terms.epsilon[k], dtau = tau - terms.gamma[k];
         const double exponent = -eta * dd * dd - beta * dtau * dtau;
         if (kSkip && exponent < -kNegligibleExponent) continue;
-        const double f = terms.n[k] * dp.p[d] * gaussian_tau_power(t, tp) * std::exp(exponent);
+        const double f = terms.n[k] * dp.p[d] * tau_of(k) * std::exp(exponent);
         const double gd = d - 2 * eta * delta * dd;
         acc.a += f;
         acc.d1 += f * gd;
-        acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
-        if (!kFull) continue;
+        if (kSecond) acc.d2 += f * (gd * gd - d - 2 * eta * delta * delta);
+        if (!kTau) continue;
         const double gt = t - 2 * beta * tau * dtau;
         acc.t1 += f * gt;
+        if (kOrder != Order::all) continue;
         acc.t2 += f * (gt * gt - t - 2 * beta * tau * tau);
         acc.dt += f * gd * gt;
         if (!kThird) continue;
@@ -188,45 +207,109 @@ void gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const Delta
 
 }  // namespace
 
+void tau_terms(const PowerTerms& terms, const TauPowers& tp, TauTerms& out) {
+    out.count = terms.count;
+    for (int k = 0; k < terms.count; ++k) out.power[k] = tau_power(terms, k, tp);
+}
+
+void tau_terms(const GaussianTerms& terms, const TauPowers& tp, TauTerms& out) {
+    out.count = terms.count;
+    for (int k = 0; k < terms.count; ++k) out.power[k] = gaussian_tau_power(terms.t[k], tp);
+}
+
+namespace {
+
+template <class TauOf>
+void power_terms(const PowerTerms& terms, TauOf tau_of, const DeltaPowers& dp, Reduced& acc,
+                 Order order) {
+    switch (order) {
+        case Order::pressure: power_terms<Order::pressure>(terms, tau_of, dp, acc); break;
+        case Order::first: power_terms<Order::first>(terms, tau_of, dp, acc); break;
+        case Order::all: power_terms<Order::all>(terms, tau_of, dp, acc); break;
+    }
+}
+
+template <bool kSkip, class TauOf>
+void gaussian_terms(const GaussianTerms& terms, TauOf tau_of, const TauPowers& tp,
+                    const DeltaPowers& dp, Reduced& acc, Order order) {
+    switch (order) {
+        case Order::pressure:
+            gaussian_terms<Order::pressure, kSkip>(terms, tau_of, tp, dp, acc);
+            break;
+        case Order::first: gaussian_terms<Order::first, kSkip>(terms, tau_of, tp, dp, acc); break;
+        case Order::all: gaussian_terms<Order::all, kSkip>(terms, tau_of, tp, dp, acc); break;
+    }
+}
+
+// A power term's and a gaussian term's tau^t formed from the powers of tau.
+struct PowerTau {
+    const PowerTerms& terms;
+    const TauPowers& tp;
+    double operator()(int k) const { return tau_power(terms, k, tp); }
+};
+struct GaussianTau {
+    const GaussianTerms& terms;
+    const TauPowers& tp;
+    double operator()(int k) const { return gaussian_tau_power(terms.t[k], tp); }
+};
+// The same kept from tau_terms.
+struct KeptTau {
+    const TauTerms& tt;
+    double operator()(int k) const { return tt.power[k]; }
+};
+
+}  // namespace
+
+void add_power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers& dp,
+                     Reduced& acc, Order order) {
+    power_terms(terms, KeptTau{tt}, dp, acc, order);
+}
+
+void add_gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                        const DeltaPowers& dp, Reduced& acc, Order order) {
+    gaussian_terms<false>(terms, KeptTau{tt}, tp, dp, acc, order);
+}
+
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full) {
-    if (full)
-        power_terms<true>(terms, tp, dp, acc);
-    else
-        power_terms<false>(terms, tp, dp, acc);
+    add_power_terms(terms, tp, dp, acc, full ? Order::all : Order::pressure);
+}
+
+void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                     Reduced& acc, Order order) {
+    power_terms(terms, PowerTau{terms, tp}, dp, acc, order);
 }
 
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                         Reduced& acc, bool full, bool skip_negligible) {
-    if (skip_negligible) {
-        if (full)
-            gaussian_terms<true, true>(terms, tp, dp, acc);
-        else
-            gaussian_terms<false, true>(terms, tp, dp, acc);
-    } else if (full) {
-        gaussian_terms<true, false>(terms, tp, dp, acc);
-    } else {
-        gaussian_terms<false, false>(terms, tp, dp, acc);
-    }
+    const Order order = full ? Order::all : Order::pressure;
+    if (skip_negligible)
+        gaussian_terms<true>(terms, GaussianTau{terms, tp}, tp, dp, acc, order);
+    else
+        gaussian_terms<false>(terms, GaussianTau{terms, tp}, tp, dp, acc, order);
 }
 
-void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
+void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                        Reduced& acc, Order order) {
+    gaussian_terms<false>(terms, GaussianTau{terms, tp}, tp, dp, acc, order);
+}
+
+void add_density_polynomial(const PowerTerms& terms, const TauTerms& tt, double weight,
                             DensityPolynomial& out) {
     for (int k = 0; k < terms.count; ++k) {
         const int l = terms.l[k], d = terms.d[k];
-        out.c[l][d] += weight * terms.n[k] * tau_power(terms, k, tp);
-        out.l_used[l] = 1;
+        out.c[l][d] += weight * terms.n[k] * tt.power[k];
+        out.used[l] |= 1u << d;
         if (d > out.max_d) out.max_d = d;
     }
 }
 
-void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, double weight,
-                            DensityPolynomial& out) {
+void add_density_polynomial(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                            double weight, DensityPolynomial& out) {
     const double tau = tp.tau;
     for (int k = 0; k < terms.count; ++k) {
         const double dtau = tau - terms.gamma[k];
-        const double g = weight * terms.n[k] * gaussian_tau_power(terms.t[k], tp) *
-                         std::exp(-terms.beta[k] * dtau * dtau);
+        const double g = weight * terms.n[k] * tt.power[k] * std::exp(-terms.beta[k] * dtau * dtau);
         int j = 0;
         while (j < out.gaussian_count &&
                !(out.g_d[j] == terms.d[k] && out.g_eta[j] == terms.eta[k] &&
@@ -239,11 +322,22 @@ void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, dou
             out.g_eta[j] = terms.eta[k];
             out.g_epsilon[j] = terms.epsilon[k];
             out.g[j] = 0;
+            int first = 0;
+            while (!(out.g_eta[first] == out.g_eta[j] && out.g_epsilon[first] == out.g_epsilon[j]))
+                ++first;
+            out.g_first[j] = first;
             ++out.gaussian_count;
         }
         out.g[j] += g;
         if (terms.d[k] > out.max_d) out.max_d = terms.d[k];
     }
+}
+
+void clear_density_polynomial(DensityPolynomial& poly) {
+    for (auto& row : poly.c)
+        for (double& v : row) v = 0;
+    for (unsigned& u : poly.used) u = 0;
+    poly.max_d = poly.gaussian_count = 0;
 }
 
 namespace {
@@ -273,8 +367,10 @@ inline void add_density_gaussian(double g, int d, double eta, double delta, doub
 void density_polynomial_at(const DensityPolynomial& poly, double delta, const double* p,
                            const double* e, double& a, double& d1, double& d2) {
     a = d1 = d2 = 0;
+    // per l, as in power_terms: S0 = sum c p[d], S1 = sum c d p[d], S2 = sum c d^2 p[d]
+    // (the d without terms add exact zeros)
     for (int l = 0; l < DensityPolynomial::kL; ++l) {
-        if (!poly.l_used[l]) continue;
+        if (!poly.used[l]) continue;
         double S0 = 0, S1 = 0, S2 = 0;
         for (int d = 0; d <= poly.max_d; ++d) {
             const double u = poly.c[l][d] * p[d], dd = d;
@@ -289,8 +385,8 @@ void density_polynomial_at(const DensityPolynomial& poly, double delta, const do
     double ex[DensityPolynomial::kGaussian];
     for (int k = 0; k < poly.gaussian_count; ++k) {
         const double eta = poly.g_eta[k], dd = delta - poly.g_epsilon[k];
-        int j = 0;   // the exponential of an earlier entry with the same eta, epsilon
-        while (j < k && !(poly.g_eta[j] == eta && poly.g_epsilon[j] == poly.g_epsilon[k])) ++j;
+        // the exponential of the first entry with the same eta, epsilon
+        const int j = poly.g_first[k];
         ex[k] = j < k ? ex[j] : std::exp(-eta * dd * dd);
         const int d = poly.g_d[k];
         add_density_gaussian(poly.g[k], d, eta, delta, dd, p[d], ex[k], a, d1, d2);
@@ -390,15 +486,32 @@ Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, boo
     return r;
 }
 
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, Order order) {
+    Reduced r;
+    add_power_terms(f.power, tp, dp, r, order);
+    add_gaussian_terms(f.gaussian, tp, dp, r, order);
+    return r;
+}
+
+Reduced residual(const Fluid& f, const TauTerms& power, const TauTerms& gaussian,
+                 const TauPowers& tp, const DeltaPowers& dp, Order order) {
+    Reduced r;
+    add_power_terms(f.power, power, dp, r, order);
+    add_gaussian_terms(f.gaussian, gaussian, tp, dp, r, order);
+    return r;
+}
+
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, ReducedThird& third,
                  bool skip_negligible) {
     Reduced r;
     third = ReducedThird();
-    power_terms<true, true>(f.power, tp, dp, r, &third);
+    power_terms<Order::all, true>(f.power, PowerTau{f.power, tp}, dp, r, &third);
     if (skip_negligible)
-        gaussian_terms<true, true, true>(f.gaussian, tp, dp, r, &third);
+        gaussian_terms<Order::all, true, true>(f.gaussian, GaussianTau{f.gaussian, tp}, tp, dp, r,
+                                               &third);
     else
-        gaussian_terms<true, false, true>(f.gaussian, tp, dp, r, &third);
+        gaussian_terms<Order::all, false, true>(f.gaussian, GaussianTau{f.gaussian, tp}, tp, dp, r,
+                                                &third);
     return r;
 }
 

@@ -25,13 +25,14 @@ void delta_powers(double delta, DeltaPowers& out);
 
 // The powers tau^(k/8) of one temperature (k = 0..15, then tau^(2m)):
 // tau^(t8/8) = low[t8 % 16] * high[t8 / 16] for 0 <= t8 < 256.
+// (the tables are left unset until tau_powers writes them)
 struct TauPowers {
     double tau = 0;
     double log_tau = 0;       // tau^t = exp(t ln tau) for the other exponents
-    double low[16] = {};
-    double high[16] = {};
-    double inverse_low[16] = {};
-    double inverse_high[16] = {};
+    double low[16];
+    double high[16];
+    double inverse_low[16];
+    double inverse_high[16];
 };
 void tau_powers(double tau, TauPowers& out);
 // Only what one equation's terms read (the same values where formed): the
@@ -42,12 +43,21 @@ struct TauNeeds {
     int high = 16;   // high[0..high-1]
 };
 TauNeeds tau_needs(const Fluid& f);
+// The entries needs leaves out are set to NaN: the equation's terms never
+// read them, and any other reader's result shows it.
 void tau_powers(double tau, const TauNeeds& needs, TauPowers& out);
 
+// Which parts of Reduced an evaluation forms (the others stay 0): a, d1 and
+// d2 (the pressure, its slope and alphar), a, d1 and t1 (the fugacity
+// coefficients), or all.
+enum class Order { pressure, first, all };
+
 // Sum of a block of power terms n delta^d tau^t exp(-delta^l), added to acc;
-// full = false: a, d1 and d2 only (what the pressure, its slope and alphar need).
+// full = false: Order::pressure.
 void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                      Reduced& acc, bool full = true);
+void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                     Reduced& acc, Order order);
 // Sum of a block of gaussian terms, added to acc. skip_negligible: a term
 // whose exponential is below exp(-kNegligibleExponent) is left out: with the
 // coefficients, delta and tau of these equations (|n| < 1e4, delta < 6,
@@ -56,6 +66,8 @@ void add_power_terms(const PowerTerms& terms, const TauPowers& tp, const DeltaPo
 constexpr double kNegligibleExponent = 100;
 void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
                         Reduced& acc, bool full = true, bool skip_negligible = false);
+void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const DeltaPowers& dp,
+                        Reduced& acc, Order order);
 
 // The density dependence of a weighted sum of residual parts at one tau,
 // for the density searches (many densities at one T and x): the power terms
@@ -63,19 +75,40 @@ void add_gaussian_terms(const GaussianTerms& terms, const TauPowers& tp, const D
 // terms to one per (d, eta, epsilon), sum w n tau^t exp(-beta (tau - gamma)^2),
 // so that a density costs a few dozen products and one exponential per
 // distinct l and per distinct (eta, epsilon).
+// A default-constructed one is empty (clear_density_polynomial makes it so
+// again); the entries past the counts are unset.
 struct DensityPolynomial {
     static constexpr int kL = 5, kD = 12, kGaussian = 16;
     double c[kL][kD] = {};
-    int l_used[kL] = {};
+    unsigned used[kL] = {};   // bit d: some term has this (l, d)
     int max_d = 0;
     int gaussian_count = 0;
-    double g[kGaussian] = {}, g_eta[kGaussian] = {}, g_epsilon[kGaussian] = {};
-    int g_d[kGaussian] = {};
+    double g[kGaussian], g_eta[kGaussian], g_epsilon[kGaussian];
+    int g_d[kGaussian];
+    int g_first[kGaussian];   // the first entry with this entry's (eta, epsilon)
 };
-void add_density_polynomial(const PowerTerms& terms, const TauPowers& tp, double weight,
+void clear_density_polynomial(DensityPolynomial& poly);
+
+// The powers tau^t of a block's terms at one tau, term by term: formed once
+// for the density search and the properties and fugacities at its roots
+// (one T and x), each term's product formed as where they are not kept.
+struct TauTerms {
+    int count;
+    double power[kMaxPowerTerms];
+};
+void tau_terms(const PowerTerms& terms, const TauPowers& tp, TauTerms& out);
+void tau_terms(const GaussianTerms& terms, const TauPowers& tp, TauTerms& out);
+// The blocks' sums with their terms' powers of tau formed, added to acc.
+void add_power_terms(const PowerTerms& terms, const TauTerms& tt, const DeltaPowers& dp,
+                     Reduced& acc, Order order);
+void add_gaussian_terms(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                        const DeltaPowers& dp, Reduced& acc, Order order);
+
+// weight times a block's terms added to the polynomial.
+void add_density_polynomial(const PowerTerms& terms, const TauTerms& tt, double weight,
                             DensityPolynomial& out);
-void add_density_polynomial(const GaussianTerms& terms, const TauPowers& tp, double weight,
-                            DensityPolynomial& out);
+void add_density_polynomial(const GaussianTerms& terms, const TauTerms& tt, const TauPowers& tp,
+                            double weight, DensityPolynomial& out);
 // a, delta a_delta and delta^2 a_delta_delta of the sum at delta.
 void evaluate_density_polynomial(const DensityPolynomial& poly, double delta, double& a,
                                  double& d1, double& d2);
@@ -109,6 +142,10 @@ void evaluate_density_cells(const DensityCells& cells, const double* w, const De
 // The residual part of fluid f at (tau, delta).
 Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, bool full = true,
                  bool skip_negligible = false);
+Reduced residual(const Fluid& f, const TauPowers& tp, const DeltaPowers& dp, Order order);
+// The same with its blocks' powers of tau formed.
+Reduced residual(const Fluid& f, const TauTerms& power, const TauTerms& gaussian,
+                 const TauPowers& tp, const DeltaPowers& dp, Order order);
 
 // Third derivatives of a in u = ln tau and v = ln delta:
 // uuv = d3a/(du du dv), uvv = d3a/(du dv dv), vvv = d3a/dv3.

@@ -33,7 +33,8 @@ PairShape pair_shape(double xi, double xj, double beta) {
     const double b2 = beta * beta;
     const double D = b2 * xi + xj, S = xi + xj;
     double f = 1, fi = 0, fj = 0, fii = 0, fjj = 0, fij = 0;
-    if (D > 0) {
+    // beta = 1 (the 2000 model's pairs): f = 1 and its derivatives vanish
+    if (D > 0 && b2 != 1) {
         // f = S/D; its derivatives vanish for beta = 1
         f = S / D;
         const double D2 = D * D, D3 = D2 * D, c = 1 - b2;
@@ -188,9 +189,31 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
     mixture_residual(x, set, tp, dp, pure, composition, out, full);
 }
 
-void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
-                      const DeltaPowers& dp, const Reduced* pure, bool composition,
-                      Residual& out, bool full) {
+namespace {
+
+// Which pairs the departure function adds to: without the composition
+// derivatives a pair with an absent member adds nothing (with them, its
+// slopes in x are there all the same). False when there is none.
+bool departure_pairs(const double* x, const PairSetTable& set, bool composition,
+                     bool (*used)[kN]) {
+    bool any = false;
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) used[i][j] = false;
+    if (set.departure.count == 0) return false;
+    for (int i = 0; i < kN; ++i)
+        for (int j = i + 1; j < kN; ++j) {
+            used[i][j] = set.pair[pair_index(i, j)].F != 0 &&
+                         (composition || (x[i] != 0 && x[j] != 0));
+            any = any || used[i][j];
+        }
+    return any;
+}
+
+// The mixture's residual part from its fluids' (pure[i], for every present
+// fluid and, with composition, every fluid) and the departure function's
+// (dep, read for the pairs in used).
+void combine(const double* x, const PairSetTable& set, const Reduced* pure, const Reduced& dep,
+             const bool (*used)[kN], bool composition, Residual& out) {
     out = Residual();
     for (int i = 0; i < kN; ++i) {
         if (!composition && x[i] == 0) continue;
@@ -205,13 +228,10 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
         out.dx[i] = pure[i].d1;
         out.tx[i] = pure[i].t1;
     }
-    if (set.departure.count == 0) return;
-    Reduced dep;
-    add_power_terms(set.departure, tp, dp, dep, full);
     for (int i = 0; i < kN; ++i)
         for (int j = i + 1; j < kN; ++j) {
+            if (!used[i][j]) continue;
             const double F = set.pair[pair_index(i, j)].F;
-            if (F == 0) continue;
             const double w = x[i] * x[j] * F;
             out.r.a += w * dep.a;
             out.r.d1 += w * dep.d1;
@@ -228,6 +248,50 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
             out.tx[j] += x[i] * F * dep.t1;
             out.axx[i][j] = out.axx[j][i] = F * dep.a;
         }
+}
+
+}  // namespace
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      const DeltaPowers& dp, const Reduced* pure, bool composition,
+                      Residual& out, bool full) {
+    bool used[kN][kN];
+    Reduced dep;
+    if (departure_pairs(x, set, composition, used)) add_power_terms(set.departure, tp, dp, dep, full);
+    combine(x, set, pure, dep, used, composition, out);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, Order order) {
+    DeltaPowers dp;
+    delta_powers(delta, dp);
+    Reduced pure[kN];
+    for (int i = 0; i < kN; ++i)
+        if (composition || x[i] != 0) pure[i] = residual(kFluids[i], tp, dp, order);
+    bool used[kN][kN];
+    Reduced dep;
+    if (departure_pairs(x, set, composition, used)) add_power_terms(set.departure, tp, dp, dep, order);
+    combine(x, set, pure, dep, used, composition, out);
+}
+
+void mixture_residual(const double* x, const PairSetTable& set, const DensitySearch& search,
+                      double delta, bool composition, Residual& out, Order order) {
+    if (!search.every_fluid && composition) {
+        mixture_residual(x, set, search.tp, delta, composition, out, order);
+        return;
+    }
+    DeltaPowers dp;
+    delta_powers(delta, dp);
+    Reduced pure[kN];
+    for (int i = 0; i < kN; ++i)
+        if (composition || x[i] != 0)
+            pure[i] = residual(kFluids[i], search.terms[i], search.gaussian[i], search.tp, dp,
+                               order);
+    bool used[kN][kN];
+    Reduced dep;
+    if (departure_pairs(x, set, composition, used))
+        add_power_terms(set.departure, search.terms[kN], dp, dep, order);
+    combine(x, set, pure, dep, used, composition, out);
 }
 
 Pressure pressure(const double* x, const PairSetTable& set, const Reducing& red, double T,
@@ -253,23 +317,29 @@ Pressure pressure(const double* x, const PairSetTable& set, const TauPowers& tp,
 }
 
 void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                    DensitySearch& out) {
-    out = DensitySearch();
+                    DensitySearch& out, bool every_fluid) {
+    // (the tau factors are written where they are formed, read nowhere else)
     TauPowers& tp = out.tp;
     tau_powers(red.T / T, tp);
     out.RT = gas_constant(x) * T;
     out.rho_r = red.rho;
+    clear_density_polynomial(out.poly);
+    out.every_fluid = every_fluid;
     for (int i = 0; i < kN; ++i) {
+        if (x[i] == 0 && !every_fluid) continue;
+        tau_terms(kFluids[i].power, tp, out.terms[i]);
+        tau_terms(kFluids[i].gaussian, tp, out.gaussian[i]);
         if (x[i] == 0) continue;
-        add_density_polynomial(kFluids[i].power, tp, x[i], out.poly);
-        add_density_polynomial(kFluids[i].gaussian, tp, x[i], out.poly);
+        add_density_polynomial(kFluids[i].power, out.terms[i], x[i], out.poly);
+        add_density_polynomial(kFluids[i].gaussian, out.gaussian[i], tp, x[i], out.poly);
     }
     if (set.departure.count > 0) {
         // one departure function for every pair: its weight sum x_i x_j F_ij
         double w = 0;
         for (int i = 0; i < kN; ++i)
             for (int j = i + 1; j < kN; ++j) w += x[i] * x[j] * set.pair[pair_index(i, j)].F;
-        if (w != 0) add_density_polynomial(set.departure, tp, w, out.poly);
+        tau_terms(set.departure, tp, out.terms[kN]);
+        if (w != 0) add_density_polynomial(set.departure, out.terms[kN], w, out.poly);
     }
 }
 
@@ -329,10 +399,35 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
     fugacity(x, set, red, tp, T, rho, slopes, out);
 }
 
+namespace {
+
+void fugacity_from(const double* x, const Reducing& red, const Residual& res, double T,
+                   double rho, bool slopes, Fugacity& out);
+
+}  // namespace
+
 void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
               double T, double rho, bool slopes, Fugacity& out) {
     Residual res;
-    mixture_residual(x, set, tp, rho / red.rho, true, res);
+    // without the slopes: a, delta a_delta and tau a_tau alone
+    mixture_residual(x, set, tp, rho / red.rho, true, res, slopes ? Order::all : Order::first);
+    fugacity_from(x, red, res, T, rho, slopes, out);
+}
+
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red,
+              const DensitySearch& search, double T, double rho, bool slopes, Fugacity& out) {
+    Residual res;
+    // without the slopes: a, delta a_delta and tau a_tau alone
+    mixture_residual(x, set, search, rho / red.rho, true, res, slopes ? Order::all : Order::first);
+    fugacity_from(x, red, res, T, rho, slopes, out);
+}
+
+namespace {
+
+// ln phi (and, with slopes, ln f and the slopes) from the residual part at
+// (T, rho, x) with its composition derivatives.
+void fugacity_from(const double* x, const Reducing& red, const Residual& res, double T,
+                   double rho, bool slopes, Fugacity& out) {
     const Reduced& r = res.r;
     double Th[kN], Tn[kN][kN], Rh[kN], Rn[kN][kN], G[kN];
     first_order(x, red, res, Th, Tn, Rh, Rn, G, out.ln_phi);
@@ -340,9 +435,9 @@ void fugacity(const double* x, const PairSetTable& set, const Reducing& red, con
     const double R = gas_constant(x);
     out.Z = Z;
     out.P = rho * R * T * Z;
+    if (!slopes) return;
     const double ln_rRT = std::log(rho * R * T);
     for (int i = 0; i < kN; ++i) out.ln_f[i] = x[i] > 0 ? std::log(x[i]) + ln_rRT + r.a + G[i] : 0.0;
-    if (!slopes) return;
     double sa = 0, sd = 0, st = 0;
     for (int k = 0; k < kN; ++k) {
         sa += x[k] * res.ax[k];
@@ -378,12 +473,14 @@ void fugacity(const double* x, const PairSetTable& set, const Reducing& red, con
     }
 }
 
-void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,
-                    PhaseState& out) {
-    Reducing red;
-    reducing(x, set, red);
-    Residual res;
-    mixture_residual(x, set, red.T / T, rho / red.rho, true, res);
+}  // namespace
+
+namespace {
+
+// Every property of one phase from its residual part at (T, rho, x) with
+// the composition derivatives.
+void phase_from(const double* x, const Reducing& red, const Residual& res, double T, double rho,
+                PhaseState& out) {
     const Reduced& r = res.r;
     double A0 = 0, T0 = 0, TT0 = 0;
     for (int i = 0; i < kN; ++i) {
@@ -417,6 +514,26 @@ void evaluate_phase(const double* x, const PairSetTable& set, double T, double r
     out.joule_thomson = (T * out.beta_P - 1) / (rho * out.cp);
     double Th[kN], Tn[kN][kN], Rh[kN], Rn[kN][kN], G[kN];
     first_order(x, red, res, Th, Tn, Rh, Rn, G, out.ln_phi);
+}
+
+}  // namespace
+
+void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,
+                    PhaseState& out) {
+    Reducing red;
+    reducing(x, set, red);
+    TauPowers tp;
+    tau_powers(red.T / T, tp);
+    Residual res;
+    mixture_residual(x, set, tp, rho / red.rho, true, res);
+    phase_from(x, red, res, T, rho, out);
+}
+
+void evaluate_phase(const double* x, const PairSetTable& set, const Reducing& red,
+                    const DensitySearch& search, double T, double rho, PhaseState& out) {
+    Residual res;
+    mixture_residual(x, set, search, rho / red.rho, true, res, Order::all);
+    phase_from(x, red, res, T, rho, out);
 }
 
 }  // namespace reference

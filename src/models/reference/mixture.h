@@ -31,7 +31,7 @@ struct Residual {
     double axx[kN][kN] = {};
 };
 // composition = false: only r; full = false: only r.a, r.d1 and r.d2 (what the
-// density solver needs).
+// density solver needs: Order::pressure).
 void mixture_residual(const double* x, const PairSetTable& set, double tau, double delta,
                       bool composition, Residual& out, bool full = true);
 // The same with the powers of tau already formed (tp.tau = tau): a density
@@ -50,6 +50,9 @@ void mixture_residual(const double* x, const PairSetTable& set, const TauPowers&
 void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
                       const DeltaPowers& dp, const Reduced* pure, bool composition,
                       Residual& out, bool full = true);
+// The same forming the parts order names (of r; of ax, dx, tx those it has).
+void mixture_residual(const double* x, const PairSetTable& set, const TauPowers& tp,
+                      double delta, bool composition, Residual& out, Order order);
 
 // The molar gas constant and mass of a composition.
 double gas_constant(const double* x);
@@ -70,14 +73,26 @@ Pressure pressure(const double* x, const PairSetTable& set, const TauPowers& tp,
 // The residual part's density dependence at (T, x) with the reducing state
 // of x known, and P, (dP/drho)_T and alphar from it at rho: what a density
 // search evaluates at many densities of one T and x.
+// The search keeps each fluid's and the departure function's powers of tau
+// the polynomial was formed from: the properties and fugacity coefficients
+// at its roots are formed from them too.
 struct DensitySearch {
     TauPowers tp;
     DensityPolynomial poly;
     double RT = 0, rho_r = 0;
+    TauTerms terms[kN + 1];      // the fluids' power terms', then the departure function's
+    TauTerms gaussian[kN];
+    bool every_fluid = false;    // the absent fluids' factors formed too
 };
+// every_fluid: the powers of tau of every fluid's terms (what the
+// composition derivatives from the search need), else of those present.
 void density_search(const double* x, const PairSetTable& set, const Reducing& red, double T,
-                    DensitySearch& out);
+                    DensitySearch& out, bool every_fluid = false);
 Pressure pressure(const DensitySearch& search, double rho);
+// mixture_residual at delta with a search's powers of tau (with
+// composition, where the search formed every fluid's; else formed again).
+void mixture_residual(const double* x, const PairSetTable& set, const DensitySearch& search,
+                      double delta, bool composition, Residual& out, Order order);
 
 // ln phi_i at (T, rho, x) and, with slopes, n (d ln phi_i/dn_j) at T, P and
 // T (d ln phi_i/dT) at P, n and P (d ln phi_i/dP) at T, n.
@@ -86,7 +101,7 @@ struct Fugacity {
     // ln f_i = ln(x_i rho R T) + n d(n alphar)/dn_i: the same as
     // ln(x_i P phi_i), formed without P, whose rounding in a liquid at a small
     // fraction of its internal pressure would otherwise set its precision
-    // (0 for a component absent from x)
+    // (0 for a component absent from x); formed with the slopes only
     double ln_f[kN] = {};
     double dn[kN][kN] = {};
     double T_dT[kN] = {};
@@ -99,10 +114,18 @@ void fugacity(const double* x, const PairSetTable& set, double T, double rho, bo
 // already known.
 void fugacity(const double* x, const PairSetTable& set, const Reducing& red, const TauPowers& tp,
               double T, double rho, bool slopes, Fugacity& out);
+// The same at a root of a density search of x at T, with the search's
+// powers of tau where it formed every fluid's.
+void fugacity(const double* x, const PairSetTable& set, const Reducing& red,
+              const DensitySearch& search, double T, double rho, bool slopes, Fugacity& out);
 
 // Every property of one phase at (T, rho, x); x normalised, T, rho > 0.
 void evaluate_phase(const double* x, const PairSetTable& set, double T, double rho,
                     PhaseState& out);
+// The same at a root of a density search of x at T (its reducing state
+// red), with the search's powers of tau where it formed every fluid's.
+void evaluate_phase(const double* x, const PairSetTable& set, const Reducing& red,
+                    const DensitySearch& search, double T, double rho, PhaseState& out);
 
 // The table of a pair set.
 const PairSetTable& pair_table(PairSet pairs);

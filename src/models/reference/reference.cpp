@@ -207,7 +207,7 @@ int phase_fugacity(const double* x, const PairSetTable& set, double T, double P,
     Reducing red;
     reducing(x, set, red);
     DensitySearch search;
-    density_search(x, set, red, T, search);
+    density_search(x, set, red, T, search, true);
     double rho = 0;
     int rc = solve_density(search, red, T, P, want, start, rho);
     if (rc != kOk && start > 0) rc = solve_density(search, red, T, P, want, 0, rho);
@@ -220,7 +220,7 @@ int phase_fugacity(const double* x, const PairSetTable& set, double T, double P,
     }
     out.rho = rho;
     out.phase = got;
-    fugacity(x, set, red, search.tp, T, rho, slopes, out.f);
+    fugacity(x, set, red, search, T, rho, slopes, out.f);
     return kOk;
 }
 

@@ -136,7 +136,7 @@ CriticalInputs critical_inputs(const Fluid& eos, const CriticalEnhancement& c, d
     in.cp = in.cv + eos.R * A * A / B;
     in.dP_drho = eos.R * T * B;
     powers_of_tau(eos, eos.T_red / c.T_ref, tp);
-    const Reduced ref = residual(eos, tp, dp, false);   // d1, d2 alone
+    const Reduced ref = residual(eos, tp, dp, false);   // a, d1, d2 alone
     in.dP_drho_ref = eos.R * c.T_ref * (1 + 2 * ref.d1 + ref.d2);
     return in;
 }

@@ -127,11 +127,15 @@ ReferencePolynomials reference_polynomials(const PairSetTable& set) {
     TauPowers tp;
     tau_powers(1 / r0, tp);
     DensityPolynomial p[kN + 1];
+    TauTerms tt;
     for (int i = 0; i < kN; ++i) {
-        add_density_polynomial(kFluids[i].power, tp, 1.0, p[i]);
-        add_density_polynomial(kFluids[i].gaussian, tp, 1.0, p[i]);
+        tau_terms(kFluids[i].power, tp, tt);
+        add_density_polynomial(kFluids[i].power, tt, 1.0, p[i]);
+        tau_terms(kFluids[i].gaussian, tp, tt);
+        add_density_polynomial(kFluids[i].gaussian, tt, tp, 1.0, p[i]);
     }
-    add_density_polynomial(set.departure, tp, 1.0, p[kN]);
+    tau_terms(set.departure, tp, tt);
+    add_density_polynomial(set.departure, tt, 1.0, p[kN]);
     out.valid = density_cells(p, kN + 1, out.cells);
     out.ratio = r0;
     return out;
