@@ -159,24 +159,35 @@ TEST(Api, RefusesWhatTheCommandRefusesAndNamesNoFile) {
 // Raw bytes on a fresh connection and what comes back: the reply's head
 // (its status line and headers), or with `to_end` everything until the
 // server closes.  Every wait is bounded (the server's deadlines are 5 s).
-std::string raw_exchange(int port, const std::string& bytes, bool to_end = false) {
+// A connection to the server on loopback whose reads and writes give up
+// after `seconds`; -1 when it cannot be made.
+int connect_loopback(int port, int seconds) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (s >= 0) ::close(s);
+        return -1;
+    }
+    timeval limit{seconds, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    return s;
+}
+
+std::string raw_exchange(int port, const std::string& bytes, bool to_end = false) {
+    const int s = connect_loopback(port, 10);
     std::string reply;
-    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        timeval limit{10, 0};
-        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (s >= 0) {
         (void)!::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         char buf[4096];
         // A refused request closes the connection.
         for (ssize_t n; (to_end || reply.find("\r\n\r\n") == std::string::npos) && (n = ::read(s, buf, sizeof buf)) > 0;)
             reply.append(buf, static_cast<size_t>(n));
+        ::close(s);
     }
-    ::close(s);
     return to_end ? reply : reply.substr(0, reply.find("\r\n\r\n"));
 }
 
@@ -355,14 +366,8 @@ TEST(Serve, MangledRequestsGetAStatusOrAClose) {
         for (size_t i = 0, n = next(4); i < n && !bytes.empty(); ++i) bytes[next(bytes.size())] = static_cast<char>(next(256));
         bytes.resize(bytes.size() - next(std::min<size_t>(bytes.size(), 8) + 1));
         SCOPED_TRACE(shown(bytes));
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(server.port()));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        timeval limit{10, 0};
-        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        const int s = connect_loopback(server.port(), 10);
+        ASSERT_GE(s, 0);
         (void)!::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         ::shutdown(s, SHUT_WR);
         std::string reply;
@@ -438,15 +443,8 @@ TEST(Serve, ExpectContinueGetsTheInterimReplyOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(server.port()));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        timeval limit{3, 0};  // well under the server's request deadline
-        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        const int s = connect_loopback(server.port(), 3);  // well under the server's request deadline
+        ASSERT_GE(s, 0);
         std::string reply;
         char buf[4096];
         (void)!::send(s, c.headers.data(), c.headers.size(), MSG_NOSIGNAL);
