@@ -719,15 +719,15 @@ TEST(Models, TheWorkspaceKeepsItsModel) {
 // the record and L stay as they were, and a NULL status is no crash.
 TEST(Models, RoutinesOfTheLegacyModelRefuseAnotherModel) {
     Workspace w(VORN_MODEL_REFERENCE);
-    const double P = 101325.0, T = 80.0, h = 3000.0, s = -29.6, q = 0.5;
+    const double P = 101325.0, T = 80.0, h = 3000.0, s = -29.6;
     struct Case {
         const char* name;
         int32_t expected;
         int32_t (*call)(vorn_workspace*, const double*, const double*, const double*, double*,
                         double*, int32_t*);
     };
-    static double gP, gT, gh, gs, gq;
-    gP = P, gT = T, gh = h, gs = s, gq = q;
+    static double gP, gT, gh, gs;
+    gP = P, gT = T, gh = h, gs = s;
     const Case cases[] = {
         {"vorn_htvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_htvn(ws, z, &gP, &gT, r, st); }},
         {"vorn_thvn", VORN_INVALID_INPUT, [](vorn_workspace* ws, const double* z, const double*, const double*, double*, double* r, int32_t* st) { return vorn_thvn(ws, z, &gP, &gh, r, st); }},

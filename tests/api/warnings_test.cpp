@@ -270,7 +270,7 @@ TEST(Warnings, AccuracyBitsOnStatesOfTheRoutines) {
         EXPECT_EQ((w & kCp) != 0, c.bit_cp) << c.name;
         EXPECT_EQ(w & VORN_WARNING_KVALUE_PRESSURE, 0u) << c.name << ": never from vorn_record_warnings";
         if (c.in.routine == Routine::bubble || c.in.routine == Routine::dew) {
-            EXPECT_EQ(kv, w | (c.bit_kv ? VORN_WARNING_KVALUE_PRESSURE : 0u)) << c.name;
+            EXPECT_EQ(kv, w | (c.bit_kv ? static_cast<uint32_t>(VORN_WARNING_KVALUE_PRESSURE) : 0u)) << c.name;
         }
     }
     vorn_workspace_destroy(ws);
