@@ -9,69 +9,71 @@
 
 namespace vorn {
 
+namespace {
+
+// The parts of the sum that do not depend on the component: the exponential,
+// the two density integrals' groups, the powers of rho.
+struct PhaseTerms {
+    double G, H, gamma, r2, r3, r4, r5, y, e, T3, T4, CC;
+};
+
+PhaseTerms phase_terms(double rho, const MIXCOF& mix) {
+    PhaseTerms p;
+    p.G = mix.G, p.H = mix.H, p.gamma = mix.gamma;
+    p.r2 = rho * rho;
+    p.y = p.gamma * p.r2;
+    p.e = std::exp(-p.y);
+    p.T3 = p.G * (1.0 - (1.0 + p.y) * p.e) / p.y;
+    p.T4 = p.H * (2.0 - (p.y * p.y + 2.0 * p.y + 2.0) * p.e) / (p.y * p.gamma);
+    p.r3 = p.r2 * rho, p.r4 = p.r3 * rho, p.r5 = p.r4 * rho;
+    p.CC = mix.C * mix.C;
+    return p;
+}
+
+// Component k's share: its interaction sum, the combining roots and the sum
+// whose value over R is mu_k (the slopes read the parts).
+struct ComponentTerms {
+    double S, W1, W2, sb, sBT, A, Cc, Dk, Ek, Fk, sg, sum;
+};
+
+ComponentTerms component_terms(const EOSWRK& w, double rho, double T, const double* x, int n,
+                               const MIXCOF& mix, const PhaseTerms& p, int k) {
+    ComponentTerms c;
+    // interaction of k with every other position (one orientation is zero)
+    c.S = 0.0;
+    for (int j = 0; j < n; ++j)
+        if (j != k) c.S += x[j] * (w.KX[j][k] + w.KX[k][j]);
+    c.W1 = 2.0 * p.G + w.G[k] + (1.0 - x[k]) * c.S;
+    c.W2 = 4.0 * p.H + w.H[k];
+    const double Q1 = (c.W1 + c.W2 / p.gamma) / (2.0 * p.y);
+    const double Q2 = c.W1 / p.y + (1.0 + 1.0 / p.y) * c.W2 / p.gamma;
+    const double* a = w.a[k];
+    c.sb = eos_checked_sqrt(mix.b1 * a[1]);
+    c.sBT = eos_checked_sqrt(mix.BT * w.BT[k]);
+    c.A = mix.b0 + a[0] - 2.0 * c.sb / T - 2.0 * c.sBT;
+    c.Cc = eos_checked_cbrt(p.CC * w.C[k]);
+    c.Dk = mix.D + w.D[k] / 3.0, c.Ek = mix.E + w.E[k] / 4.0, c.Fk = mix.F + w.F[k] / 5.0;
+    c.sg = eos_checked_sqrt(a[19] / p.gamma);
+    c.sum = rho * c.A + 1.5 * p.r2 * c.Cc + p.r3 * c.Dk + p.r4 * c.Ek + p.r5 * c.Fk +
+            p.r2 * (Q1 - Q2 * p.e / 2.0 - c.sg * (p.T3 + p.T4));
+    return c;
+}
+
+}  // namespace
+
 double FUGLN(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
              const MIXCOF& mix, int k) {
     ++w.counts.fugacity_single;
-    // interaction of k with every other position (one orientation is zero)
-    double S = 0.0;
-    for (int j = 0; j < n; ++j)
-        if (j != k) S += x[j] * (w.KX[j][k] + w.KX[k][j]);
-
-    const double G = mix.G, H = mix.H, gamma = mix.gamma;
-    const double W1 = 2.0 * G + w.G[k] + (1.0 - x[k]) * S;
-    const double W2 = 4.0 * H + w.H[k];
-
-    const double r2 = rho * rho;
-    const double y = gamma * r2;
-    const double e = std::exp(-y);
-
-    const double Q1 = (W1 + W2 / gamma) / (2.0 * y);
-    const double Q2 = W1 / y + (1.0 + 1.0 / y) * W2 / gamma;
-    const double T3 = G * (1.0 - (1.0 + y) * e) / y;
-    const double T4 = H * (2.0 - (y * y + 2.0 * y + 2.0) * e) / (y * gamma);
-
-    const double* a = w.a[k];
-    const double r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
-    const double sum =
-        rho * (mix.b0 + a[0] - 2.0 * eos_checked_sqrt(mix.b1 * a[1]) / T -
-               2.0 * eos_checked_sqrt(mix.BT * w.BT[k])) +
-        1.5 * r2 * eos_checked_cbrt(mix.C * mix.C * w.C[k]) +
-        r3 * (mix.D + w.D[k] / 3.0) + r4 * (mix.E + w.E[k] / 4.0) + r5 * (mix.F + w.F[k] / 5.0) +
-        r2 * (Q1 - Q2 * e / 2.0 - eos_checked_sqrt(a[19] / gamma) * (T3 + T4));
-    return sum / R;
+    return component_terms(w, rho, T, x, n, mix, phase_terms(rho, mix), k).sum / R;
 }
 
-// The same expressions as FUGLN, with the terms that do not depend on k (the
-// exponential, the two density integrals, the powers of rho) evaluated once:
-// every mu[k] is bit-for-bit FUGLN(..., k).
+// FUGLN for every component, the terms that do not depend on k evaluated
+// once: every mu[k] is bit-for-bit FUGLN(..., k).
 void FUGLN_ALL(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
                const MIXCOF& mix, double* mu) {
     ++w.counts.fugacity_phases;
-    const double G = mix.G, H = mix.H, gamma = mix.gamma;
-    const double r2 = rho * rho;
-    const double y = gamma * r2;
-    const double e = std::exp(-y);
-    const double T3 = G * (1.0 - (1.0 + y) * e) / y;
-    const double T4 = H * (2.0 - (y * y + 2.0 * y + 2.0) * e) / (y * gamma);
-    const double r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
-    const double CC = mix.C * mix.C;
-    for (int k = 0; k < n; ++k) {
-        double S = 0.0;
-        for (int j = 0; j < n; ++j)
-            if (j != k) S += x[j] * (w.KX[j][k] + w.KX[k][j]);
-        const double W1 = 2.0 * G + w.G[k] + (1.0 - x[k]) * S;
-        const double W2 = 4.0 * H + w.H[k];
-        const double Q1 = (W1 + W2 / gamma) / (2.0 * y);
-        const double Q2 = W1 / y + (1.0 + 1.0 / y) * W2 / gamma;
-        const double* a = w.a[k];
-        const double sum =
-            rho * (mix.b0 + a[0] - 2.0 * eos_checked_sqrt(mix.b1 * a[1]) / T -
-                   2.0 * eos_checked_sqrt(mix.BT * w.BT[k])) +
-            1.5 * r2 * eos_checked_cbrt(CC * w.C[k]) +
-            r3 * (mix.D + w.D[k] / 3.0) + r4 * (mix.E + w.E[k] / 4.0) + r5 * (mix.F + w.F[k] / 5.0) +
-            r2 * (Q1 - Q2 * e / 2.0 - eos_checked_sqrt(a[19] / gamma) * (T3 + T4));
-        mu[k] = sum / R;
-    }
+    const PhaseTerms p = phase_terms(rho, mix);
+    for (int k = 0; k < n; ++k) mu[k] = component_terms(w, rho, T, x, n, mix, p, k).sum / R;
 }
 
 }  // namespace vorn
@@ -89,42 +91,23 @@ namespace vorn {
 void fugacity_derivatives(const EOSWRK& w, double rho, double R, double T, const double* x, int n,
                           const MIXCOF& mix, const MIXDER& der, double* mu, double* dmu_drho,
                           double* dmu_dT) {
-    // mu[k] by FUGLN_ALL's expressions, its roots and exponential shared with
-    // the slopes (the same bits as FUGLN_ALL)
+    // mu[k] as FUGLN_ALL forms it, its parts shared with the slopes
     ++w.counts.fugacity_phases;
-    const double G = mix.G, H = mix.H, gamma = mix.gamma;
-    const double r2 = rho * rho;
-    const double y = gamma * r2;
-    const double e = std::exp(-y);
-    const double T3 = G * (1.0 - (1.0 + y) * e) / y;
-    const double T4 = H * (2.0 - (y * y + 2.0 * y + 2.0) * e) / (y * gamma);
-    const double r3 = r2 * rho, r4 = r3 * rho, r5 = r4 * rho;
-    const double CC = mix.C * mix.C;
+    const PhaseTerms p = phase_terms(rho, mix);
+    const double G = p.G, H = p.H, gamma = p.gamma, r2 = p.r2, r3 = p.r3, r4 = p.r4, r5 = p.r5,
+                 y = p.y, e = p.e;
     const double T2 = T * T;
     for (int k = 0; k < n; ++k) {
-        double S = 0.0, dS = 0.0;
+        const ComponentTerms c = component_terms(w, rho, T, x, n, mix, p, k);
+        double dS = 0.0;
         for (int j = 0; j < n; ++j)
-            if (j != k) {
-                S += x[j] * (w.KX[j][k] + w.KX[k][j]);
-                dS += x[j] * (w.KD[j][k] + w.KD[k][j]);
-            }
-        const double W1 = 2.0 * G + w.G[k] + (1.0 - x[k]) * S;
-        const double W2 = 4.0 * H + w.H[k];
+            if (j != k) dS += x[j] * (w.KD[j][k] + w.KD[k][j]);
+        const double W1 = c.W1, W2 = c.W2, sb = c.sb, sBT = c.sBT, A = c.A, Cc = c.Cc, Dk = c.Dk,
+                     Ek = c.Ek, Fk = c.Fk, sg = c.sg;
         const double dW1 = 2.0 * der.dG + w.dG[k] + (1.0 - x[k]) * dS;
         const double dW2 = 4.0 * der.dH + w.dH[k];
         const double* a = w.a[k];
-        const double sb = eos_checked_sqrt(mix.b1 * a[1]);
-        const double sBT = eos_checked_sqrt(mix.BT * w.BT[k]);
-        const double Cc = eos_checked_cbrt(CC * w.C[k]);
-        const double A = mix.b0 + a[0] - 2.0 * sb / T - 2.0 * sBT;
-        const double Dk = mix.D + w.D[k] / 3.0, Ek = mix.E + w.E[k] / 4.0,
-                     Fk = mix.F + w.F[k] / 5.0;
-        const double sg = eos_checked_sqrt(a[19] / gamma);
-        const double Q1 = (W1 + W2 / gamma) / (2.0 * y);
-        const double Q2 = W1 / y + (1.0 + 1.0 / y) * W2 / gamma;
-        const double sum = rho * A + 1.5 * r2 * Cc + r3 * Dk + r4 * Ek + r5 * Fk +
-                           r2 * (Q1 - Q2 * e / 2.0 - sg * (T3 + T4));
-        mu[k] = sum / R;
+        mu[k] = c.sum / R;
         const double u = W1 / gamma + W2 * (r2 / gamma + 1.0 / (gamma * gamma));
         const double d_rho = A + 3.0 * rho * Cc + 3.0 * r2 * Dk + 4.0 * r3 * Ek + 5.0 * r4 * Fk -
                              rho * e * (W2 / gamma - gamma * u) -
